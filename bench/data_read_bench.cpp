@@ -1,0 +1,82 @@
+// Reading a copy-count matrix file: the full parse into Data against a plain
+// line-by-line read of the same file, to see what parsing costs on top of I/O.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "data.h"
+#include "simulate.h"
+
+namespace {
+
+constexpr int kIndividuals = 2000;
+
+// The simulated file, written once per process and removed at exit.
+class MatrixFile {
+public:
+    MatrixFile()
+        : path_((std::filesystem::temp_directory_path()
+                 / ("karv_data_read_bench_"
+                    + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())
+                    + ".csv"))
+                    .string())
+    {
+        SimParams params;
+        params.individuals = kIndividuals;
+        params.populations = 20;
+        params.continents = 4;
+        params.seed = 2000;
+        writeMatrixFile(simulateCopyMatrix(params), path_);
+    }
+    ~MatrixFile() { std::remove(path_.c_str()); }
+    MatrixFile(const MatrixFile&) = delete;
+    MatrixFile& operator=(const MatrixFile&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+const std::string& matrixPath()
+{
+    static const MatrixFile file;
+    return file.path();
+}
+
+void BM_ReadLinesOnly(benchmark::State& state)
+{
+    const std::string& path = matrixPath();
+    for (auto _ : state) {
+        std::ifstream in(path);
+        std::string line;
+        std::size_t bytes = 0;
+        while (std::getline(in, line)) {
+            bytes += line.size();
+        }
+        benchmark::DoNotOptimize(bytes);
+        state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    }
+}
+BENCHMARK(BM_ReadLinesOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ReadData(benchmark::State& state)
+{
+    const std::string& path = matrixPath();
+    for (auto _ : state) {
+        const Data data(path, 0, false, false);
+        benchmark::DoNotOptimize(data.totalCopies);
+        if (data.numRows != kIndividuals) {
+            state.SkipWithError("wrong number of rows read");
+        }
+    }
+}
+BENCHMARK(BM_ReadData)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,524 @@
+#include "pop_tree_node.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <iostream>
+#include <locale>
+#include <memory>
+#include <sstream>
+
+#include "data.h"
+#include "text_error.h"
+
+namespace {
+
+// The longest precision the writer accepts; far beyond what a double holds.
+constexpr int kMaxPrecision = 100;
+
+// A text for a message, cut short when long.
+std::string quoted(std::string_view text)
+{
+    constexpr std::size_t kShown = 60;
+    std::string out = "\"";
+    if (text.size() > kShown) {
+        out.append(text.substr(0, kShown));
+        out += "...";
+    } else {
+        out.append(text);
+    }
+    out += "\"";
+    return out;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Length of the longest prefix of s of the form
+// [sign] digits [. digits] [e|E [sign] digits]; 0 when there is none.
+std::size_t decimalPrefix(std::string_view s)
+{
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    const std::size_t digitsStart = i;
+    while (i < s.size() && isDigit(s[i]))
+        ++i;
+    if (i == digitsStart)
+        return 0;
+    if (i + 1 < s.size() && s[i] == '.' && isDigit(s[i + 1])) {
+        i += 2;
+        while (i < s.size() && isDigit(s[i]))
+            ++i;
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+            ++j;
+        if (j < s.size() && isDigit(s[j])) {
+            while (j < s.size() && isDigit(s[j]))
+                ++j;
+            i = j;
+        }
+    }
+    return i;
+}
+
+std::string formatNumber(double value, std::chars_format format, int precision)
+{
+    // Fixed notation of the largest double needs about 310 digits.
+    std::string buffer(static_cast<std::size_t>(precision) + 400, '\0');
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, precision);
+    if (result.ec != std::errc())
+        throw TextError("Newick error: cannot write the number " + std::to_string(value));
+    buffer.resize(static_cast<std::size_t>(result.ptr - buffer.data()));
+    return buffer;
+}
+
+}  // namespace
+
+// State shared by the whole recursive read: where leaves go, which slots this
+// read filled (to undo them on failure), leaves that found no slot and the
+// problems met so far.
+struct PopTreeNode::NewickReader {
+    const Data* data;
+    std::vector<PopTreeNode*>& nodes;
+    std::vector<std::size_t> filledSlots;
+    std::vector<std::unique_ptr<PopTreeNode>> orphans;
+    std::vector<std::string> problems;
+};
+
+// ---- Newick text -------------------------------------------------------------
+
+double PopTreeNode::parseNewickNumber(std::string_view text, int from, int to)
+{
+    if (to <= 0 || to - from - 1 <= 0)
+        return 0.0;
+    if (from < 0 || static_cast<std::size_t>(to) > text.size())
+        throw TextError("Newick error: number position outside the text " + quoted(text));
+    std::string_view s = text.substr(static_cast<std::size_t>(from) + 1,
+                                     static_cast<std::size_t>(to - from - 1));
+    std::size_t start = 0;
+    while (start < s.size() && isBlank(s[start]))
+        ++start;
+    s.remove_prefix(start);
+    const std::size_t length = decimalPrefix(s);
+    if (length == 0)
+        return 0.0;
+    // The prefix holds only digits, signs, '.' and 'e', so the classic
+    // locale reads it whatever the global locale is.
+    std::istringstream in{std::string(s.substr(0, length))};
+    in.imbue(std::locale::classic());
+    double value = 0.0;
+    in >> value;
+    if (in.fail() || !std::isfinite(value))
+        throw TextError("Newick error: number out of range " + quoted(s.substr(0, length)));
+    return value;
+}
+
+int PopTreeNode::findTopLevelChar(std::string_view text, char ch, int from)
+{
+    if (from < 0)
+        throw TextError("Newick error: scan position outside the text " + quoted(text));
+    int depth = 0;
+    int found = 0;
+    for (std::size_t i = static_cast<std::size_t>(from); i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+            if (depth == 0)
+                found = static_cast<int>(i);
+        }
+        if (c == ch)
+            found = static_cast<int>(i);
+    }
+    return found;
+}
+
+int PopTreeNode::findSplitComma(std::string_view text)
+{
+    int depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '(')
+            ++depth;
+        else if (c == ')')
+            --depth;
+        else if (c == ',' && depth == 1)
+            return static_cast<int>(i);
+    }
+    return 0;
+}
+
+PopTreeNode* PopTreeNode::PopTreeNodeFromNewick(const Data* data, const std::string& text,
+                                                PopTreeNode* parent, std::vector<PopTreeNode*>& nodes)
+{
+    if (data == nullptr)
+        throw TextError("Newick error: no data to name the leaves");
+    if (text.size() > static_cast<std::size_t>(INT_MAX) / 2)
+        throw TextError("Newick error: the tree text is too long");
+
+    // Text that does not balance its parentheses is no tree, even where the
+    // slicing below would happen to find children in it.
+    int depth = 0;
+    for (char c : text) {
+        if (c == '(')
+            ++depth;
+        else if (c == ')' && --depth < 0)
+            break;
+    }
+    if (depth != 0)
+        throw TextError("Newick error: unbalanced parentheses in " + quoted(text));
+
+    const std::size_t originalSize = nodes.size();
+    NewickReader reader{data, nodes, {}, {}, {}};
+    try {
+        PopTreeNode* node = readNewick(reader, text, parent);
+        if (!reader.problems.empty()) {
+            std::string message = "Newick error: ";
+            for (std::size_t i = 0; i < reader.problems.size(); ++i) {
+                if (i > 0)
+                    message += "; ";
+                message += reader.problems[i];
+            }
+            throw TextError(message);
+        }
+        return node;
+    } catch (...) {
+        // Give the list back as it came: delete every node this read made.
+        for (std::size_t slot : reader.filledSlots) {
+            delete nodes[slot];
+            nodes[slot] = nullptr;
+        }
+        for (std::size_t i = originalSize; i < nodes.size(); ++i)
+            delete nodes[i];
+        nodes.resize(originalSize);
+        throw;
+    }
+}
+
+PopTreeNode* PopTreeNode::readNewick(NewickReader& reader, std::string_view text, PopTreeNode* parent)
+{
+    const int length = static_cast<int>(text.size());
+    const int comma = findSplitComma(text);
+    int k = findTopLevelChar(text, ':', 0);
+    // e: the parenthesis that closes the children, when there is one before k.
+    int e = k;
+    if (k > comma) {
+        for (int p = k; p > comma; --p) {
+            if (text[static_cast<std::size_t>(p)] == ')') {
+                e = p;
+                break;
+            }
+        }
+    }
+
+    auto node = std::make_unique<PopTreeNode>();
+    node->parent = parent;
+    node->weight = -1.0;
+    node->isMergeNode = true;
+    // The label is the first number after the ")"; a second value after "|"
+    // is not read back.
+    if (e < k - 1)
+        node->support = 1.0 - parseNewickNumber(text, e, k);
+    node->branchLength = parseNewickNumber(text, k, length);
+    if (k == 0)
+        k = length;
+
+    if (comma == 0) {
+        const std::string name(text.substr(0, static_cast<std::size_t>(k)));
+        const int row = reader.data->findRow(name);
+        node->id = row;
+        if (row < 0) {
+            reader.problems.push_back("unknown individual " + quoted(name));
+        } else if (static_cast<std::size_t>(row) >= reader.nodes.size()) {
+            reader.problems.push_back("no place in the tree for individual " + quoted(name));
+        } else if (reader.nodes[static_cast<std::size_t>(row)] != nullptr) {
+            reader.problems.push_back("individual " + quoted(name) + " appears twice");
+        } else {
+            reader.filledSlots.push_back(static_cast<std::size_t>(row));
+            reader.nodes[static_cast<std::size_t>(row)] = node.get();
+            return node.release();
+        }
+        // Kept alive so that the links of the read stay valid until it fails.
+        PopTreeNode* orphan = node.get();
+        reader.orphans.push_back(std::move(node));
+        return orphan;
+    }
+
+    // Left child: positions 1 .. comma-1; right child: comma+1 .. k-2.
+    const int rightLength = k - comma - 2;
+    if (rightLength < 0)
+        throw TextError("Newick error: cannot read " + quoted(text));
+    node->id = -1;
+    node->left = readNewick(reader, text.substr(1, static_cast<std::size_t>(comma - 1)), node.get());
+    node->right = readNewick(reader, text.substr(static_cast<std::size_t>(comma) + 1,
+                                                 static_cast<std::size_t>(rightLength)),
+                             node.get());
+    node->height = node->left->height + node->left->branchLength;
+    if (!std::isfinite(node->height) || !std::isfinite(node->height - node->left->height) ||
+        !std::isfinite(node->height - node->right->height))
+        throw TextError("Newick error: branch lengths out of range in " + quoted(text));
+    reader.nodes.push_back(node.get());
+    return node.release();
+}
+
+std::string PopTreeNode::toNewick(const Data* data, int precision) const
+{
+    if (data == nullptr)
+        throw TextError("Newick error: no data to name the leaves");
+    if (precision < 0 || precision > kMaxPrecision)
+        throw TextError("Newick error: invalid precision " + std::to_string(precision));
+    std::string out;
+    appendNewick(out, data, precision);
+    return out;
+}
+
+void PopTreeNode::appendNewick(std::string& out, const Data* data, int precision) const
+{
+    std::string name;
+    if (static_cast<std::size_t>(id) < data->copyMatrix.size() || id < 0)
+        name = data->getName(id);
+    const double length = parent != nullptr ? parent->height - height : 0.0;
+    const std::string lengthText = formatNumber(length, std::chars_format::scientific, precision);
+    std::string label;
+    if (isMergeNode && support >= 0) {
+        label = formatNumber(1.0 - support, std::chars_format::fixed, 3);
+        if (support2 >= 0)
+            label += "|" + formatNumber(1.0 - support2, std::chars_format::fixed, 3);
+    }
+
+    if (hasOneChild()) {
+        std::cerr << "Unmatched node A" << std::endl;
+        throw TextError("Unmatched node!");
+    }
+    if (left == nullptr) {
+        out += name;
+        out += ':';
+        out += lengthText;
+        return;
+    }
+    out += '(';
+    left->appendNewick(out, data, precision);
+    out += ',';
+    right->appendNewick(out, data, precision);
+    out += ')';
+    out += label;
+    out += name;
+    out += ':';
+    out += lengthText;
+}
+
+// ---- Layout passes -----------------------------------------------------------
+
+double PopTreeNode::setWeights(double power)
+{
+    double count = 0.0;
+    if (left == nullptr && right == nullptr) {
+        count = 1.0;
+    } else {
+        if (left != nullptr)
+            count += left->setWeights(power);
+        if (right != nullptr)
+            count += right->setWeights(power);
+    }
+    weight = power == 1.0 ? count : std::pow(count, power);
+    return count;
+}
+
+double PopTreeNode::setPositions(double start, double power)
+{
+    double end;
+    if (left == nullptr && right == nullptr) {
+        position = start + 1.0;
+        end = start + 1.0;
+    } else {
+        const double leftEnd = left != nullptr ? left->setPositions(start, power) : start;
+        end = right != nullptr ? right->setPositions(leftEnd, power) : leftEnd;
+        position = leftEnd;
+    }
+    if (popNodeId == id) {
+        // A population is drawn as one block as wide as its weight.
+        position = start + weight / 2.0;
+        end = start + weight;
+    }
+    return end;
+}
+
+void PopTreeNode::normalisePositions(double total, bool collapse)
+{
+    if (!(total > 0.0) || !std::isfinite(total))
+        return;
+    x = position / total;
+    if (popNodeId != id && popNodeId >= 0) {
+        if (popNode == nullptr)
+            throw TextError("Node error: inconsistency with the popnodes?");
+        x = collapse ? popNode->x : (position - 0.5) / total;
+    }
+    if (left != nullptr)
+        left->normalisePositions(total, collapse);
+    if (right != nullptr)
+        right->normalisePositions(total, collapse);
+}
+
+void PopTreeNode::linkPopNodes(PopTreeNode* p)
+{
+    popNode = p;
+    popNodeId = p != nullptr ? p->id : -1;
+    if (left != nullptr)
+        left->linkPopNodes(p);
+    if (right != nullptr)
+        right->linkPopNodes(p);
+}
+
+// ---- Id lists ----------------------------------------------------------------
+
+std::vector<int> PopTreeNode::leafIds() const
+{
+    std::vector<int> ids;
+    appendLeafIds(ids);
+    return ids;
+}
+
+void PopTreeNode::appendLeafIds(std::vector<int>& out) const
+{
+    if (hasOneChild()) {
+        std::cerr << "Unmatched node B" << std::endl;
+        throw TextError("Unmatched node!");
+    }
+    if (left == nullptr) {
+        out.push_back(id);
+        return;
+    }
+    left->appendLeafIds(out);
+    right->appendLeafIds(out);
+}
+
+std::vector<int> PopTreeNode::subtreeIds() const
+{
+    std::vector<int> ids;
+    appendSubtreeIds(ids);
+    return ids;
+}
+
+void PopTreeNode::appendSubtreeIds(std::vector<int>& out) const
+{
+    if (hasOneChild()) {
+        std::cerr << "Unmatched node C" << std::endl;
+        throw TextError("Unmatched node!");
+    }
+    if (left == nullptr)
+        return;
+    out.push_back(id);
+    left->appendSubtreeIds(out);
+    right->appendSubtreeIds(out);
+}
+
+// ---- Ordering and support from a pairwise matrix -----------------------------
+
+namespace {
+
+const std::vector<double>& matrixRow(const std::vector<std::vector<double>>& m, int i)
+{
+    if (i < 0 || static_cast<std::size_t>(i) >= m.size())
+        throw TextError("Matrix row " + std::to_string(i) + " out of range");
+    return m[static_cast<std::size_t>(i)];
+}
+
+double matrixEntry(const std::vector<double>& row, int j)
+{
+    if (j < 0 || static_cast<std::size_t>(j) >= row.size())
+        throw TextError("Matrix column " + std::to_string(j) + " out of range");
+    return row[static_cast<std::size_t>(j)];
+}
+
+}  // namespace
+
+void PopTreeNode::setSupportFromMatrix(const std::vector<std::vector<double>>& m)
+{
+    const std::vector<int> leaves = leafIds();
+    double within = 0.0;
+    double total = 0.0;
+    for (std::size_t a = 0; a < leaves.size(); ++a) {
+        const std::vector<double>& row = matrixRow(m, leaves[a]);
+        for (std::size_t b = 0; b < leaves.size(); ++b) {
+            if (a != b)
+                within += matrixEntry(row, leaves[b]);
+        }
+        double rowSum = 0.0;
+        for (double value : row)
+            rowSum += value;
+        total += rowSum - matrixEntry(row, leaves[a]);
+    }
+    if (leaves.size() >= 2 && total > 0.0)
+        support = within / total;
+    if (left != nullptr)
+        left->setSupportFromMatrix(m);
+    if (right != nullptr)
+        right->setSupportFromMatrix(m);
+}
+
+double PopTreeNode::orderScore(const std::vector<const std::vector<double>*>& rows,
+                               const std::vector<int>& leaves)
+{
+    double score = 0.0;
+    for (std::size_t a = 0; a < leaves.size(); ++a) {
+        const int i = leaves[a];
+        if (i < 0 || static_cast<std::size_t>(i) >= rows.size() || rows[static_cast<std::size_t>(i)] == nullptr)
+            throw TextError("Matrix row " + std::to_string(i) + " out of range");
+        const std::vector<double>& row = *rows[static_cast<std::size_t>(i)];
+        for (std::size_t b = a + 1; b < leaves.size(); ++b) {
+            const int j = leaves[b];
+            const double gap = static_cast<double>(i) - static_cast<double>(j);
+            score += 4.0 * matrixEntry(row, j) * gap * gap;
+        }
+    }
+    return score;
+}
+
+std::vector<const std::vector<double>*> PopTreeNode::swapChildren(std::vector<const std::vector<double>*> order,
+                                                                  const std::vector<int>& a,
+                                                                  const std::vector<int>& b)
+{
+    // Every entry read at a listed position is written back to that same
+    // position, so the order itself stays as it is.
+    for (const std::vector<int>* list : {&a, &b}) {
+        for (int position : *list) {
+            if (position < 0 || static_cast<std::size_t>(position) >= order.size())
+                throw TextError("Order position " + std::to_string(position) + " out of range");
+        }
+    }
+    std::swap(left, right);
+    return order;
+}
+
+double PopTreeNode::optimiseChildOrder(std::vector<const std::vector<double>*>& rows)
+{
+    if (left == nullptr && right == nullptr)
+        return 0.0;
+    if (hasOneChild()) {
+        std::cerr << "Unmatched node D" << std::endl;
+        throw TextError("Unmatched node!");
+    }
+    const std::vector<int> a = left->leafIds();
+    const std::vector<int> b = right->leafIds();
+    std::vector<int> ab = a;
+    ab.insert(ab.end(), b.begin(), b.end());
+    const double s1 = orderScore(rows, ab);
+    rows = swapChildren(rows, a, b);
+    const double s2 = orderScore(rows, ab);
+    if (s2 > s1) {
+        rows = swapChildren(rows, b, a);
+        return s1;
+    }
+    return s2;
+}

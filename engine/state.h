@@ -1,0 +1,473 @@
+#pragma once
+// A clustering of the individuals (rows) of a copy-count data set into
+// populations, with the parameters of the prior model in force and the cached
+// population sums from which its log posterior is computed quickly.
+//
+// Notation: N rows of the data's copy matrix, K populations, x_ij the copy
+// count of recipient i from donor j, c the c factor, n_k the size of
+// population k (the sum of its members' individual counts).
+//
+// How to use it (sampler, tree builder, summaries, document)
+// ----------------------------------------------------------
+// * Build a state with one of the four named constructors (StateRandom,
+//   StateFromText, StateFromIteration, StateFromCoincidence). They return the
+//   state by value; `new State(State::StateRandom(...))` makes a heap copy
+//   cheaply (the move constructor only moves buffers).
+// * The partition is read through accessors named as the fields they stand
+//   for: indPop(), popSize(), indinp(), and the population sums through
+//   Xmat(a, b), sumXL(a, b), ... Change the partition only through the edits
+//   (moveInd, removePop, merge, addPop, split, ...): they keep every cache
+//   current. K is popSize().size() (also numPops()); N is numInds().
+// * The model parameters that the sampler moves are public fields: F, delta,
+//   beta, sb, alpha, lengthParams, meanmuParams. Write them directly and call
+//   posterior() afterwards; the state notices the change and rescores what
+//   depends on it (for beta model 4 a change of F or delta rescores every
+//   population pair, so a hyperparameter move costs a full evaluation).
+// * posterior(ref) is cached: after an edit only the population pairs in the
+//   rows and columns of the changed populations are rescored (O(K) log-gamma
+//   calls); the partial sums are then added up in population order, so the
+//   result equals posteriorPlain(ref), the literal evaluation, bit for bit.
+//   A second posterior() without an edit in between only re-adds K values.
+//   The reference state matters only for copymodel 2 and 3; with the other
+//   copymodels any reference is ignored, so a caller need not build one.
+// * Copies are deep: a copy holds two K x K buffers (Xmat and the posterior
+//   terms, 16 K^2 bytes; 64 MB at K = 2000, more with chunk lengths). Copy
+//   only where an edit cannot be undone: a rejected moveInd is undone by the
+//   reverse moveInd, a rejected split by merge(getPop(i), getPop(j)). Where a
+//   backup is needed in a loop, keep one State object and assign to it
+//   (`backup = state;`): assignment reuses the buffers the target already
+//   holds, while constructing a new copy has to fault in fresh memory, which
+//   costs far more than the copying itself.
+// * The copymodels the system uses (1) ignore reference states: the
+//   sampler's individual move needs no merged copies to score its two
+//   partitions unless copymodel is 2 or 3.
+// * The K x K sums live in "slots": one flat cap x cap buffer per matrix,
+//   population p stored at slot popSlot(p). Removing a population frees its
+//   slot instead of erasing a row and a column, and adding one reuses a free
+//   slot, so merges and splits move no matrix data. The buffers are
+//   compacted when less than half of them is in use.
+// * The state never changes the Data it was built on. initMergeWeights(true)
+//   caps the copy counts in a private copy of the data owned by the state
+//   (shared by its copies), so the document's data stay as read.
+//
+// Every failure is thrown as TextError. Refused input leaves the state as it
+// was unless the comment of the operation says otherwise.
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Data;
+class TagFileReader;
+class PcaAnalysis;
+
+class State {
+public:
+    // ----- Construction -------------------------------------------------
+    // Every constructor validates its arguments (data present; c a finite
+    // number above 0; chunk-length data of the data's shape when the data
+    // type uses lengths) and ends with createParams(alpha).
+
+    // K populations drawn at random. K = -1: one population per individual;
+    // K = -2: individuals grouped by their names with every decimal digit
+    // removed (groups in ascending byte order of those texts). Populations
+    // left empty by the draw are removed. Throws "Bad initial population!"
+    // when K resolves below 1.
+    static State StateRandom(const Data* data, int K, const std::vector<double>& hyperprior,
+        double alpha, int betaModel, double c, const Data* lengthData, int dataType,
+        int copymodel);
+
+    // From a population string (isFile false) or from the last line holding
+    // '(' of the file named by text (isFile true).
+    static State StateFromText(const Data* data, const std::string& text,
+        const std::vector<double>& hyperprior, double alpha, int betaModel, bool isFile,
+        double c, const Data* lengthData, int dataType, int copymodel);
+
+    // From the <Iteration> record at the reader's current position (the
+    // reader is left where it was). With readParams the record's beta, alpha,
+    // delta and F replace the argument and the drawn values.
+    static State StateFromIteration(const Data* data, TagFileReader* reader,
+        const std::vector<double>& hyperprior, double alpha, int betaModel, double c,
+        bool readParams, const Data* lengthData, int dataType, int copymodel);
+
+    // One population per individual, then (doMerge) the populations of every
+    // pair i < j with coincidence[i][j] > threshold are merged.
+    static State StateFromCoincidence(const Data* data,
+        const std::vector<std::vector<double>>& coincidence, bool doMerge, double threshold,
+        const std::vector<double>& hyperprior, double alpha, int betaModel, double c,
+        const Data* lengthData, int dataType, int copymodel);
+
+    State(const State&) = default;
+    State& operator=(const State&) = default;
+    State(State&&) noexcept = default;
+    State& operator=(State&&) noexcept = default;
+    ~State() = default;
+
+    // ----- Data and partition (read only) --------------------------------
+    const Data* getData() const { return data_; }
+    const Data* getLengthData() const { return lengthData_; }
+    // Points the state at other data over the same number of rows and
+    // rebuilds every cache from them. Throws, changing nothing, when the row
+    // counts differ or lengths are in use and lengthData does not fit.
+    void setData(const Data* data, const Data* lengthData);
+
+    int numInds() const { return static_cast<int>(indPop_.size()); }
+    int numPops() const { return static_cast<int>(popSize_.size()); }
+    const std::vector<int>& indPop() const { return indPop_; }
+    const std::vector<int>& popSize() const { return popSize_; }
+    const std::vector<std::vector<int>>& indinp() const { return indinp_; }
+    // Member list of a population without copying it; throws
+    // "Error in getindinp: invalid index!" for pop outside 0..K-1.
+    const std::vector<int>& members(int pop) const;
+
+    // Population of individual i. Out of range: "Individual <i> not
+    // recognised in getPop!" on standard error, throws "Invalid individual
+    // requested in getPop".
+    int getPop(int i) const;
+    // Copy of the member list of pop, in list order.
+    std::vector<int> getindinp(int pop) const;
+
+    // Population copy matrix: sum over members i of a, j of b of x_ij / c.
+    // The four matrix accessors throw for indices outside 0..K-1.
+    double Xmat(int a, int b) const;
+    // Chunk-length sums (only while useLengths()): sum of x_ij * L_ij; of
+    // (x_ij - 1) * log(x_ij * L_ij) over i != j with x_ij * L_ij != 0; of
+    // lgamma(x_ij) over pairs with x_ij * L_ij != 0.
+    double sumXL(int a, int b) const;
+    double sumXLogXL(int a, int b) const;
+    double sumLgammaX(int a, int b) const;
+    // Sum over the members j of b, in list order, of rowSums[j] / c: the donor
+    // total that getBeta needs and the recipient total T_b of the likelihood.
+    double donorSum(int b) const;
+    // Slot of population p in the K x K buffers (for tests and diagnostics).
+    int popSlot(int p) const;
+    int slotCapacity() const { return cap_; }
+
+    const std::vector<double>& hyperprior() const { return hyperprior_; }
+    const std::vector<std::vector<double>>& copyprior() const { return copyprior_; }
+    const std::vector<double>& mu() const { return mu_; }
+    double cFactor() const { return cFactor_; }
+    int betaModel() const { return betaModel_; }
+    int dataType() const { return dataType_; }
+    int copymodel() const { return copymodel_; }
+    bool useCounts() const { return useCounts_; }
+    bool useLengths() const { return useLengths_; }
+    bool useTotals() const { return useTotals_; }
+
+    // ----- Prior copy rates ----------------------------------------------
+    // Prior copy rate of recipient population a from donor population b.
+    // O(1) except under beta models 5 and 6 (sumPriorXab).
+    double getBeta(int a, int b) const;
+    // Sum of copyprior[i][j] over members i of a and j of b.
+    double sumPriorXab(int a, int b) const;
+
+    // ----- Hyperprior, parameters, sums ------------------------------------
+    // Checks the hyperprior against the model, fixes or draws the parameters
+    // and rebuilds every cache. Called by every constructor.
+    void createParams(double alpha);
+    // One draw of parameter i of a kind: 0 beta model (0 F, 1 delta),
+    // 1 chunk-length (0..3), 2 total-chunks (0..2).
+    double samplebetaP(int i, int kind) const;
+    // The 8-entry chunk-length block and the 6-entry total-chunks block of
+    // the hyperprior (3 shapes then 3 scales; 4 shapes then 4 scales).
+    std::vector<double> getLengthHyperPrior() const;
+    std::vector<double> getTotalChunksHyperPrior() const;
+    // On: merge weights become K zeros and every within-population copy count
+    // is capped at the population's strongest normalised copy rate towards
+    // another population, in the state's private copy of the data. Off: the
+    // merge weights become empty.
+    void initMergeWeights(bool on);
+    // log Gamma(z) by the Lanczos approximation (g = 7, nine coefficients).
+    // z <= 0, NaN or infinite: "Lgamma error: z=<z>" on standard error, throws
+    // "lgamma function failed with wrong input".
+    static double lgamma(double z);
+
+    double sumXToIndiv(int a, int b, bool divide) const;    // pop a -> individual b
+    double sumXFromIndiv(int a, int b, bool divide) const;  // individual a <- pop b
+    double sumXPops(int a, int b, bool divide) const;
+    double sumXLToIndiv(int a, int b) const;
+    double sumXLFromIndiv(int a, int b) const;
+    double sumXLogXLToIndiv(int a, int b) const;
+    double sumXLogXLFromIndiv(int a, int b) const;
+    double sumLgammaXToIndiv(int a, int b) const;
+    double sumLgammaXFromIndiv(int a, int b) const;
+
+    // ----- Likelihood and posterior ----------------------------------------
+    // -lgamma(shape) - shape log(scale) + (shape - 1) log(x) - x / scale.
+    static double logGammaDensity(double shape, double scale, double x);
+    // X_ab when raw, c * X_ab otherwise.
+    double getPopCopy(int a, int b, bool raw) const;
+    // Dirichlet-multinomial log-likelihood of population a (copymodel 1):
+    // O(K) log-gamma calls, not cached. -inf when a holds a fixed
+    // individual and another member.
+    double popLL(int a) const;
+    double popLLPerIndiv(int a) const;  // copymodel 4
+    // Copymodels 2 and 3: a's pairs corrected by ref's last merge; popLL(a)
+    // when ref is null or has no merge recorded.
+    double PosteriorSetProb(int a, const State* ref) const;
+    double lengthPairLL(int a, int b) const;
+    double lengthLL(int a) const;
+    double totalChunksLL(int a) const;
+    // The likelihood terms of population a, without the prior: what the
+    // split and merge proposals rescore.
+    double popPosterior(int a, const State* ref) const;
+    bool popHasFlaggedIndiv(int a) const;
+    // Log posterior of the whole state, from the caches.
+    double posterior(const State* ref = nullptr) const;
+    // What merge(a, b) followed by posterior() would return, bit for bit,
+    // computed without changing the state or copying it: the pairs of the
+    // merged population are scored afresh and every other term comes from
+    // the cache (O(K) log-gamma calls). For the tree builder's candidate
+    // merges and the sampler's merge proposals. Beta models 1 and 2 and the
+    // chunk-length and total-chunks models score a merged copy instead.
+    // Refuses a == b and invalid indices as merge does.
+    double posteriorIfMerged(int a, int b) const;
+    // The same value computed literally, without the posterior cache (member
+    // sums recomputed, every pair scored): the reference for tests and
+    // benchmarks.
+    double posteriorPlain(const State* ref = nullptr) const;
+
+    // Diagnostics and scores against outside matrices.
+    double approxPopLL(int a) const;
+    double approxLL() const;
+    int printXmat(std::ostream& out, bool relative) const;
+    void printBeta(std::ostream& out) const;
+    static double logDirichletDensity(const std::vector<double>& alpha,
+        const std::vector<double>& x);
+    double pairMatrixLLTerm(int a, int b, const std::vector<std::vector<double>>& P,
+        const std::vector<std::vector<double>>& Q, const std::vector<double>& s) const;
+    double pairMatrixLLPop(int a, const std::vector<std::vector<double>>& P,
+        const std::vector<std::vector<double>>& Q, const std::vector<double>& s) const;
+    double pairMatrixLL(const std::vector<std::vector<double>>& P,
+        const std::vector<std::vector<double>>& Q, const std::vector<double>& s) const;
+    double matrixCopyLLTerm(int a, int b, const std::vector<std::vector<double>>& P,
+        const std::vector<std::vector<double>>& Q) const;
+    double matrixCopyLLPop(int a, const std::vector<std::vector<double>>& P,
+        const std::vector<std::vector<double>>& Q) const;
+    double matrixCopyLL(int a, const std::vector<std::vector<double>>& P,
+        const std::vector<std::vector<double>>& Q) const;
+    double distanceToMatrix(const std::vector<std::vector<double>>& M) const;
+    double coincidenceScore(const std::vector<std::vector<double>>& M, int a, int b,
+        double power) const;
+    void addCoincidence(std::vector<std::vector<double>>& M) const;
+    static bool isObtuseTriple(int ignored, double x, double y, double z);
+    static int classifyTriangle(int ignored, int k, int i, int j, const PcaAnalysis* analysis);
+
+    // ----- Population string and iteration record ----------------------------
+    // "<Pop>(a,b)(c)</Pop>" and a line end.
+    void printPop(std::ostream& out) const;
+    // Replaces the partition by the one in text. Names are looked up among
+    // rows 0..N-1 as Data::getName gives them. Refuses, changing nothing, an
+    // unknown name, a name listed twice, a name before the first '(' and a
+    // row listed nowhere.
+    void setFromString(const std::string& text);
+    // Numbers of one values line "<tag>1,2,3</tag>" (one 0.0 for an empty
+    // list; unreadable numbers become 0.0).
+    static std::vector<double> parseTagValues(const std::string& line);
+    // The "<Pop>" line of the record at the reader's position; with
+    // readParams also sets beta, alpha, delta and F from the record (all or
+    // nothing: a missing or out-of-range value is refused before any field
+    // changes). The reader is returned to where it was.
+    std::string readIteration(TagFileReader* reader, bool readParams);
+
+    // ----- Partition edits -------------------------------------------------
+    // All check their indices before changing anything.
+    //
+    // Moves individual ind to the end of population `to` (0..K-1). Its old
+    // population may be left empty; remove it with removePop(old, -1) before
+    // the next posterior(). O(N + K).
+    void moveInd(int ind, int to);
+    // Folds population rem into `into` (0 <= into < rem), or drops the empty
+    // population rem (into = -1). Later populations move down by one.
+    void removePop(int rem, int into);
+    // Merges two populations into the lower index (members of the lower one
+    // first) and records the merge in lastMergeA/B/AB.
+    void merge(int a, int b);
+    // Appends an empty population and returns its index K.
+    int addPop();
+    // Sequential-allocation split of the population holding i and j; the two
+    // halves become the last two populations (i's first). Returns the log
+    // probability of the allocation drawn (0 when greedy). Warns and returns
+    // 0 for i == j or individuals of different populations.
+    double split(int i, int j, bool greedy, const State* ref);
+    // Log probability that a split seeded by i and j (in different
+    // populations) recreates their two populations. The partition is the
+    // same afterwards, renumbered: i's population second to last, j's last.
+    double mergeWithSplitProb(int i, int j, const State* ref);
+    void bestSplit(int pop, int cmax, const State* ref);
+    void randomSplit(int pop, const State* ref, int ignored);
+    void mergeAboveThreshold(const std::vector<std::vector<double>>& M, bool doMerge,
+        double threshold);
+    double bestMoveToMatrix(const std::vector<std::vector<double>>& M, double power);
+    static void rpermute(std::vector<int>& v, std::vector<int>& w);
+    static void rpermuteOne(std::vector<int>& v);
+    // Moves population `from` before position `to`: its entries, its row and
+    // column of the sums, and the population numbers of the individuals.
+    void reorderPop(int from, int to);
+    void reorderIndiv(int pop, int from, int to);
+    // Rewrites pop's member list with v reversed; v must be a permutation of
+    // the current list.
+    void setindinpop(const std::vector<int>& v, int pop);
+    void setLastMerge(int i, int j);
+    void print(std::ostream& out, bool verbose) const;
+
+    // ----- Parameters and bookkeeping (public, written by the sampler) -------
+    std::vector<double> beta;          // models 1, 2, 5: K copies of |hyperprior[0]|
+    std::vector<double> F;             // model 3: per population; 4, 6: one shared value
+    std::vector<double> delta;         // as F
+    std::vector<double> lengthParams;  // lengthalpha0, lengthbeta0, lengthdeltaalpha, lengthdeltabeta
+    std::vector<double> meanmuParams;  // meanmualpha, meanmubeta, meanmugamma
+    double sb = 0.0;                   // sum of beta
+    double alpha = 1.0;                // concentration of the partition prior
+    std::vector<double> mergeWeightsA; // K entries during a merge phase, else empty
+    std::vector<double> mergeWeightsB;
+    bool verbose = false;
+    int lastMergeA = -1;
+    int lastMergeB = -1;
+    int lastMergeAB = -1;
+
+private:
+    State() = default;
+    // Common start of every constructor: validates and stores the model.
+    static State commonStart(const Data* data, const std::vector<double>& hyperprior,
+        int betaModel, double c, const Data* lengthData, int dataType, int copymodel);
+
+    int N() const { return static_cast<int>(indPop_.size()); }
+    void checkPop(int pop, const char* message) const;
+    void checkInd(int ind) const;  // the getPop message
+    const std::vector<std::vector<double>>& X() const;
+
+    // Slot storage.
+    int slotOf(int p) const { return popSlot_[static_cast<std::size_t>(p)]; }
+    std::size_t cell(int slotA, int slotB) const
+    {
+        return static_cast<std::size_t>(slotA) * static_cast<std::size_t>(cap_)
+            + static_cast<std::size_t>(slotB);
+    }
+    int takeSlot();
+    void releaseSlot(int slot);
+    void growSlots(int newCap);
+    void compactSlots();
+    void resizeSlotVectors(int newCap);
+    void rebuildPartitionCaches(bool printLengthPairs);
+    double donorSumOf(const std::vector<int>& memberList) const;
+    int flagCountOf(const std::vector<int>& memberList) const;
+    void applyPartition(std::vector<int> indPop, std::vector<int> popSize,
+        std::vector<std::vector<int>> indinp);
+
+    // Unchecked sums over member lists.
+    double sumToIndiv(const std::vector<int>& from, int b, bool divide) const;
+    double sumFromIndiv(int a, const std::vector<int>& to, bool divide) const;
+
+    // Prior copy rate pieces shared by getBeta and the posterior cache.
+    double betaBase(double donor) const;
+    double betaOffFactor() const;
+
+    // Likelihood pieces. lgammaFast is lgamma without the checks: NaN for an
+    // argument lgamma refuses, so that the cached evaluation can notice
+    // invalid input and leave the report to the plain one.
+    static double lgammaFast(double z);
+    void lengthCellSums(const std::vector<int>& from, const std::vector<int>& to,
+        bool printPairs, double& xl, double& xlog, double& lg) const;
+    double totalPriorWeight(int a) const;
+    double popLLWith(int a, bool literal) const;
+    double lengthPairValue(double x, double xl, double xlog, double lgx, bool same,
+        bool fast) const;
+    double totalChunksValue(int a, bool fast) const;
+    double countTermOf(int k, const State* ref, bool literal) const;
+    [[noreturn]] void throwSmodError(int a, int b, double X, double s, double psiA,
+        double psiB, double psiAB, int u, int e, int E, int Fp, int R, int A, int B) const;
+
+    // Posterior cache.
+    bool cacheApplies(const State* ref) const;
+    void markPopDirty(int pop);
+    void markAllDirty();
+    void syncCacheInputs() const;
+    void refreshCache() const;
+    void refreshCountTerms() const;
+    void refreshLengthTerms() const;
+
+    // Edits' pieces.
+    void ensureOwnData();
+    void ensureTransposed();
+    int findMemberPos(int pop, int ind) const;
+    [[noreturn]] void missingIndividual(int from) const;
+
+    const Data* data_ = nullptr;
+    const Data* lengthData_ = nullptr;
+    std::shared_ptr<Data> ownedData_;  // capped copy of the data during a merge phase
+    // The copy matrix transposed (flat, row = donor), built at the first move
+    // and shared by copies: a move sums one donor column over every
+    // population, which the row-of-rows matrix serves with a cache miss per
+    // entry.
+    std::shared_ptr<const std::vector<double>> copyT_;
+
+    std::vector<int> indPop_;
+    std::vector<int> popSize_;
+    std::vector<std::vector<int>> indinp_;
+    std::vector<std::vector<double>> copyprior_;
+    std::vector<double> hyperprior_;
+    std::vector<double> mu_;
+    double cFactor_ = 1.0;
+    int betaModel_ = 4;
+    int dataType_ = -1;
+    bool useCounts_ = false;
+    bool useLengths_ = false;
+    bool useTotals_ = false;
+    int copymodel_ = 1;
+    bool paramsReady_ = false;  // createParams has run
+
+    // Slot-indexed storage: cap_ x cap_ matrices, row = recipient slot.
+    int cap_ = 0;
+    std::vector<int> popSlot_;     // population index -> slot
+    std::vector<int> freeSlots_;   // unused slots
+    std::vector<double> Xmat_;
+    std::vector<double> sumXL_;
+    std::vector<double> sumXLogXL_;
+    std::vector<double> sumLgammaX_;
+    std::vector<double> donorSum_;  // per slot
+    std::vector<int> flagCount_;    // per slot: members with a fixed-group flag
+
+    // Posterior cache (per slot unless stated). Terms are stored donor-major
+    // (termT_[donorSlot * cap_ + recipientSlot]) so that the population sums
+    // run over contiguous memory, one donor at a time, in population order.
+    mutable std::vector<double> termT_;        // count term of each pair, 0 when skipped
+    mutable std::vector<double> lengthTermT_;  // lengthPairLL of each pair
+    mutable std::vector<double> colOff_;       // beta of a donor towards other populations
+    mutable std::vector<double> colDiag_;      // beta of a population towards itself
+    mutable std::vector<double> colLgOff_;     // lgamma(colOff_)
+    mutable std::vector<double> colLogN_;      // log(n)
+    mutable std::vector<double> colLogNm1_;    // log(n - 1)
+    mutable std::vector<double> rowRatio_;     // model 3: (1 - F[a]) / F[a]
+    mutable std::vector<double> rowDeltaP1_;   // model 3: delta[a] + 1
+    mutable std::vector<double> rowF_;         // model 3: F[a] the row was scored with
+    mutable std::vector<double> rowDelta_;     // model 3: delta[a] the row was scored with
+    mutable std::vector<double> headB_;        // B_a the head was computed with
+    mutable std::vector<double> headT_;        // T_a the head was computed with
+    mutable std::vector<double> head_;         // lgamma(B_a) - lgamma(T_a + B_a)
+    mutable std::vector<double> totalsTerm_;   // totalChunksLL
+    mutable std::vector<double> accB_;         // scratch: B_a
+    mutable std::vector<double> accLL_;        // popLL of each slot
+    mutable std::vector<double> accLen_;       // lengthLL of each slot
+    mutable std::vector<double> mergeCol_;     // scratch of posteriorIfMerged
+    mutable std::vector<double> mergeB_;
+    mutable std::vector<double> mergeAcc_;
+    mutable std::vector<char> rowDirty_;
+    mutable std::vector<char> colDirty_;
+    mutable bool allDirty_ = true;        // every count term
+    mutable bool lengthAllDirty_ = true;  // every chunk-length term
+    mutable bool totalsAllDirty_ = true;  // every total-chunks term
+    mutable bool sumsValid_ = false;  // accLL_ / accLen_ / totalsTerm_ are current
+    // Inputs the cached terms were computed with.
+    mutable int cacheBetaModel_ = 0;
+    mutable double cacheC_ = 0.0;
+    mutable double cacheG_ = 0.0;     // models 1 and 2: the one rate
+    mutable double cacheLgG_ = 0.0;   // lgamma(cacheG_)
+    mutable double cacheF0_ = 0.0;
+    mutable double cacheD0_ = 0.0;
+    mutable std::size_t cacheBetaSize_ = 0;
+    mutable double cacheSb_ = 0.0;
+    mutable double cacheTotal_ = 0.0;
+    mutable std::vector<double> cacheLengthParams_;
+    mutable std::vector<double> cacheMeanmu_;
+};

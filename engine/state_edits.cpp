@@ -1,0 +1,646 @@
+// The partition edits of a State: moving individuals, adding, removing and
+// merging populations, split proposals and their probabilities, reordering
+// and the console dump. Every edit keeps the population sums current and
+// marks the populations it changed for the posterior cache.
+#include "state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <numeric>
+
+#include "data.h"
+#include "rng.h"
+#include "text_error.h"
+
+namespace {
+
+std::size_t toIndex(int i)
+{
+    return static_cast<std::size_t>(i);
+}
+
+// Inserts the entry at `from` before position `to` and erases the old entry.
+template <typename T>
+void moveEntry(std::vector<T>& v, int from, int to)
+{
+    const T entry = v[toIndex(from)];
+    v.insert(v.begin() + to, entry);
+    v.erase(v.begin() + (to < from ? from + 1 : from));
+}
+
+}  // namespace
+
+int State::findMemberPos(int pop, int ind) const
+{
+    const std::vector<int>& list = indinp_[toIndex(pop)];
+    const auto it = std::find(list.begin(), list.end(), ind);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void State::missingIndividual(int) const
+{
+    std::cerr << "ERROR: population missing its individual!" << std::endl;
+    printPop(std::cout);
+    for (std::size_t j = 0; j < indinp_.size(); ++j) {
+        std::cout << "Pop " << j << ": ";
+        for (const int m : indinp_[j])
+            std::cout << m << ",";
+        std::cout << std::endl;
+    }
+    throw TextError("Individual not found in its population!");
+}
+
+void State::moveInd(int ind, int to)
+{
+    checkInd(ind);
+    const int K = numPops();
+    if (to < 0 || to >= K) {
+        std::cerr << "Population " << to << " not recognised in moveInd!" << std::endl;
+        throw TextError("Invalid population requested in moveInd");
+    }
+    const int from = indPop_[toIndex(ind)];
+    const int pos = findMemberPos(from, ind);
+    if (pos < 0)
+        missingIndividual(from);
+    ensureTransposed();
+
+    const std::size_t sF = toIndex(slotOf(from));
+    const std::size_t sT = toIndex(slotOf(to));
+    const std::size_t C = toIndex(cap_);
+    const auto& x = X();
+    const std::size_t self = toIndex(ind);
+
+    // The self pair is counted twice by the loop below (once from each side)
+    // and corrected here, so that it lands once in [to][to].
+    auto updateSelf = [&](std::vector<double>& m, double s) {
+        m[sT * C + sT] += s;
+        m[sF * C + sF] += s;
+        m[sT * C + sF] -= s;
+        m[sF * C + sT] -= s;
+    };
+    updateSelf(Xmat_, x[self][self] / cFactor_);
+    if (useLengths_) {
+        const double xl = x[self][self] * lengthData_->copyMatrix[self][self];
+        updateSelf(sumXL_, xl);
+        updateSelf(sumLgammaX_, xl != 0 ? lgamma(x[self][self]) : 0.0);
+    }
+    for (int p = 0; p < K; ++p) {
+        const std::size_t sp = toIndex(slotOf(p));
+        const std::vector<int>& list = indinp_[toIndex(p)];
+        const double R = sumFromIndiv(ind, list, true);
+        const double D = sumToIndiv(list, ind, true);
+        Xmat_[sp * C + sT] += D;
+        Xmat_[sT * C + sp] += R;
+        Xmat_[sp * C + sF] -= D;
+        Xmat_[sF * C + sp] -= R;
+        if (useLengths_) {
+            auto update = [&](std::vector<double>& m, double r, double d) {
+                m[sp * C + sT] += d;
+                m[sT * C + sp] += r;
+                m[sp * C + sF] -= d;
+                m[sF * C + sp] -= r;
+            };
+            update(sumXL_, sumXLFromIndiv(ind, p), sumXLToIndiv(p, ind));
+            update(sumXLogXL_, sumXLogXLFromIndiv(ind, p), sumXLogXLToIndiv(p, ind));
+            update(sumLgammaX_, sumLgammaXFromIndiv(ind, p), sumLgammaXToIndiv(p, ind));
+        }
+    }
+
+    indinp_[toIndex(to)].push_back(ind);
+    indinp_[toIndex(from)].erase(indinp_[toIndex(from)].begin() + pos);
+    const int count = data_->getCount(ind);
+    popSize_[toIndex(to)] += count;
+    popSize_[toIndex(from)] -= count;
+    indPop_[toIndex(ind)] = to;
+
+    // The donor total of `to` grows by one term at the end of its list, as
+    // the plain sum would; `from` lost a member inside its list and is summed
+    // afresh.
+    if (from != to)
+        donorSum_[sT] += data_->rowSums[self] / cFactor_;
+    donorSum_[sF] = donorSumOf(indinp_[toIndex(from)]);
+    if (data_->isSet(ind)) {
+        ++flagCount_[sT];
+        --flagCount_[sF];
+    }
+    markPopDirty(from);
+    markPopDirty(to);
+}
+
+void State::removePop(int rem, int into)
+{
+    const int K = numPops();
+    if (rem < 0 || rem >= K)
+        throw TextError("removePop: invalid population to remove!");
+    if (into != -1 && (into < 0 || into >= rem))
+        throw TextError("removePop: the target population must lie below the removed one!");
+    if (into == -1 && !indinp_[toIndex(rem)].empty())
+        throw TextError("No replacement population supplied!");
+
+    const std::size_t sR = toIndex(slotOf(rem));
+    const bool weightsInUse = mergeWeightsA.size() == toIndex(K) && mergeWeightsB.size() == toIndex(K);
+    if (into >= 0) {
+        const std::size_t sI = toIndex(slotOf(into));
+        const std::size_t C = toIndex(cap_);
+        if (weightsInUse) {
+            const double nR = popSize_[toIndex(rem)];
+            const double nI = popSize_[toIndex(into)];
+            mergeWeightsA[toIndex(into)] += mergeWeightsA[toIndex(rem)];
+            mergeWeightsB[toIndex(into)] = 2 * nR * nI / (nI + nR);
+        }
+        std::vector<int>& target = indinp_[toIndex(into)];
+        for (const int m : indinp_[toIndex(rem)]) {
+            target.push_back(m);
+            donorSum_[sI] += data_->rowSums[toIndex(m)] / cFactor_;
+        }
+        popSize_[toIndex(into)] += popSize_[toIndex(rem)];
+        flagCount_[sI] += flagCount_[sR];
+        auto fold = [&](std::vector<double>& m) {
+            for (int k = 0; k < K; ++k) {
+                const std::size_t sk = toIndex(slotOf(k));
+                m[sk * C + sI] += m[sk * C + sR];
+                m[sI * C + sk] += m[sR * C + sk];
+            }
+            m[sI * C + sI] += m[sR * C + sR];
+        };
+        fold(Xmat_);
+        if (useLengths_) {
+            fold(sumXL_);
+            fold(sumXLogXL_);
+            fold(sumLgammaX_);
+        }
+        markPopDirty(into);
+    }
+    // The weights stay aligned with the populations (addPop extends them).
+    if (weightsInUse) {
+        mergeWeightsA.erase(mergeWeightsA.begin() + rem);
+        mergeWeightsB.erase(mergeWeightsB.begin() + rem);
+    }
+
+    indinp_.erase(indinp_.begin() + rem);
+    for (int& p : indPop_) {
+        if (p == rem)
+            p = into;
+        else if (p > rem)
+            --p;
+    }
+    popSize_.erase(popSize_.begin() + rem);
+    popSlot_.erase(popSlot_.begin() + rem);
+    releaseSlot(static_cast<int>(sR));
+    if (betaModel_ == 3) {
+        if (toIndex(rem) < F.size())
+            F.erase(F.begin() + rem);
+        if (toIndex(rem) < delta.size())
+            delta.erase(delta.begin() + rem);
+    } else if (betaModel_ == 1 || betaModel_ == 2 || betaModel_ == 5) {
+        if (toIndex(rem) < beta.size()) {
+            sb -= beta[toIndex(rem)];
+            beta.erase(beta.begin() + rem);
+        }
+    }
+    sumsValid_ = false;
+    compactSlots();
+}
+
+void State::merge(int a, int b)
+{
+    if (a == b) {
+        std::cerr << "Error in state:merge - merging identical populations!" << std::endl;
+        throw TextError("Merging identical populations!");
+    }
+    checkPop(a, "Error in merge: invalid population index!");
+    checkPop(b, "Error in merge: invalid population index!");
+    const int lo = std::min(a, b);
+    const int hi = std::max(a, b);
+    if (!indinp_[toIndex(lo)].empty())
+        lastMergeA = indinp_[toIndex(lo)].front();
+    if (!indinp_[toIndex(hi)].empty())
+        lastMergeB = indinp_[toIndex(hi)].front();
+    lastMergeAB = lastMergeA;
+    removePop(hi, lo);
+}
+
+int State::addPop()
+{
+    const int K = numPops();
+    if (betaModel_ == 3) {
+        const double newF = samplebetaP(0, 0);
+        const double newDelta = samplebetaP(1, 0);
+        F.push_back(newF);
+        delta.push_back(newDelta);
+    } else if (betaModel_ == 1 || betaModel_ == 2 || betaModel_ == 5 || betaModel_ == 6) {
+        double mean = 0.0;
+        if (!beta.empty())
+            mean = std::accumulate(beta.begin(), beta.end(), 0.0) / static_cast<double>(beta.size());
+        beta.push_back(mean);
+        sb += mean;
+    }
+    const int slot = takeSlot();
+    popSlot_.push_back(slot);
+    indinp_.emplace_back();
+    popSize_.push_back(0);
+    if (!mergeWeightsA.empty() || !mergeWeightsB.empty()) {
+        mergeWeightsA.push_back(0.0);
+        mergeWeightsB.push_back(0.0);
+    }
+    markPopDirty(K);
+    return K;
+}
+
+double State::split(int i, int j, bool greedy, const State* ref)
+{
+    checkInd(i);
+    checkInd(j);
+    if (i == j) {
+        std::cerr << "WARNING: Tried to split a single individual!" << std::endl;
+        return 0.0;
+    }
+    if (indPop_[toIndex(i)] != indPop_[toIndex(j)]) {
+        std::cerr << "WARNING: Tried to split individuals in different populations!" << std::endl;
+        return 0.0;
+    }
+    const int a = indPop_[toIndex(i)];
+    if (verbose) {
+        std::cout << "Splitting pop " << a << " containing:";
+        for (const int m : indinp_[toIndex(a)])
+            std::cout << data_->getName(m) << ",";
+        std::cout << std::endl;
+        printPop(std::cout);
+    }
+    const int bi = addPop();
+    moveInd(i, bi);
+    const int bj = addPop();
+    moveInd(j, bj);
+    std::vector<int> rest = indinp_[toIndex(a)];
+    if (!rest.empty())
+        rpermuteOne(rest);
+    if (verbose)
+        std::cout << "SEEDING WITH " << data_->getName(i) << " and " << data_->getName(j) << std::endl;
+
+    double logP = 0.0;
+    for (const int m : rest) {
+        const double Li = popPosterior(bi, ref);
+        const double Lj = popPosterior(bj, ref);
+        const double La = popPosterior(a, ref);
+        moveInd(m, bi);
+        const double di = (popPosterior(bi, ref) - Li) + (popPosterior(a, ref) - La);
+        const double ni = popSize_[toIndex(bi)];
+        if (verbose)
+            std::cout << "trying to move " << data_->getName(m) << " to pop " << bi << ": " << ni
+                      << " + log " << di << std::endl;
+        moveInd(m, bj);
+        const double dj = (popPosterior(bj, ref) - Lj) + (popPosterior(a, ref) - La);
+        const double nj = popSize_[toIndex(bj)];
+        const double pi = -std::log(std::exp(dj - di) * nj / ni + 1);
+        const double pj = -std::log(std::exp(di - dj) * ni / nj + 1);
+        if (verbose)
+            std::cout << "Prob of pop " << bi << "=" << pi << " and of pop " << bj << "=" << pj
+                      << std::endl;
+        int chosen;
+        if (greedy) {
+            if (pi > std::log(0.5000001))
+                chosen = bi;
+            else if (pi > std::log(0.499999) && runifOpen() < 0.5)
+                chosen = bi;
+            else
+                chosen = bj;
+        } else {
+            const double u = runifOpen();
+            if (std::log(u) < pi) {
+                chosen = bi;
+                logP += pi;
+            } else {
+                chosen = bj;
+                logP += pj;
+            }
+        }
+        // m stands in bj already; a move to bj would change nothing.
+        if (chosen != bj)
+            moveInd(m, chosen);
+        if (verbose)
+            std::cout << "Moved to " << chosen << std::endl;
+    }
+    removePop(a, -1);
+    lastMergeA = i;
+    lastMergeB = j;
+    return logP;
+}
+
+double State::mergeWithSplitProb(int i, int j, const State* ref)
+{
+    checkInd(i);
+    checkInd(j);
+    const int A = indPop_[toIndex(i)];
+    const int B = indPop_[toIndex(j)];
+    if (A == B)
+        throw TextError("mergeWithSplitProb: the individuals must be in different populations!");
+    if (verbose)
+        std::cout << "Merging pops of individuals " << i << "," << j << " in populations " << A
+                  << "," << B << "; testing the split probability." << std::endl;
+    moveInd(i, addPop());
+    moveInd(j, addPop());
+    std::vector<int> rest = indinp_[toIndex(A)];
+    std::vector<int> fromB(rest.size(), 0);
+    for (const int m : indinp_[toIndex(B)]) {
+        rest.push_back(m);
+        fromB.push_back(1);
+    }
+    rpermute(rest, fromB);
+    merge(A, B);
+    if (A < numPops() && indinp_[toIndex(A)].empty())
+        removePop(A, -1);
+    if (B < numPops() && indinp_[toIndex(B)].empty())
+        removePop(B, -1);
+    if (rest.empty())
+        return 0.0;
+
+    const int G = std::min(A, B);
+    const int Ni = indPop_[toIndex(i)];
+    const int Nj = indPop_[toIndex(j)];
+    double logP = 0.0;
+    for (std::size_t k = 0; k < rest.size(); ++k) {
+        const int m = rest[k];
+        const double La = popPosterior(Ni, ref);
+        const double Lb = popPosterior(Nj, ref);
+        const double Lg = popPosterior(G, ref);
+        moveInd(m, Ni);
+        const double da = popPosterior(Ni, ref) + popPosterior(G, ref) - La - Lg;
+        const double na = popSize_[toIndex(Ni)];
+        moveInd(m, Nj);
+        const double db = popPosterior(Nj, ref) + popPosterior(G, ref) - Lb - Lg;
+        const double nb = popSize_[toIndex(Nj)];
+        const double pa = -std::log(std::exp(db - da) * nb / na + 1);
+        const double pb = -std::log(std::exp(da - db) * na / nb + 1);
+        if (verbose)
+            std::cout << "trying to move " << data_->getName(m) << " to pop " << Ni << ": " << na
+                      << " + " << da << std::endl;
+        int back;
+        if (fromB[k] == 1) {
+            logP += pb;
+            back = Nj;
+        } else {
+            logP += pa;
+            back = Ni;
+            moveInd(m, Ni);
+        }
+        if (verbose)
+            std::cout << "Moved to " << back << std::endl;
+    }
+    removePop(G, -1);
+    return logP;
+}
+
+void State::bestSplit(int pop, int cmax, const State* ref)
+{
+    const std::vector<int> list = members(pop);
+    const int n = static_cast<int>(list.size());
+    if (n <= 1) {
+        std::cerr << "WARNING: splitting population of size 1!" << std::endl;
+        return;
+    }
+    if (cmax < 0)
+        throw TextError("Need cmax to be set!");
+    const State saved = *this;
+    State best = *this;
+    double bestScore = -1e31;
+    if (verbose)
+        print(std::cout, verbose);
+    auto trial = [&](int e, int d) {
+        split(list[toIndex(e)], list[toIndex(d)], true, ref);
+        const double score = posterior(ref);
+        if (verbose) {
+            std::cout << "Testing state with probability " << score << std::endl;
+            print(std::cout, verbose);
+        }
+        if (score >= bestScore) {
+            best = *this;
+            bestScore = score;
+        }
+        *this = saved;
+    };
+    if (static_cast<long long>(n) * (n - 1) < 2LL * cmax) {
+        for (int e = 0; e < n; ++e)
+            for (int d = e + 1; d < n; ++d)
+                trial(e, d);
+    } else {
+        const long long E = static_cast<long long>(std::ceil(std::sqrt(static_cast<double>(cmax))));
+        const long long trials = E * (E - 1) / 2;
+        for (long long t = 0; t < trials; ++t) {
+            const int e = runifInt(0, n - 1);
+            int d = runifInt(0, n - 1);
+            while (d == e)
+                d = runifInt(0, n - 1);
+            trial(e, d);
+        }
+    }
+    *this = std::move(best);
+}
+
+void State::randomSplit(int pop, const State* ref, int)
+{
+    const std::vector<int> list = members(pop);
+    const int n = static_cast<int>(list.size());
+    if (n <= 1) {
+        std::cerr << "WARNING: splitting population of size 1!" << std::endl;
+        return;
+    }
+    const int e = runifInt(0, n - 1);
+    int d = runifInt(0, n - 1);
+    while (d == e)
+        d = runifInt(0, n - 1);
+    split(list[toIndex(e)], list[toIndex(d)], false, ref);
+}
+
+void State::mergeAboveThreshold(const std::vector<std::vector<double>>& M, bool doMerge,
+    double threshold)
+{
+    if (!doMerge)
+        return;
+    for (std::size_t i = 0; i < M.size(); ++i) {
+        for (std::size_t j = i + 1; j < M[i].size(); ++j) {
+            if (!(M[i][j] > threshold))
+                continue;
+            const int pi = getPop(static_cast<int>(i));
+            const int pj = getPop(static_cast<int>(j));
+            if (pi != pj)
+                merge(pi, pj);
+        }
+    }
+}
+
+double State::bestMoveToMatrix(const std::vector<std::vector<double>>& M, double power)
+{
+    double best = 0.0;
+    int moveWho = -1;
+    int moveTo = -1;  // -1: a new population
+    const int K = numPops();
+    for (std::size_t i = 0; i < M.size(); ++i) {
+        const int ind = static_cast<int>(i);
+        const int p = getPop(ind);
+        const double own = coincidenceScore(M, p, ind, power);
+        for (int q = 0; q < K; ++q) {
+            if (q == p)
+                continue;
+            const double change = own - coincidenceScore(M, q, ind, power);
+            if (best > change) {
+                best = change;
+                moveWho = ind;
+                moveTo = q;
+            }
+        }
+        if (best > own) {
+            best = own;
+            moveWho = ind;
+            moveTo = -1;
+        }
+    }
+    if (moveWho >= 0) {
+        const int old = indPop_[toIndex(moveWho)];
+        const int target = moveTo >= 0 ? moveTo : addPop();
+        moveInd(moveWho, target);
+        if (indinp_[toIndex(old)].empty())
+            removePop(old, -1);
+    }
+    return best;
+}
+
+void State::rpermute(std::vector<int>& v, std::vector<int>& w)
+{
+    if (v.size() != w.size())
+        throw TextError("Error in rpermute: Cannot idenitcally permute vectors of different length");
+    for (int k = static_cast<int>(v.size()) - 1; k >= 1; --k) {
+        const int t = runifInt(0, k);
+        if (t != k) {
+            std::swap(v[toIndex(k)], v[toIndex(t)]);
+            std::swap(w[toIndex(k)], w[toIndex(t)]);
+        }
+    }
+}
+
+void State::rpermuteOne(std::vector<int>& v)
+{
+    for (int k = static_cast<int>(v.size()) - 1; k >= 1; --k) {
+        const int t = runifInt(0, k);
+        if (t != k)
+            std::swap(v[toIndex(k)], v[toIndex(t)]);
+    }
+}
+
+void State::reorderPop(int from, int to)
+{
+    const int K = numPops();
+    if (from < 0 || from >= K)
+        throw TextError("reorderPop:from invalid!");
+    if (to < 0 || to >= K)
+        throw TextError("reorderPop:to invalid!");
+    // Moving the slot entry moves the population's row and column together.
+    std::vector<int> order(toIndex(K));
+    std::iota(order.begin(), order.end(), 0);
+    moveEntry(order, from, to);
+    moveEntry(popSize_, from, to);
+    moveEntry(popSlot_, from, to);
+    moveEntry(indinp_, from, to);
+    for (std::vector<double>* v : {&beta, &F, &delta, &mergeWeightsA, &mergeWeightsB})
+        if (v->size() == toIndex(K))
+            moveEntry(*v, from, to);
+    std::vector<int> newIndex(toIndex(K));
+    for (int p = 0; p < K; ++p)
+        newIndex[toIndex(order[toIndex(p)])] = p;
+    for (int& p : indPop_)
+        p = newIndex[toIndex(p)];
+    sumsValid_ = false;
+}
+
+void State::reorderIndiv(int pop, int from, int to)
+{
+    if (pop < 0 || pop >= numPops())
+        throw TextError("reorderIndiv:pop invalid!");
+    std::vector<int>& list = indinp_[toIndex(pop)];
+    const int n = static_cast<int>(list.size());
+    if (from < 0 || from >= n) {
+        std::cerr << "From=" << from << "; valid is(0," << n << ")" << std::endl;
+        throw TextError("reorderIndiv:from invalid!");
+    }
+    if (to < 0 || to >= n) {
+        std::cerr << "To=" << to << "; valid is(0," << n << ")" << std::endl;
+        throw TextError("reorderIndiv:to invalid!");
+    }
+    moveEntry(list, from, to);
+    donorSum_[toIndex(slotOf(pop))] = donorSumOf(list);
+    markPopDirty(pop);
+}
+
+void State::setindinpop(const std::vector<int>& v, int pop)
+{
+    const std::vector<int>& list = members(pop);
+    if (v.size() != list.size())
+        throw TextError("Setting population to invalid value!");
+    // v must be a permutation of the list: every entry a member, none twice.
+    std::vector<int> sortedOld = list;
+    std::vector<int> sortedNew = v;
+    std::sort(sortedOld.begin(), sortedOld.end());
+    std::sort(sortedNew.begin(), sortedNew.end());
+    if (sortedOld != sortedNew)
+        throw TextError("Invalid individual set in setindinpop!");
+    std::vector<int>& target = indinp_[toIndex(pop)];
+    target.assign(v.rbegin(), v.rend());
+    donorSum_[toIndex(slotOf(pop))] = donorSumOf(target);
+    markPopDirty(pop);
+}
+
+void State::setLastMerge(int i, int j)
+{
+    lastMergeA = i;
+    lastMergeB = j;
+    lastMergeAB = i;
+}
+
+void State::print(std::ostream& out, bool verboseDump) const
+{
+    const int n = N();
+    const int K = numPops();
+    if (verboseDump)
+        out << "Printing State" << std::endl;
+    out << "IND:, ";
+    for (int i = 0; i < n; ++i) {
+        if (i > 0)
+            out << ", ";
+        out << indPop_[toIndex(i)];
+    }
+    out << std::endl;
+    if (verboseDump)
+        out << "POP:" << std::endl;
+    for (int p = 0; p < K; ++p) {
+        out << "pop " << p << " size=" << popSize_[toIndex(p)] << ": ";
+        const std::vector<int>& list = indinp_[toIndex(p)];
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            if (k > 0)
+                out << ",";
+            out << data_->getName(list[k]);
+        }
+        out << std::endl;
+    }
+    if (!verboseDump)
+        return;
+    out << "XMAT (to)" << std::endl;
+    for (int i = 0; i < n; ++i) {
+        out << data_->getName(i) << ", ";
+        for (int p = 0; p < K; ++p) {
+            if (p > 0)
+                out << ", ";
+            out << sumFromIndiv(i, indinp_[toIndex(p)], true);
+        }
+        out << std::endl;
+    }
+    out << "YMAT (from)" << std::endl;
+    for (int i = 0; i < n; ++i) {
+        out << data_->getName(i) << ", ";
+        for (int p = 0; p < K; ++p) {
+            if (p > 0)
+                out << ", ";
+            out << sumToIndiv(indinp_[toIndex(p)], i, true);
+        }
+        out << std::endl;
+    }
+}

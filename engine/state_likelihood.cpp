@@ -1,0 +1,335 @@
+// The likelihood terms of a State's populations and the plain evaluation of
+// its log posterior. The cached evaluation (state_posterior_cache.cpp) adds
+// the same terms in the same order.
+#include "state.h"
+
+#include <cmath>
+#include <iostream>
+#include <limits>
+
+#include "data.h"
+#include "text_error.h"
+
+namespace {
+
+std::size_t toIndex(int i)
+{
+    return static_cast<std::size_t>(i);
+}
+
+}  // namespace
+
+double State::logGammaDensity(double shape, double scale, double x)
+{
+    return -lgamma(shape) - shape * std::log(scale) + (shape - 1) * std::log(x) - x / scale;
+}
+
+double State::getPopCopy(int a, int b, bool raw) const
+{
+    const double x = Xmat(a, b);
+    return raw ? x : cFactor_ * x;
+}
+
+bool State::popHasFlaggedIndiv(int a) const
+{
+    const std::vector<int>& list = members(a);
+    return list.size() > 1 && flagCount_[toIndex(slotOf(a))] > 0;
+}
+
+double State::totalPriorWeight(int a) const
+{
+    const int K = numPops();
+    switch (betaModel_) {
+    case 1:
+        return 1.0;
+    case 2:
+        return sb;
+    case 3:
+    case 4:
+    case 6: {
+        // Under model 6 the rates already hold the prior copy matrix.
+        double B = 0.0;
+        for (int b = 0; b < K; ++b)
+            B += getBeta(a, b);
+        return B;
+    }
+    case 5: {
+        double B = 0.0;
+        for (int b = 0; b < K; ++b)
+            B += sumPriorXab(a, b);
+        return B;
+    }
+    default:
+        throw TextError("Error in getBeta: invalid beta model");
+    }
+}
+
+double State::popLLWith(int a, bool literal) const
+{
+    const std::vector<int>& list = members(a);
+    const int K = numPops();
+    const int na = popSize_[toIndex(a)];
+    const int sa = slotOf(a);
+    double T;
+    if (literal)
+        T = donorSumOf(list);
+    else
+        T = donorSum_[toIndex(sa)];
+    if (na == 0)
+        return 0.0;
+    const double B = totalPriorWeight(a);
+    double LL = lgamma(B) - lgamma(T + B);
+    if (popHasFlaggedIndiv(a))
+        return -std::numeric_limits<double>::infinity();
+    for (int b = 0; b < K; ++b) {
+        const int nb = popSize_[toIndex(b)];
+        const int m = b == a ? nb - 1 : nb;
+        if (m <= 0)
+            continue;
+        const double x = Xmat_[cell(sa, slotOf(b))];
+        const double beta = getBeta(a, b);
+        LL += lgamma(beta + x) - lgamma(beta) - x * std::log(static_cast<double>(m));
+    }
+    return LL;
+}
+
+double State::popLL(int a) const
+{
+    return popLLWith(a, false);
+}
+
+double State::popLLPerIndiv(int a) const
+{
+    const std::vector<int>& list = members(a);
+    const int K = numPops();
+    const int na = popSize_[toIndex(a)];
+    if (na == 0)
+        return 0.0;
+    const double B = totalPriorWeight(a);
+    double LL = 0.0;
+    for (const int m : list) {
+        const double bm = B / na;
+        LL += lgamma(bm) - lgamma(data_->rowSums[toIndex(m)] / cFactor_ + bm);
+        for (int b = 0; b < K; ++b) {
+            const double y = sumFromIndiv(m, indinp_[toIndex(b)], true);
+            const double beta = getBeta(a, b) / na;
+            const int nb = popSize_[toIndex(b)];
+            const int mab = b == a ? nb - 1 : nb;
+            if (mab <= 0)
+                continue;
+            LL += lgamma(beta + y) - lgamma(beta) - y * std::log(static_cast<double>(mab));
+        }
+    }
+    return LL;
+}
+
+double State::PosteriorSetProb(int a, const State* ref) const
+{
+    if (ref == nullptr || ref->lastMergeA < 0 || ref->lastMergeB < 0 || ref->lastMergeAB < 0)
+        return popLL(a);
+    const std::vector<int>& listA = members(a);
+    const int K = numPops();
+    const int na = popSize_[toIndex(a)];
+    if (na == 0)
+        return 0.0;
+    double Sx = 0.0;
+    double Sbeta = 0.0;
+    double LL = 0.0;
+    for (int b = 0; b < K; ++b) {
+        const std::vector<int>& listB = indinp_[toIndex(b)];
+        const int nb = popSize_[toIndex(b)];
+        const int same = a == b ? 1 : 0;
+        const int u = nb - same;
+        const int e = na - same;
+        if (u < 1 || e <= 0)
+            continue;
+        const double X = Xmat_[cell(slotOf(a), slotOf(b))];
+        const double beta = getBeta(a, b);
+        double s = 0.0;
+        const int R = ref->getPop(ref->lastMergeAB);
+        int E = ref->getPop(listA.front());
+        int Fp = ref->getPop(listB.front());
+        const int firstE = E;
+        const int firstF = Fp;
+        double psiA = 0.0;
+        double psiB = 0.0;
+        double psiAB = 0.0;
+        if (static_cast<std::size_t>(na) == listA.size() && static_cast<std::size_t>(nb) == listB.size()) {
+            const int A = getPop(ref->lastMergeA);
+            const int Bp = getPop(ref->lastMergeB);
+            const bool aIn = a == A || a == Bp;
+            const bool bIn = b == A || b == Bp;
+            const bool neither = !aIn && !bIn;
+            if (aIn && bIn) {
+                E = Fp = R;
+                const double rR = ref->popSize_[toIndex(R)];
+                psiA = psiB = rR - 1;
+                psiAB = rR * (rR - 1);
+            } else if (!neither) {
+                if (aIn)
+                    E = R;
+                else
+                    Fp = R;
+                psiA = ref->popSize_[toIndex(E)];
+                psiB = ref->popSize_[toIndex(Fp)];
+                psiAB = psiA * psiB;
+            }
+            // Pairs outside the last merge take no correction.
+            if (!neither) {
+                if (psiAB > 0)
+                    s += 2.0 * u * na * ref->Xmat(E, Fp) / psiAB;
+                if (psiB > 0)
+                    for (const int m : listA)
+                        s -= u * ref->sumXFromIndiv(m, Fp, true) / psiB;
+                if (psiA > 0)
+                    for (const int m : listB)
+                        s -= e * ref->sumXToIndiv(E, m, true) / psiA;
+                if (X + s < 0)
+                    throwSmodError(a, b, X, s, psiA, psiB, psiAB, u, e, E, Fp, R, A, Bp);
+            }
+        }
+        if (copymodel_ == 2 || (R == firstE && R == firstF)) {
+            LL += lgamma(beta + X + s) - lgamma(beta) - (X + s) * std::log(static_cast<double>(u));
+            Sx += X + s;
+            Sbeta += beta;
+        }
+    }
+    if (Sbeta > 0)
+        LL += lgamma(Sbeta) - lgamma(Sx + Sbeta);
+    else if (Sx > 0)
+        std::cerr << "sb=" << sb << " sxa=" << Sx << std::endl;
+    return LL;
+}
+
+void State::throwSmodError(int a, int b, double X, double s, double psiA, double psiB,
+    double psiAB, int u, int e, int E, int Fp, int R, int A, int B) const
+{
+    std::cout.precision(9);
+    std::cout << "a=" << a << " b=" << b << " sumab=" << X << " sumabmod=" << X + s << std::endl;
+    std::cerr << "Error: sumab=" << X << " but smod=" << s << std::endl;
+    std::cerr << "psizea=" << psiA << " psizeb=" << psiB << " psizeab=" << psiAB << " epop=" << u
+              << " epop2=" << e << " indina.size()=" << indinp_[toIndex(a)].size()
+              << " indinb.size()=" << indinp_[toIndex(b)].size() << std::endl;
+    std::cerr << "old pops=" << E << " " << Fp << " rp=" << R << std::endl;
+    std::cerr << (a == A ? 1 : 0) << (a == B ? 1 : 0) << (b == A ? 1 : 0) << (b == B ? 1 : 0)
+              << std::endl;
+    std::cerr << "! in pop " << a << " (";
+    for (const int m : indinp_[toIndex(a)])
+        std::cerr << data_->getName(m) << ",";
+    std::cerr << " size " << popSize_[toIndex(a)] << " | ";
+    for (const int m : indinp_[toIndex(b)])
+        std::cerr << data_->getName(m) << ",";
+    std::cerr << " size " << popSize_[toIndex(b)] << ")" << std::endl;
+    throw TextError("Error with Smod in PosteriorSetProb!");
+}
+
+double State::lengthPairValue(double x, double xl, double xlog, double lgx, bool same,
+    bool fast) const
+{
+    if (lengthParams.size() < 4) {
+        std::cerr << "i=" << lengthParams.size() << std::endl;
+        throw TextError("Invalid parameter requested!");
+    }
+    double (*lg)(double) = fast ? &State::lgammaFast : &State::lgamma;
+    const double p0 = lengthParams[0];
+    const double p1 = lengthParams[1];
+    const double p2 = lengthParams[2];
+    const double p3 = lengthParams[3];
+    double al;
+    double be;
+    if (same) {
+        al = p0 * (1 + p2);
+        be = p1 * (1 + p3);
+    } else {
+        al = p0;
+        be = p1;
+    }
+    const double Y = cFactor_ * x;
+    return lg(Y + al) - lg(al) - lgx + al * std::log(be) + xlog - (Y + al) * std::log(be + xl);
+}
+
+double State::lengthPairLL(int a, int b) const
+{
+    checkPop(a, "lengthPairLL: invalid population index!");
+    checkPop(b, "lengthPairLL: invalid population index!");
+    if (!useLengths_)
+        throw TextError("Chunk lengths are not in use!");
+    const std::size_t c = cell(slotOf(a), slotOf(b));
+    return lengthPairValue(Xmat_[c], sumXL_[c], sumXLogXL_[c], sumLgammaX_[c], a == b, false);
+}
+
+double State::lengthLL(int a) const
+{
+    checkPop(a, "lengthLL: invalid population index!");
+    double sum = 0.0;
+    for (int b = 0; b < numPops(); ++b)
+        sum += lengthPairLL(a, b);
+    return sum;
+}
+
+double State::totalChunksValue(int a, bool fast) const
+{
+    if (meanmuParams.size() < 3) {
+        std::cerr << "i=" << 2 << std::endl;
+        throw TextError("Invalid parameter requested!");
+    }
+    double (*lg)(double) = fast ? &State::lgammaFast : &State::lgamma;
+    const double q0 = meanmuParams[0];
+    const double q1 = meanmuParams[1];
+    const double q2 = meanmuParams[2];
+    double G = 0.0;
+    double M = 0.0;
+    double H = 0.0;
+    double J = 0.0;
+    for (const int m : indinp_[toIndex(a)]) {
+        if (m < 0 || toIndex(m) >= mu_.size())
+            throw TextError("Incorrect mu entry requested!");
+        const double qt = q2 * data_->rowSums[toIndex(m)];
+        G += qt;
+        M += mu_[toIndex(m)];
+        H += lg(qt);
+        J += (qt - 1) * std::log(mu_[toIndex(m)]);
+    }
+    return lg(G + q0) - lg(q0) - H + q0 * std::log(q1) + J - (G + q0) * std::log(q1 + M);
+}
+
+double State::totalChunksLL(int a) const
+{
+    checkPop(a, "totalChunksLL: invalid population index!");
+    return totalChunksValue(a, false);
+}
+
+double State::countTermOf(int k, const State* ref, bool literal) const
+{
+    if (copymodel_ == 2 || copymodel_ == 3)
+        return PosteriorSetProb(k, ref);
+    if (copymodel_ == 4)
+        return popLLPerIndiv(k);
+    return popLLWith(k, literal);
+}
+
+double State::popPosterior(int a, const State* ref) const
+{
+    checkPop(a, "popPosterior: invalid population index!");
+    double value = useCounts_ ? PosteriorSetProb(a, ref) : 0.0;
+    value += useLengths_ ? lengthLL(a) : 0.0;
+    value += useTotals_ ? totalChunksLL(a) : 0.0;
+    return value;
+}
+
+double State::posteriorPlain(const State* ref) const
+{
+    const int K = numPops();
+    double post = K * std::log(alpha);
+    for (int k = 0; k < K; ++k) {
+        double t = lgamma(popSize_[toIndex(k)]);
+        if (useCounts_)
+            t += countTermOf(k, ref, true);
+        if (useLengths_)
+            t += lengthLL(k);
+        if (useTotals_)
+            t += totalChunksLL(k);
+        post += t;
+    }
+    return post;
+}

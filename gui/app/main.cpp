@@ -1,0 +1,3 @@
+#include "karv_gui.h"
+
+wxIMPLEMENT_APP(KarvGui);

@@ -1,0 +1,664 @@
+// Partition edits of State: property tests over random small data (every
+// cache equals a fresh computation, the cached posterior equals the plain
+// one bit for bit and the literal reference within 1e-9), the worked cases of
+// the edits, and every refusal with its message and an unchanged state.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <random>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "data.h"
+#include "rng.h"
+#include "state.h"
+#include "state_test_support.h"
+#include "text_error.h"
+
+using namespace statetest;
+
+namespace {
+
+using Partition = std::set<std::set<int>>;
+
+Partition partitionOf(const State& s)
+{
+    Partition p;
+    for (const auto& members : s.indinp())
+        p.insert(std::set<int>(members.begin(), members.end()));
+    return p;
+}
+
+// Everything a refused edit must leave as it was.
+struct Snapshot {
+    std::vector<int> indPop;
+    std::vector<int> popSize;
+    std::vector<std::vector<int>> indinp;
+    std::vector<double> xmat;
+    std::vector<double> F;
+    std::vector<double> weightsA;
+    double posterior;
+
+    explicit Snapshot(const State& s)
+        : indPop(s.indPop()), popSize(s.popSize()), indinp(s.indinp()), F(s.F),
+          weightsA(s.mergeWeightsA), posterior(s.posterior())
+    {
+        for (int a = 0; a < s.numPops(); ++a)
+            for (int b = 0; b < s.numPops(); ++b)
+                xmat.push_back(s.Xmat(a, b));
+    }
+    void expectSame(const State& s) const
+    {
+        EXPECT_EQ(indPop, s.indPop());
+        EXPECT_EQ(popSize, s.popSize());
+        EXPECT_EQ(indinp, s.indinp());
+        EXPECT_EQ(F, s.F);
+        EXPECT_EQ(weightsA, s.mergeWeightsA);
+        std::vector<double> now;
+        for (int a = 0; a < s.numPops(); ++a)
+            for (int b = 0; b < s.numPops(); ++b)
+                now.push_back(s.Xmat(a, b));
+        EXPECT_EQ(xmat, now);
+        EXPECT_EQ(posterior, s.posterior());
+    }
+};
+
+struct ModelCase {
+    const char* name;
+    int betaModel;
+    int dataType;
+    int copymodel;
+    std::vector<double> prior;
+    bool reference;  // the literal reference applies
+};
+
+std::vector<ModelCase> modelCases()
+{
+    return {
+        {"model4_counts", 4, -1, 1, {2.0, 2.0, 0.01, 0.01}, true},
+        {"model4_fixed", 4, -1, 1, {-0.3, -0.1, 1.0, 1.0}, true},
+        {"model3_drawn", 3, -1, 1, {2.0, 2.0, 0.05, 0.5}, true},
+        {"model1", 1, -1, 1, {-0.5}, true},
+        {"model2", 2, -1, 1, {0.7}, true},
+        {"model4_copymodel2", 4, -1, 2, {2.0, 2.0, 0.01, 0.01}, true},
+        {"model4_lengths", 4, 1, 1, {2.0, 2.0, 0.01, 0.01, 2, 2, 1, 1, 1, 1, 1, 1}, false},
+        {"model4_all", 4, 2, 1,
+            {2.0, 2.0, 0.01, 0.01, 2, 2, 1, 1, 1, 1, 1, 1, 2, 2, 2, 1, 1, 1}, false},
+        {"model4_totals", 4, 4, 1, {2.0, 2.0, 0.01, 0.01, 2, 2, 2, 1, 1, 1}, false},
+        {"model5", 5, -1, 1, {}, false},
+        {"model4_perindiv", 4, -1, 4, {2.0, 2.0, 0.01, 0.01}, false},
+    };
+}
+
+void PrintTo(const ModelCase& model, std::ostream* os)
+{
+    *os << model.name;
+}
+
+class EditProperty : public ::testing::TestWithParam<ModelCase> {};
+
+// Picks a random population with at least two members, or -1.
+int popWithTwo(const State& s, std::mt19937& gen)
+{
+    std::vector<int> candidates;
+    for (int p = 0; p < s.numPops(); ++p)
+        if (s.indinp()[static_cast<std::size_t>(p)].size() >= 2)
+            candidates.push_back(p);
+    if (candidates.empty())
+        return -1;
+    return candidates[std::uniform_int_distribution<std::size_t>(0, candidates.size() - 1)(gen)];
+}
+
+void checkState(const State& s, const ModelCase& model, const std::string& step)
+{
+    SCOPED_TRACE(step);
+    expectConsistent(s);
+    const double cached = s.posterior();
+    const double plain = s.posteriorPlain();
+    EXPECT_EQ(plain, cached) << "cached posterior differs from the plain one";
+    if (model.reference)
+        expectRelNear(referencePosterior(s), cached, 1e-9, "posterior against the reference");
+}
+
+TEST_P(EditProperty, CachesFollowEverySequenceOfEdits)
+{
+    const ModelCase& model = GetParam();
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 gen(seed);
+        {
+            Capture quiet(std::cout);
+            initRng(false);
+        }
+        const int n = 2 + static_cast<int>(seed % 11);
+        Data data(randomMatrix(n, seed), names(n));
+        // Some seeds merge rows into super individuals, one of them fixed.
+        if (seed % 3 == 0 && n >= 5) {
+            data.mergeSuperIndividual("G", {1, 3});
+            if (seed % 2 == 0)
+                data.mergeSuperIndividual("*Fixed", {0});
+        }
+        const int rows = static_cast<int>(data.copyMatrix.size());
+        Data lengths(randomMatrix(rows, seed + 100), names(rows, "L"));
+        std::vector<double> prior = model.prior;
+        if (model.betaModel == 5) {
+            std::uniform_real_distribution<double> u(0.1, 2.0);
+            for (int k = 0; k < rows * rows; ++k)
+                prior.push_back(u(gen));
+        }
+        const int startK = seed % 2 == 0 ? -1 : 1 + static_cast<int>(seed % 3);
+        // (The chunk-length model lists its pairs on standard output.)
+        Capture quiet(std::cout);
+        State s = State::StateRandom(&data, startK, prior, 1.0 + 0.25 * (seed % 3),
+            model.betaModel, 1.0 + 0.5 * (seed % 2), &lengths, model.dataType, model.copymodel);
+        checkState(s, model, "start");
+
+        for (int step = 0; step < 80; ++step) {
+            const int K = s.numPops();
+            const int op = std::uniform_int_distribution<int>(0, 10)(gen);
+            std::string name = "step " + std::to_string(step) + " op " + std::to_string(op);
+            auto anyInd = [&] { return std::uniform_int_distribution<int>(0, rows - 1)(gen); };
+            auto anyPop = [&] { return std::uniform_int_distribution<int>(0, s.numPops() - 1)(gen); };
+            switch (op) {
+            case 0: {  // a sampler's individual move, undone half of the time
+                const int ind = anyInd();
+                const int from = s.getPop(ind);
+                const int to = anyPop();
+                s.moveInd(ind, to);
+                if (gen() % 2)
+                    s.moveInd(ind, from);
+                else if (s.indinp()[static_cast<std::size_t>(from)].empty())
+                    s.removePop(from, -1);
+                break;
+            }
+            case 1:
+                if (K >= 2) {
+                    const int a = anyPop();
+                    int b = anyPop();
+                    while (b == a)
+                        b = anyPop();
+                    s.merge(a, b);
+                }
+                break;
+            case 2: {
+                const int p = popWithTwo(s, gen);
+                if (p >= 0) {
+                    const auto members = s.indinp()[static_cast<std::size_t>(p)];
+                    const Partition before = partitionOf(s);
+                    const int i = members.front();
+                    const int j = members.back();
+                    const double logP = s.split(i, j, gen() % 2 == 0, nullptr);
+                    // A population holding a fixed individual scores -inf,
+                    // which makes the allocation probabilities NaN.
+                    if (!std::isnan(logP)) {
+                        EXPECT_LE(logP, 0.0);
+                    }
+                    if (gen() % 2) {
+                        s.merge(s.getPop(i), s.getPop(j));
+                        EXPECT_EQ(before, partitionOf(s)) << "split then merge";
+                    }
+                }
+                break;
+            }
+            case 3:
+                if (K >= 2) {
+                    const int i = anyInd();
+                    int j = anyInd();
+                    while (s.getPop(j) == s.getPop(i))
+                        j = anyInd();
+                    const Partition before = partitionOf(s);
+                    const double logP = s.mergeWithSplitProb(i, j, nullptr);
+                    if (!std::isnan(logP)) {
+                        EXPECT_LE(logP, 0.0);
+                    }
+                    EXPECT_EQ(before, partitionOf(s)) << "mergeWithSplitProb";
+                }
+                break;
+            case 4: {  // a new population, filled at once
+                const int ind = anyInd();
+                const int from = s.getPop(ind);
+                const int fresh = s.addPop();
+                s.moveInd(ind, fresh);
+                if (s.indinp()[static_cast<std::size_t>(from)].empty())
+                    s.removePop(from, -1);
+                break;
+            }
+            case 5:
+                s.reorderPop(anyPop(), anyPop());
+                break;
+            case 6: {
+                const int p = anyPop();
+                const int size = static_cast<int>(s.indinp()[static_cast<std::size_t>(p)].size());
+                std::uniform_int_distribution<int> pos(0, size - 1);
+                s.reorderIndiv(p, pos(gen), pos(gen));
+                break;
+            }
+            case 7: {
+                const int p = anyPop();
+                std::vector<int> v = s.getindinp(p);
+                std::shuffle(v.begin(), v.end(), gen);
+                s.setindinpop(v, p);
+                break;
+            }
+            case 8: {  // continue on a copy; the original must not move
+                State copy = s;
+                const Snapshot original(s);
+                copy.moveInd(anyInd(), 0);
+                original.expectSame(s);
+                s = copy;
+                for (int p = s.numPops() - 1; p >= 0; --p)
+                    if (s.indinp()[static_cast<std::size_t>(p)].empty())
+                        s.removePop(p, -1);
+                break;
+            }
+            case 9:  // the sampler writes parameters directly
+                if (!s.F.empty())
+                    s.F[0] = std::min(0.9, s.F[0] * 1.3 + 0.001);
+                if (!s.delta.empty())
+                    s.delta[0] = s.delta[0] * 0.7 + 0.01;
+                if (!s.lengthParams.empty())
+                    s.lengthParams[1] *= 1.1;
+                if (!s.meanmuParams.empty())
+                    s.meanmuParams[2] *= 0.9;
+                s.alpha *= 1.05;
+                break;
+            default:
+                break;  // a posterior without an edit
+            }
+            if (gen() % 3 != 0)
+                checkState(s, model, name);
+            else
+                expectConsistent(s);
+        }
+        checkState(s, model, "end");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, EditProperty, ::testing::ValuesIn(modelCases()),
+    [](const ::testing::TestParamInfo<ModelCase>& info) { return std::string(info.param.name); });
+
+// A fixture of six named individuals, one population each.
+class EditCases : public ::testing::Test {
+protected:
+    EditCases() : data(randomMatrix(6, 7), names(6))
+    {
+        Capture quiet(std::cout);
+        initRng(false);
+    }
+    State singletons(int copymodel = 1)
+    {
+        return State::StateRandom(&data, -1, defaultPrior(), 1.0, 4, 1.0, nullptr, -1, copymodel);
+    }
+    Data data;
+};
+
+TEST_F(EditCases, MovingOutOfASingletonLeavesAZeroRowAndColumnUntilRemoved)
+{
+    State s = singletons();
+    s.moveInd(2, 4);
+    EXPECT_TRUE(s.indinp()[2].empty());
+    for (int k = 0; k < s.numPops(); ++k) {
+        EXPECT_EQ(0.0, s.Xmat(2, k));
+        EXPECT_EQ(0.0, s.Xmat(k, 2));
+    }
+    s.removePop(2, -1);
+    EXPECT_EQ(5, s.numPops());
+    EXPECT_EQ((std::vector<int>{0, 1, 3, 2, 3, 4}), s.indPop());
+    expectConsistent(s);
+    EXPECT_EQ(s.posteriorPlain(), s.posterior());
+}
+
+TEST_F(EditCases, MergeTakesTheLowerIndexAndListsItsMembersFirst)
+{
+    const State base = singletons();
+    State s = base;
+    s.merge(4, 1);
+    State t = base;
+    t.merge(1, 4);
+    EXPECT_EQ(s.indPop(), t.indPop());
+    EXPECT_EQ(s.indinp(), t.indinp());
+    EXPECT_EQ((std::vector<int>{1, 4}), s.indinp()[1]);
+    EXPECT_EQ(1, s.lastMergeA);
+    EXPECT_EQ(4, s.lastMergeB);
+    EXPECT_EQ(1, s.lastMergeAB);
+    EXPECT_EQ(s.posterior(), t.posterior());
+}
+
+TEST_F(EditCases, SplitOfTwoLeavesTheSeedsLast)
+{
+    State s = singletons();
+    s.merge(2, 5);
+    s.merge(0, 1);
+    const double logP = s.split(2, 5, false, nullptr);
+    EXPECT_EQ(0.0, logP);
+    const int K = s.numPops();
+    EXPECT_EQ((std::vector<int>{2}), s.indinp()[static_cast<std::size_t>(K - 2)]);
+    EXPECT_EQ((std::vector<int>{5}), s.indinp()[static_cast<std::size_t>(K - 1)]);
+    EXPECT_EQ(2, s.lastMergeA);
+    EXPECT_EQ(5, s.lastMergeB);
+    expectConsistent(s);
+}
+
+TEST_F(EditCases, MergeWithSplitProbOfTwoSingletonsIsZeroAndKeepsThePartition)
+{
+    State s = singletons();
+    const double logP = s.mergeWithSplitProb(1, 3, nullptr);
+    EXPECT_EQ(0.0, logP);
+    EXPECT_EQ(6, s.numPops());
+    EXPECT_EQ((std::vector<int>{1}), s.indinp()[4]);
+    EXPECT_EQ((std::vector<int>{3}), s.indinp()[5]);
+    expectConsistent(s);
+    EXPECT_EQ(s.posteriorPlain(), s.posterior());
+}
+
+TEST_F(EditCases, MergeWithSplitProbPutsTheTwoPopulationsLast)
+{
+    State s = singletons();
+    s.merge(0, 2);  // {0,2}
+    s.merge(2, 3);  // population 2 now holds individuals 3 and 4
+    const double logP = s.mergeWithSplitProb(2, 4, nullptr);
+    EXPECT_LT(logP, 0.0);
+    const int K = s.numPops();
+    EXPECT_EQ((std::set<int>{0, 2}), std::set<int>(s.indinp()[static_cast<std::size_t>(K - 2)].begin(),
+                                         s.indinp()[static_cast<std::size_t>(K - 2)].end()));
+    EXPECT_EQ((std::set<int>{3, 4}), std::set<int>(s.indinp()[static_cast<std::size_t>(K - 1)].begin(),
+                                         s.indinp()[static_cast<std::size_t>(K - 1)].end()));
+    expectConsistent(s);
+}
+
+TEST_F(EditCases, ReorderPopMovesRowsColumnsAndRenumbersIndividuals)
+{
+    State s = singletons();
+    s.merge(0, 1);
+    const double before = s.Xmat(0, 3);
+    const double diag = s.Xmat(0, 0);
+    s.reorderPop(0, 4);  // population 0 lands at index 3
+    EXPECT_EQ(3, s.getPop(0));
+    EXPECT_EQ(3, s.getPop(1));
+    EXPECT_EQ(0, s.getPop(2));
+    EXPECT_EQ(before, s.Xmat(3, 2));
+    EXPECT_EQ(diag, s.Xmat(3, 3));
+    expectConsistent(s);
+    EXPECT_EQ(s.posteriorPlain(), s.posterior());
+}
+
+TEST_F(EditCases, AddPopExtendsTheMergeWeights)
+{
+    State s = singletons();
+    s.initMergeWeights(true);
+    const int fresh = s.addPop();
+    EXPECT_EQ(7u, s.mergeWeightsA.size());
+    EXPECT_EQ(7u, s.mergeWeightsB.size());
+    s.moveInd(0, fresh);
+    s.removePop(0, -1);
+    EXPECT_EQ(6u, s.mergeWeightsA.size());
+    s.merge(0, 1);
+    EXPECT_EQ(5u, s.mergeWeightsA.size());
+    EXPECT_DOUBLE_EQ(1.0, s.mergeWeightsB[0]);  // 2 * 1 * 1 / (1 + 1)
+}
+
+TEST_F(EditCases, SetindinpopWritesThePermutationReversed)
+{
+    State s = singletons();
+    s.merge(0, 1);
+    s.merge(0, 1);  // {0, 1, 2}
+    s.setindinpop({2, 0, 1}, 0);
+    EXPECT_EQ((std::vector<int>{1, 0, 2}), s.indinp()[0]);
+    s.reorderIndiv(0, 2, 0);
+    EXPECT_EQ((std::vector<int>{2, 1, 0}), s.indinp()[0]);
+    expectConsistent(s);
+}
+
+TEST_F(EditCases, BestSplitTriesEveryPairOnceWhenCmaxAllows)
+{
+    State s = singletons();
+    s.merge(0, 1);
+    s.merge(0, 2);
+    s.merge(0, 3);
+    s.verbose = true;
+    Capture out(std::cout);
+    s.bestSplit(0, 100, nullptr);
+    const std::string text = out.text();
+    std::size_t count = 0;
+    for (std::size_t pos = text.find("Testing state with probability"); pos != std::string::npos;
+         pos = text.find("Testing state with probability", pos + 1))
+        ++count;
+    EXPECT_EQ(6u, count);  // 4 members: 4 * 3 / 2 pairs
+    expectConsistent(s);
+}
+
+TEST_F(EditCases, StateFromCoincidenceMergesPairsAboveTheThreshold)
+{
+    Matrix M(6, std::vector<double>(6, 0.0));
+    M[0][3] = 0.9;
+    M[3][5] = 0.8;
+    M[1][2] = 0.4;
+    State s = State::StateFromCoincidence(&data, M, true, 0.5, defaultPrior(), 1.0, 4, 1.0,
+        nullptr, -1, 1);
+    EXPECT_EQ(4, s.numPops());
+    EXPECT_EQ(s.getPop(0), s.getPop(5));
+    EXPECT_NE(s.getPop(1), s.getPop(2));
+    expectConsistent(s);
+    State unmerged = State::StateFromCoincidence(&data, M, false, 0.5, defaultPrior(), 1.0, 4,
+        1.0, nullptr, -1, 1);
+    EXPECT_EQ(6, unmerged.numPops());
+}
+
+TEST_F(EditCases, BestMoveToMatrixJoinsTheStrongestPair)
+{
+    State s = singletons();
+    Matrix M(6, std::vector<double>(6, 0.0));
+    M[1][4] = M[4][1] = 1.0;
+    const double best = s.bestMoveToMatrix(M, 1.0);
+    EXPECT_EQ(-1.0, best);  // own score 0; joining 4 scores 1^2 - 0^2 = 1
+    EXPECT_EQ(s.getPop(1), s.getPop(4));
+    EXPECT_EQ(5, s.numPops());
+    expectConsistent(s);
+}
+
+TEST_F(EditCases, SlotsAreReusedAndCompactedAsPopulationsComeAndGo)
+{
+    State s = singletons();
+    const int startCap = s.slotCapacity();
+    for (int k = 0; k < 4; ++k)
+        s.moveInd(k, s.addPop());  // forces growth past the two spare slots
+    EXPECT_GT(s.slotCapacity(), startCap);
+    while (s.numPops() > 1)
+        s.merge(0, s.numPops() - 1);
+    EXPECT_LE(s.slotCapacity(), 2 * s.numPops() + 8);
+    expectConsistent(s);
+    EXPECT_EQ(s.posteriorPlain(), s.posterior());
+    expectRelNear(referencePosterior(s), s.posterior(), 1e-9, "one population");
+}
+
+// ----- Refusals: each shows its message and leaves the state unchanged.
+
+TEST_F(EditCases, RefusedEditsLeaveTheStateUnchanged)
+{
+    State s = singletons();
+    s.merge(0, 1);
+    s.initMergeWeights(true);
+    struct Refusal {
+        const char* name;
+        std::function<void(State&)> edit;
+        const char* message;
+        const char* stderrText;
+    };
+    const std::vector<Refusal> refusals = {
+        {"moveInd individual", [](State& t) { t.moveInd(6, 0); },
+            "Invalid individual requested in getPop", "Individual 6 not recognised in getPop!"},
+        {"moveInd target", [](State& t) { t.moveInd(2, 5); },
+            "Invalid population requested in moveInd", "Population 5 not recognised in moveInd!"},
+        {"moveInd negative target", [](State& t) { t.moveInd(2, -1); },
+            "Invalid population requested in moveInd", "Population -1 not recognised in moveInd!"},
+        {"removePop into above rem", [](State& t) { t.removePop(1, 3); },
+            "removePop: the target population must lie below the removed one!", ""},
+        {"removePop into rem", [](State& t) { t.removePop(2, 2); },
+            "removePop: the target population must lie below the removed one!", ""},
+        {"removePop occupied", [](State& t) { t.removePop(2, -1); },
+            "No replacement population supplied!", ""},
+        {"removePop range", [](State& t) { t.removePop(5, 0); },
+            "removePop: invalid population to remove!", ""},
+        {"merge identical", [](State& t) { t.merge(2, 2); }, "Merging identical populations!",
+            "Error in state:merge - merging identical populations!"},
+        {"merge range", [](State& t) { t.merge(0, 9); }, "Error in merge: invalid population index!", ""},
+        {"reorderPop from", [](State& t) { t.reorderPop(5, 0); }, "reorderPop:from invalid!", ""},
+        {"reorderPop to", [](State& t) { t.reorderPop(0, -1); }, "reorderPop:to invalid!", ""},
+        {"reorderIndiv pop", [](State& t) { t.reorderIndiv(7, 0, 0); }, "reorderIndiv:pop invalid!", ""},
+        {"reorderIndiv from", [](State& t) { t.reorderIndiv(0, 2, 0); }, "reorderIndiv:from invalid!",
+            "From=2; valid is(0,2)"},
+        {"reorderIndiv to", [](State& t) { t.reorderIndiv(0, 0, 3); }, "reorderIndiv:to invalid!",
+            "To=3; valid is(0,2)"},
+        {"setindinpop length", [](State& t) { t.setindinpop({0}, 0); },
+            "Setting population to invalid value!", ""},
+        {"setindinpop stranger", [](State& t) { t.setindinpop({0, 2}, 0); },
+            "Invalid individual set in setindinpop!", ""},
+        {"setindinpop twice", [](State& t) { t.setindinpop({0, 0}, 0); },
+            "Invalid individual set in setindinpop!", ""},
+        {"getindinp", [](State& t) { t.getindinp(5); }, "Error in getindinp: invalid index!", ""},
+        {"mergeWithSplitProb same population", [](State& t) { t.mergeWithSplitProb(0, 1, nullptr); },
+            "mergeWithSplitProb: the individuals must be in different populations!", ""},
+        {"bestSplit cmax", [](State& t) { t.bestSplit(0, -1, nullptr); }, "Need cmax to be set!", ""},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        const Snapshot before(s);
+        std::string errText;
+        {
+            Capture err(std::cerr);
+            try {
+                r.edit(s);
+                ADD_FAILURE() << "not refused";
+            } catch (const TextError& e) {
+                EXPECT_EQ(std::string(r.message), e.what());
+            }
+            errText = err.text();
+        }
+        if (*r.stderrText != '\0') {
+            EXPECT_EQ(std::string(r.stderrText) + "\n", errText);
+        }
+        before.expectSame(s);
+    }
+}
+
+TEST_F(EditCases, SplitWarnsAndChangesNothingForBadSeeds)
+{
+    State s = singletons();
+    s.merge(0, 1);
+    const Snapshot before(s);
+    {
+        Capture err(std::cerr);
+        EXPECT_EQ(0.0, s.split(3, 3, false, nullptr));
+        EXPECT_EQ("WARNING: Tried to split a single individual!\n", err.text());
+    }
+    {
+        Capture err(std::cerr);
+        EXPECT_EQ(0.0, s.split(0, 3, false, nullptr));
+        EXPECT_EQ("WARNING: Tried to split individuals in different populations!\n", err.text());
+    }
+    {
+        Capture err(std::cerr);
+        s.bestSplit(2, 10, nullptr);
+        s.randomSplit(3, nullptr, 0);
+        EXPECT_EQ("WARNING: splitting population of size 1!\nWARNING: splitting population of size 1!\n",
+            err.text());
+    }
+    before.expectSame(s);
+}
+
+TEST(StatePermutations, RpermuteRefusesVectorsOfDifferentLength)
+{
+    std::vector<int> v{1, 2, 3};
+    std::vector<int> w{1, 2};
+    try {
+        State::rpermute(v, w);
+        FAIL() << "not refused";
+    } catch (const TextError& e) {
+        EXPECT_STREQ("Error in rpermute: Cannot idenitcally permute vectors of different length", e.what());
+    }
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), v);
+}
+
+TEST(StatePermutations, RpermuteAppliesOnePermutationToBoth)
+{
+    {
+        Capture quiet(std::cout);
+        initRng(false);
+    }
+    std::vector<int> v{0, 1, 2, 3, 4, 5, 6, 7};
+    std::vector<int> w{10, 11, 12, 13, 14, 15, 16, 17};
+    State::rpermute(v, w);
+    for (std::size_t k = 0; k < v.size(); ++k)
+        EXPECT_EQ(v[k] + 10, w[k]);
+    std::vector<int> sorted = v;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}), sorted);
+}
+
+}  // namespace
+
+namespace {
+
+// Scoring a merge without making it gives exactly what merging a copy and
+// scoring it gives, for every pair, and leaves the state as it was.
+TEST(StateMergeScore, EqualsMergeThenPosteriorForEveryPair)
+{
+    for (const ModelCase& model : modelCases()) {
+        SCOPED_TRACE(model.name);
+        for (unsigned seed = 1; seed <= 6; ++seed) {
+            SCOPED_TRACE("seed " + std::to_string(seed));
+            {
+                Capture quiet(std::cout);
+                initRng(false);
+            }
+            const int n = 4 + static_cast<int>(seed % 9);
+            Data data(randomMatrix(n, seed + 40), names(n));
+            if (seed % 2 == 0)
+                data.mergeSuperIndividual("*Fixed", {1});
+            const int rows = static_cast<int>(data.copyMatrix.size());
+            Data lengths(randomMatrix(rows, seed + 140), names(rows, "L"));
+            std::vector<double> prior = model.prior;
+            for (int k = 0; model.betaModel == 5 && k < rows * rows; ++k)
+                prior.push_back(0.5 + 0.01 * k);
+            Capture quiet(std::cout);
+            State s = State::StateRandom(&data, seed % 3 == 0 ? -1 : 3, prior, 1.3, model.betaModel,
+                1.5, &lengths, model.dataType, model.copymodel);
+            // Leave some edits pending in the cache.
+            s.posterior();
+            if (s.numPops() >= 3)
+                s.merge(0, 2);
+            s.moveInd(0, s.numPops() - 1);
+            for (int p = s.numPops() - 1; p >= 0; --p)
+                if (s.indinp()[static_cast<std::size_t>(p)].empty())
+                    s.removePop(p, -1);
+            const Snapshot before(s);
+            for (int a = 0; a < s.numPops(); ++a)
+                for (int b = 0; b < s.numPops(); ++b) {
+                    if (a == b)
+                        continue;
+                    State merged = s;
+                    merged.merge(a, b);
+                    EXPECT_EQ(merged.posterior(), s.posteriorIfMerged(a, b)) << a << " " << b;
+                    EXPECT_EQ(merged.posteriorPlain(), s.posteriorIfMerged(a, b)) << a << " " << b;
+                }
+            before.expectSame(s);
+        }
+    }
+}
+
+TEST(StateMergeScore, RefusesWhatMergeRefuses)
+{
+    Data data(randomMatrix(4, 3), names(4));
+    {
+        Capture quiet(std::cout);
+        initRng(false);
+    }
+    const State s = State::StateRandom(&data, -1, defaultPrior(), 1.0, 4, 1.0, nullptr, -1, 1);
+    Capture err(std::cerr);
+    EXPECT_THROW(s.posteriorIfMerged(1, 1), TextError);
+    EXPECT_EQ("Error in state:merge - merging identical populations!\n", err.text());
+    EXPECT_THROW(s.posteriorIfMerged(0, 4), TextError);
+}
+
+}  // namespace

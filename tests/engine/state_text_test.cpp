@@ -1,0 +1,318 @@
+// Population strings and iteration records of State: writing, reading both
+// ways, the reader's tolerance, every refusal, and the two constructors built
+// on them.
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "data.h"
+#include "rng.h"
+#include "state.h"
+#include "state_test_support.h"
+#include "tag_file_reader.h"
+#include "text_error.h"
+
+using namespace statetest;
+
+namespace {
+
+const std::vector<double> kFixedPrior{-0.4, -0.3, 1.0, 1.0};
+
+template <typename F>
+std::string thrownText(F&& f)
+{
+    try {
+        f();
+    } catch (const TextError& e) {
+        return e.what();
+    }
+    return "(nothing thrown)";
+}
+
+void writeFile(const std::string& name, const std::string& text)
+{
+    std::ofstream out(name);
+    out << text;
+    ASSERT_TRUE(out.good());
+}
+
+class PopulationString : public ::testing::Test {
+protected:
+    PopulationString() : data(randomMatrix(4, 1), {"P", "Q", "R", "S"}) {}
+    State fromText(const std::string& text)
+    {
+        return State::StateFromText(&data, text, kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    }
+    std::string popString(const State& s)
+    {
+        std::ostringstream out;
+        s.printPop(out);
+        return out.str();
+    }
+    Data data;
+};
+
+TEST_F(PopulationString, WritesGroupsInPopulationAndMemberOrder)
+{
+    const State s = fromText("(P,R)(Q)(S)");
+    EXPECT_EQ("<Pop>(P,R)(Q)(S)</Pop>\n", popString(s));
+    const State t = fromText("(S,Q,P)(R)");
+    EXPECT_EQ("<Pop>(S,Q,P)(R)</Pop>\n", popString(t));
+}
+
+TEST_F(PopulationString, ReadsBackWhatItWrote)
+{
+    Data big(randomMatrix(12, 2), names(12, "ind"));
+    for (unsigned seed = 0; seed < 5; ++seed) {
+        {
+            Capture quiet(std::cout);
+            initRng(false);
+        }
+        for (unsigned k = 0; k < seed; ++k)
+            runifOpen();
+        const State s = State::StateRandom(&big, 4, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
+        std::ostringstream out;
+        s.printPop(out);
+        const State back = State::StateFromText(&big, out.str(), kFixedPrior, 1.0, 4, false, 1.0,
+            nullptr, -1, 1);
+        EXPECT_EQ(s.indinp(), back.indinp());
+        EXPECT_EQ(s.indPop(), back.indPop());
+        EXPECT_EQ(s.posterior(), back.posterior());
+    }
+}
+
+TEST_F(PopulationString, DataWithoutNamesReadBackTheirRowNumbers)
+{
+    Data unnamed(randomMatrix(5, 3), {});
+    const State s = State::StateFromText(&unnamed, "(0,3)(4,1)(2)", kFixedPrior, 1.0, 4, false,
+        1.0, nullptr, -1, 1);
+    std::ostringstream out;
+    s.printPop(out);
+    EXPECT_EQ("<Pop>(0,3)(4,1)(2)</Pop>\n", out.str());
+    const State back = State::StateFromText(&unnamed, out.str(), kFixedPrior, 1.0, 4, false, 1.0,
+        nullptr, -1, 1);
+    EXPECT_EQ(s.indinp(), back.indinp());
+}
+
+TEST_F(PopulationString, TheReaderSkipsTextOutsideTheGroups)
+{
+    const std::vector<std::vector<int>> expected{{0, 2}, {1}, {3}};
+    for (const std::string text : {"(P,R)(Q)(S)", "<Pop>(P,R)(Q)(S)</Pop>", "x(P,R) and (Q)--(S)tail",
+             "(P,R)(Q)(S)("}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(expected, fromText(text).indinp());
+    }
+}
+
+TEST_F(PopulationString, RefusesUnknownNames)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"(P, R)(Q)(S)", " R"}, {"(P,R)()(Q)(S)", ""}, {"(p,R)(Q)(S)", "p"}, {"(P,R)(Q)(S:0.1)", "S:0.1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        Capture err(std::cerr);
+        EXPECT_EQ("State creation error: name not found!", thrownText([&] { fromText(c.first); }));
+        EXPECT_EQ("Individual " + c.second + " not recognised!\nOptions are: P Q R S \n", err.text());
+    }
+}
+
+TEST_F(PopulationString, RefusesAnIndividualListedNowhere)
+{
+    Capture err(std::cerr);
+    EXPECT_EQ("State creation error", thrownText([&] { fromText("(P,R)(Q)"); }));
+    EXPECT_EQ("Error: Individual 3 named S not found in state input string.\n", err.text());
+}
+
+TEST_F(PopulationString, RefusesAnIndividualListedTwice)
+{
+    Capture err(std::cerr);
+    EXPECT_EQ("State creation error: individual listed twice!",
+        thrownText([&] { fromText("(P,R)(Q,P)(S)"); }));
+    EXPECT_EQ("Individual P is listed twice in the state input string!\n", err.text());
+}
+
+TEST_F(PopulationString, RefusesANameBeforeTheFirstGroup)
+{
+    for (const std::string text : {"P,R(Q)(S)", ",P(R)(Q)(S)"}) {
+        SCOPED_TRACE(text);
+        Capture err(std::cerr);
+        EXPECT_EQ("State creation error: name outside a population!", thrownText([&] { fromText(text); }));
+    }
+}
+
+TEST_F(PopulationString, SetFromStringOnALiveStateIsAllOrNothing)
+{
+    State s = fromText("(P,R)(Q)(S)");
+    const double before = s.posterior();
+    {
+        Capture err(std::cerr);
+        EXPECT_THROW(s.setFromString("(P,R)(Q,R)(S)"), TextError);
+    }
+    EXPECT_EQ((std::vector<std::vector<int>>{{0, 2}, {1}, {3}}), s.indinp());
+    EXPECT_EQ(before, s.posterior());
+    s.setFromString("(Q,S)(R,P)");
+    EXPECT_EQ((std::vector<std::vector<int>>{{1, 3}, {2, 0}}), s.indinp());
+    expectConsistent(s);
+    EXPECT_EQ(s.posteriorPlain(), s.posterior());
+    expectRelNear(referencePosterior(s), s.posterior(), 1e-9, "after setFromString");
+}
+
+TEST(StateTagValues, ParsesCommaSeparatedNumbers)
+{
+    EXPECT_EQ((std::vector<double>{1, 2, 3}), State::parseTagValues("<F>1,2,3</F>"));
+    EXPECT_EQ((std::vector<double>{0.0}), State::parseTagValues("<delta></delta>"));
+    EXPECT_EQ((std::vector<double>{0.5, 0.0, -2e-3}), State::parseTagValues("<F> 0.5,x,-2e-3</F>"));
+    EXPECT_EQ((std::vector<double>{0.125}), State::parseTagValues("  <alpha>0.125abc</alpha>"));
+    EXPECT_EQ((std::vector<double>{0.0, 0.0}), State::parseTagValues("<F>nan,0x10</F>"));
+    EXPECT_EQ((std::vector<double>{7.0}), State::parseTagValues("<K>7"));
+}
+
+// ----- Iteration records
+
+class IterationRecord : public ::testing::Test {
+protected:
+    IterationRecord() : data(randomMatrix(4, 4), {"P", "Q", "R", "S"}) {}
+
+    // A file with a header line and one record with the given value lines.
+    std::string recordFile(const std::string& name, const std::string& values,
+        const std::string& pop = "<Pop>(P,R)(Q)(S)</Pop>")
+    {
+        writeFile(name, "<header>\n</header>\n<Iteration>\n" + pop + "\n<Posterior>-12.5</Posterior>\n<K>3</K>\n"
+                + values + "<Number>0</Number>\n</Iteration>\n");
+        return name;
+    }
+    State fromRecord(const std::string& file, bool readParams, int model = 4)
+    {
+        TagFileReader reader(file);
+        reader.findTag("<Iteration>");
+        return State::StateFromIteration(&data, &reader, kFixedPrior, 2.0, model, 1.0, readParams,
+            nullptr, -1, 1);
+    }
+    Data data;
+};
+
+TEST_F(IterationRecord, ReadsThePartitionAndOnRequestTheParameters)
+{
+    const std::string file = recordFile("rec.txt",
+        "<alpha>1.5</alpha>\n<beta>0.7</beta>\n<delta>0.25</delta>\n<F>0.125</F>\n");
+    const State plain = fromRecord(file, false);
+    EXPECT_EQ((std::vector<std::vector<int>>{{0, 2}, {1}, {3}}), plain.indinp());
+    EXPECT_EQ(2.0, plain.alpha);
+    EXPECT_EQ((std::vector<double>{0.4}), plain.F);
+    const State withParams = fromRecord(file, true);
+    EXPECT_EQ(1.5, withParams.alpha);
+    EXPECT_EQ((std::vector<double>{0.125}), withParams.F);
+    EXPECT_EQ((std::vector<double>{0.25}), withParams.delta);
+    EXPECT_TRUE(withParams.beta.empty());  // rebuilt from the hyperprior
+    EXPECT_EQ(withParams.posteriorPlain(), withParams.posterior());
+}
+
+TEST_F(IterationRecord, LeavesTheReaderWhereItWas)
+{
+    const std::string file = recordFile("rec2.txt", "<alpha>1.5</alpha>\n");
+    TagFileReader reader(file);
+    reader.findTag("<Iteration>");
+    State s = State::StateFromText(&data, "(P)(Q)(R)(S)", kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    const std::vector<double> F = s.F;
+    EXPECT_EQ("<Pop>(P,R)(Q)(S)</Pop>", s.readIteration(&reader, false));
+    EXPECT_EQ(1.0, s.alpha);
+    EXPECT_EQ(F, s.F);
+    EXPECT_EQ("<Iteration>", reader.readLine());
+}
+
+TEST_F(IterationRecord, ModelThreeKeepsTheRecordsListsWithoutDrawing)
+{
+    const std::string file = recordFile("rec3.txt", "<delta>0.5,0.25,0.125</delta>\n<F>0.1,0.2,0.3</F>\n");
+    {
+        Capture quiet(std::cout);
+        initRng(false);
+    }
+    const State s = fromRecord(file, true, 3);
+    const double next = runifOpen();
+    {
+        Capture quiet(std::cout);
+        initRng(false);
+    }
+    EXPECT_EQ(next, runifOpen());
+    EXPECT_EQ((std::vector<double>{0.1, 0.2, 0.3}), s.F);
+    EXPECT_EQ((std::vector<double>{0.5, 0.25, 0.125}), s.delta);
+}
+
+TEST_F(IterationRecord, RefusesMissingOrOutOfRangeValues)
+{
+    struct Case {
+        const char* values;
+        int model;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"<alpha>1.5,2</alpha>\n", 4, "Error: too many alphas specified!"},
+        {"<alpha>0</alpha>\n", 4, "Error: alpha in the record must be a finite number above 0!"},
+        {"<alpha></alpha>\n", 4, "Error: alpha in the record must be a finite number above 0!"},
+        {"<alpha>-2</alpha>\n", 4, "Error: alpha in the record must be a finite number above 0!"},
+        {"<delta>0.2</delta>\n<F>0</F>\n", 4, "Error: F in the record must lie in (0,1)!"},
+        {"<delta>0.2</delta>\n<F>1</F>\n", 4, "Error: F in the record must lie in (0,1)!"},
+        {"<delta>0.2</delta>\n<F>1.5</F>\n", 4, "Error: F in the record must lie in (0,1)!"},
+        {"<delta>-1</delta>\n<F>0.5</F>\n", 4, "Error: delta in the record must be a finite number of at least 0!"},
+        {"<delta>0.2</delta>\n", 4, "Error: the record gives F or delta but not both!"},
+        {"<F>0.5</F>\n", 4, "Error: the record gives F or delta but not both!"},
+        {"<delta></delta>\n<F>0.5</F>\n", 4, "Error: the record gives F or delta but not both!"},
+        {"<delta>0.2,0.3</delta>\n<F>0.5,0.6</F>\n", 4, "Error: the record holds the wrong number of F or delta values!"},
+        {"<delta>0.2,0.3</delta>\n<F>0.5,0.6</F>\n", 3, "Error: the record holds the wrong number of F or delta values!"},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.values);
+        const std::string file = recordFile("bad" + std::to_string(k++) + ".txt", c.values);
+        TagFileReader reader(file);
+        reader.findTag("<Iteration>");
+        EXPECT_EQ(c.message, thrownText([&] {
+            State::StateFromIteration(&data, &reader, kFixedPrior, 2.0, c.model, 1.0, true, nullptr, -1, 1);
+        }));
+        EXPECT_EQ("<Iteration>", reader.readLine()) << "the reader is rewound";
+    }
+}
+
+TEST_F(IterationRecord, RefusedRecordLeavesALiveStateAsItWas)
+{
+    const std::string file = recordFile("bad_live.txt", "<alpha>3</alpha>\n<delta>0.2</delta>\n<F>2</F>\n");
+    State s = State::StateFromText(&data, "(P)(Q)(R)(S)", kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    TagFileReader reader(file);
+    reader.findTag("<Iteration>");
+    EXPECT_THROW(s.readIteration(&reader, true), TextError);
+    EXPECT_EQ(1.0, s.alpha);
+    EXPECT_EQ((std::vector<double>{0.4}), s.F);
+    EXPECT_EQ((std::vector<double>{0.3}), s.delta);
+}
+
+TEST_F(IterationRecord, ARecordWithoutPopulationStringFailsAtRowZero)
+{
+    const std::string file = recordFile("nopop.txt", "<alpha>1</alpha>\n", "<K>3</K>");
+    Capture err(std::cerr);
+    EXPECT_EQ("State creation error", thrownText([&] { fromRecord(file, false); }));
+    EXPECT_EQ("Error: Individual 0 named P not found in state input string.\n", err.text());
+}
+
+TEST_F(IterationRecord, StateFromTextReadsTheLastLineWithAParenthesis)
+{
+    writeFile("pops.txt", "first (P)(Q)(R)(S)\nnothing here\r\n<Pop>(P,Q)(R,S)</Pop>\r\ntrailer\n");
+    const State s = State::StateFromText(&data, "pops.txt", kFixedPrior, 1.0, 4, true, 1.0, nullptr, -1, 1);
+    EXPECT_EQ((std::vector<std::vector<int>>{{0, 1}, {2, 3}}), s.indinp());
+
+    writeFile("tree.txt", "<Pop>(P,Q)(R,S)</Pop>\n<Tree>((P:0.1,Q:0.1):1,(R:0.1,S:0.1):1);</Tree>\n");
+    {
+        Capture err(std::cerr);
+        EXPECT_EQ("State creation error: name not found!", thrownText([&] {
+            State::StateFromText(&data, "tree.txt", kFixedPrior, 1.0, 4, true, 1.0, nullptr, -1, 1);
+        }));
+    }
+    EXPECT_EQ("Invalid file!", thrownText([&] {
+        State::StateFromText(&data, "no_such_file.txt", kFixedPrior, 1.0, 4, true, 1.0, nullptr, -1, 1);
+    }));
+    writeFile("flat.txt", "no groups\nat all\n");
+    EXPECT_EQ("Population tag not found!", thrownText([&] {
+        State::StateFromText(&data, "flat.txt", kFixedPrior, 1.0, 4, true, 1.0, nullptr, -1, 1);
+    }));
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// Copy-count matrix reader fuzz target. The first byte chooses the two label
+// switches (bit 0: header row, bit 1: name column); the rest is the file.
+// Every refusal must be a TextError; anything else escapes and is a finding.
+// A file that reads must give square data with consistent sums, finite
+// non-negative counts, writable row names and a name index that agrees with
+// getName.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <streambuf>
+#include <string>
+
+#include "data.h"
+#include "text_error.h"
+#include "text_items.h"
+
+namespace {
+
+// Swallows the readers' console reports, which would flood the fuzzer's log.
+class NullBuffer : public std::streambuf {
+protected:
+    int overflow(int c) override { return c == traits_type::eof() ? 0 : c; }
+};
+
+std::string& tempPath()
+{
+    static std::string path;
+    return path;
+}
+
+void removeTempFiles()
+{
+    std::remove(tempPath().c_str());
+    std::remove((tempPath() + ".testdata").c_str());
+}
+
+void check(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "invariant broken: %s\n", what);
+        std::abort();
+    }
+}
+
+void checkRead(const Data& data)
+{
+    const std::size_t rows = data.copyMatrix.size();
+    check(data.numRows == static_cast<int>(rows), "numRows is the row count");
+    check(data.rowSums.size() == rows && data.indCounts.size() == rows &&
+              data.starFlags.size() == rows,
+          "one sum, count and flag per row");
+    check(data.numStarGroups == 0, "no fixed groups after reading");
+    double total = 0.0;
+    for (std::size_t r = 0; r < rows; ++r) {
+        check(data.copyMatrix[r].size() == rows, "square matrix");
+        double sum = 0.0;
+        for (const double v : data.copyMatrix[r]) {
+            check(std::isfinite(v) && v >= 0.0, "finite, non-negative counts");
+            sum += v;
+        }
+        check(sum == data.rowSums[r], "row sums in column order");
+        check(data.indCounts[r] == 1 && !data.starFlags[r], "counts 1 and flags false");
+        total += data.rowSums[r];
+        const std::string name = data.getName(static_cast<int>(r));
+        check(textitems::isWritableName(name), "writable row names");
+        const int found = data.findRow(name);
+        check(found >= 0 && found <= static_cast<int>(r) && data.getName(found) == name,
+              "findRow gives the first row of a name");
+    }
+    check(total == data.totalCopies, "total is the sum of the row sums");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static NullBuffer nullBuffer;
+    std::cout.rdbuf(&nullBuffer);
+    std::cerr.rdbuf(&nullBuffer);
+    char name[] = "/tmp/karv_data_fuzz_XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) {
+        std::perror("mkstemp");
+        std::abort();
+    }
+    close(fd);
+    tempPath() = name;
+    std::atexit(removeTempFiles);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+{
+    if (size == 0) {
+        return 0;
+    }
+    const bool hasHeaderRow = (bytes[0] & 1) != 0;
+    const bool hasNameColumn = (bytes[0] & 2) != 0;
+    {
+        std::ofstream out(tempPath(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes + 1), static_cast<std::streamsize>(size - 1));
+        if (!out) {
+            std::abort();
+        }
+    }
+    try {
+        const Data data(tempPath(), 0, hasHeaderRow, hasNameColumn);
+        checkRead(data);
+        const Data copy(data);
+        check(copy.copyMatrix == data.copyMatrix && copy.names == data.names,
+              "a copy holds the same data");
+    } catch (const TextError&) {
+        // Refused input: the only allowed failure.
+    }
+    return 0;
+}
