@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <malloc.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -62,7 +63,7 @@ void BM_ReadLinesOnly(benchmark::State& state)
         state.counters["MB"] = static_cast<double>(bytes) / 1e6;
     }
 }
-BENCHMARK(BM_ReadLinesOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadLinesOnly)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_ReadData(benchmark::State& state)
 {
@@ -75,8 +76,23 @@ void BM_ReadData(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_ReadData)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadData)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Keep freed memory in the process between iterations, so that both
+// benchmarks measure reading and parsing rather than the first-touch page
+// faults of a fresh 32 MB matrix (which cost more than the parse on some
+// virtual machines and say nothing about the reader).
+int main(int argc, char** argv)
+{
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

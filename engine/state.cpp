@@ -372,6 +372,10 @@ void State::resizeSlotVectors(int newCap)
         v->resize(n, nan);
     rowDirty_.resize(n, 1);
     colDirty_.resize(n, 1);
+    rowSumLL_.resize(n, 0.0);
+    colIn_.resize(n, 0);
+    lgN_.resize(n, 0.0);
+    lgNFor_.resize(n, -1);
 }
 
 void State::rebuildPartitionCaches(bool printLengthPairs)
@@ -420,6 +424,10 @@ void State::rebuildPartitionCaches(bool printLengthPairs)
     flagCount_.clear();
     rowDirty_.clear();
     colDirty_.clear();
+    rowSumLL_.clear();
+    colIn_.clear();
+    lgN_.clear();
+    lgNFor_.clear();
     resizeSlotVectors(cap_);
     for (int p = 0; p < K; ++p) {
         const std::vector<int>& list = indinp_[static_cast<std::size_t>(p)];
@@ -519,6 +527,12 @@ void State::compactSlots()
         gather(*v, nan);
     gather(rowDirty_, static_cast<char>(1));
     gather(colDirty_, static_cast<char>(1));
+    gather(rowSumLL_, 0.0);
+    gather(colIn_, static_cast<char>(0));
+    gather(lgN_, 0.0);
+    gather(lgNFor_, -1);
+    // Columns dropped here may still be counted in the row sums.
+    resumAll_ = true;
     for (int p = 0; p < K; ++p)
         popSlot_[static_cast<std::size_t>(p)] = p;
     freeSlots_ = {K + 1, K};

@@ -21,15 +21,21 @@
 // * The model parameters that the sampler moves are public fields: F, delta,
 //   beta, sb, alpha, lengthParams, meanmuParams. Write them directly and call
 //   posterior() afterwards; the state notices the change and rescores what
-//   depends on it (for beta model 4 a change of F or delta rescores every
-//   population pair, so a hyperparameter move costs a full evaluation).
+//   depends on it (see below for beta model 4).
 // * posterior(ref) is cached: after an edit only the population pairs in the
 //   rows and columns of the changed populations are rescored (O(K) log-gamma
-//   calls); the partial sums are then added up in population order, so the
-//   result equals posteriorPlain(ref), the literal evaluation, bit for bit.
-//   A second posterior() without an edit in between only re-adds K values.
-//   The reference state matters only for copymodel 2 and 3; with the other
-//   copymodels any reference is ignored, so a caller need not build one.
+//   calls), and each population's sum of pair terms is updated by the
+//   difference (a changed row is summed afresh, and every row again after
+//   about K refreshes, so rounding cannot drift). The result equals
+//   posteriorPlain(ref), the literal evaluation, to about 1e-12 relative,
+//   not bit for bit. A second posterior() without an edit only re-adds K
+//   values. The reference state matters only for copymodel 2 and 3; with
+//   the other copymodels any reference is ignored, so a caller need not
+//   build one.
+// * Beta model 4: a change of delta alone rescores the K diagonal pairs; a
+//   change of F scores every pair, but while the partition does not change
+//   the terms of the previous F are kept, so that writing the previous value
+//   back (a rejected hyperparameter proposal) costs O(K).
 // * Copies are deep: a copy holds two K x K buffers (Xmat and the posterior
 //   terms, 16 K^2 bytes; 64 MB at K = 2000, more with chunk lengths). Copy
 //   only where an edit cannot be undone: a rejected moveInd is undone by the
@@ -470,4 +476,24 @@ private:
     mutable double cacheTotal_ = 0.0;
     mutable std::vector<double> cacheLengthParams_;
     mutable std::vector<double> cacheMeanmu_;
+
+    // Incremental population sums of the count terms (per slot).
+    mutable std::vector<double> rowSumLL_;  // sum of the row's pair terms over the included columns
+    mutable std::vector<char> colIn_;       // the column's terms are in the row sums
+    mutable std::vector<char> liveSlot_;    // scratch: slot holds a population
+    mutable std::vector<double> lgN_;       // lgamma(n) of the slot's population
+    mutable std::vector<int> lgNFor_;       // the n that lgN_ was computed for (-1: none)
+    mutable bool resumAll_ = true;          // sum every row afresh at the next refresh
+    mutable int refreshesSinceResum_ = 0;
+    mutable bool diagDirty_ = false;        // model 4: delta changed alone
+    mutable bool ratesDirty_ = false;      // model 4: every population's rates to recompute
+    // Model 4, a change of F on a complete cache: the new row sums are formed
+    // without storing the new terms, which stay those of termsF_/termsD_ with
+    // their row sums in savedRowSums_. Writing those values back restores the
+    // sums in O(K); anything else brings the terms up to date first.
+    mutable bool trial_ = false;        // the next refresh forms sums only
+    mutable bool termsBehind_ = false;  // termT_ belongs to termsF_/termsD_
+    mutable double termsF_ = 0.0;
+    mutable double termsD_ = 0.0;
+    mutable std::vector<double> savedRowSums_;
 };

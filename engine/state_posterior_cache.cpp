@@ -5,11 +5,20 @@
 // lgamma(B_a) - lgamma(T_a + B_a) followed by one term per donor population
 // b. The cache keeps every pair term (and every chunk-length pair term) in a
 // slot matrix stored donor-major. An edit only marks the rows and columns of
-// the populations it changed; the next posterior() rescores those pairs, then
-// adds the terms donor by donor in population order, one vector addition per
-// donor over all recipients at once. Each population's sum is thus formed in
-// exactly the order of the plain evaluation, and the result equals
-// posteriorPlain() bit for bit.
+// the populations it changed; the next posterior() rescores those pairs.
+//
+// Each recipient keeps the sum of its pair terms. A rescored column adds the
+// difference of its terms to every row sum, a rescored row is summed afresh,
+// and after about K refreshes every row is summed afresh, so that rounding
+// never accumulates: the result agrees with posteriorPlain() to about 1e-12
+// relative, and an evaluation after an edit costs O(K) log-gamma calls and
+// O(K) additions instead of a pass over every pair.
+//
+// Beta model 4 scores every pair with F and delta. A change of delta alone
+// touches only the diagonal pairs. A change of F forms the new row sums
+// without storing the new terms: writing the old value back before the next
+// edit (the sampler's rejected hyperparameter proposal) only restores the old
+// row sums; any other next step rescores the terms first.
 //
 // Invalid input (an empty population, a prior rate of 0, ...) shows up as a
 // NaN term; the evaluation then falls back to posteriorPlain(), which reports
@@ -131,6 +140,9 @@ void State::markAllDirty()
 void State::syncCacheInputs() const
 {
     const int K = numPops();
+    // Whether the terms describe the current partition completely (no edit
+    // since the last refresh): only then can they be kept for later.
+    const bool wasClean = sumsValid_;
     if (useCounts_) {
         bool all = cacheBetaModel_ != betaModel_ || !sameBits(cacheTotal_, data_->totalCopies)
             || !sameBits(cacheC_, cFactor_);
@@ -146,7 +158,34 @@ void State::syncCacheInputs() const
             break;
         case 4: {
             const double d0 = delta.empty() ? -1.0 : delta[0];
-            all = all || !sameBits(F[0], cacheF0_) || !sameBits(d0, cacheD0_);
+            const bool changed = !sameBits(F[0], cacheF0_) || !sameBits(d0, cacheD0_);
+            if (termsBehind_ && (all || !wasClean)) {
+                // The model or the partition changed since the sums were
+                // formed: the terms must be brought up to date.
+                all = true;
+                termsBehind_ = false;
+            } else if (changed && !all) {
+                sumsValid_ = false;
+                if (termsBehind_) {
+                    if (sameBits(F[0], termsF_) && sameBits(d0, termsD_)) {
+                        // Back to the values the terms belong to.
+                        rowSumLL_.swap(savedRowSums_);
+                        termsBehind_ = false;
+                        ratesDirty_ = true;
+                    } else {
+                        trial_ = true;
+                    }
+                } else if (sameBits(F[0], cacheF0_)) {
+                    diagDirty_ = true;
+                } else if (wasClean) {
+                    savedRowSums_ = rowSumLL_;
+                    termsF_ = cacheF0_;
+                    termsD_ = cacheD0_;
+                    trial_ = true;
+                } else {
+                    all = true;
+                }
+            }
             cacheF0_ = F[0];
             cacheD0_ = d0;
             break;
@@ -197,12 +236,23 @@ void State::refreshCountTerms() const
 {
     const int K = numPops();
     const int C = cap_;
-    const std::size_t cells = toIndex(C) * toIndex(C);
+    const std::size_t Cs = toIndex(C);
+    const std::size_t cells = Cs * Cs;
     if (termT_.size() != cells) {
         termT_.assign(cells, 0.0);
         allDirty_ = true;
     }
+    if (rowSumLL_.size() != Cs) {
+        rowSumLL_.assign(Cs, 0.0);
+        allDirty_ = true;
+    }
+    if (allDirty_) {
+        trial_ = false;
+        termsBehind_ = false;
+    }
     const bool all = allDirty_;
+    const bool rates = all || ratesDirty_ || trial_;
+    const bool diag = diagDirty_;
     const double q = betaOffFactor();
 
     // Per-population pieces of the rates.
@@ -213,20 +263,25 @@ void State::refreshCountTerms() const
     }
     for (int p = 0; p < K; ++p) {
         const std::size_t s = toIndex(slotOf(p));
-        if (!(all || rowDirty_[s] || colDirty_[s]))
+        const bool changed = rates || rowDirty_[s] || colDirty_[s];
+        if (!(changed || diag))
             continue;
         const double n = popSize_[toIndex(p)];
-        colLogN_[s] = std::log(n);
-        colLogNm1_[s] = std::log(n - 1);
+        if (changed) {
+            colLogN_[s] = std::log(n);
+            colLogNm1_[s] = std::log(n - 1);
+        }
         if (betaModel_ == 4) {
             const double f = F[0];
             const double d = delta.empty() ? -1.0 : delta[0];
             const double base = betaBase(donorSum_[s]);
             const double r = (1 - f) / f;
-            colOff_[s] = base * r * q;
+            if (changed) {
+                colOff_[s] = base * r * q;
+                colLgOff_[s] = lgammaFast(colOff_[s]);
+            }
             colDiag_[s] = base * (d + 1) * r * ((n - 1) / n);
-            colLgOff_[s] = lgammaFast(colOff_[s]);
-        } else if (betaModel_ == 3) {
+        } else if (betaModel_ == 3 && changed) {
             const double f = F[toIndex(p)];
             const double d = delta.empty() ? -1.0 : delta[toIndex(p)];
             colOff_[s] = betaBase(donorSum_[s]);
@@ -239,13 +294,13 @@ void State::refreshCountTerms() const
     }
 
     // One pair: the term popLL adds for donor b, 0 where it adds nothing.
-    auto score = [&](int a, int b, std::size_t sa, std::size_t sbs) {
+    auto termOf = [&](int a, int b, std::size_t sa, std::size_t sbs) {
         const int nb = popSize_[toIndex(b)];
         const bool same = a == b;
         const int m = same ? nb - 1 : nb;
         double term = 0.0;
         if (m > 0) {
-            const double x = Xmat_[sa * toIndex(C) + sbs];
+            const double x = Xmat_[sa * Cs + sbs];
             double beta;
             double lgBeta;
             if (betaModel_ == 4) {
@@ -266,74 +321,125 @@ void State::refreshCountTerms() const
             const double logm = same ? colLogNm1_[sbs] : colLogN_[sbs];
             term = pairTerm(beta, lgBeta, x, logm, &State::lgammaFast);
         }
-        termT_[sbs * toIndex(C) + sa] = term;
+        return term;
+    };
+    // The same, stored.
+    auto score = [&](int a, int b, std::size_t sa, std::size_t sbs) {
+        const double term = termOf(a, b, sa, sbs);
+        termT_[sbs * Cs + sa] = term;
+        return term;
     };
 
-    for (int b = 0; b < K; ++b) {
-        const std::size_t sbs = toIndex(slotOf(b));
-        if (!(all || colDirty_[sbs]))
-            continue;
-        for (int a = 0; a < K; ++a)
-            score(a, b, toIndex(slotOf(a)), sbs);
-    }
-    if (!all) {
+    if (trial_) {
+        // Sums only: the stored terms stay those of termsF_ and termsD_.
+        for (int a = 0; a < K; ++a) {
+            const std::size_t sa = toIndex(slotOf(a));
+            double sum = 0.0;
+            for (int b = 0; b < K; ++b)
+                sum += termOf(a, b, sa, toIndex(slotOf(b)));
+            rowSumLL_[sa] = sum;
+        }
+        trial_ = false;
+        termsBehind_ = true;
+    } else if (all) {
+        for (int b = 0; b < K; ++b) {
+            const std::size_t sbs = toIndex(slotOf(b));
+            for (int a = 0; a < K; ++a)
+                score(a, b, toIndex(slotOf(a)), sbs);
+        }
+        std::fill(colIn_.begin(), colIn_.end(), 0);
+        for (int b = 0; b < K; ++b)
+            colIn_[toIndex(slotOf(b))] = 1;
+        resumAll_ = true;
+    } else {
+        liveSlot_.assign(Cs, 0);
+        for (int p = 0; p < K; ++p)
+            liveSlot_[toIndex(slotOf(p))] = 1;
+        // Columns of populations that are gone leave every row sum.
+        for (std::size_t s = 0; s < Cs; ++s) {
+            if (!colIn_[s] || liveSlot_[s])
+                continue;
+            const double* column = termT_.data() + s * Cs;
+            for (int a = 0; a < K; ++a) {
+                const std::size_t sa = toIndex(slotOf(a));
+                if (!rowDirty_[sa])
+                    rowSumLL_[sa] -= column[sa];
+            }
+            colIn_[s] = 0;
+        }
+        // Rescored columns change every clean row sum by their difference.
+        for (int b = 0; b < K; ++b) {
+            const std::size_t sbs = toIndex(slotOf(b));
+            if (!colDirty_[sbs])
+                continue;
+            const bool included = colIn_[sbs] != 0;
+            for (int a = 0; a < K; ++a) {
+                const std::size_t sa = toIndex(slotOf(a));
+                if (rowDirty_[sa])
+                    continue;
+                const double old = included ? termT_[sbs * Cs + sa] : 0.0;
+                rowSumLL_[sa] += score(a, b, sa, sbs) - old;
+            }
+            colIn_[sbs] = 1;
+        }
+        // A change of delta alone: the diagonal pairs.
+        if (diag) {
+            for (int a = 0; a < K; ++a) {
+                const std::size_t sa = toIndex(slotOf(a));
+                if (rowDirty_[sa] || colDirty_[sa])
+                    continue;
+                const double old = termT_[sa * Cs + sa];
+                rowSumLL_[sa] += score(a, a, sa, sa) - old;
+            }
+        }
+        // Rescored rows are summed afresh, donors in population order.
         for (int a = 0; a < K; ++a) {
             const std::size_t sa = toIndex(slotOf(a));
             if (!rowDirty_[sa])
                 continue;
-            for (int b = 0; b < K; ++b) {
-                const std::size_t sbs = toIndex(slotOf(b));
-                if (!colDirty_[sbs])
-                    score(a, b, sa, sbs);
-            }
+            double sum = 0.0;
+            for (int b = 0; b < K; ++b)
+                sum += score(a, b, sa, toIndex(slotOf(b)));
+            rowSumLL_[sa] = sum;
         }
+        if (++refreshesSinceResum_ >= std::max(64, K))
+            resumAll_ = true;
+    }
+    if (resumAll_ && !termsBehind_) {
+        std::fill(rowSumLL_.begin(), rowSumLL_.end(), 0.0);
+        for (int b = 0; b < K; ++b)
+            addColumn(rowSumLL_.data(), termT_.data() + toIndex(slotOf(b)) * Cs, 0, C);
+        resumAll_ = false;
+        refreshesSinceResum_ = 0;
     }
 
-    // Total prior weight B_a of every recipient, donors added in order.
-    double* accB = accB_.data();
-    if (betaModel_ == 3 || betaModel_ == 4) {
-        std::fill(accB_.begin(), accB_.end(), 0.0);
-        const double* ratio = rowRatio_.data();
-        for (int b = 0; b < K; ++b) {
-            const int sbs = slotOf(b);
-            const double diag = colDiag_[toIndex(sbs)];
-            if (betaModel_ == 4) {
-                const double v = colOff_[toIndex(sbs)];
-                addConstant(accB, v, 0, sbs);
-                accB[sbs] += diag;
-                addConstant(accB, v, sbs + 1, C);
-            } else {
-                const double base = colOff_[toIndex(sbs)];
-                for (int s = 0; s < sbs; ++s)
-                    accB[s] += base * ratio[s] * q;
-                accB[sbs] += diag;
-                for (int s = sbs + 1; s < C; ++s)
-                    accB[s] += base * ratio[s] * q;
-            }
-        }
-    }
+    // Total prior weight B_a of every recipient: the off-diagonal rates of
+    // every donor but a, and a's own rate.
+    double sumOff = 0.0;
+    if (betaModel_ == 3 || betaModel_ == 4)
+        for (int b = 0; b < K; ++b)
+            sumOff += colOff_[toIndex(slotOf(b))];
 
-    // Head terms, recomputed only where B_a or T_a changed.
+    // Head terms, recomputed only where B_a or T_a changed, then popLL.
     for (int a = 0; a < K; ++a) {
         const std::size_t sa = toIndex(slotOf(a));
-        const double B = betaModel_ == 1 ? 1.0 : betaModel_ == 2 ? sb : accB[sa];
+        double B;
+        if (betaModel_ == 1)
+            B = 1.0;
+        else if (betaModel_ == 2)
+            B = sb;
+        else if (betaModel_ == 4)
+            B = (sumOff - colOff_[sa]) + colDiag_[sa];
+        else
+            B = rowRatio_[sa] * q * (sumOff - colOff_[sa]) + colDiag_[sa];
         const double T = donorSum_[sa];
         if (!(B == headB_[sa]) || !(T == headT_[sa])) {
             head_[sa] = lgammaFast(B) - lgammaFast(T + B);
             headB_[sa] = B;
             headT_[sa] = T;
         }
+        accLL_[sa] = head_[sa] + rowSumLL_[sa];
     }
-
-    // popLL of every population: head, then the pair terms donor by donor.
-    double* acc = accLL_.data();
-    std::fill(accLL_.begin(), accLL_.end(), 0.0);
-    for (int a = 0; a < K; ++a) {
-        const std::size_t sa = toIndex(slotOf(a));
-        acc[sa] = head_[sa];
-    }
-    for (int b = 0; b < K; ++b)
-        addColumn(acc, termT_.data() + toIndex(slotOf(b)) * toIndex(C), 0, C);
 }
 
 void State::refreshLengthTerms() const
@@ -397,6 +503,8 @@ void State::refreshCache() const
     allDirty_ = false;
     lengthAllDirty_ = false;
     totalsAllDirty_ = false;
+    diagDirty_ = false;
+    ratesDirty_ = false;
     sumsValid_ = true;
 }
 
@@ -409,7 +517,12 @@ double State::posterior(const State* ref) const
     double post = K * std::log(alpha);
     for (int k = 0; k < K; ++k) {
         const std::size_t sk = toIndex(slotOf(k));
-        const double lgn = lgammaFast(popSize_[toIndex(k)]);
+        const int n = popSize_[toIndex(k)];
+        if (lgNFor_[sk] != n) {
+            lgN_[sk] = lgammaFast(n);
+            lgNFor_[sk] = n;
+        }
+        const double lgn = lgN_[sk];
         if (std::isnan(lgn))
             return posteriorPlain(ref);
         double t = lgn;
@@ -460,6 +573,13 @@ double State::posteriorIfMerged(int a, int b) const
         || !cacheApplies(nullptr))
         return mergedCopy();
     refreshCache();
+    if (termsBehind_) {
+        // The stored terms belong to earlier parameters: bring them up to date.
+        termsBehind_ = false;
+        allDirty_ = true;
+        sumsValid_ = false;
+        refreshCache();
+    }
 
     const int K = numPops();
     const int C = cap_;

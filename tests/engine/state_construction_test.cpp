@@ -175,7 +175,7 @@ TEST(StateAccess, CopiesEvolveIndependentlyOverTheSameData)
     EXPECT_EQ(post, s.posterior());
     EXPECT_EQ(0.5, s.F[0]);
     EXPECT_EQ(s.getData(), copy.getData());
-    EXPECT_EQ(copy.posteriorPlain(), copy.posterior());
+    expectSamePosterior(copy.posteriorPlain(), copy.posterior());
 }
 
 TEST(StateAccess, SetDataRebuildsEveryCache)
@@ -192,7 +192,7 @@ TEST(StateAccess, SetDataRebuildsEveryCache)
     s.setData(&second, nullptr);
     const State fresh = State::StateFromText(&second, text, kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
     expectConsistent(s);
-    EXPECT_EQ(fresh.posterior(), s.posterior());
+    expectSamePosterior(fresh.posterior(), s.posterior());
     const double before = s.posterior();
     EXPECT_EQ("State error: the new data do not have the state's number of rows!",
         thrownText([&] { s.setData(&first, nullptr); }));

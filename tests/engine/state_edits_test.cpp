@@ -60,7 +60,7 @@ struct Snapshot {
             for (int b = 0; b < s.numPops(); ++b)
                 now.push_back(s.Xmat(a, b));
         EXPECT_EQ(xmat, now);
-        EXPECT_EQ(posterior, s.posterior());
+        expectSamePosterior(posterior, s.posterior());
     }
 };
 
@@ -116,7 +116,7 @@ void checkState(const State& s, const ModelCase& model, const std::string& step)
     expectConsistent(s);
     const double cached = s.posterior();
     const double plain = s.posteriorPlain();
-    EXPECT_EQ(plain, cached) << "cached posterior differs from the plain one";
+    expectSamePosterior(plain, cached, "cached posterior against the plain one");
     if (model.reference)
         expectRelNear(referencePosterior(s), cached, 1e-9, "posterior against the reference");
 }
@@ -306,7 +306,7 @@ TEST_F(EditCases, MovingOutOfASingletonLeavesAZeroRowAndColumnUntilRemoved)
     EXPECT_EQ(5, s.numPops());
     EXPECT_EQ((std::vector<int>{0, 1, 3, 2, 3, 4}), s.indPop());
     expectConsistent(s);
-    EXPECT_EQ(s.posteriorPlain(), s.posterior());
+    expectSamePosterior(s.posteriorPlain(), s.posterior());
 }
 
 TEST_F(EditCases, MergeTakesTheLowerIndexAndListsItsMembersFirst)
@@ -349,7 +349,7 @@ TEST_F(EditCases, MergeWithSplitProbOfTwoSingletonsIsZeroAndKeepsThePartition)
     EXPECT_EQ((std::vector<int>{1}), s.indinp()[4]);
     EXPECT_EQ((std::vector<int>{3}), s.indinp()[5]);
     expectConsistent(s);
-    EXPECT_EQ(s.posteriorPlain(), s.posterior());
+    expectSamePosterior(s.posteriorPlain(), s.posterior());
 }
 
 TEST_F(EditCases, MergeWithSplitProbPutsTheTwoPopulationsLast)
@@ -380,7 +380,7 @@ TEST_F(EditCases, ReorderPopMovesRowsColumnsAndRenumbersIndividuals)
     EXPECT_EQ(before, s.Xmat(3, 2));
     EXPECT_EQ(diag, s.Xmat(3, 3));
     expectConsistent(s);
-    EXPECT_EQ(s.posteriorPlain(), s.posterior());
+    expectSamePosterior(s.posteriorPlain(), s.posterior());
 }
 
 TEST_F(EditCases, AddPopExtendsTheMergeWeights)
@@ -468,7 +468,7 @@ TEST_F(EditCases, SlotsAreReusedAndCompactedAsPopulationsComeAndGo)
         s.merge(0, s.numPops() - 1);
     EXPECT_LE(s.slotCapacity(), 2 * s.numPops() + 8);
     expectConsistent(s);
-    EXPECT_EQ(s.posteriorPlain(), s.posterior());
+    expectSamePosterior(s.posteriorPlain(), s.posterior());
     expectRelNear(referencePosterior(s), s.posterior(), 1e-9, "one population");
 }
 
@@ -600,8 +600,8 @@ TEST(StatePermutations, RpermuteAppliesOnePermutationToBoth)
 
 namespace {
 
-// Scoring a merge without making it gives exactly what merging a copy and
-// scoring it gives, for every pair, and leaves the state as it was.
+// Scoring a merge without making it gives what merging a copy and scoring it
+// gives (to rounding), for every pair, and leaves the state as it was.
 TEST(StateMergeScore, EqualsMergeThenPosteriorForEveryPair)
 {
     for (const ModelCase& model : modelCases()) {
@@ -639,8 +639,10 @@ TEST(StateMergeScore, EqualsMergeThenPosteriorForEveryPair)
                         continue;
                     State merged = s;
                     merged.merge(a, b);
-                    EXPECT_EQ(merged.posterior(), s.posteriorIfMerged(a, b)) << a << " " << b;
-                    EXPECT_EQ(merged.posteriorPlain(), s.posteriorIfMerged(a, b)) << a << " " << b;
+                    expectSamePosterior(merged.posterior(), s.posteriorIfMerged(a, b),
+                        std::to_string(a) + " " + std::to_string(b));
+                    expectSamePosterior(merged.posteriorPlain(), s.posteriorIfMerged(a, b),
+                        std::to_string(a) + " " + std::to_string(b));
                 }
             before.expectSame(s);
         }

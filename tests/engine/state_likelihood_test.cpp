@@ -3,6 +3,7 @@
 // and the diagnostic printers.
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ TEST(StatePosterior, OnePopulationHoldingEveryone)
     EXPECT_NEAR(popLL, s.popLL(0), 1e-10 * std::fabs(popLL));
     const double expected = std::log(1.7) + lg(5) + popLL;
     EXPECT_NEAR(expected, s.posterior(), 1e-10 * std::fabs(expected));
-    EXPECT_EQ(s.posteriorPlain(), s.posterior());
+    expectSamePosterior(s.posteriorPlain(), s.posterior());
 }
 
 TEST(StatePosterior, SingletonsHaveNoTermTowardsThemselves)
@@ -98,7 +99,7 @@ TEST(StatePosterior, WithoutAReferenceEveryCopyModelScoresPlainly)
         EXPECT_EQ(s.popLL(a), s.PosteriorSetProb(a, &ref));
         EXPECT_EQ(s.popLL(a), s.popPosterior(a, nullptr));
     }
-    EXPECT_EQ(s.posteriorPlain(&ref), s.posterior(&ref));
+    expectSamePosterior(s.posteriorPlain(&ref), s.posterior(&ref));
 }
 
 TEST(StatePosterior, ReferenceCorrectionOfTheLastMerge)
@@ -126,7 +127,7 @@ TEST(StatePosterior, ReferenceCorrectionOfTheLastMerge)
         }
         expected += lg(Sb) - lg(Sx + Sb);
         EXPECT_NEAR(expected, s.PosteriorSetProb(0, &ref), 1e-10 * std::fabs(expected));
-        EXPECT_EQ(s.posteriorPlain(&ref), s.posterior(&ref));
+        expectSamePosterior(s.posteriorPlain(&ref), s.posterior(&ref));
     }
 }
 
@@ -143,7 +144,7 @@ TEST(StatePosterior, AnEmptyPopulationFailsInLgamma)
         EXPECT_EQ("Lgamma error: z=0\n", err.text());
     }
     s.removePop(2, -1);
-    EXPECT_EQ(s.posteriorPlain(), s.posterior());
+    expectSamePosterior(s.posteriorPlain(), s.posterior());
 }
 
 TEST(StatePosterior, ChunkLengthPairTerm)
@@ -185,7 +186,7 @@ TEST(StatePosterior, ChunkLengthPairTerm)
     const double diag = lg(Y00 + aa) - lg(aa) - Lg00 + aa * std::log(bb) + XLog00 - (Y00 + aa) * std::log(bb + XL00);
     EXPECT_NEAR(diag, s.lengthPairLL(0, 0), 1e-9 * std::fabs(diag));
     EXPECT_NEAR(s.lengthPairLL(0, 0) + s.lengthPairLL(0, 1), s.lengthLL(0), 1e-9 * std::fabs(diag));
-    EXPECT_EQ(s.posteriorPlain(), s.posterior());
+    expectSamePosterior(s.posteriorPlain(), s.posterior());
     // Chunk lengths alone: the posterior is the prior plus the length terms.
     const double post = 2 * std::log(1.0) + lg(2) + s.lengthLL(0) + lg(1) + s.lengthLL(1);
     EXPECT_NEAR(post, s.posterior(), 1e-9 * std::fabs(post));
@@ -208,7 +209,7 @@ TEST(StatePosterior, TotalChunksTerm)
     }
     const double expected = lg(G + q0) - lg(q0) - H + q0 * std::log(q1) + J - (G + q0) * std::log(q1 + M);
     EXPECT_NEAR(expected, s.totalChunksLL(0), 1e-9 * std::fabs(expected));
-    EXPECT_EQ(s.posteriorPlain(), s.posterior());
+    expectSamePosterior(s.posteriorPlain(), s.posterior());
     s.meanmuParams.pop_back();
     Capture err(std::cerr);
     EXPECT_EQ("Invalid parameter requested!", thrownText([&] { s.totalChunksLL(0); }));
@@ -227,13 +228,80 @@ TEST(StatePosterior, HyperparameterWritesAreSeenByTheCache)
         s.delta[0] = 1.5;
         const double after = s.posterior();
         EXPECT_NE(before, after);
-        EXPECT_EQ(s.posteriorPlain(), after);
+        expectSamePosterior(s.posteriorPlain(), after);
         expectRelNear(referencePosterior(s), after, 1e-9, "after the write");
         s.F[0] = 0.4;
         s.delta[0] = 0.3;
         EXPECT_EQ(before, s.posterior());
         s.alpha = 3.0;
-        EXPECT_EQ(s.posteriorPlain(), s.posterior());
+        expectSamePosterior(s.posteriorPlain(), s.posterior());
+    }
+}
+
+// The cache's shortcuts for the sampler's hyperparameter moves: a change of
+// delta alone rescores the diagonal pairs, and F written back to its previous
+// value brings back the terms kept for it, but only while the partition is
+// the same. Interleaved with edits, every evaluation must still agree with the
+// literal one.
+TEST(StatePosterior, HyperparameterShortcutsStayExactAmongEdits)
+{
+    Data data(randomMatrix(12, 21), names(12));
+    initRng(false);
+    State s = State::StateRandom(&data, 5, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<double> unit(0.05, 0.95);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        const double oldF = s.F[0];
+        const double oldDelta = s.delta[0];
+        const double before = s.posterior();
+        switch (round % 5) {
+        case 0:  // delta alone, then back
+            s.delta[0] = 2 * unit(gen);
+            expectSamePosterior(s.posteriorPlain(), s.posterior(), "new delta");
+            s.delta[0] = oldDelta;
+            expectSamePosterior(before, s.posterior(), "delta back");
+            break;
+        case 1:  // F, then back: the kept terms give the old value exactly
+            s.F[0] = unit(gen);
+            expectSamePosterior(s.posteriorPlain(), s.posterior(), "new F");
+            s.F[0] = oldF;
+            EXPECT_EQ(before, s.posterior());
+            break;
+        case 2: {  // F, an edit, then F back: the kept terms are stale
+            s.F[0] = unit(gen);
+            s.posterior();
+            const int ind = static_cast<int>(gen() % 12);
+            const int from = s.getPop(ind);
+            const int K = s.numPops();
+            if (s.members(from).size() > 1 && K > 1) {
+                const int to = (from + 1 + static_cast<int>(gen() % static_cast<unsigned>(K - 1))) % K;
+                s.moveInd(ind, to);
+            }
+            s.posterior();
+            s.F[0] = oldF;
+            expectSamePosterior(s.posteriorPlain(), s.posterior(), "F back after an edit");
+            expectRelNear(referencePosterior(s), s.posterior(), 1e-9, "reference");
+            break;
+        }
+        case 3:  // F and delta together, kept as new values
+            s.F[0] = unit(gen);
+            s.delta[0] = 2 * unit(gen);
+            expectSamePosterior(s.posteriorPlain(), s.posterior(), "both");
+            break;
+        default: {  // a split or a merge, with delta written in between
+            const int a = static_cast<int>(gen() % 12);
+            const int b = static_cast<int>(gen() % 12);
+            if (a != b && s.getPop(a) == s.getPop(b))
+                s.split(a, b, false, nullptr);
+            else if (a != b)
+                s.merge(s.getPop(a), s.getPop(b));
+            s.delta[0] = 2 * unit(gen);
+            expectSamePosterior(s.posteriorPlain(), s.posterior(), "after the edit");
+            break;
+        }
+        }
+        expectConsistent(s);
     }
 }
 

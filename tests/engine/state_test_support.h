@@ -161,6 +161,13 @@ inline void expectRelNear(double expected, double actual, double rel, const std:
     EXPECT_NEAR(expected, actual, rel * scale) << what;
 }
 
+// The cached posterior updates its population sums by differences, so it
+// agrees with the plain evaluation to rounding, not bit for bit.
+inline void expectSamePosterior(double plain, double cached, const std::string& what = "posterior")
+{
+    expectRelNear(plain, cached, 1e-11, what);
+}
+
 // Checks the partition invariants and every population sum against a fresh
 // computation (relative tolerance 1e-9).
 inline void expectConsistent(const State& s)

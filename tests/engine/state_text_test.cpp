@@ -204,7 +204,7 @@ TEST_F(IterationRecord, ReadsThePartitionAndOnRequestTheParameters)
     EXPECT_EQ((std::vector<double>{0.125}), withParams.F);
     EXPECT_EQ((std::vector<double>{0.25}), withParams.delta);
     EXPECT_TRUE(withParams.beta.empty());  // rebuilt from the hyperprior
-    EXPECT_EQ(withParams.posteriorPlain(), withParams.posterior());
+    expectSamePosterior(withParams.posteriorPlain(), withParams.posterior());
 }
 
 TEST_F(IterationRecord, LeavesTheReaderWhereItWas)

@@ -1,0 +1,161 @@
+// Building a population tree as the document does by default (tree type 3):
+// the best state of an MCMC sample, 10,000 sampler steps of climbing, then
+// the non-greedy merge run with up to 10,000 candidate pairs per step.
+// Also the merge run alone from starts with many populations, where the
+// candidate trials dominate.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data.h"
+#include "engine_drivers.h"
+#include "rng.h"
+#include "simulate.h"
+#include "state.h"
+#include "tree_builder.h"
+
+namespace {
+
+double peakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Sends standard output nowhere while it lives (the runs draw progress bars).
+class QuietConsole {
+public:
+    QuietConsole() : saved(std::cout.rdbuf(sink.rdbuf())) {}
+    ~QuietConsole() { std::cout.rdbuf(saved); }
+    QuietConsole(const QuietConsole&) = delete;
+    QuietConsole& operator=(const QuietConsole&) = delete;
+
+private:
+    std::ostringstream sink;
+    std::streambuf* saved;
+};
+
+std::string tempPath(const std::string& stem)
+{
+    return (std::filesystem::temp_directory_path()
+               / (stem + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())))
+        .string();
+}
+
+// Population string of the planted populations split into `parts` pieces
+// each, with every `noiseEvery`-th individual moved to the next population.
+std::string partitionText(const SimResult& sim, int populations, int parts, int noiseEvery, int shift)
+{
+    std::vector<std::string> groups(static_cast<std::size_t>(populations * parts));
+    for (std::size_t i = 0; i < sim.population.size(); ++i) {
+        int p = sim.population[i];
+        if (noiseEvery > 0 && static_cast<int>(i) % noiseEvery == shift)
+            p = (p + 1) % populations;
+        const std::size_t g = static_cast<std::size_t>(p * parts + static_cast<int>(i) % parts);
+        groups[g] += (groups[g].empty() ? "" : ",") + sim.names[i];
+    }
+    std::string text;
+    for (const std::string& g : groups) {
+        if (!g.empty())
+            text += "(" + g + ")";
+    }
+    return text;
+}
+
+// Simulated data and a small MCMC sample around its planted populations.
+struct TreeInput {
+    SimResult sim;
+    std::unique_ptr<Data> data;
+    std::string mcmcPath;
+    int populations;
+
+    TreeInput(int individuals, int populations) : populations(populations)
+    {
+        SimParams params;
+        params.individuals = individuals;
+        params.populations = populations;
+        params.continents = 4;
+        params.seed = 1000 + static_cast<unsigned>(individuals);
+        sim = simulateCopyMatrix(params);
+        data = std::make_unique<Data>(sim.matrix, sim.names);
+        mcmcPath = tempPath("karv_tree_bench_") + ".mcmc.xml";
+        std::ofstream out(mcmcPath);
+        out << "<?xml version = '1.0' encoding = 'UTF-8'?>\n<outputFile>\n<header>\n"
+               "<runtype>MCMC</runtype>\n</header>\n<comment></comment>\n";
+        for (int r = 0; r < 10; ++r) {
+            out << "<Iteration>\n<Pop>" << partitionText(sim, populations, 1, 37, r)
+                << "</Pop>\n<alpha>1</alpha>\n<beta>1</beta>\n<delta>1</delta>\n<F>0.5</F>\n"
+                << "<Number>" << r << "</Number>\n</Iteration>\n";
+        }
+        out << "</outputFile>\n";
+    }
+    ~TreeInput() { std::remove(mcmcPath.c_str()); }
+    TreeInput(const TreeInput&) = delete;
+    TreeInput& operator=(const TreeInput&) = delete;
+};
+
+const TreeInput& input1000()
+{
+    static const TreeInput input(1000, 20);
+    return input;
+}
+
+// buildTree type 3 from the sample, then the document's merge run.
+void BM_DefaultTree(benchmark::State& state)
+{
+    const TreeInput& in = input1000();
+    std::vector<double> prior;
+    makeBetaModelParameters(4, -1, 1.0, prior, "", 0, true, true);
+    int pops = 0;
+    for (auto _ : state) {
+        initRng(true);
+        const QuietConsole quiet;
+        const Data copy(*in.data);
+        TreeBuilder tree = buildTree(3, &copy, in.mcmcPath, 10000, 10000, 1.0, 4.0, prior, -1, 1,
+            nullptr, nullptr, true, false, 0, false);
+        pops = tree.getState()->numPops();
+        tree.mergeRun(nullptr, false, 1);
+        benchmark::DoNotOptimize(tree.getRoot());
+    }
+    state.counters["start_pops"] = pops;
+    state.counters["peak_rss_MB"] = peakRssMb();
+}
+BENCHMARK(BM_DefaultTree)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The merge run alone (maxMerges 10000, hyper mode 1) from the planted
+// populations cut into `parts` pieces each: 20 * parts populations.
+void BM_MergeRun(benchmark::State& state)
+{
+    const TreeInput& in = input1000();
+    const int parts = static_cast<int>(state.range(0));
+    const std::vector<double> prior = {2.0, 2.0, 0.01, 0.01};
+    initRng(true);
+    const State start = State::StateFromText(in.data.get(),
+        partitionText(in.sim, in.populations, parts, 0, 0), prior, 1.0, 4, false, 1.0, nullptr,
+        -1, 1);
+    for (auto _ : state) {
+        const QuietConsole quiet;
+        TreeBuilder tree = TreeBuilder::TreeBuilderFromState(in.data.get(),
+            std::make_unique<State>(start), nullptr, -1, false, 10000, 0);
+        tree.mergeRun(nullptr, false, 1);
+        benchmark::DoNotOptimize(tree.getRoot());
+    }
+    state.counters["start_pops"] = start.numPops();
+    state.counters["peak_rss_MB"] = peakRssMb();
+}
+BENCHMARK(BM_MergeRun)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,337 @@
+// Construction, reading the copy data and the two display matrices.
+#include "input_data.h"
+
+#include <exception>
+#include <iostream>
+#include <string>
+#include <utility>
+
+#include <wx/filename.h>
+
+#include "data.h"
+#include "document_util.h"
+#include "rng.h"
+#include "state.h"
+#include "text_error.h"
+#include "tree_builder.h"
+
+namespace {
+
+// Starting values of the range searches: the smallest positive normal double
+// for maxima, the largest double for minima.
+constexpr double kRangeMaxStart = 2.2250738585072014e-308;
+constexpr double kRangeMinStart = 1.7976931348623157e+308;
+
+// A display matrix with the ranges of its rows and columns before rescaling.
+struct DisplayMatrix {
+    std::vector<std::vector<double>> cells;
+    std::vector<double> colMin;
+    std::vector<double> colMax;
+    std::vector<double> rowMin;
+    std::vector<double> rowMax;
+
+    explicit DisplayMatrix(std::size_t n)
+        : colMin(n, kRangeMinStart), colMax(n, kRangeMaxStart), rowMin(n, kRangeMinStart),
+          rowMax(n, kRangeMaxStart)
+    {
+        cells.reserve(n);
+    }
+};
+
+void widen(double value, double& max, double& min)
+{
+    if (value > max) {
+        max = value;
+    }
+    if (value < min) {
+        min = value;
+    }
+}
+
+// value moved from [min, max] onto [lo, hi]. A range that is a single value,
+// or that no cell entered (max still below min), sends the value to lo.
+double stretch(double value, double min, double max, double lo, double hi)
+{
+    if (!(max > min)) {
+        return lo;
+    }
+    return (hi - lo) * ((value - min) / (max - min)) + lo;
+}
+
+// Stretches the rows and columns of super individuals (count not 1) onto the
+// range that the ordinary individuals span, or onto lo / hi where those are
+// above 0; cells between two super individuals become 0. When neither an
+// ordinary individual nor a fixed end gives a target range, that direction
+// is left as it is.
+void rescaleContinents(DisplayMatrix& m, const std::vector<int>& counts, double lo, double hi)
+{
+    const std::size_t n = counts.size();
+    double colHi = kRangeMaxStart;
+    double colLo = kRangeMinStart;
+    double rowHi = kRangeMaxStart;
+    double rowLo = kRangeMinStart;
+    std::vector<std::size_t> superRows;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (counts[k] == 1) {
+            if (m.colMax[k] > colHi)
+                colHi = m.colMax[k];
+            if (m.colMin[k] < colLo)
+                colLo = m.colMin[k];
+            if (m.rowMax[k] > rowHi)
+                rowHi = m.rowMax[k];
+            if (m.rowMin[k] < rowLo)
+                rowLo = m.rowMin[k];
+        } else {
+            superRows.push_back(k);
+        }
+    }
+    if (lo > 0) {
+        colLo = lo;
+        rowLo = lo;
+    }
+    if (hi > 0) {
+        colHi = hi;
+        rowHi = hi;
+    }
+    const bool stretchColumns = colHi >= colLo;
+    const bool stretchRows = rowHi >= rowLo;
+
+    for (std::size_t i = 0; i < n; ++i) {
+        std::vector<double>& row = m.cells[i];
+        if (counts[i] == 1) {
+            // Only the columns of super individuals change in this row.
+            if (stretchColumns) {
+                for (std::size_t j : superRows) {
+                    row[j] = stretch(row[j], m.colMin[j], m.colMax[j], colLo, colHi);
+                }
+            }
+            continue;
+        }
+        for (std::size_t j = 0; j < n; ++j) {
+            if (counts[j] != 1) {
+                row[j] = 0.0;
+                continue;
+            }
+            if (stretchRows) {
+                row[j] = stretch(row[j], m.rowMin[i], m.rowMax[i], rowLo, rowHi);
+            }
+        }
+    }
+}
+
+std::vector<int> rowCounts(const Data& data)
+{
+    const int n = static_cast<int>(data.copyMatrix.size());
+    std::vector<int> counts(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        counts[static_cast<std::size_t>(i)] = data.getCount(i);
+    }
+    return counts;
+}
+
+std::vector<bool> rowFlags(const Data& data)
+{
+    const int n = static_cast<int>(data.copyMatrix.size());
+    std::vector<bool> flags(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        flags[static_cast<std::size_t>(i)] = data.isSet(i);
+    }
+    return flags;
+}
+
+DisplayMatrix buildIndMatrix(const Data& data, double lo, double hi)
+{
+    const std::vector<std::vector<double>>& x = data.copyMatrix;
+    const std::size_t n = x.size();
+    const std::vector<int> counts = rowCounts(data);
+    const std::vector<bool> flags = rowFlags(data);
+    DisplayMatrix m(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (x[i].size() != n) {
+            throw TextError("Copy matrix is not square");
+        }
+        std::vector<double> row(n, 0.0);
+        const double ci = counts[i];
+        for (std::size_t j = 0; j < n; ++j) {
+            if (i == j) {
+                row[i] = counts[i] > 1 ? x[i][i] / ci / (ci - 1.0) : 0.0;
+                continue;
+            }
+            row[j] = x[i][j] / static_cast<double>(counts[j]) / ci;
+            if (!(flags[i] && flags[j])) {
+                widen(row[j], m.colMax[j], m.colMin[j]);
+                widen(row[j], m.rowMax[i], m.rowMin[i]);
+            }
+        }
+        m.cells.push_back(std::move(row));
+    }
+    rescaleContinents(m, counts, lo, hi);
+    return m;
+}
+
+} // namespace
+
+InputData::InputData()
+{
+    initRng(false);
+}
+
+InputData::~InputData() = default;
+
+wxString InputData::copyPath() const
+{
+    return wxFileName(copydir, copyfile).GetFullPath();
+}
+
+wxString InputData::fixedPath() const
+{
+    return wxFileName(fixeddir, fixedfile).GetFullPath();
+}
+
+wxString InputData::mcmcPath() const
+{
+    return wxFileName(mcmcdir, mcmcfile).GetFullPath();
+}
+
+wxString InputData::treePath() const
+{
+    return wxFileName(treedir, treefile).GetFullPath();
+}
+
+int InputData::numCopyRows() const
+{
+    return copyData ? static_cast<int>(copyData->copyMatrix.size()) : 0;
+}
+
+bool InputData::readCopyData()
+{
+    try {
+        const wxString path = copyPath();
+        std::cout << "reading copy data: " << path.utf8_string() << std::endl;
+        auto data = std::make_unique<Data>(toFileName(path), copyskip, copyyhead, copyxhead);
+        if (usefixed) {
+            const wxString superPath = fixedPath();
+            std::cout << "reading fixed file: " << superPath.utf8_string() << std::endl;
+            data->readSuperIndividualFile(toFileName(superPath));
+        }
+        std::cout << "success..." << std::endl;
+
+        // Everything derived from the new rows is built before anything of the
+        // document changes, so a failure leaves the old data in force.
+        const int n = static_cast<int>(data->copyMatrix.size());
+        std::vector<int> order(static_cast<std::size_t>(n));
+        std::vector<wxString> names;
+        names.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            order[static_cast<std::size_t>(i)] = i;
+            names.push_back(wxString::FromUTF8(data->getName(i)));
+        }
+        DisplayMatrix ind = buildIndMatrix(*data, -1.0, -1.0);
+
+        if (tree || state) {
+            clearTreeAndPopulations();
+        }
+        copyData = std::move(data);
+        naturalOrder = std::move(order);
+        indnames = std::move(names);
+        indMatrix = std::move(ind.cells);
+        indColMin = std::move(ind.colMin);
+        indColMax = std::move(ind.colMax);
+        indRowMin = std::move(ind.rowMin);
+        indRowMax = std::move(ind.rowMax);
+        return true;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+        return false;
+    }
+}
+
+void InputData::makeIndMatrix(double lo, double hi)
+{
+    if (!copyData) {
+        return;
+    }
+    DisplayMatrix ind = buildIndMatrix(*copyData, lo, hi);
+    indMatrix = std::move(ind.cells);
+    indColMin = std::move(ind.colMin);
+    indColMax = std::move(ind.colMax);
+    indRowMin = std::move(ind.rowMin);
+    indRowMax = std::move(ind.rowMax);
+}
+
+void InputData::makePopMatrix(double lo, double hi)
+{
+    if (!copyData || !state || popAverages.empty()) {
+        return;
+    }
+    const int n = numCopyRows();
+    const int k = state->numPops();
+    // The inputs must describe the same rows and populations; otherwise
+    // there is nothing to build from, as without them.
+    if (state->numInds() != n || popAverages.size() < static_cast<std::size_t>(k)) {
+        return;
+    }
+    for (int p = 0; p < k; ++p) {
+        if (popAverages[static_cast<std::size_t>(p)].size() < static_cast<std::size_t>(k)) {
+            return;
+        }
+    }
+    const std::vector<int> counts = rowCounts(*copyData);
+    const std::vector<bool> flags = rowFlags(*copyData);
+
+    // Population of each row, and whether each population is made of
+    // ordinary individuals only (as many member rows as individuals).
+    std::vector<char> plain(static_cast<std::size_t>(k));
+    for (int p = 0; p < k; ++p) {
+        plain[static_cast<std::size_t>(p)] =
+            static_cast<int>(state->members(p).size()) == state->popSize()[static_cast<std::size_t>(p)];
+    }
+    const std::vector<int>& pop = state->indPop();
+
+    DisplayMatrix m(static_cast<std::size_t>(n));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+        const std::size_t popI = static_cast<std::size_t>(pop[i]);
+        const std::vector<double>& averages = popAverages[popI];
+        const bool rowPlain = plain[popI] != 0;
+        std::vector<double> row(static_cast<std::size_t>(n));
+        for (std::size_t j = 0; j < static_cast<std::size_t>(n); ++j) {
+            row[j] = averages[static_cast<std::size_t>(pop[j])];
+            if (i == j || (flags[i] && flags[j])) {
+                continue;
+            }
+            if (rowPlain) {
+                widen(row[j], m.colMax[j], m.colMin[j]);
+            }
+            if (plain[static_cast<std::size_t>(pop[j])] != 0) {
+                widen(row[j], m.rowMax[i], m.rowMin[i]);
+            }
+        }
+        m.cells.push_back(std::move(row));
+    }
+    rescaleContinents(m, counts, lo, hi);
+    popMatrix = std::move(m.cells);
+    popColMin = std::move(m.colMin);
+    popColMax = std::move(m.colMax);
+    popRowMin = std::move(m.rowMin);
+    popRowMax = std::move(m.rowMax);
+}
+
+void InputData::clearTreeAndPopulations()
+{
+    tree.reset();
+    state.reset();
+    treeIndOrder.clear();
+    popDisplayOrder.clear();
+    poporder.clear();
+    popNodes.clear();
+    popMembers.clear();
+    popnames.clear();
+    displaylabels.clear();
+    continentPops.clear();
+    popAverages.clear();
+    popMatrix.clear();
+    popColMin.clear();
+    popColMax.clear();
+    popRowMin.clear();
+    popRowMax.clear();
+}

@@ -1,0 +1,244 @@
+#pragma once
+// The document of one data set: the names of its files and the parameters of
+// its runs, the copy-count data, the MCMC sample's results, the population
+// tree with the clustering state shown with it, the display orders, the names
+// and labels of individuals and populations, the MCMC traces, and the two
+// display matrices from which the heat map takes the cells of continents.
+//
+// The main window owns two documents (the first and the second data set) for
+// the whole run and hands plain pointers to the windows. Fields are public:
+// the windows and the session file read and write them directly.
+//
+// Long operations report through a Progress (a modal dialog in the program, a
+// recording fake in the tests). Every operation that returns bool catches the
+// errors raised inside it, prints their text and returns false; the small
+// accessors report a bad index on standard error and throw a TextError.
+//
+// Throughout, N is the number of rows of the copy matrix (super individuals
+// merged), K the number of populations of the shown state.
+#include <iosfwd>
+#include <memory>
+#include <vector>
+
+#include <wx/string.h>
+
+class Data;
+class PopTreeNode;
+class Progress;
+class State;
+class TreeBuilder;
+class wxWindow;
+
+class InputData {
+public:
+    // A document with the defaults below. Re-creates the process-wide random
+    // generator with its fixed seed (printing "Using specified seed ...").
+    InputData();
+    ~InputData();
+
+    InputData(const InputData&) = delete;
+    InputData& operator=(const InputData&) = delete;
+
+    // ---- Files and run parameters -----------------------------------------
+    wxString copydir;               // directory of the copy-count matrix file
+    wxString copyfile;              // name of the copy-count matrix file
+    int copyskip = 0;               // leading lines of the matrix file skipped
+    bool copyxhead = true;          // each row begins with its name
+    bool copyyhead = true;          // the first line read holds the column names
+    wxString fixeddir;              // directory of the super-individual file
+    wxString fixedfile;             // name of the super-individual file
+    wxString mcmcdir;               // directory of the MCMC file
+    wxString mcmcfile;              // name of the MCMC file
+    int mcmcburnin = 10000;         // burn-in steps of a generated sample
+    int mcmcrunlength = 10000;      // sampling steps of a generated sample
+    int mcmcskip = 100;             // one record every mcmcskip sampling steps
+    double inflation = 1.0;         // c factor of the runs
+    wxString mcmcDataFileName;      // data file named by the MCMC file read last
+    wxString treedir;               // directory of the tree file
+    wxString treefile;              // name of the tree file
+    int treetestmax = 10000;        // candidate states tried per merge
+    int treehillclimbsteps = 10000; // hill-climbing steps of a tree build
+    int treetype = 3;               // 1 observed, 2 merge climb, 3 full hill climb
+    bool usefixed = false;          // apply the super-individual file after reading
+
+    // ---- Data, tree and state (owned) -------------------------------------
+    std::unique_ptr<Data> copyData;    // null until a matrix was read
+    std::unique_ptr<TreeBuilder> tree; // null while no tree is installed
+    std::unique_ptr<State> state;      // copy of the tree's clustering; null before
+
+    // ---- Sample results and orders -----------------------------------------
+    std::vector<std::vector<double>> pairwiseCoincidence; // N x N; empty = none
+    std::vector<std::vector<double>> popAverages;         // K x K [recipient][donor]
+    std::vector<int> treeIndOrder;                        // display position -> row, from the tree
+    std::vector<int> naturalOrder;                        // 0 .. N-1
+    std::vector<int> popDisplayOrder;                     // display slot -> position in poporder
+    std::vector<int> poporder;                            // position -> population; -1 = none
+    std::vector<int> popNodes;                            // tree node id of each population; -1 = none
+    std::vector<std::vector<int>> popMembers;             // member rows of each population
+    std::vector<wxString> popnames;                       // name of each population
+    std::vector<wxString> indnames;                       // name of each row, editable
+    std::vector<int> displaylabels;                       // label shown (1) or not (0), per population
+    double contsize = 1.0;                                // width of a continent slot in leaf units
+
+    // ---- MCMC traces, one value per record ---------------------------------
+    std::vector<double> traceK;
+    std::vector<double> traceAlpha;
+    std::vector<double> traceBeta;
+    std::vector<double> traceDelta;
+    std::vector<double> traceF;
+
+    // ---- Display matrices and their ranges before rescaling ----------------
+    std::vector<double> popColMin;
+    std::vector<double> popColMax;
+    std::vector<double> indColMin;
+    std::vector<double> indColMax;
+    std::vector<double> popRowMin;
+    std::vector<double> popRowMax;
+    std::vector<double> indRowMin;
+    std::vector<double> indRowMax;
+    std::vector<std::vector<double>> indMatrix; // N x N [recipient][donor]
+    std::vector<std::vector<double>> popMatrix; // N x N [recipient][donor]
+    bool sepcontscale = false;                  // cells of continents come from the display matrices
+
+    std::vector<int> continentPops; // continent populations, -1 where unmatched
+    std::vector<wxString> classificationlabels;
+    std::vector<int> classificationindex;
+    double popSizePower = 1.0;   // population-size power in force in the layout
+    bool popSizeScaling = false; // population-size scaling in force
+
+    // ---- Copy data and display matrices (input_data.cpp) -------------------
+
+    // Reads the matrix file (and, with usefixed, the super-individual file)
+    // into new data; only when both succeed do the new data replace the old
+    // and naturalOrder, indnames and indMatrix get rebuilt. Replacing data
+    // while a tree or state exists clears the tree, the state and every
+    // population field, since they describe the old rows. False on failure,
+    // with the document unchanged.
+    bool readCopyData();
+
+    // Individual display matrix: per-individual copies, with the rows and
+    // columns of super individuals stretched onto the range of the ordinary
+    // individuals. lo or hi above 0 fixes that end of the range.
+    void makeIndMatrix(double lo, double hi);
+
+    // The same for the population averages of each pair of rows. Does nothing
+    // without data, state or population averages.
+    void makePopMatrix(double lo, double hi);
+
+    // Full paths of the files (directory and name joined).
+    wxString copyPath() const;
+    wxString fixedPath() const;
+    wxString mcmcPath() const;
+    wxString treePath() const;
+
+    // ---- MCMC sample (input_data_mcmc.cpp) ----------------------------------
+
+    // Runs burn-in and sampling over the data and writes the MCMC file, under
+    // a cancellable progress dialog ("MCMC running"). False without data, for
+    // a skip below 1, on cancel (the file is closed with its footer) or on
+    // error. A successful run empties the traces.
+    bool generateMcmc(wxWindow* parent);
+    bool generateMcmc(Progress& progress);
+
+    // Reads the MCMC file's header into the run parameters and builds the mean
+    // pairwise coincidence. Empties the traces on success.
+    bool readMcmcFile();
+
+    // Reads the header again and every record into the five traces.
+    bool readMcmcTraces();
+
+    // Empties the five traces.
+    void clearTraces();
+
+    // ---- Tree (input_data_tree.cpp) -----------------------------------------
+
+    // Reads a state and tree from a tree file (or a session file holding the
+    // record) and installs them, then runs the recompute chain.
+    bool readTree(const wxString& path);
+    bool readTreeFile();
+
+    // Builds a tree from the MCMC file, installs it with its state, runs the
+    // recompute chain and writes the tree file. A failed build or merge leaves
+    // the previous tree and state in place; the result is then false.
+    bool generateTree(wxWindow* parent);
+    bool generateTree(Progress& progress);
+
+    // Writes the installed tree and state as a tree file.
+    bool writeTreeFile();
+
+    // Writes the state's record ("<Iteration>", population line,
+    // "</Iteration>") and the tree line. False, after printing "No state to
+    // print!" or "No tree to print!", when either is missing.
+    bool printStateAndTree(std::ostream& out);
+
+    // The recompute chain that follows every installation of a tree:
+    // population names and members, layout, population averages and display
+    // matrix, label flags, population display order, population subtrees and
+    // the layout again. A failing step stops the chain and throws.
+    void runTreeChain();
+
+    // popnames, popMembers, popNodes and continentPops from the tree and state.
+    void makePopNames();
+    // popAverages: mean copies per individual pair between two populations.
+    void makePopAverages();
+
+    // ---- Population order and layout (input_data_order.cpp) -----------------
+
+    // Node weights, positions and x; treeIndOrder and poporder. Without a tree
+    // it does nothing.
+    void updateTreeLayout();
+    // popDisplayOrder from the x of the population nodes. Throws when a slot
+    // stays empty (two populations at the same x, or one without a node).
+    void setPopOrderFromTree();
+    // Size (leaf count, raised to power unless it is exactly 1) of the
+    // population at each display slot.
+    std::vector<double> getPopSizes(double power) const;
+    // Marks every population's subtree with its population node.
+    void markPopSubtrees();
+    // Installs a population order map and moves the continents to the slots
+    // of the new order. Throws, changing nothing, when the map does not list
+    // every continent exactly once or lists one absent from poporder.
+    bool applyNewOrder(const std::vector<int>& newOrder);
+    // Rebuilds population pop's subtree as a ladder whose leaves read `order`.
+    // False, changing nothing, without a tree or when order is not a
+    // permutation of the population's members.
+    bool reorderSubtree(int pop, const std::vector<int>& order);
+    // The population whose node is `node` or its nearest ancestor holding a
+    // population node; -1 when none.
+    int getPopFromNode(const PopTreeNode* node) const;
+    // Empties poporder when a tree is installed and flag is set.
+    void clearPopOrder(bool flag);
+
+    // ---- Accessors and cell values (input_data_view.cpp) --------------------
+
+    // Value of the heat-map cell at display positions (i, j) in view `mode`;
+    // `order` maps display positions to rows.
+    double getM(int i, int j, int mode, const std::vector<int>& order) const;
+    // Cells along an axis of the grid for view `mode`.
+    int getCountForMode(int mode) const;
+    // Size of the view's cell matrix along its first or second index.
+    int getDimForMode(bool second, int mode) const;
+
+    // poporder[p] when p is a position of it, otherwise p.
+    int getpoporder(int p) const;
+    wxString getPopName(int pop, bool viaOrder) const;
+    int getPopNode(int pop, bool viaOrder) const;
+    wxString getPopMemberNames(int pop, bool viaOrder) const;
+    std::vector<int> getPopMembers(int pop, bool viaOrder) const;
+    wxString getIndName(int i) const;
+    int getorder(int i) const;
+    std::vector<PopTreeNode*> getNodeList() const;
+    // "(" min "-" max ")" of row or column i of the view's display matrix.
+    wxString getRangeLabel(int i, int mode, bool column, const wxString& format) const;
+    // Deletes the tree; empties treeIndOrder, displaylabels and popAverages.
+    void clearTree();
+
+private:
+    // Installs a tree and its state together, then runs the recompute chain.
+    void installTree(std::unique_ptr<TreeBuilder> newTree, std::unique_ptr<State> newState);
+    // Forgets the tree, the state and everything derived from them.
+    void clearTreeAndPopulations();
+    // The tree node with the given id, or null when there is none.
+    PopTreeNode* nodeById(int id) const;
+    int numCopyRows() const;
+};

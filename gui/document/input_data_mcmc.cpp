@@ -1,0 +1,209 @@
+// The MCMC sample of the data set: generating it, reading its header and
+// mean pairwise coincidence, and reading its traces.
+#include "input_data.h"
+
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <utility>
+
+#include <wx/progdlg.h>
+
+#include "data.h"
+#include "document_util.h"
+#include "engine_drivers.h"
+#include "mcmc_file.h"
+#include "mcmc_sampler.h"
+#include "mean_coincidence.h"
+#include "progress_dialog.h"
+#include "state.h"
+#include "tag_file_reader.h"
+#include "text_error.h"
+
+namespace {
+
+// The model of every run made by the program: beta model 4 over copy counts
+// only, copy model 1, alpha 1.
+constexpr int kBetaModel = 4;
+constexpr int kDataType = -1;
+constexpr int kCopyModel = 1;
+constexpr double kAlpha = 1.0;
+
+std::vector<double> runHyperprior(double c)
+{
+    std::vector<double> params;
+    return makeBetaModelParameters(kBetaModel, kDataType, c, params, "", 0, true, true);
+}
+
+} // namespace
+
+void InputData::clearTraces()
+{
+    traceK.clear();
+    traceAlpha.clear();
+    traceBeta.clear();
+    traceDelta.clear();
+    traceF.clear();
+}
+
+bool InputData::generateMcmc(wxWindow* parent)
+{
+    ProgressDialog progress("MCMC running", "MCMC progress", 100, parent,
+                            wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME |
+                                wxPD_ESTIMATED_TIME | wxPD_REMAINING_TIME);
+    return generateMcmc(progress);
+}
+
+bool InputData::generateMcmc(Progress& progress)
+{
+    if (!copyData) {
+        return false;
+    }
+    const wxString path = mcmcPath();
+    std::cout << "generating mcmc: " << path.utf8_string() << std::endl;
+    if (mcmcskip < 1) {
+        std::cerr << "Invalid skip " << mcmcskip << ": one record is kept every skip steps, so it "
+                  << "must be at least 1" << std::endl;
+        return false;
+    }
+    try {
+        progress.update(0);
+        std::ofstream file(toFileName(path));
+        if (!file.is_open()) {
+            std::cerr << "Error opening file!" << std::endl;
+            return false;
+        }
+
+        const std::vector<double> hyperprior = runHyperprior(inflation);
+        McmcSampler sampler(copyData.get(),
+                            State::StateRandom(copyData.get(), -1, hyperprior, kAlpha, kBetaModel, inflation,
+                                               nullptr, kDataType, kCopyModel),
+                            nullptr, kDataType, 0.0, false);
+        sampler.writeHeader(file, inflation, mcmcburnin, mcmcrunlength, mcmcskip);
+        writeMcmcComment(file, "");
+
+        // A cancel ends the run after the current step with a complete file.
+        auto closeCancelled = [&]() {
+            sampler.writeFooter(file);
+            file.close();
+            return false;
+        };
+
+        for (int i = 0; i < mcmcburnin; ++i) {
+            sampler.run(i, 1, 1, nullptr, mcmcburnin);
+            if (!progress.update(static_cast<int>(i * 100.0 / mcmcburnin * 0.5))) {
+                return closeCancelled();
+            }
+        }
+        sampler.resetCounters();
+        for (int j = 0; j < mcmcrunlength; ++j) {
+            sampler.run(j, 1, mcmcskip, &file, mcmcrunlength);
+            if (!progress.update(
+                    static_cast<int>((static_cast<double>(j) / mcmcrunlength * 0.5 + 0.5) * 100.0))) {
+                return closeCancelled();
+            }
+        }
+        sampler.writeFooter(file);
+        file.close();
+        if (!file) {
+            throw TextError("Error writing file " + path.utf8_string());
+        }
+        std::cout << "success!" << std::endl;
+        clearTraces();
+        return true;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+        return false;
+    }
+}
+
+namespace {
+
+// Reads the header of the MCMC file at the reader into the document's run
+// parameters. A missing value keeps the document's and is reported.
+void readHeaderInto(TagFileReader& reader, double& inflation, int& burnin, int& runlength, int& skip,
+                    wxString& dataFileName)
+{
+    McmcHeader header;
+    header.inflation = inflation;
+    header.burnin = burnin;
+    header.mcmclength = runlength;
+    header.skip = skip;
+    header.dataFileName = dataFileName.utf8_string();
+    const std::vector<std::string> missing = readMcmcHeaderValues(reader, header);
+    inflation = header.inflation;
+    burnin = header.burnin;
+    runlength = header.mcmclength;
+    skip = header.skip;
+    dataFileName = wxString::FromUTF8(header.dataFileName);
+    if (!missing.empty()) {
+        std::cout << "Headers missing from output file." << std::endl;
+    }
+}
+
+} // namespace
+
+bool InputData::readMcmcFile()
+{
+    if (!copyData) {
+        return false;
+    }
+    const wxString path = mcmcPath();
+    std::cout << "reading MCMC data: " << path.utf8_string() << std::endl;
+    try {
+        {
+            TagFileReader reader(toFileName(path));
+            readHeaderInto(reader, inflation, mcmcburnin, mcmcrunlength, mcmcskip, mcmcDataFileName);
+        }
+        TagFileReader reader(toFileName(path));
+        MeanCoincidence mean(copyData.get(), &reader, true);
+        pairwiseCoincidence = mean.takeMeanX();
+        std::cout << "success..." << std::endl;
+        clearTraces();
+        return true;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+        return false;
+    }
+}
+
+bool InputData::readMcmcTraces()
+{
+    if (!copyData) {
+        return false;
+    }
+    const wxString path = mcmcPath();
+    std::cout << "reading MCMC data: " << path.utf8_string() << std::endl;
+    try {
+        {
+            TagFileReader reader(toFileName(path));
+            readHeaderInto(reader, inflation, mcmcburnin, mcmcrunlength, mcmcskip, mcmcDataFileName);
+        }
+        clearTraces();
+        TagFileReader reader(toFileName(path));
+        const std::vector<double> hyperprior = runHyperprior(inflation);
+        long long found = reader.findTag("<Iteration>");
+        while (found >= 0 && reader.good()) {
+            const State record =
+                State::StateFromIteration(copyData.get(), &reader, hyperprior, kAlpha, kBetaModel, inflation,
+                                          true, nullptr, kDataType, kCopyModel);
+            double betaSum = 0.0;
+            for (int p = 0; p < record.numPops(); ++p) {
+                betaSum += record.getBeta(-1, p);
+            }
+            traceK.push_back(record.numPops());
+            traceAlpha.push_back(record.alpha);
+            traceBeta.push_back(betaSum);
+            traceDelta.push_back(record.delta.empty() ? -1.0 : record.delta.front());
+            traceF.push_back(record.F.empty() ? -1.0 : record.F.front());
+            reader.readLine(); // the record's own "<Iteration>" line
+            found = reader.findTag("<Iteration>");
+        }
+        std::cout << "success..." << std::endl;
+        return true;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+        return false;
+    }
+}

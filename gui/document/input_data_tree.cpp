@@ -1,0 +1,335 @@
+// The population tree in the document: reading, generating and writing it,
+// installing it with its state, and the recompute chain that follows.
+#include "input_data.h"
+
+#include <algorithm>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include <wx/progdlg.h>
+
+#include "data.h"
+#include "document_util.h"
+#include "engine_drivers.h"
+#include "node_support.h"
+#include "pop_tree_node.h"
+#include "progress_dialog.h"
+#include "state.h"
+#include "tag_file_reader.h"
+#include "text_error.h"
+#include "tree_builder.h"
+
+namespace {
+
+constexpr int kBetaModel = 4;
+constexpr int kDataType = -1;
+constexpr int kCopyModel = 1;
+
+std::vector<double> treeHyperprior(double c)
+{
+    std::vector<double> params;
+    return makeBetaModelParameters(kBetaModel, kDataType, c, params, "", 0, true, true);
+}
+
+// Leaves below each node, counted once for the whole tree (slot = id).
+int countLeaves(const PopTreeNode* node, std::vector<int>& counts)
+{
+    const std::size_t id = static_cast<std::size_t>(node->id);
+    if (node->id >= 0 && id < counts.size() && counts[id] > 0) {
+        return counts[id];
+    }
+    int count = 1;
+    if (node->left || node->right) {
+        count = (node->left ? countLeaves(node->left, counts) : 0) +
+                (node->right ? countLeaves(node->right, counts) : 0);
+    }
+    if (node->id >= 0 && id < counts.size()) {
+        counts[id] = count;
+    }
+    return count;
+}
+
+} // namespace
+
+// ---- Installing ------------------------------------------------------------
+
+void InputData::installTree(std::unique_ptr<TreeBuilder> newTree, std::unique_ptr<State> newState)
+{
+    state = std::move(newState);
+    tree = std::move(newTree);
+    runTreeChain();
+}
+
+void InputData::runTreeChain()
+{
+    makePopNames();
+    updateTreeLayout();
+    makePopNames();
+    makePopAverages();
+    makePopMatrix(-1.0, -1.0);
+    displaylabels.assign(popnames.size(), 1);
+    setPopOrderFromTree();
+    markPopSubtrees();
+    updateTreeLayout();
+}
+
+// ---- Reading -----------------------------------------------------------------
+
+bool InputData::readTree(const wxString& path)
+{
+    if (!copyData) {
+        return false;
+    }
+    std::cout << "Reading tree: " << path.utf8_string() << std::endl;
+    try {
+        auto newTree = std::make_unique<TreeBuilder>(
+            loadTreeFile(toFileName(path), copyData.get(), 1.0, inflation, kBetaModel,
+                         treeHyperprior(inflation), kDataType, kCopyModel, false));
+        std::cout << "success!" << std::endl;
+        if (!newTree->getState()) {
+            throw TextError("The tree file holds no state");
+        }
+        auto newState = std::make_unique<State>(*newTree->getState());
+        installTree(std::move(newTree), std::move(newState));
+        return true;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+        return false;
+    }
+}
+
+bool InputData::readTreeFile()
+{
+    return readTree(treePath());
+}
+
+// ---- Generating ----------------------------------------------------------------
+
+bool InputData::generateTree(wxWindow* parent)
+{
+    // Tree generation cannot be stopped once started, so the dialog offers no
+    // cancel button that would do nothing.
+    ProgressDialog progress("Tree generation running", "Tree progress (nonlinear)", 100, parent,
+                            wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME);
+    return generateTree(progress);
+}
+
+bool InputData::generateTree(Progress& progress)
+{
+    if (!copyData) {
+        return false;
+    }
+    const wxString path = mcmcPath();
+    std::cout << "generating tree from " << path.utf8_string() << std::endl;
+    try {
+        progress.update(0);
+        // The engine never writes to the data it is given (merge runs cap
+        // copies in a private copy of their own), so the build works on the
+        // document's data directly.
+        auto built = std::make_unique<TreeBuilder>(
+            buildTree(treetype, copyData.get(), toFileName(path), treetestmax, treehillclimbsteps, inflation,
+                      kBetaModel, treeHyperprior(inflation), kDataType, kCopyModel, nullptr, nullptr, true,
+                      false, 0, false));
+        progress.update(50);
+
+        // The clustering on show is the one before the merge run: its
+        // populations become the tree's population nodes.
+        if (!built->getState()) {
+            throw TextError("The tree was built without a state");
+        }
+        auto newState = std::make_unique<State>(*built->getState());
+        try {
+            built->mergeRun(nullptr, false, 1);
+        } catch (const TextError& e) {
+            std::cout << e.what() << std::endl;
+            return false;
+        }
+        progress.update(100);
+
+        {
+            TagFileReader reader(toFileName(path));
+            NodeSupport support(copyData.get(), &reader, built->getNodes(), false);
+        }
+        std::cout << "success!" << std::endl;
+        built->writeTree(std::cout, true);
+
+        // The merge run scored a capped private copy of the data; the
+        // installed tree describes the document's own data. Tree and state
+        // are installed together, only now that both exist.
+        built->setData(copyData.get());
+        installTree(std::move(built), std::move(newState));
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+        return false;
+    }
+    return writeTreeFile();
+}
+
+// ---- Writing ---------------------------------------------------------------------
+
+bool InputData::writeTreeFile()
+{
+    if (!tree) {
+        return false;
+    }
+    // The whole file is assembled first, so a failure never leaves an
+    // earlier tree file truncated.
+    std::ostringstream text;
+    try {
+        tree->writeHeader(text, mcmcfile.utf8_string(), "MergeTree", inflation, treehillclimbsteps);
+        if (!printStateAndTree(text)) {
+            return false;
+        }
+        tree->writeFooter(text);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+        return false;
+    }
+    const wxString path = treePath();
+    std::ofstream out(toFileName(path));
+    if (!out.is_open()) {
+        std::cerr << "Error opening file!" << std::endl;
+        return false;
+    }
+    out << text.str();
+    out.flush();
+    const bool written = static_cast<bool>(out);
+    out.close();
+    if (!written || !out) {
+        std::cerr << "Error writing file " << path.utf8_string() << std::endl;
+        return false;
+    }
+    return true;
+}
+
+bool InputData::printStateAndTree(std::ostream& out)
+{
+    try {
+        if (!state) {
+            throw TextError("No state to print!");
+        }
+        out << "<Iteration>" << std::endl;
+        state->printPop(out);
+        out << "</Iteration>" << std::endl;
+        if (!tree) {
+            throw TextError("No tree to print!");
+        }
+        tree->writeTree(out, true);
+        return true;
+    } catch (const std::exception& e) {
+        std::cout << e.what() << std::endl;
+        return false;
+    }
+}
+
+// ---- Population names, members and averages ---------------------------------------
+
+void InputData::makePopNames()
+{
+    const std::vector<PopTreeNode*> nodes = getNodeList();
+    if (nodes.empty() || !state) {
+        return;
+    }
+    const int k = state->numPops();
+    const PopTreeNode* root = tree->getRoot();
+
+    std::vector<int> newPopNodes(static_cast<std::size_t>(k), -1);
+    std::vector<wxString> newNames(static_cast<std::size_t>(k));
+    std::vector<std::vector<int>> newMembers(static_cast<std::size_t>(k));
+    const std::size_t f = copyData ? static_cast<std::size_t>(std::max(copyData->numStarGroups, 0)) : 0;
+    std::vector<int> newContinents(f, -1);
+
+    // A node matches a population when its leaves are exactly the
+    // population's members. Only nodes with as many leaves as some
+    // population has members need their leaf list.
+    std::map<std::size_t, std::vector<int>> popsBySize;
+    std::vector<std::vector<int>> sortedMembers(static_cast<std::size_t>(k));
+    for (int p = 0; p < k; ++p) {
+        newMembers[static_cast<std::size_t>(p)] = state->getindinp(p);
+        std::vector<int>& sorted = sortedMembers[static_cast<std::size_t>(p)];
+        sorted = newMembers[static_cast<std::size_t>(p)];
+        std::sort(sorted.begin(), sorted.end());
+        popsBySize[sorted.size()].push_back(p);
+    }
+    std::vector<int> leafCounts(nodes.size(), 0);
+
+    std::size_t j = 0;
+    for (const PopTreeNode* node : nodes) {
+        if (!node) {
+            continue;
+        }
+        const auto candidates = popsBySize.find(static_cast<std::size_t>(countLeaves(node, leafCounts)));
+        if (candidates == popsBySize.end()) {
+            continue;
+        }
+        std::vector<int> leaves = node->leafIds();
+        std::sort(leaves.begin(), leaves.end());
+        for (int p : candidates->second) {
+            if (leaves != sortedMembers[static_cast<std::size_t>(p)]) {
+                continue;
+            }
+            const std::vector<int>& members = newMembers[static_cast<std::size_t>(p)];
+            newNames[static_cast<std::size_t>(p)] =
+                members.size() == 1 ? getIndName(members.front()) : wxString::Format("Pop%d", p);
+            newPopNodes[static_cast<std::size_t>(p)] = node->id;
+            if (!node->parent && node != root && j < newContinents.size()) {
+                newContinents[j] = p;
+                ++j;
+            }
+        }
+    }
+    popNodes = std::move(newPopNodes);
+    popnames = std::move(newNames);
+    popMembers = std::move(newMembers);
+    continentPops = std::move(newContinents);
+}
+
+void InputData::makePopAverages()
+{
+    const std::size_t p = popnames.size();
+    std::vector<std::vector<double>> sums(p, std::vector<double>(p, 0.0));
+    std::vector<std::vector<double>> pairs(p, std::vector<double>(p, 0.0));
+    const int n = numCopyRows();
+    if (n > 0) {
+        if (!state) {
+            throw TextError("No state for the population averages");
+        }
+        std::vector<std::size_t> pop(static_cast<std::size_t>(n));
+        std::vector<double> count(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const int q = state->getPop(i);
+            if (q < 0 || static_cast<std::size_t>(q) >= p) {
+                throw TextError("Population " + std::to_string(q) + " of individual " + std::to_string(i) +
+                                " has no name");
+            }
+            pop[static_cast<std::size_t>(i)] = static_cast<std::size_t>(q);
+            count[static_cast<std::size_t>(i)] = copyData->getCount(i);
+        }
+        const std::vector<std::vector<double>>& x = copyData->copyMatrix;
+        for (std::size_t row = 0; row < static_cast<std::size_t>(n); ++row) {
+            const std::size_t a = pop[row];
+            std::vector<double>& sumRow = sums[a];
+            std::vector<double>& pairRow = pairs[a];
+            const std::vector<double>& xRow = x[row];
+            const double nj = count[row];
+            for (std::size_t col = 0; col < static_cast<std::size_t>(n); ++col) {
+                const std::size_t b = pop[col];
+                sumRow[b] += xRow[col];
+                pairRow[b] += col == row ? nj * (nj - 1.0) : nj * count[col];
+            }
+        }
+    }
+    for (std::size_t a = 0; a < p; ++a) {
+        for (std::size_t b = 0; b < p; ++b) {
+            if (pairs[a][b] > 0.0) {
+                sums[a][b] /= pairs[a][b];
+            }
+        }
+    }
+    popAverages = std::move(sums);
+}

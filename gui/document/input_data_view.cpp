@@ -1,0 +1,311 @@
+// The small accessors the windows call while drawing, editing and saving:
+// cell values per view, names, members, orders and nodes.
+#include "input_data.h"
+
+#include <iostream>
+#include <string>
+
+#include "data.h"
+#include "pop_tree_node.h"
+#include "scale_format.h"
+#include "state.h"
+#include "text_error.h"
+#include "tree_builder.h"
+
+namespace {
+
+constexpr int kViewRaw = 101;
+constexpr int kViewCoincidence = 102;
+constexpr int kViewAggregated = 103;
+constexpr int kViewPopulations = 104;
+
+// The error line on standard error, then the exception with its own text.
+[[noreturn]] void fail(const std::string& line, const std::string& thrown)
+{
+    std::cerr << line << std::endl;
+    throw TextError(thrown);
+}
+
+// Whether matrix m has a cell [row][col].
+bool covers(const std::vector<std::vector<double>>& m, int row, int col)
+{
+    return row >= 0 && col >= 0 && static_cast<std::size_t>(row) < m.size() &&
+           static_cast<std::size_t>(col) < m[static_cast<std::size_t>(row)].size();
+}
+
+double cellOf(const std::vector<std::vector<double>>& m, int row, int col)
+{
+    return m[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+}
+
+} // namespace
+
+double InputData::getM(int i, int j, int mode, const std::vector<int>& order) const
+{
+    const std::size_t n = tree ? treeIndOrder.size() : naturalOrder.size();
+    if (i < 0 || j < 0 || static_cast<std::size_t>(i) >= n || static_cast<std::size_t>(j) >= n) {
+        fail("inputdata:getM invalid: " + std::to_string(i) + "," + std::to_string(j),
+             "inputdata:getM invalid entry requested!");
+    }
+    // c is the donor (column), d the recipient (row).
+    const int c = order.at(static_cast<std::size_t>(i));
+    const int d = order.at(static_cast<std::size_t>(j));
+
+    switch (mode) {
+    case kViewRaw: {
+        if (!copyData) {
+            return 0.0;
+        }
+        const std::vector<std::vector<double>>& x = copyData->copyMatrix;
+        if (c != d) {
+            if (sepcontscale && covers(indMatrix, d, c)) {
+                return cellOf(indMatrix, d, c);
+            }
+            const double value = x.at(static_cast<std::size_t>(d)).at(static_cast<std::size_t>(c));
+            return value / static_cast<double>(copyData->getCount(d)) /
+                   static_cast<double>(copyData->getCount(c));
+        }
+        const int count = copyData->getCount(c);
+        if (count == 1) {
+            return 0.0;
+        }
+        const double diagonal = x.at(static_cast<std::size_t>(c)).at(static_cast<std::size_t>(c));
+        if (sepcontscale) {
+            if (covers(indMatrix, c, c)) {
+                return cellOf(indMatrix, c, c);
+            }
+            return diagonal / count / count;
+        }
+        return diagonal / count / (count - 1.0);
+    }
+    case kViewCoincidence:
+        return covers(pairwiseCoincidence, c, d) ? cellOf(pairwiseCoincidence, c, d) : 0.0;
+    case kViewAggregated: {
+        if (!copyData || !state) {
+            return 0.0;
+        }
+        if (sepcontscale && covers(popMatrix, d, c)) {
+            return cellOf(popMatrix, d, c);
+        }
+        const int pd = state->getPop(d);
+        const int pc = state->getPop(c);
+        return covers(popAverages, pd, pc) ? cellOf(popAverages, pd, pc) : 0.0;
+    }
+    case kViewPopulations: {
+        if (!copyData || !state) {
+            return 0.0;
+        }
+        // Cells stand for the populations at display slots i and j.
+        if (static_cast<std::size_t>(i) >= popDisplayOrder.size() ||
+            static_cast<std::size_t>(j) >= popDisplayOrder.size()) {
+            return 0.0;
+        }
+        const int pi = getpoporder(popDisplayOrder[static_cast<std::size_t>(i)]);
+        const int pj = getpoporder(popDisplayOrder[static_cast<std::size_t>(j)]);
+        if (sepcontscale) {
+            if (!covers(popMatrix, i, j)) {
+                return 0.0;
+            }
+            const std::vector<int> membersI = getPopMembers(pi, false);
+            const std::vector<int> membersJ = getPopMembers(pj, false);
+            if (membersI.empty() || membersJ.empty()) {
+                return 0.0;
+            }
+            return covers(popMatrix, membersJ.front(), membersI.front())
+                       ? cellOf(popMatrix, membersJ.front(), membersI.front())
+                       : 0.0;
+        }
+        if (!covers(popAverages, i, j)) {
+            return 0.0;
+        }
+        return covers(popAverages, pj, pi) ? cellOf(popAverages, pj, pi) : 0.0;
+    }
+    default:
+        return -1.0;
+    }
+}
+
+int InputData::getCountForMode(int mode) const
+{
+    if (!copyData) {
+        return 0;
+    }
+    if (mode == kViewPopulations) {
+        return static_cast<int>(popAverages.size());
+    }
+    return numCopyRows();
+}
+
+int InputData::getDimForMode(bool second, int mode) const
+{
+    const std::vector<std::vector<double>>* m = nullptr;
+    switch (mode) {
+    case kViewRaw:
+    case kViewCoincidence:
+    case kViewAggregated:
+        if (!copyData) {
+            return 0;
+        }
+        m = &copyData->copyMatrix;
+        break;
+    case kViewPopulations:
+        if (!copyData) {
+            return 0;
+        }
+        m = &popAverages;
+        break;
+    default:
+        return -1;
+    }
+    if (!second) {
+        return static_cast<int>(m->size());
+    }
+    return m->empty() ? 0 : static_cast<int>(m->front().size());
+}
+
+int InputData::getpoporder(int p) const
+{
+    if (p >= 0 && static_cast<std::size_t>(p) < poporder.size()) {
+        return poporder[static_cast<std::size_t>(p)];
+    }
+    return p;
+}
+
+wxString InputData::getPopName(int pop, bool viaOrder) const
+{
+    if (pop < 0 || static_cast<std::size_t>(pop) >= popnames.size()) {
+        fail("Error in inputdata:getPopName: invalid pop index:" + std::to_string(pop) + " requested",
+             "Error in inputdata:getPopName: invalid pop index requested!");
+    }
+    if (!viaOrder) {
+        return popnames[static_cast<std::size_t>(pop)];
+    }
+    const int q = getpoporder(pop);
+    if (q < 0 || static_cast<std::size_t>(q) >= popnames.size()) {
+        fail("Error in inputdata:getPopName: invalid pop index:" + std::to_string(q) +
+                 " requested via getpoporder",
+             "Error in inputdata:getPopName: invalid pop index requested via getpoporder!");
+    }
+    return popnames[static_cast<std::size_t>(q)];
+}
+
+int InputData::getPopNode(int pop, bool viaOrder) const
+{
+    if (pop < 0 || static_cast<std::size_t>(pop) >= popNodes.size()) {
+        fail("Error in inputdata:getPopNode: invalid pop index requested",
+             "Error in inputdata:getPopNode: invalid pop index requested!");
+    }
+    if (!viaOrder) {
+        return popNodes[static_cast<std::size_t>(pop)];
+    }
+    const int q = getpoporder(pop);
+    if (q < 0 || static_cast<std::size_t>(q) >= popNodes.size()) {
+        fail("Error in inputdata:getPopNode: invalid pop index:" + std::to_string(q) +
+                 " requested via getpoporder",
+             "Error in inputdata:getPopNode: invalid pop index requested via getpoporder!");
+    }
+    return popNodes[static_cast<std::size_t>(q)];
+}
+
+wxString InputData::getPopMemberNames(int pop, bool viaOrder) const
+{
+    if (pop < 0 || static_cast<std::size_t>(pop) >= popnames.size()) {
+        fail("Error in inputdata:getPopName:", "Error in inputdata:getPopName: invalid pop index requested!");
+    }
+    if (viaOrder) {
+        pop = getpoporder(pop);
+    }
+    wxString joined;
+    bool first = true;
+    for (int m : getPopMembers(pop, false)) {
+        if (!first) {
+            joined += ",";
+        }
+        joined += getIndName(m);
+        first = false;
+    }
+    return joined;
+}
+
+std::vector<int> InputData::getPopMembers(int pop, bool viaOrder) const
+{
+    if (viaOrder) {
+        pop = getpoporder(pop);
+    }
+    const PopTreeNode* node = nodeById(getPopNode(pop, false));
+    return node ? node->leafIds() : std::vector<int>();
+}
+
+wxString InputData::getIndName(int i) const
+{
+    if (!copyData) {
+        return wxString();
+    }
+    const int n = numCopyRows();
+    if (i < 0 || i >= n) {
+        return wxString::Format("%d", i);
+    }
+    // The edited names are in force only while there is one per row.
+    if (indnames.size() == static_cast<std::size_t>(n)) {
+        return indnames[static_cast<std::size_t>(i)];
+    }
+    return wxString::FromUTF8(copyData->getName(i));
+}
+
+int InputData::getorder(int i) const
+{
+    if (i < 0) {
+        fail("Inputdata:getorder: Negative index!", "Inputdata:getorder: Negative index!");
+    }
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (tree) {
+        if (k < naturalOrder.size() && k < treeIndOrder.size()) {
+            return treeIndOrder[k];
+        }
+    } else if (k < naturalOrder.size()) {
+        return naturalOrder[k];
+    }
+    fail("Inputdata:getorder: Invalid request!", "Inputdata:getorder: Invalid request!");
+}
+
+std::vector<PopTreeNode*> InputData::getNodeList() const
+{
+    return tree ? tree->getNodes() : std::vector<PopTreeNode*>();
+}
+
+PopTreeNode* InputData::nodeById(int id) const
+{
+    if (!tree || id < 0 || static_cast<std::size_t>(id) >= tree->getNodes().size()) {
+        return nullptr;
+    }
+    return tree->getNodes()[static_cast<std::size_t>(id)];
+}
+
+wxString InputData::getRangeLabel(int i, int mode, bool column, const wxString& format) const
+{
+    const std::vector<double>* low = nullptr;
+    const std::vector<double>* high = nullptr;
+    if (mode == kViewAggregated || mode == kViewPopulations) {
+        low = column ? &popColMin : &popRowMin;
+        high = column ? &popColMax : &popRowMax;
+    } else if (mode == kViewRaw) {
+        low = column ? &indColMin : &indRowMin;
+        high = column ? &indColMax : &indRowMax;
+    } else {
+        return wxString();
+    }
+    // Before the matrices are built, or beyond their rows, there is no range.
+    if (i < 0 || static_cast<std::size_t>(i) >= low->size() || static_cast<std::size_t>(i) >= high->size()) {
+        return wxString();
+    }
+    return "(" + formatScaleValue(format, (*low)[static_cast<std::size_t>(i)]) + "-" +
+           formatScaleValue(format, (*high)[static_cast<std::size_t>(i)]) + ")";
+}
+
+void InputData::clearTree()
+{
+    tree.reset();
+    treeIndOrder.clear();
+    displaylabels.clear();
+    popAverages.clear();
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The scale format: a printf-style pattern for one double that the user
+// types or a session file brings (for example "%0.1f"). Since the text comes
+// from outside, it reaches the formatting only when it is literal text ("%%"
+// for a percent sign) with exactly one floating-point conversion: flags
+// "-+ #0", an optional width and precision of at most two digits each, and
+// one of "aAeEfFgG". Everything else is refused, so no user text can ask
+// printf for another argument or a length modifier.
+#include <wx/string.h>
+
+// Whether `format` follows the rule above.
+bool isValidScaleFormat(const wxString& format);
+
+// `value` formatted with `format` when it is valid, otherwise with "%0.1f".
+wxString formatScaleValue(const wxString& format, double value);

@@ -1,0 +1,450 @@
+#include "engine_drivers.h"
+
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "data.h"
+#include "mcmc_test_files.h"
+#include "node_support.h"
+#include "pop_tree_node.h"
+#include "rng.h"
+#include "simulate.h"
+#include "state.h"
+#include "tag_file_reader.h"
+#include "text_error.h"
+
+using namespace mcmctest;
+
+namespace {
+
+const std::vector<double> kPrior = {2.0, 2.0, 0.01, 0.01};
+
+std::string partitionOf(const State& s)
+{
+    std::ostringstream out;
+    s.printPop(out);
+    return out.str();
+}
+
+class EngineDriversTest : public testing::Test {
+protected:
+    void SetUp() override { initRng(true); }
+};
+
+// ---- compareDataFileNames ------------------------------------------------------------
+
+TEST(CompareDataFileNames, EmptyEqualOrDifferent)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"", "data.csv", 1},
+        {"data.csv", "", 1},
+        {"", "", 1},
+        {"data.csv", "data.csv", 0},
+        {"data.csv", "Data.csv", -1},
+        {"data.csv", "/home/x/data.csv", -1},
+        {"data.csv", "data.csv ", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " | " + c.b);
+        EXPECT_EQ(compareDataFileNames(c.a, c.b), c.expected);
+    }
+}
+
+// ---- makeBetaModelParameters ------------------------------------------------------------
+
+TEST(MakeBetaModelParameters, DefaultsForEachModelAndDataType)
+{
+    struct Case {
+        int betaModel;
+        int dataType;
+        std::vector<double> expected;
+    };
+    const std::vector<double> lengthBlock = {2, 2, 2, 2, 0.01, 0.01, 0.01, 0.01};
+    const std::vector<double> totalBlock = {2, 2, 2, 0.01, 0.01, 0.01};
+    std::vector<double> model4type2 = {2, 2, 0.01, 0.01};
+    model4type2.insert(model4type2.end(), lengthBlock.begin(), lengthBlock.end());
+    model4type2.insert(model4type2.end(), totalBlock.begin(), totalBlock.end());
+    const std::vector<Case> cases = {
+        {4, -1, {2, 2, 0.01, 0.01}},
+        {4, 1, {2, 2, 0.01, 0.01, 2, 2, 2, 2, 0.01, 0.01, 0.01, 0.01}},
+        {4, 2, model4type2},
+        {4, 3, {2, 2, 0.01, 0.01, 2, 2, 2, 0.01, 0.01, 0.01}},
+        {4, 4, {2, 2, 0.01, 0.01, 2, 2, 2, 0.01, 0.01, 0.01}},
+        {2, -1, {1}},
+        {3, -1, {-0.001, -0.001, -0.001, -0.001}},
+        {1, -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.betaModel) + "/" + std::to_string(c.dataType));
+        std::vector<double> params;
+        const std::vector<double> result =
+            makeBetaModelParameters(c.betaModel, c.dataType, 1.0, params, "", 0, true, true);
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(params, c.expected);  // completed in place too
+    }
+    EXPECT_EQ(model4type2.size(), 18u);
+}
+
+TEST(MakeBetaModelParameters, ValuesAlreadyPresentAreKept)
+{
+    std::vector<double> params = {3, 4, 5, 6};
+    EXPECT_EQ(makeBetaModelParameters(4, -1, 1.0, params, "", 0, true, true),
+        (std::vector<double>{3, 4, 5, 6}));
+    std::vector<double> two = {7};
+    EXPECT_EQ(makeBetaModelParameters(2, -1, 1.0, two, "", 0, true, true), std::vector<double>{7});
+    std::vector<double> partial = {9};
+    EXPECT_EQ(makeBetaModelParameters(4, -1, 1.0, partial, "", 0, true, true),
+        (std::vector<double>{9, 2, 0.01, 0.01}));
+}
+
+TEST(MakeBetaModelParameters, MatrixModelsAppendTheMatrixDividedByC)
+{
+    const std::string path = writeTextFile("prior.csv", "RECIPIENT,a,b\na,0,3\nb,4,1\n");
+    std::vector<double> params;
+    EXPECT_EQ(makeBetaModelParameters(6, -1, 2.0, params, path, 0, false, false),
+        (std::vector<double>{2, 2, 0.01, 0.01, 0, 1.5, 2, 0.5}));
+    std::vector<double> five;
+    EXPECT_EQ(makeBetaModelParameters(5, 3, 1.0, five, path, 0, false, false),
+        (std::vector<double>{0, 3, 4, 1, 2, 2, 2, 2, 0.01, 0.01, 0.01}));
+}
+
+TEST(MakeBetaModelParameters, AnUnreadableMatrixIsThrownNotFatal)
+{
+    std::vector<double> params;
+    testing::internal::CaptureStderr();
+    try {
+        makeBetaModelParameters(5, -1, 1.0, params, "no-such-prior.csv", 0, false, false);
+        FAIL() << "no error";
+    } catch (const TextError& e) {
+        EXPECT_STREQ(e.what(), "Error in betamodel creation:Invalid file!");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error in betamodel creation:Invalid file!\n");
+}
+
+// ---- readMcmcHeader ------------------------------------------------------------------
+
+TEST(ReadMcmcHeader, ReadsEveryValue)
+{
+    const std::string path = writeMcmcFile("header.mcmc.xml", {{"(a)"}});
+    double inflation = 0;
+    int burnin = 0, length = 0, skip = 0;
+    std::string name;
+    EXPECT_TRUE(readMcmcHeader(path, inflation, burnin, length, skip, name));
+    EXPECT_DOUBLE_EQ(inflation, 1.0);
+    EXPECT_EQ(burnin, 10);
+    EXPECT_EQ(length, 30);
+    EXPECT_EQ(skip, 10);
+    EXPECT_EQ(name, "data.csv");
+}
+
+TEST(ReadMcmcHeader, AMissingValueKeepsItsOldValueAndTheOthersAreTaken)
+{
+    const std::string path = writeTextFile("nobrn.mcmc.xml",
+        "<outputFile>\n<header>\n<inflation>0.5</inflation>\n<mcmclength>30</mcmclength>\n"
+        "<skip>3</skip>\n<datafilename>d.csv</datafilename>\n</header>\n</outputFile>\n");
+    double inflation = 0;
+    int burnin = -7, length = 0, skip = 0;
+    std::string name;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(readMcmcHeader(path, inflation, burnin, length, skip, name));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Headers missing from output file.\n");
+    EXPECT_DOUBLE_EQ(inflation, 0.5);
+    EXPECT_EQ(burnin, -7);
+    EXPECT_EQ(length, 30);
+    EXPECT_EQ(skip, 3);
+    EXPECT_EQ(name, "d.csv");
+}
+
+TEST(ReadMcmcHeader, AMissingFileNameOnlyWarns)
+{
+    const std::string path = writeTextFile("noname.mcmc.xml",
+        "<header>\n<inflation>2</inflation>\n<burnin>1</burnin>\n<mcmclength>30</mcmclength>\n"
+        "<skip>3</skip>\n</header>\n");
+    double inflation = 0;
+    int burnin = 0, length = 0, skip = 0;
+    std::string name = "kept";
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(readMcmcHeader(path, inflation, burnin, length, skip, name));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        "WARNING: No data file name stored in the output file.\n");
+    EXPECT_EQ(name, "kept");
+    EXPECT_EQ(burnin, 1);
+}
+
+TEST(ReadMcmcHeader, AnUnopenableFileThrows)
+{
+    double inflation = 0;
+    int burnin = 0, length = 0, skip = 0;
+    std::string name;
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(readMcmcHeader("no-such.mcmc.xml", inflation, burnin, length, skip, name), TextError);
+    testing::internal::GetCapturedStderr();
+}
+
+// ---- buildTree -------------------------------------------------------------------------
+
+// Six rows in two clear groups and a file whose best record splits them.
+struct TreeFixture {
+    Data data = blockData({0, 0, 0, 1, 1, 1}, 40, 2);
+    std::string path = writeMcmcFile("tree.mcmc.xml",
+        {{"(a)(b)(c)(d)(e)(f)", 0, 1.0, 0.5, 1.0},
+            {"(a,b,c)(d,e,f)", 0, 1.2, 0.4, 0.8},
+            {"(a,b,c,d,e,f)", 0, 1.0, 0.5, 1.0}});
+};
+
+TEST_F(EngineDriversTest, TypeOneStartsFromTheBestRecordWithItsParameters)
+{
+    const TreeFixture f;
+    TreeBuilder tree = buildTree(1, &f.data, f.path, 10000, 100, 1.0, 4.0, kPrior, -1, 1, nullptr,
+        nullptr, true, false, 0, false);
+    const State& s = *tree.getState();
+    EXPECT_EQ(partitionOf(s), "<Pop>(a,b,c)(d,e,f)</Pop>\n");
+    EXPECT_DOUBLE_EQ(s.alpha, 1.2);
+    EXPECT_DOUBLE_EQ(s.F.at(0), 0.4);
+    EXPECT_DOUBLE_EQ(s.delta.at(0), 0.8);
+    EXPECT_EQ(tree.getNodes().size(), 11u);
+    EXPECT_EQ(tree.getMaxMerges(), 10000);
+    EXPECT_EQ(tree.getNextNode(), 6 + 4);  // the two combs, ready to merge
+}
+
+TEST_F(EngineDriversTest, TypeTwoClimbsByGreedyMergesIntoAFreshBuilder)
+{
+    // The file's best record is the one of singletons; greedy merges climb
+    // from it until no merge raises the posterior.
+    const Data data = blockData({0, 0, 0, 1, 1, 1}, 40, 2);
+    const std::string path = writeMcmcFile("greedy.mcmc.xml", {{"(a)(b)(c)(d)(e)(f)"}});
+    TreeBuilder tree = buildTree(2, &data, path, 10000, 0, 1.0, 4.0, kPrior, -1, 1, nullptr,
+        nullptr, true, false, 0, false);
+    State* s = tree.getState();
+    State start = State::StateFromText(&data, "(a)(b)(c)(d)(e)(f)", {-0.5, -1.0, 0.01, 0.01},
+        1.0, 4, false, 1.0, nullptr, -1, 1);
+    EXPECT_GT(s->posterior(), start.posterior());
+    EXPECT_LT(s->numPops(), 6);
+    // A fresh builder: its groups are the climbed populations, no merge node yet.
+    EXPECT_EQ(tree.getNextNode(), 6 + (6 - s->numPops()));
+    for (const PopTreeNode* node : tree.getNodes())
+        EXPECT_FALSE(node->isMergeNode);
+    // The climb stopped where no greedy merge helps.
+    const std::size_t before = static_cast<std::size_t>(s->numPops());
+    EXPECT_FALSE(tree.mergeStep(10000, true, 0));
+    EXPECT_EQ(static_cast<std::size_t>(s->numPops()), before);
+}
+
+TEST_F(EngineDriversTest, TypeThreeClimbsBySamplerSteps)
+{
+    const TreeFixture f;
+    testing::internal::CaptureStdout();
+    TreeBuilder fromFile = buildTree(3, &f.data, f.path, 10000, 200, 1.0, 4.0, kPrior, -1, 1,
+        nullptr, nullptr, true, true, 0, false);
+    // From a given state the steps are greedy: the posterior cannot fall.
+    auto start = std::make_unique<State>(State::StateFromText(&f.data, "(a,d)(b,e)(c,f)", kPrior,
+        1.0, 4, false, 1.0, nullptr, -1, 1));
+    const double before = start->posterior();
+    TreeBuilder given = buildTree(3, &f.data, "", 10000, 200, 1.0, 4.0, kPrior, -1, 1,
+        std::move(start), nullptr, false, false, 0, false);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(fromFile.getState()->numInds(), 6);
+    EXPECT_GE(given.getState()->posterior(), before);
+}
+
+TEST_F(EngineDriversTest, InvalidTreeTypesAndMissingStartsAreThrown)
+{
+    const TreeFixture f;
+    testing::internal::CaptureStderr();
+    try {
+        buildTree(4, &f.data, f.path, 10, 10, 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr, true,
+            false, 0, false);
+        FAIL() << "no error";
+    } catch (const TextError& e) {
+        EXPECT_STREQ(e.what(), "Invalid tree type (-T option): 4");
+    }
+    try {
+        buildTree(0, &f.data, f.path, 10, 10, 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr, false,
+            false, 0, false);
+        FAIL() << "no error";
+    } catch (const TextError& e) {
+        EXPECT_STREQ(e.what(), "Invalid tree type (-t option).");
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "Invalid tree type (-T option): 4\nInvalid tree type (-t option).\n");
+    EXPECT_THROW(buildTree(1, &f.data, f.path, 10, 10, 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr,
+                     false, false, 0, false),
+        TextError);
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(buildTree(1, &f.data, "no-such.mcmc.xml", 10, 10, 1.0, 4.0, kPrior, -1, 1,
+                     nullptr, nullptr, true, false, 0, false),
+        TextError);
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(EngineDriversTest, AFailingClimbIsPrintedAndThrown)
+{
+    // A given state over other data fails inside the climb.
+    const TreeFixture f;
+    auto start = std::make_unique<State>(State::StateFromText(&f.data, "(a,b,c)(d,e,f)", kPrior,
+        1.0, 4, false, 1.0, nullptr, -1, 1));
+    const Data other = blockData({0, 0, 1, 1}, 40, 2);
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(buildTree(2, &other, "", 10, 10, 1.0, 4.0, kPrior, -1, 1, std::move(start),
+                     nullptr, false, false, 0, false),
+        TextError);
+    EXPECT_NE(testing::internal::GetCapturedStdout(), "");
+}
+
+// ---- The document's flow on simulated data -----------------------------------------
+
+TEST_F(EngineDriversTest, DefaultTreeOfASampleSeparatesTheContinents)
+{
+    SimParams params;
+    params.individuals = 48;
+    params.populations = 6;
+    params.continents = 2;
+    params.seed = 4;
+    const SimResult sim = simulateCopyMatrix(params);
+    const Data data(sim.matrix, sim.names);
+
+    // A sample of the planted partition and two noisy copies of it.
+    std::vector<Record> records;
+    for (int r = 0; r < 3; ++r) {
+        std::vector<std::string> pops(static_cast<std::size_t>(params.populations));
+        for (std::size_t i = 0; i < sim.population.size(); ++i) {
+            int p = sim.population[i];
+            if (r > 0 && i % 11 == static_cast<std::size_t>(r))
+                p = (p + 1) % params.populations;
+            std::string& text = pops[static_cast<std::size_t>(p)];
+            text += (text.empty() ? "" : ",") + sim.names[i];
+        }
+        std::string line;
+        for (const std::string& p : pops)
+            line += "(" + p + ")";
+        records.push_back({line});
+    }
+    const std::string path = writeMcmcFile("sim.mcmc.xml", records);
+
+    std::vector<double> prior;
+    makeBetaModelParameters(4, -1, 1.0, prior, "", 0, true, true);
+    testing::internal::CaptureStdout();
+    TreeBuilder tree = buildTree(3, &data, path, 10000, 500, 1.0, 4.0, prior, -1, 1, nullptr,
+        nullptr, true, false, 0, false);
+    tree.mergeRun(nullptr, false, 1);
+    TagFileReader reader(path);
+    const NodeSupport support(&data, &reader, tree.getNodes(), false);
+    testing::internal::GetCapturedStdout();
+
+    const PopTreeNode* root = tree.getRoot();
+    ASSERT_NE(root->left, nullptr);
+    std::set<int> c0;
+    std::set<int> c1;
+    for (std::size_t i = 0; i < sim.continent.size(); ++i)
+        (sim.continent[i] == 0 ? c0 : c1).insert(static_cast<int>(i));
+    const std::vector<int> l = root->left->leafIds();
+    const std::vector<int> r = root->right->leafIds();
+    const std::set<int> left(l.begin(), l.end());
+    const std::set<int> right(r.begin(), r.end());
+    EXPECT_TRUE((left == c0 && right == c1) || (left == c1 && right == c0));
+    for (const PopTreeNode* node : tree.getNodes()) {
+        if (node->support != -1.0) {
+            EXPECT_GE(node->support, 0.0);
+            EXPECT_LE(node->support, 1.0);
+        }
+    }
+}
+
+// ---- loadTreeFile ------------------------------------------------------------------------
+
+TEST_F(EngineDriversTest, LoadTreeFileReadsTheFirstPopAndTreeLines)
+{
+    const Data data = blockData({0, 0, 1}, 40, 2);
+    const std::string path = writeTextFile("settings-like.xml",
+        "<kvgui_settings>\n<values>\n<Iteration>\n<Pop>(a,b)(c)</Pop>\n</Iteration>\n"
+        "<Tree>((a:1,b:1):1,c:2);</Tree>\n</values>\n<values2>\n<Pop>(a)(b)(c)</Pop>\n"
+        "<Tree>((a:1,c:1):1,b:2);</Tree>\n</values2>\n");
+    TreeBuilder tree = loadTreeFile(path, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false);
+    EXPECT_EQ(partitionOf(*tree.getState()), "<Pop>(a,b)(c)</Pop>\n");
+    EXPECT_EQ(tree.getRoot()->leafIds(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(tree.getNodes().size(), 5u);
+}
+
+TEST_F(EngineDriversTest, LoadTreeFileFailures)
+{
+    const Data data = blockData({0, 0, 1}, 40, 2);
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"unknown individual", "<Pop>(a,b)(x)</Pop>\n<Tree>((a:1,b:1):1,c:2);</Tree>\n"},
+        {"no tree", "<Pop>(a,b)(c)</Pop>\n"},
+        {"no pop", "<Tree>((a:1,b:1):1,c:2);</Tree>\n"},
+        {"unknown leaf", "<Pop>(a,b)(c)</Pop>\n<Tree>((a:1,b:1):1,x:2);</Tree>\n"},
+        {"duplicate leaf", "<Pop>(a,b)(c)</Pop>\n<Tree>((a:1,b:1):1,a:2);</Tree>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeTextFile("bad.tree.xml", c.text);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_THROW(loadTreeFile(path, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false), TextError);
+        testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+    }
+}
+
+// ---- GlobalRunMCMC ------------------------------------------------------------------------
+
+TEST_F(EngineDriversTest, GlobalRunWritesTheHeaderCommentAndRecords)
+{
+    const Data data = blockData({0, 0, 1, 1}, 40, 2);
+    auto state = std::make_unique<State>(State::StateRandom(&data, -1, kPrior, 1.0, 4, 1.0,
+        nullptr, -1, 1));
+    std::ostringstream out;
+    testing::internal::CaptureStdout();
+    McmcSampler sampler = GlobalRunMCMC(&data, std::move(state), out, 10, 20, 5, "a test", -1,
+        nullptr, 0.0, false, true);
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_NE(console.find("BURN IN PHASE\n"), std::string::npos);
+    EXPECT_NE(console.find("MCMC PHASE\n"), std::string::npos);
+    const std::string text = out.str();
+    EXPECT_NE(text.find("<runtype>MCMC</runtype>\n<inflation>1</inflation>\n<burnin>10</burnin>\n"
+                        "<mcmclength>20</mcmclength>\n<skip>5</skip>\n"),
+        std::string::npos);
+    EXPECT_NE(text.find("</header>\n<comment>a test</comment>\n<Iteration>"), std::string::npos);
+    std::vector<std::string> numbers;
+    for (std::size_t at = text.find("<Number>"); at != std::string::npos; at = text.find("<Number>", at + 1))
+        numbers.push_back(text.substr(at + 8, text.find('<', at + 8) - at - 8));
+    EXPECT_EQ(numbers, (std::vector<std::string>{"0", "5", "10", "15", "20"}));
+    EXPECT_EQ(text.find("</outputFile>"), std::string::npos);
+    EXPECT_LE(sampler.triesSAMS + sampler.triesMS + sampler.triesIndiv + sampler.triesHyper, 20);
+}
+
+TEST_F(EngineDriversTest, GlobalRunRefusesASkipBelowOneBeforeWriting)
+{
+    const Data data = blockData({0, 0, 1, 1}, 40, 2);
+    auto state = std::make_unique<State>(State::StateRandom(&data, -1, kPrior, 1.0, 4, 1.0,
+        nullptr, -1, 1));
+    std::ostringstream out;
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(GlobalRunMCMC(&data, std::move(state), out, 10, 20, 0, "", -1, nullptr, 0.0,
+                     false, false),
+        TextError);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("Error in GlobalRunMCMC:", 0), 0u);
+    EXPECT_EQ(out.str(), "");
+}
+
+}  // namespace

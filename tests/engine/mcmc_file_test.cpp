@@ -1,0 +1,479 @@
+// The MCMC file: header, records, footer, number formats, reproducibility,
+// write failures and the header reader.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data.h"
+#include "mcmc_file.h"
+#include "mcmc_sampler.h"
+#include "mcmc_test_support.h"
+#include "rng.h"
+#include "state.h"
+#include "tag_file_reader.h"
+#include "text_error.h"
+
+namespace {
+
+using mcmctest::fileLines;
+using mcmctest::makeData;
+
+const std::vector<std::vector<double>> kFive = {
+    {0, 5, 4, 1, 0}, {6, 0, 5, 0, 1}, {4, 6, 0, 1, 1}, {1, 0, 1, 0, 5}, {0, 1, 1, 6, 0},
+};
+const std::vector<double> kDefaultPrior = {2.0, 2.0, 0.01, 0.01};
+const std::vector<double> kFixedPrior = {-0.3, -0.5, 1.0, 1.0};
+
+std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+std::string format(const char* pattern, double value)
+{
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, pattern, value);
+    return buffer;
+}
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A matrix file on disk, so that the data carry a file name.
+std::string writeMatrix(const std::string& path)
+{
+    std::ofstream out(path);
+    out << "RECIPIENT,A,B,C,D,E\n";
+    const char* names[] = {"A", "B", "C", "D", "E"};
+    for (std::size_t i = 0; i < kFive.size(); ++i) {
+        out << names[i];
+        for (const double v : kFive[i])
+            out << ',' << v;
+        out << '\n';
+    }
+    return path;
+}
+
+// ------------------------------------------------------------------ header
+
+struct HeaderCase {
+    double inflation;
+    int burnin, mcmclength, skip;
+    std::vector<std::string> valueLines; // the lines between "<runtype>" and "<datafilename>"
+};
+
+TEST(McmcFile, HeaderLinesAndOmittedValues)
+{
+    initRng(false);
+    const std::string matrix = writeMatrix("header_matrix.csv");
+    const Data data(matrix, 0, false, false);
+    McmcSampler sampler(&data, State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1),
+                        nullptr, -1, 0.0, false);
+    const std::vector<HeaderCase> cases = {
+        {1.0,
+         10000,
+         10000,
+         100,
+         {"<inflation>1</inflation>", "<burnin>10000</burnin>", "<mcmclength>10000</mcmclength>",
+          "<skip>100</skip>"}},
+        {1.0 / 3.0,
+         0,
+         5,
+         0,
+         {"<inflation>0.333333333333</inflation>", "<burnin>0</burnin>", "<mcmclength>5</mcmclength>",
+          "<skip>0</skip>"}},
+        {-1.0, 10, 20, 1, {"<burnin>10</burnin>", "<mcmclength>20</mcmclength>", "<skip>1</skip>"}},
+        {2.5, -1, 20, -5, {"<inflation>2.5</inflation>", "<mcmclength>20</mcmclength>"}},
+        {-0.5, -1, -1, -1, {}},
+    };
+    for (const HeaderCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.inflation) + " " + std::to_string(c.burnin));
+        std::ostringstream out;
+        sampler.writeHeader(out, c.inflation, c.burnin, c.mcmclength, c.skip);
+        std::vector<std::string> expected = {"<?xml version = '1.0' encoding = 'UTF-8'?>", "<outputFile>",
+                                             "<header>", "<runtype>MCMC</runtype>"};
+        expected.insert(expected.end(), c.valueLines.begin(), c.valueLines.end());
+        expected.push_back("<datafilename>" + matrix + "</datafilename>");
+        expected.push_back("<copymodel>1</copymodel>");
+        expected.push_back("</header>");
+        EXPECT_EQ(splitLines(out.str()), expected);
+        EXPECT_EQ(out.str().back(), '\n');
+        EXPECT_EQ(out.precision(), 12);
+    }
+    std::ostringstream footer;
+    sampler.writeFooter(footer);
+    EXPECT_EQ(footer.str(), "</outputFile>\n");
+}
+
+// ------------------------------------------------------------------ record
+
+TEST(McmcFile, RecordLinesAndNumberFormats)
+{
+    initRng(false);
+    const Data data = makeData(kFive);
+    McmcSampler sampler(
+        &data,
+        State::StateFromText(&data, "(I0,I1,I2)(I3,I4)", kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1),
+        nullptr, -1, 0.0, false);
+    std::ostringstream out;
+    out.precision(12); // as the header leaves it
+    sampler.writeIteration(out, 0);
+    const std::vector<std::string> lines = splitLines(out.str());
+    ASSERT_EQ(lines.size(), 14u);
+    const double posterior = sampler.getLogPosterior();
+    // Beta model 4: the between-population prior weight summed over donors,
+    // T/(T+1) * (1 - F)/F * M/(M - 1) with T the matrix total and M rows.
+    const double total = data.totalCopies;
+    const double beta = total / (total + 1) * (0.7 / 0.3) * (5.0 / 4.0);
+    const std::vector<std::string> expected = {"<Iteration>",
+                                               "<Pop>(I0,I1,I2)(I3,I4)</Pop>",
+                                               "<Posterior>" + format("%.32g", posterior) + "</Posterior>",
+                                               "<K>2</K>",
+                                               "<alpha>1</alpha>",
+                                               "<beta>" + format("%.6g", beta) + "</beta>",
+                                               "<delta>0.5</delta>",
+                                               "<F>0.3</F>",
+                                               "<AccSAMS>0</AccSAMS>",
+                                               "<AccMS>0</AccMS>",
+                                               "<AccIndiv>0</AccIndiv>",
+                                               "<AccHyper>0</AccHyper>",
+                                               "<Number>0</Number>",
+                                               "</Iteration>"};
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(out.precision(), 6);
+    // 32 significant digits give the double back exactly.
+    EXPECT_EQ(std::strtod(lines[2].substr(11).c_str(), nullptr), posterior);
+
+    // Rates after some steps: quotients with 6 significant digits.
+    initRng(false);
+    for (int i = 0; i < 300; ++i)
+        sampler.step(i, 1, nullptr);
+    std::ostringstream later;
+    sampler.writeIteration(later, 300);
+    const std::vector<std::string> rates = splitLines(later.str());
+    const auto rate = [](int a, int t) { return format("%.6g", t < 1 ? 0.0 : static_cast<double>(a) / t); };
+    EXPECT_EQ(rates[8], "<AccSAMS>" + rate(sampler.acceptedSAMS, sampler.triesSAMS) + "</AccSAMS>");
+    EXPECT_EQ(rates[9], "<AccMS>" + rate(sampler.acceptedMS, sampler.triesMS) + "</AccMS>");
+    EXPECT_EQ(rates[10], "<AccIndiv>" + rate(sampler.acceptedIndiv, sampler.triesIndiv) + "</AccIndiv>");
+    EXPECT_EQ(rates[11], "<AccHyper>0</AccHyper>");
+    EXPECT_EQ(rates[12], "<Number>300</Number>");
+    EXPECT_EQ(rates[3], "<K>" + std::to_string(sampler.getState().numPops()) + "</K>");
+}
+
+TEST(McmcFile, PerPopulationParametersAreCommaSeparated)
+{
+    initRng(false);
+    const Data data = makeData(kFive);
+    McmcSampler sampler(&data,
+                        State::StateFromText(&data, "(I0,I1)(I2)(I3,I4)", {-0.2, -0.1, 1, 1}, 1.0, 3, false,
+                                             1.0, nullptr, -1, 1),
+                        nullptr, -1, 0.0, false);
+    std::ostringstream out;
+    sampler.writeIteration(out, 5);
+    const std::vector<std::string> lines = splitLines(out.str());
+    EXPECT_EQ(lines[6], "<delta>0.1,0.1,0.1</delta>");
+    EXPECT_EQ(lines[7], "<F>0.2,0.2,0.2</F>");
+}
+
+TEST(McmcFile, ChunkLengthAndTotalLinesFollowTheDataType)
+{
+    initRng(false);
+    const Data data = makeData(kFive);
+    // Chunk lengths: the data double as their own length matrix.
+    const std::vector<double> lengthPrior = {-0.3, -0.5, 1, 1, -1, -2, -3, -4, 1, 1, 1, 1};
+    testing::internal::CaptureStdout(); // building the length sums reports each pair
+    McmcSampler lengths(&data, State::StateRandom(&data, -1, lengthPrior, 1.0, 4, 1.0, &data, 1, 1), nullptr,
+                        1, 0.0, false);
+    testing::internal::GetCapturedStdout();
+    std::ostringstream a;
+    lengths.writeIteration(a, 0);
+    const std::vector<std::string> la = splitLines(a.str());
+    ASSERT_EQ(la.size(), 18u);
+    EXPECT_EQ(la[8], "<lengthalpha0>1</lengthalpha0>");
+    EXPECT_EQ(la[9], "<lengthbeta0>2</lengthbeta0>");
+    EXPECT_EQ(la[10], "<lengthdeltaalpha>3</lengthdeltaalpha>");
+    EXPECT_EQ(la[11], "<lengthdeltabeta>4</lengthdeltabeta>");
+    EXPECT_EQ(la[12].rfind("<AccSAMS>", 0), 0u);
+
+    const std::vector<double> totalPrior = {-0.3, -0.5, 1, 1, -2, -3, -4, 1, 1, 1};
+    McmcSampler totals(&data, State::StateRandom(&data, -1, totalPrior, 1.0, 4, 1.0, nullptr, 4, 1), nullptr,
+                       4, 0.0, false);
+    std::ostringstream b;
+    totals.writeIteration(b, 0);
+    const std::vector<std::string> lb = splitLines(b.str());
+    ASSERT_EQ(lb.size(), 17u);
+    EXPECT_EQ(lb[8], "<meanmualpha>2</meanmualpha>");
+    EXPECT_EQ(lb[9], "<meanmubeta>3</meanmubeta>");
+    EXPECT_EQ(lb[10], "<meanmugamma>4</meanmugamma>");
+}
+
+TEST(McmcFile, RecordIsComputedBeforeItIsWritten)
+{
+    initRng(false);
+    // A sampler for total chunks over a state without their parameters: the
+    // record fails before its first line.
+    const Data data = makeData(kFive);
+    McmcSampler sampler(&data, State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1),
+                        nullptr, 4, 0.0, false);
+    std::ostringstream out;
+    testing::internal::CaptureStderr();
+    try {
+        sampler.writeIteration(out, 0);
+        ADD_FAILURE() << "record written without its parameters";
+    } catch (const TextError& e) {
+        EXPECT_STREQ(e.what(), "Invalid parameter requested!");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "i=0\n");
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST(McmcFile, FailedWritesAreReported)
+{
+    initRng(false);
+    const Data data = makeData(kFive);
+    McmcSampler sampler(&data, State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1),
+                        nullptr, -1, 0.0, false);
+    std::ofstream closed; // never opened: every write fails
+    EXPECT_THROW(sampler.writeHeader(closed, 1.0, 1, 1, 1), TextError);
+    EXPECT_THROW(sampler.writeIteration(closed, 0), TextError);
+    EXPECT_THROW(sampler.writeFooter(closed), TextError);
+    EXPECT_THROW(writeMcmcComment(closed, ""), TextError);
+    std::ostringstream bad;
+    bad.setstate(std::ios::badbit);
+    EXPECT_THROW(sampler.step(0, 1, &bad), TextError);
+}
+
+// ------------------------------------------------------------ whole runs
+
+// The data set document's run: header, empty comment, burn-in without
+// records, counters zeroed, sampling with a record every `skip` steps.
+void documentRun(const Data& data, const std::string& path, int burnin, int length, int skip)
+{
+    McmcSampler sampler(&data, State::StateRandom(&data, -1, kDefaultPrior, 1.0, 4, 1.0, nullptr, -1, 1),
+                        nullptr, -1, 0.0, false);
+    std::ostringstream quiet;
+    sampler.setConsole(quiet);
+    std::ofstream file(path);
+    sampler.writeHeader(file, 1.0, burnin, length, skip);
+    writeMcmcComment(file, "");
+    for (int i = 0; i < burnin; ++i)
+        sampler.run(i, 1, 1, nullptr, burnin);
+    sampler.resetCounters();
+    for (int j = 0; j < length; ++j)
+        sampler.run(j, 1, skip, &file, length);
+    sampler.writeFooter(file);
+    file.close();
+    ASSERT_TRUE(file);
+}
+
+TEST(McmcFile, DefaultRunKeepsEveryHundredthStep)
+{
+    const Data data = makeData(kFive);
+    initRng(false);
+    documentRun(data, "default.mcmc", 10000, 10000, 100);
+    const std::vector<std::string> lines = fileLines("default.mcmc");
+    ASSERT_GE(lines.size(), 13u);
+    EXPECT_EQ(lines[10], "</header>");
+    EXPECT_EQ(lines[11], "<comment></comment>");
+    EXPECT_EQ(lines.back(), "</outputFile>");
+    const std::vector<mcmctest::RecordLines> records = mcmctest::readRecords("default.mcmc");
+    ASSERT_EQ(records.size(), 100u);
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        EXPECT_EQ(records[r].lines.size(), 14u);
+        EXPECT_EQ(records[r].value("Number"), std::to_string(100 * r));
+        for (const char* tag : {"AccSAMS", "AccMS", "AccIndiv", "AccHyper"}) {
+            const double rate = std::stod(records[r].value(tag));
+            EXPECT_GE(rate, 0.0);
+            EXPECT_LE(rate, 1.0);
+        }
+    }
+    // No blank line and no indentation anywhere.
+    for (const std::string& line : lines) {
+        ASSERT_FALSE(line.empty());
+        ASSERT_EQ(line[0], '<');
+    }
+    // 100 records of 14 lines, 11 header lines, the comment and the footer.
+    EXPECT_EQ(lines.size(), 100u * 14u + 13u);
+}
+
+TEST(McmcFile, RunIsReproducibleAndIgnoresGslRngSeed)
+{
+    const Data data = makeData(kFive);
+    unsetenv("GSL_RNG_SEED");
+    initRng(false);
+    documentRun(data, "first.mcmc", 2000, 3000, 10);
+    initRng(false);
+    documentRun(data, "second.mcmc", 2000, 3000, 10);
+    setenv("GSL_RNG_SEED", "123456", 1);
+    testing::internal::CaptureStderr(); // the library echoes the variable
+    initRng(false);
+    testing::internal::GetCapturedStderr();
+    documentRun(data, "seeded.mcmc", 2000, 3000, 10);
+    unsetenv("GSL_RNG_SEED");
+    seedRng(987654321UL, false);
+    documentRun(data, "other.mcmc", 2000, 3000, 10);
+
+    const std::string first = fileText("first.mcmc");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, fileText("second.mcmc"));
+    EXPECT_EQ(first, fileText("seeded.mcmc"));
+    // Another seed gives another chain, so the comparison above can fail.
+    EXPECT_NE(first, fileText("other.mcmc"));
+}
+
+TEST(McmcFile, RecordsReadBackIntoTheSameState)
+{
+    const Data data = makeData(kFive);
+    initRng(false);
+    documentRun(data, "readback.mcmc", 500, 500, 50);
+    const std::vector<mcmctest::RecordLines> records = mcmctest::readRecords("readback.mcmc");
+    TagFileReader reader("readback.mcmc");
+    std::size_t index = 0;
+    for (long long pos = reader.findTag("<Iteration>"); pos >= 0 && index < records.size(); ++index) {
+        const State state =
+            State::StateFromIteration(&data, &reader, kDefaultPrior, 1.0, 4, 1.0, true, nullptr, -1, 1);
+        std::ostringstream pop;
+        state.printPop(pop);
+        EXPECT_EQ(pop.str(), records[index].lines[1] + "\n");
+        EXPECT_NEAR(state.F[0], std::stod(records[index].value("F")), 1e-12);
+        reader.readLine();
+        pos = reader.findTag("<Iteration>");
+    }
+    EXPECT_EQ(index, records.size());
+    EXPECT_EQ(index, 10u);
+}
+
+// ---------------------------------------------------------- header reader
+
+struct ReaderCase {
+    const char* name;
+    std::string text;
+    McmcHeader expected;
+    std::vector<std::string> missing;
+};
+
+TEST(McmcFile, HeaderReaderTakesEveryTagThatIsThere)
+{
+    const McmcHeader before{9.5, 7, 8, 9, "previous"};
+    const std::string head = "<?xml version = '1.0' encoding = 'UTF-8'?>\n<outputFile>\n<header>\n"
+                             "<runtype>MCMC</runtype>\n";
+    const std::string tail = "<copymodel>1</copymodel>\n</header>\n<comment></comment>\n<Iteration>\n"
+                             "<Pop>(A)</Pop>\n</Iteration>\n</outputFile>\n";
+    const std::vector<ReaderCase> cases = {
+        {"complete",
+         head +
+             "<inflation>0.25</inflation>\n<burnin>100</burnin>\n<mcmclength>200</mcmclength>\n"
+             "<skip>10</skip>\n<datafilename>d.csv</datafilename>\n" +
+             tail,
+         {0.25, 100, 200, 10, "d.csv"},
+         {}},
+        {"no inflation",
+         head +
+             "<burnin>100</burnin>\n<mcmclength>200</mcmclength>\n<skip>10</skip>\n"
+             "<datafilename>d.csv</datafilename>\n" +
+             tail,
+         {9.5, 100, 200, 10, "d.csv"},
+         {"inflation"}},
+        {"no skip",
+         head +
+             "<inflation>2</inflation>\n<burnin>100</burnin>\n<mcmclength>200</mcmclength>\n"
+             "<datafilename>d.csv</datafilename>\n" +
+             tail,
+         {2.0, 100, 200, 9, "d.csv"},
+         {"skip"}},
+        {"no burnin, no file name",
+         head + "<inflation>2</inflation>\n<mcmclength>200</mcmclength>\n<skip>3</skip>\n" + tail,
+         {2.0, 7, 200, 3, "previous"},
+         {"burnin", "datafilename"}},
+        {"atoi and atof forms",
+         head +
+             "<inflation>  1.5e1xyz</inflation>\n<burnin>12abc</burnin>\n<mcmclength></mcmclength>\n"
+             "<skip>-4</skip>\n<datafilename></datafilename>\n" +
+             tail,
+         {15.0, 12, 0, -4, ""},
+         {}},
+        {"numbers out of range",
+         head +
+             "<inflation>1e999</inflation>\n<burnin>99999999999</burnin>\n<mcmclength>5</mcmclength>\n"
+             "<skip>1</skip>\n<datafilename>x</datafilename>\n" +
+             tail,
+         {9.5, 7, 5, 1, "x"},
+         {"inflation", "burnin"}},
+        {"no header",
+         "<outputFile>\n<inflation>3</inflation>\n</outputFile>\n",
+         before,
+         {"inflation", "burnin", "mcmclength", "skip", "datafilename"}},
+        {"CR LF line ends",
+         "<header>\r\n<inflation>4</inflation>\r\n<burnin>1</burnin>\r\n<mcmclength>2</mcmclength>\r\n"
+         "<skip>3</skip>\r\n<datafilename>f</datafilename>\r\n</header>\r\n",
+         {4.0, 1, 2, 3, "f"},
+         {}},
+    };
+    for (const ReaderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = "header_case.mcmc";
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << c.text;
+        }
+        TagFileReader reader(path);
+        McmcHeader header = before;
+        testing::internal::CaptureStdout(); // "Tag <name> not found in ..." lines
+        const std::vector<std::string> missing = readMcmcHeaderValues(reader, header);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(missing, c.missing);
+        EXPECT_EQ(header.inflation, c.expected.inflation);
+        EXPECT_EQ(header.burnin, c.expected.burnin);
+        EXPECT_EQ(header.mcmclength, c.expected.mcmclength);
+        EXPECT_EQ(header.skip, c.expected.skip);
+        EXPECT_EQ(header.dataFileName, c.expected.dataFileName);
+        EXPECT_TRUE(reader.good());
+        if (c.missing.size() == 1 && std::string(c.name) != "numbers out of range") {
+            EXPECT_EQ(printed, "Tag <" + c.missing[0] + "> not found in " + path + "\n");
+        }
+    }
+}
+
+TEST(McmcFile, HeaderReaderReadsWhatTheWriterWrote)
+{
+    initRng(false);
+    const std::string matrix = writeMatrix("roundtrip_matrix.csv");
+    const Data data(matrix, 0, false, false);
+    McmcSampler sampler(&data, State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1),
+                        nullptr, -1, 0.0, false);
+    {
+        std::ofstream out("roundtrip.mcmc");
+        sampler.writeHeader(out, 0.125, 300, 400, 20);
+        writeMcmcComment(out, "");
+        sampler.writeIteration(out, 0);
+        sampler.writeFooter(out);
+    }
+    TagFileReader reader("roundtrip.mcmc");
+    McmcHeader header;
+    EXPECT_TRUE(readMcmcHeaderValues(reader, header).empty());
+    EXPECT_EQ(header.inflation, 0.125);
+    EXPECT_EQ(header.burnin, 300);
+    EXPECT_EQ(header.mcmclength, 400);
+    EXPECT_EQ(header.skip, 20);
+    EXPECT_EQ(header.dataFileName, matrix);
+    // The reader stands at the header line.
+    EXPECT_EQ(reader.readLine(), "<header>");
+}
+
+} // namespace

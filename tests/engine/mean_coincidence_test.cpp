@@ -1,0 +1,217 @@
+#include "mean_coincidence.h"
+
+#include <cmath>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "data.h"
+#include "mcmc_test_files.h"
+#include "rng.h"
+#include "state.h"
+#include "tag_file_reader.h"
+#include "text_error.h"
+
+using namespace mcmctest;
+
+namespace {
+
+// Population string of a grouping of rows a, b, c, ... (groups in order of
+// their first member).
+std::string popString(const std::vector<int>& group)
+{
+    std::string text;
+    std::vector<bool> done(group.size(), false);
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        if (done[i])
+            continue;
+        text += "(";
+        bool first = true;
+        for (std::size_t j = i; j < group.size(); ++j) {
+            if (group[j] != group[i])
+                continue;
+            text += (first ? "" : ",") + std::string(1, static_cast<char>('a' + j));
+            first = false;
+            done[j] = true;
+        }
+        text += ")";
+    }
+    return text;
+}
+
+class MeanCoincidenceTest : public testing::Test {
+protected:
+    void SetUp() override { initRng(true); }
+};
+
+TEST_F(MeanCoincidenceTest, FractionOfRecordsSharingAPopulation)
+{
+    const Data data = blockData({0, 0, 1, 1, 1}, 20, 3);
+    const std::string path = writeMcmcFile("three.mcmc.xml",
+        {{"(a,b)(c)(d,e)"}, {"(a,b,c)(d,e)"}, {"(a)(b)(c)(d)(e)"}});
+    TagFileReader reader(path);
+    const MeanCoincidence mc(&data, &reader, false);
+    const std::vector<std::vector<double>>& m = mc.getMeanX();
+    ASSERT_EQ(m.size(), 5u);
+    const double third = 1.0 / 3.0;
+    const std::vector<std::vector<double>> expected = {
+        {1, 2 * third, third, 0, 0},
+        {2 * third, 1, third, 0, 0},
+        {third, third, 1, 0, 0},
+        {0, 0, 0, 1, 2 * third},
+        {0, 0, 0, 2 * third, 1},
+    };
+    for (std::size_t i = 0; i < 5; ++i) {
+        for (std::size_t j = 0; j < 5; ++j)
+            EXPECT_NEAR(m[i][j], expected[i][j], 1e-15) << i << "," << j;
+    }
+    EXPECT_EQ(mc.getRecordCount(), 3);
+    EXPECT_EQ(mc.getOrder(), (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+TEST_F(MeanCoincidenceTest, RandomSamplesGiveASymmetricMatrixOfMultiplesOfOneOverR)
+{
+    const int n = 26;
+    const int records = 17;
+    std::vector<int> group(n);
+    for (int i = 0; i < n; ++i)
+        group[static_cast<std::size_t>(i)] = i % 4;
+    const Data data = blockData(group, 20, 3);
+
+    std::mt19937 gen(5);
+    std::vector<Record> file;
+    std::vector<std::vector<int>> counts(n, std::vector<int>(n, 0));
+    for (int r = 0; r < records; ++r) {
+        std::vector<int> g(n);
+        const int k = 1 + static_cast<int>(gen() % 6);
+        for (int& v : g)
+            v = static_cast<int>(gen() % static_cast<unsigned>(k));
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                counts[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] += g[static_cast<std::size_t>(i)] == g[static_cast<std::size_t>(j)];
+        file.push_back({popString(g)});
+    }
+    TagFileReader reader(writeMcmcFile("random.mcmc.xml", file));
+    const MeanCoincidence mc(&data, &reader, false);
+    const std::vector<std::vector<double>>& m = mc.getMeanX();
+    for (int i = 0; i < n; ++i) {
+        EXPECT_DOUBLE_EQ(m[static_cast<std::size_t>(i)][static_cast<std::size_t>(i)], 1.0);
+        for (int j = 0; j < n; ++j) {
+            const double v = m[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+            EXPECT_EQ(v, m[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)]);
+            EXPECT_NEAR(v * records, std::round(v * records), 1e-9);
+            EXPECT_NEAR(v, static_cast<double>(counts[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]) / records, 1e-15);
+        }
+    }
+}
+
+TEST_F(MeanCoincidenceTest, OneRecordWithOnePopulationGivesOnes)
+{
+    const Data data = blockData({0, 0, 1}, 20, 3);
+    TagFileReader reader(writeMcmcFile("one.mcmc.xml", {{"(c,a,b)"}}));
+    const MeanCoincidence mc(&data, &reader, false);
+    for (const std::vector<double>& row : mc.getMeanX())
+        for (double v : row)
+            EXPECT_EQ(v, 1.0);
+}
+
+TEST_F(MeanCoincidenceTest, RecordsBeforeTheReadersPositionAreNotCounted)
+{
+    const Data data = blockData({0, 0, 1}, 20, 3);
+    TagFileReader reader(writeMcmcFile("skip.mcmc.xml", {{"(a,b,c)"}, {"(a)(b)(c)"}}));
+    reader.findTag("<Iteration>");
+    reader.readLine();
+    const MeanCoincidence mc(&data, &reader, false);
+    EXPECT_EQ(mc.getRecordCount(), 1);
+    EXPECT_EQ(mc.getMeanX()[0][1], 0.0);
+}
+
+TEST_F(MeanCoincidenceTest, AFileWithoutRecordsIsRefused)
+{
+    const Data data = blockData({0, 0, 1}, 20, 3);
+    TagFileReader reader(writeMcmcFile("none.mcmc.xml", {}));
+    try {
+        MeanCoincidence mc(&data, &reader, false);
+        FAIL() << "no error";
+    } catch (const TextError& e) {
+        EXPECT_STREQ(e.what(), "No iterations found in file!");
+    }
+}
+
+TEST_F(MeanCoincidenceTest, ARecordNamingAnUnknownIndividualFails)
+{
+    const Data data = blockData({0, 0, 1}, 20, 3);
+    TagFileReader reader(writeMcmcFile("bad.mcmc.xml", {{"(a,b)(c)"}, {"(a,x)(c)"}}));
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(MeanCoincidence(&data, &reader, false), TextError);
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(MeanCoincidenceTest, VerboseLinesFrameTheRun)
+{
+    const Data data = blockData({0, 0, 1}, 20, 3);
+    TagFileReader reader(writeMcmcFile("verbose.mcmc.xml", {{"(a,b)(c)"}}));
+    testing::internal::CaptureStdout();
+    const MeanCoincidence mc(&data, &reader, true);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+        "Creating average coincidence...\nFinished creating mean distance matrix.\n");
+}
+
+TEST_F(MeanCoincidenceTest, ReorderPermutesRowsAndColumnsAlike)
+{
+    const Data data = blockData({0, 0, 1, 1}, 20, 3);
+    TagFileReader reader(writeMcmcFile("reorder.mcmc.xml", {{"(a,c)(b)(d)"}, {"(a,b)(c,d)"}}));
+    MeanCoincidence mc(&data, &reader, false);
+    const std::vector<std::vector<double>> before = mc.getMeanX();
+    const std::vector<int> perm = {2, 0, 3, 1};
+    mc.reorder(perm);
+    const std::vector<std::vector<double>>& after = mc.getMeanX();
+    for (std::size_t i = 0; i < 4; ++i) {
+        for (std::size_t j = 0; j < 4; ++j) {
+            EXPECT_EQ(after[i][j], before[static_cast<std::size_t>(perm[i])][static_cast<std::size_t>(perm[j])]);
+            EXPECT_EQ(after[i][j], after[j][i]);
+        }
+    }
+    EXPECT_EQ(mc.getOrder(), perm);
+
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(mc.reorder({0, 1, 2}), TextError);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "allvec.size=3 meanX.size=4\n");
+    EXPECT_THROW(mc.reorder({0, 1, 2, 4}), TextError);
+    EXPECT_THROW(mc.reorder({0, -1, 2, 3}), TextError);
+    EXPECT_EQ(mc.getOrder(), perm);  // unchanged by the refused calls
+}
+
+TEST_F(MeanCoincidenceTest, CsvHasNamesInTheCurrentOrder)
+{
+    const Data data = blockData({0, 0, 1}, 20, 3);
+    TagFileReader reader(writeMcmcFile("csv.mcmc.xml", {{"(a,b)(c)"}, {"(a)(b,c)"}}));
+    MeanCoincidence mc(&data, &reader, false);
+    mc.reorder({2, 0, 1});
+    std::ostringstream out;
+    mc.printCsv(out);
+    EXPECT_EQ(out.str(), "coincidence,c, a, b\nc, 1,0,0.5\na, 0,1,0.5\nb, 0.5,0.5,1\n");
+}
+
+TEST_F(MeanCoincidenceTest, MinDistanceStateNeedsAState)
+{
+    const Data data = blockData({0, 0, 1, 1}, 20, 3);
+    TagFileReader reader(writeMcmcFile("mindist.mcmc.xml", {{"(a,b)(c,d)"}, {"(a,b)(c,d)"}}));
+    MeanCoincidence mc(&data, &reader, false);
+    EXPECT_THROW(mc.makeMinDistanceState(1.0, nullptr), TextError);
+    const State start = State::StateFromText(&data, "(a)(b)(c)(d)", {1.0}, 1.0, 2, false, 2.0,
+        nullptr, -1, 1);
+    mc.makeMinDistanceState(1.0, &start);
+    ASSERT_NE(mc.getState(), nullptr);
+    // Every pair coincides in every record or in none: the moves reach the
+    // recorded partition.
+    const State& s = *mc.getState();
+    EXPECT_EQ(s.getPop(0), s.getPop(1));
+    EXPECT_EQ(s.getPop(2), s.getPop(3));
+    EXPECT_NE(s.getPop(0), s.getPop(2));
+}
+
+}  // namespace

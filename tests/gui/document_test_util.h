@@ -1,0 +1,65 @@
+#pragma once
+// Small helpers of the document tests: files in the working directory and
+// console capture.
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace doctest {
+
+// A file name of the running test's own: tests of one binary may run side by
+// side in the same working directory, so they never share a file.
+inline std::string testFile(const std::string& name)
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(info->test_suite_name()) + "." + info->name() + "." + name;
+}
+
+inline void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path);
+    out << text;
+    ASSERT_TRUE(static_cast<bool>(out)) << path;
+}
+
+inline std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A comma-separated matrix file with a "RECIPIENT" header row and names.
+inline std::string matrixText(const std::vector<std::string>& names,
+                              const std::vector<std::vector<double>>& rows)
+{
+    std::ostringstream out;
+    out << "RECIPIENT";
+    for (const std::string& name : names) {
+        out << "," << name;
+    }
+    out << "\n";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        out << names[r];
+        for (double v : rows[r]) {
+            out << "," << v;
+        }
+        out << "\n";
+    }
+    return out.str();
+}
+
+inline int countOf(const std::string& text, const std::string& what)
+{
+    int count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+} // namespace doctest

@@ -1,0 +1,320 @@
+// Reading the copy data into the document and the two display matrices.
+#include "input_data.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "data.h"
+#include "document_test_util.h"
+#include "engine_drivers.h"
+#include "state.h"
+
+using doctest::matrixText;
+using doctest::testFile;
+using doctest::writeFile;
+using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+constexpr double kTol = 1e-12;
+
+using Matrix = std::vector<std::vector<double>>;
+
+void expectMatrixNear(const Matrix& actual, const Matrix& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(actual[i].size(), expected[i].size()) << "row " << i;
+        for (std::size_t j = 0; j < expected[i].size(); ++j) {
+            EXPECT_NEAR(actual[i][j], expected[i][j], kTol) << "cell " << i << "," << j;
+        }
+    }
+}
+
+void expectVectorNear(const std::vector<double>& actual, const std::vector<double>& expected,
+                      const char* what)
+{
+    SCOPED_TRACE(what);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(actual[i], expected[i], kTol) << "entry " << i;
+    }
+}
+
+// Rows A, B, C, D where C and D are merged into the super individual G (two
+// individuals). After merging the rows are A, B, G:
+//   A: 0  4 12      B: 8  0  8      G: 4 14 12
+// so the per-individual cells are A: 0 4 6, B: 8 0 4, G: 2 7 (diagonal 6).
+std::unique_ptr<Data> dataWithSuperIndividual(bool flagged)
+{
+    auto data = std::make_unique<Data>(Matrix{{0, 4, 2, 10}, {8, 0, 4, 4}, {3, 5, 0, 7}, {1, 9, 5, 0}},
+                                       std::vector<std::string>{"A", "B", "C", "D"});
+    data->mergeSuperIndividual(flagged ? "*G" : "G", {2, 3});
+    return data;
+}
+
+TEST(InputDataCopyData, ReadsTheMatrixAndBuildsTheIndividualFields)
+{
+    writeFile(testFile("plain.csv"), matrixText({"A", "B", "C"}, {{5, 2, 4}, {6, 5, 8}, {10, 12, 5}}));
+    InputData doc;
+    doc.copyfile = testFile("plain.csv");
+    CaptureStdout();
+    ASSERT_TRUE(doc.readCopyData());
+    const std::string out = GetCapturedStdout();
+    EXPECT_EQ(out, "reading copy data: " + testFile("plain.csv") + "\nsuccess...\n");
+
+    ASSERT_NE(doc.copyData, nullptr);
+    EXPECT_EQ(doc.naturalOrder, (std::vector<int>{0, 1, 2}));
+    ASSERT_EQ(doc.indnames.size(), 3u);
+    EXPECT_EQ(doc.indnames[1], "B");
+    // Without super individuals the matrix is the data with a zero diagonal,
+    // and the ranges are the off-diagonal extremes of each row and column.
+    expectMatrixNear(doc.indMatrix, {{0, 2, 4}, {6, 0, 8}, {10, 12, 0}});
+    expectVectorNear(doc.indColMin, {6, 2, 4}, "column minima");
+    expectVectorNear(doc.indColMax, {10, 12, 8}, "column maxima");
+    expectVectorNear(doc.indRowMin, {2, 6, 10}, "row minima");
+    expectVectorNear(doc.indRowMax, {4, 8, 12}, "row maxima");
+}
+
+TEST(InputDataCopyData, RowsWithoutNamesAreNamedByTheirIndex)
+{
+    writeFile(testFile("nonames.csv"), "0,1,2\n3,0,4\n5,6,0\n");
+    InputData doc;
+    doc.copyfile = testFile("nonames.csv");
+    doc.copyxhead = false;
+    doc.copyyhead = false;
+    CaptureStdout();
+    ASSERT_TRUE(doc.readCopyData());
+    GetCapturedStdout();
+    EXPECT_EQ(doc.indnames, (std::vector<wxString>{"0", "1", "2"}));
+}
+
+TEST(InputDataCopyData, AppliesTheSuperIndividualFileWhenAskedTo)
+{
+    writeFile(testFile("four.csv"),
+              matrixText({"A", "B", "C", "D"}, {{0, 4, 2, 10}, {8, 0, 4, 4}, {3, 5, 0, 7}, {1, 9, 5, 0}}));
+    writeFile(testFile("four.super"), "G(C,D)\n");
+    InputData doc;
+    doc.copyfile = testFile("four.csv");
+    doc.fixedfile = testFile("four.super");
+    doc.usefixed = true;
+    CaptureStdout();
+    ASSERT_TRUE(doc.readCopyData());
+    EXPECT_EQ(GetCapturedStdout(), "reading copy data: " + testFile("four.csv") +
+                                       "\nreading fixed file: " + testFile("four.super") + "\nsuccess...\n");
+    EXPECT_EQ(doc.naturalOrder, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(doc.indnames, (std::vector<wxString>{"A", "B", "G"}));
+    EXPECT_EQ(doc.copyData->getCount(2), 2);
+}
+
+TEST(InputDataCopyData, AFailedReadLeavesTheDocumentAsItWas)
+{
+    writeFile(testFile("good.csv"), matrixText({"A", "B"}, {{0, 1}, {2, 0}}));
+    writeFile(testFile("bad.super"), "G(A,Z)\n");
+    InputData doc;
+    doc.copyfile = testFile("good.csv");
+    CaptureStdout();
+    ASSERT_TRUE(doc.readCopyData());
+    GetCapturedStdout();
+    const Data* before = doc.copyData.get();
+    doc.traceK = {3.0};
+
+    struct Case {
+        const char* name;
+        std::string copyfile;
+        bool usefixed;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"missing matrix file", testFile("missing.csv"), false, "Invalid file!"},
+        {"failing super-individual file", testFile("good.csv"), true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.copyfile = c.copyfile;
+        doc.usefixed = c.usefixed;
+        doc.fixedfile = testFile("bad.super");
+        CaptureStdout();
+        CaptureStderr();
+        EXPECT_FALSE(doc.readCopyData());
+        const std::string out = GetCapturedStdout();
+        const std::string err = GetCapturedStderr();
+        EXPECT_EQ(out.find("success..."), std::string::npos);
+        EXPECT_FALSE(err.empty());
+        if (c.error) {
+            EXPECT_EQ(err, std::string(c.error) + "\n");
+        }
+        EXPECT_EQ(doc.copyData.get(), before);
+        EXPECT_EQ(doc.copyData->getCount(0), 1);
+        EXPECT_EQ(doc.indnames, (std::vector<wxString>{"A", "B"}));
+        EXPECT_EQ(doc.naturalOrder, (std::vector<int>{0, 1}));
+        EXPECT_EQ(doc.indMatrix.size(), 2u);
+    }
+    EXPECT_EQ(doc.traceK, std::vector<double>{3.0});
+}
+
+TEST(InputDataCopyData, ASecondFileReplacesTheIndividualFieldsOnly)
+{
+    writeFile(testFile("first.csv"), matrixText({"A", "B"}, {{0, 1}, {2, 0}}));
+    writeFile(testFile("second.csv"), matrixText({"X", "Y", "Z"}, {{0, 1, 2}, {3, 0, 4}, {5, 6, 0}}));
+    InputData doc;
+    doc.copyfile = testFile("first.csv");
+    CaptureStdout();
+    ASSERT_TRUE(doc.readCopyData());
+    doc.traceK = {2.0, 3.0};
+    doc.pairwiseCoincidence = {{1.0, 0.5}, {0.5, 1.0}};
+    doc.copyfile = testFile("second.csv");
+    ASSERT_TRUE(doc.readCopyData());
+    GetCapturedStdout();
+    EXPECT_EQ(doc.naturalOrder, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(doc.indnames, (std::vector<wxString>{"X", "Y", "Z"}));
+    EXPECT_EQ(doc.indMatrix.size(), 3u);
+    EXPECT_EQ(doc.traceK, (std::vector<double>{2.0, 3.0}));
+    EXPECT_EQ(doc.pairwiseCoincidence.size(), 2u);
+}
+
+TEST(InputDataIndMatrix, StretchesSuperIndividualsOntoTheOrdinaryRange)
+{
+    InputData doc;
+    doc.copyData = dataWithSuperIndividual(false);
+    doc.makeIndMatrix(-1, -1);
+    // Before rescaling: A 0 4 6 / B 8 0 4 / G 2 7 6. Ordinary ranges: columns
+    // [2, 8], rows [4, 8]. Column G spans [4, 6] and row G [2, 7]; the
+    // diagonal of G lies in both and ends as 0.
+    expectMatrixNear(doc.indMatrix, {{0, 4, 8}, {8, 0, 2}, {4, 8, 0}});
+    expectVectorNear(doc.indColMin, {2, 4, 4}, "column minima");
+    expectVectorNear(doc.indColMax, {8, 7, 6}, "column maxima");
+    expectVectorNear(doc.indRowMin, {4, 4, 2}, "row minima");
+    expectVectorNear(doc.indRowMax, {6, 8, 7}, "row maxima");
+}
+
+TEST(InputDataIndMatrix, FixedEndsReplaceTheDataRange)
+{
+    struct Case {
+        double lo;
+        double hi;
+        Matrix expected;
+    };
+    const Case cases[] = {
+        {0.5, -1, {{0, 4, 8}, {8, 0, 0.5}, {0.5, 8, 0}}},
+        {-1, 10, {{0, 4, 10}, {8, 0, 2}, {4, 10, 0}}},
+        {1, 3, {{0, 4, 3}, {8, 0, 1}, {1, 3, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "lo " << c.lo << " hi " << c.hi);
+        InputData doc;
+        doc.copyData = dataWithSuperIndividual(false);
+        doc.makeIndMatrix(c.lo, c.hi);
+        expectMatrixNear(doc.indMatrix, c.expected);
+        // The ranges describe the values before rescaling, whatever the ends.
+        expectVectorNear(doc.indColMax, {8, 7, 6}, "column maxima");
+    }
+}
+
+TEST(InputDataIndMatrix, ASuperIndividualOfThreeHasItsPairsAveragedOnTheDiagonal)
+{
+    // Rows B, C, D merged into G; the diagonal sum of G is 12, so its cell is
+    // 12 / 3 / 2 = 2 before rescaling, which the view shows without rescaling.
+    InputData doc;
+    doc.copyData = std::make_unique<Data>(Matrix{{0, 3, 3, 3}, {6, 0, 2, 2}, {6, 2, 0, 2}, {6, 2, 2, 0}},
+                                          std::vector<std::string>{"A", "B", "C", "D"});
+    doc.copyData->mergeSuperIndividual("G", {1, 2, 3});
+    ASSERT_NEAR(doc.copyData->copyMatrix[1][1], 12.0, kTol);
+    doc.naturalOrder = {0, 1};
+    EXPECT_NEAR(doc.getM(1, 1, 101, doc.naturalOrder), 2.0, kTol);
+    doc.makeIndMatrix(-1, -1);
+    EXPECT_NEAR(doc.indMatrix[1][1], 0.0, kTol);
+}
+
+TEST(InputDataIndMatrix, CellsBetweenTwoFlaggedRowsTakeNoPartInTheRanges)
+{
+    // Rows U, V form *C1 and W, X form *C2; the copies between the two groups
+    // (1000 each way) are far above everything else.
+    InputData doc;
+    doc.copyData = std::make_unique<Data>(Matrix{{0, 2, 1000, 1000, 3},
+                                                 {2, 0, 1000, 1000, 3},
+                                                 {1000, 1000, 0, 2, 5},
+                                                 {1000, 1000, 2, 0, 5},
+                                                 {4, 4, 6, 6, 0}},
+                                          std::vector<std::string>{"U", "V", "W", "X", "A"});
+    doc.copyData->mergeSuperIndividual("*C1", {0, 1});
+    doc.copyData->mergeSuperIndividual("*C2", {1, 2});
+    ASSERT_TRUE(doc.copyData->isSet(0));
+    ASSERT_TRUE(doc.copyData->isSet(1));
+    doc.makeIndMatrix(-1, -1);
+    // Column C2 (index 1) takes only the cell of A: (6 + 6) / 2 = 6.
+    EXPECT_NEAR(doc.indColMax[1], 6.0, kTol);
+    EXPECT_NEAR(doc.indColMin[1], 6.0, kTol);
+    // Row C1 takes only its copies from A: (3 + 3) / 2 = 3.
+    EXPECT_NEAR(doc.indRowMax[0], 3.0, kTol);
+    EXPECT_NEAR(doc.indMatrix[0][1], 0.0, kTol);
+}
+
+TEST(InputDataIndMatrix, ARangeOfOneValueSendsItsCellsToTheLowEnd)
+{
+    // Column G holds 4 and 4 (a single value): its cells go to the low end of
+    // the ordinary column range instead of dividing by zero.
+    InputData doc;
+    doc.copyData = std::make_unique<Data>(Matrix{{0, 4, 2, 6}, {8, 0, 4, 4}, {3, 5, 0, 7}, {1, 9, 5, 0}},
+                                          std::vector<std::string>{"A", "B", "C", "D"});
+    doc.copyData->mergeSuperIndividual("G", {2, 3});
+    doc.makeIndMatrix(-1, -1);
+    EXPECT_NEAR(doc.indMatrix[0][2], 2.0, kTol);
+    EXPECT_NEAR(doc.indMatrix[1][2], 2.0, kTol);
+    for (const auto& row : doc.indMatrix) {
+        for (double v : row) {
+            EXPECT_TRUE(std::isfinite(v));
+        }
+    }
+}
+
+TEST(InputDataIndMatrix, NothingHappensWithoutData)
+{
+    InputData doc;
+    doc.indMatrix = {{1.0}};
+    doc.makeIndMatrix(-1, -1);
+    EXPECT_EQ(doc.indMatrix, (Matrix{{1.0}}));
+}
+
+TEST(InputDataPopMatrix, DoesNothingBeforeATree)
+{
+    InputData doc;
+    doc.copyData = dataWithSuperIndividual(false);
+    doc.makePopMatrix(-1, -1);
+    EXPECT_TRUE(doc.popMatrix.empty());
+    EXPECT_TRUE(doc.popColMin.empty());
+}
+
+TEST(InputDataPopMatrix, ExpandsPopulationAveragesAndStretchesSuperIndividuals)
+{
+    // Rows A, B, C and the super individual G (two individuals) in the
+    // populations {A}, {B, C} and {G}; only {G} holds a super individual.
+    InputData doc;
+    doc.copyData = std::make_unique<Data>(
+        Matrix{{0, 1, 1, 1, 1}, {1, 0, 1, 1, 1}, {1, 1, 0, 1, 1}, {1, 1, 1, 0, 1}, {1, 1, 1, 1, 0}},
+        std::vector<std::string>{"A", "B", "C", "G1", "G2"});
+    doc.copyData->mergeSuperIndividual("G", {3, 4});
+    std::vector<double> params;
+    const std::vector<double> hyper = makeBetaModelParameters(4, -1, 1.0, params, "", 0, true, true);
+    doc.state = std::make_unique<State>(
+        State::StateFromText(doc.copyData.get(), "(A)(B,C)(G)", hyper, 1.0, 4, false, 1.0, nullptr, -1, 1));
+    doc.popAverages = {{0, 2, 4}, {6, 1, 8}, {10, 12, 3}};
+    doc.makePopMatrix(-1, -1);
+    // Cells before rescaling: A 0 2 2 4 / B 6 1 1 8 / C 6 1 1 8 / G 10 12 12 3.
+    // Ordinary ranges: columns [1, 6], rows [1, 6]; column G spans [4, 8] and
+    // row G [10, 12].
+    expectMatrixNear(doc.popMatrix, {{0, 2, 2, 1}, {6, 1, 1, 6}, {6, 1, 1, 6}, {1, 6, 6, 0}});
+    expectVectorNear(doc.popColMin, {6, 1, 1, 4}, "column minima");
+    expectVectorNear(doc.popColMax, {6, 2, 2, 8}, "column maxima");
+    expectVectorNear(doc.popRowMin, {2, 1, 1, 10}, "row minima");
+    expectVectorNear(doc.popRowMax, {2, 6, 6, 12}, "row maxima");
+}
+
+} // namespace

@@ -1,0 +1,419 @@
+// A whole round on simulated data: read the matrix, generate a sample under
+// a recording progress fake, read it back, generate a tree, write and read
+// the tree file, and compare what the documents installed.
+#include "input_data.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "data.h"
+#include "document_test_util.h"
+#include "fake_progress.h"
+#include "simulate.h"
+#include "state.h"
+#include "tree_builder.h"
+
+using doctest::countOf;
+using doctest::readFile;
+using doctest::testFile;
+using doctest::writeFile;
+using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+constexpr int kIndividuals = 24;
+
+void writeSimulatedMatrix(const std::string& path)
+{
+    SimParams params;
+    params.individuals = kIndividuals;
+    params.populations = 3;
+    params.continents = 1;
+    params.ownWeight = 0.9;
+    params.continentWeight = 0.1;
+    params.otherWeight = 0.0;
+    params.copiesPerIndividual = 200.0;
+    params.decimals = 0;
+    params.assignment = SimAssignment::Shuffled;
+    params.seed = 7;
+    writeMatrixFile(simulateCopyMatrix(params), path);
+}
+
+bool isPermutation(std::vector<int> values, int n)
+{
+    std::vector<int> expected(static_cast<std::size_t>(n));
+    std::iota(expected.begin(), expected.end(), 0);
+    std::sort(values.begin(), values.end());
+    return values == expected;
+}
+
+std::string popString(const InputData& doc)
+{
+    std::ostringstream out;
+    doc.state->printPop(out);
+    return out.str();
+}
+
+// Everything a document shows about its tree, in a comparable form.
+struct Shown {
+    std::vector<int> treeIndOrder;
+    std::vector<int> poporder;
+    std::vector<int> popDisplayOrder;
+    std::vector<wxString> popnames;
+    std::vector<std::vector<int>> members;
+    std::vector<double> sizes;
+    std::string pops;
+};
+
+Shown shownBy(const InputData& doc)
+{
+    Shown s;
+    s.treeIndOrder = doc.treeIndOrder;
+    s.poporder = doc.poporder;
+    s.popDisplayOrder = doc.popDisplayOrder;
+    s.popnames = doc.popnames;
+    for (std::size_t p = 0; p < doc.popnames.size(); ++p) {
+        s.members.push_back(doc.getPopMembers(static_cast<int>(p), false));
+    }
+    s.sizes = doc.getPopSizes(1.0);
+    s.pops = popString(doc);
+    return s;
+}
+
+void expectSameShown(const Shown& a, const Shown& b)
+{
+    EXPECT_EQ(a.treeIndOrder, b.treeIndOrder);
+    EXPECT_EQ(a.poporder, b.poporder);
+    EXPECT_EQ(a.popDisplayOrder, b.popDisplayOrder);
+    EXPECT_EQ(a.popnames, b.popnames);
+    EXPECT_EQ(a.members, b.members);
+    EXPECT_EQ(a.sizes, b.sizes);
+    EXPECT_EQ(a.pops, b.pops);
+}
+
+class SimulatedRound : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        writeSimulatedMatrix(testFile("sim.csv"));
+        setUpDocument(doc);
+    }
+
+    static void setUpDocument(InputData& d)
+    {
+        d.copyfile = testFile("sim.csv");
+        d.mcmcfile = testFile("sim.mcmc.xml");
+        d.treefile = testFile("sim.tree");
+        d.mcmcburnin = 200;
+        d.mcmcrunlength = 300;
+        d.mcmcskip = 10;
+        d.treehillclimbsteps = 50;
+        CaptureStdout();
+        ASSERT_TRUE(d.readCopyData());
+        GetCapturedStdout();
+    }
+
+    bool quietly(bool result)
+    {
+        lastOut = GetCapturedStdout();
+        lastErr = GetCapturedStderr();
+        return result;
+    }
+
+    bool generateSample(Progress& progress)
+    {
+        CaptureStdout();
+        CaptureStderr();
+        return quietly(doc.generateMcmc(progress));
+    }
+
+    InputData doc;
+    std::string lastOut;
+    std::string lastErr;
+};
+
+TEST_F(SimulatedRound, FullRound)
+{
+    FakeProgress sampleProgress;
+    ASSERT_TRUE(generateSample(sampleProgress)) << lastErr;
+    EXPECT_EQ(lastOut.rfind("generating mcmc: " + testFile("sim.mcmc.xml") + "\n", 0), 0u);
+    EXPECT_NE(lastOut.find("success!\n"), std::string::npos);
+
+    // One report to open, one per step; 0..49 in burn-in, 50..99 sampling.
+    ASSERT_EQ(sampleProgress.values.size(), 1u + 200u + 300u);
+    EXPECT_EQ(sampleProgress.values.front(), 0);
+    EXPECT_EQ(sampleProgress.values[200], 49);
+    EXPECT_EQ(sampleProgress.values[201], 50);
+    EXPECT_EQ(sampleProgress.values.back(), 99);
+    EXPECT_TRUE(std::is_sorted(sampleProgress.values.begin(), sampleProgress.values.end()));
+
+    const std::string sample = readFile(testFile("sim.mcmc.xml"));
+    EXPECT_EQ(countOf(sample, "<Iteration>"), 30);
+    EXPECT_NE(sample.find("<burnin>200</burnin>\n<mcmclength>300</mcmclength>\n<skip>10</skip>\n"),
+              std::string::npos);
+    EXPECT_NE(sample.find("</header>\n<comment></comment>\n<Iteration>"), std::string::npos);
+    EXPECT_EQ(sample.substr(sample.size() - 14), "</outputFile>\n");
+
+    // Reading it back restores the run parameters from the header.
+    doc.mcmcburnin = 1;
+    doc.mcmcrunlength = 2;
+    doc.mcmcskip = 3;
+    doc.inflation = 2.5;
+    doc.traceK = {9.0};
+    CaptureStdout();
+    CaptureStderr();
+    ASSERT_TRUE(quietly(doc.readMcmcFile())) << lastErr;
+    EXPECT_EQ(lastOut.rfind("reading MCMC data: " + testFile("sim.mcmc.xml") + "\n", 0), 0u);
+    EXPECT_EQ(doc.mcmcburnin, 200);
+    EXPECT_EQ(doc.mcmcrunlength, 300);
+    EXPECT_EQ(doc.mcmcskip, 10);
+    EXPECT_EQ(doc.inflation, 1.0);
+    EXPECT_EQ(doc.mcmcDataFileName, testFile("sim.csv"));
+    EXPECT_TRUE(doc.traceK.empty());
+    ASSERT_EQ(doc.pairwiseCoincidence.size(), static_cast<std::size_t>(kIndividuals));
+    for (int i = 0; i < kIndividuals; ++i) {
+        EXPECT_NEAR(doc.getM(i, i, 102, doc.naturalOrder), 1.0, 1e-12);
+        for (int j = 0; j < kIndividuals; ++j) {
+            const double v =
+                doc.pairwiseCoincidence[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+            EXPECT_GE(v, 0.0);
+            EXPECT_LE(v, 1.0);
+            EXPECT_EQ(v, doc.pairwiseCoincidence[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)]);
+        }
+    }
+
+    CaptureStdout();
+    CaptureStderr();
+    ASSERT_TRUE(quietly(doc.readMcmcTraces())) << lastErr;
+    for (const std::vector<double>* trace :
+         {&doc.traceK, &doc.traceAlpha, &doc.traceBeta, &doc.traceDelta, &doc.traceF}) {
+        EXPECT_EQ(trace->size(), 30u);
+    }
+    for (std::size_t r = 0; r < doc.traceK.size(); ++r) {
+        EXPECT_GE(doc.traceK[r], 1.0);
+        EXPECT_LE(doc.traceK[r], kIndividuals);
+        EXPECT_EQ(doc.traceAlpha[r], 1.0);
+        EXPECT_GT(doc.traceF[r], 0.0);
+        EXPECT_LT(doc.traceF[r], 1.0);
+        EXPECT_GT(doc.traceBeta[r], 0.0);
+    }
+
+    // The tree: progress at its three stages, then installed and written.
+    FakeProgress treeProgress;
+    CaptureStdout();
+    CaptureStderr();
+    ASSERT_TRUE(quietly(doc.generateTree(treeProgress))) << lastErr;
+    EXPECT_EQ(treeProgress.values, (std::vector<int>{0, 50, 100}));
+    EXPECT_EQ(lastOut.rfind("generating tree from " + testFile("sim.mcmc.xml") + "\n", 0), 0u);
+    EXPECT_NE(lastOut.find("success!\n<Tree>("), std::string::npos);
+    ASSERT_NE(doc.tree, nullptr);
+    ASSERT_NE(doc.state, nullptr);
+    const int k = doc.state->numPops();
+    EXPECT_EQ(doc.popnames.size(), static_cast<std::size_t>(k));
+    EXPECT_EQ(doc.displaylabels, std::vector<int>(static_cast<std::size_t>(k), 1));
+    EXPECT_TRUE(isPermutation(doc.poporder, k));
+    EXPECT_TRUE(isPermutation(doc.popDisplayOrder, k));
+    EXPECT_TRUE(isPermutation(doc.treeIndOrder, kIndividuals));
+    EXPECT_EQ(doc.popAverages.size(), static_cast<std::size_t>(k));
+    EXPECT_EQ(doc.tree->getData(), doc.copyData.get());
+    EXPECT_EQ(doc.state->getData(), doc.copyData.get());
+    EXPECT_EQ(doc.tree->getState()->getData(), doc.copyData.get());
+
+    const std::string treeText = readFile(testFile("sim.tree"));
+    EXPECT_NE(treeText.find("<runtype>MergeTree</runtype>"), std::string::npos);
+    EXPECT_NE(treeText.find("<burnin>50</burnin>"), std::string::npos);
+    EXPECT_NE(treeText.find("<datafilename>" + testFile("sim.csv") + "</datafilename>"), std::string::npos);
+    EXPECT_NE(treeText.find("<mcmcfilename>" + testFile("sim.mcmc.xml") + "</mcmcfilename>"),
+              std::string::npos);
+    EXPECT_NE(treeText.find("<Iteration>\n" + popString(doc) + "</Iteration>\n<Tree>"), std::string::npos);
+
+    // Another document reading the tree file shows the same tree.
+    const Shown generated = shownBy(doc);
+    InputData reader;
+    setUpDocument(reader);
+    CaptureStdout();
+    CaptureStderr();
+    ASSERT_TRUE(quietly(reader.readTreeFile())) << lastErr;
+    expectSameShown(shownBy(reader), generated);
+
+    // Written again and read again, nothing changes.
+    reader.treefile = testFile("sim2.tree");
+    ASSERT_TRUE(reader.writeTreeFile());
+    InputData again;
+    setUpDocument(again);
+    again.treefile = testFile("sim2.tree");
+    CaptureStdout();
+    CaptureStderr();
+    ASSERT_TRUE(quietly(again.readTreeFile())) << lastErr;
+    expectSameShown(shownBy(again), generated);
+    for (int i = 0; i < kIndividuals; ++i) {
+        for (int j = 0; j < kIndividuals; ++j) {
+            EXPECT_EQ(again.getM(i, j, 103, again.treeIndOrder), doc.getM(i, j, 103, doc.treeIndOrder));
+        }
+    }
+}
+
+TEST_F(SimulatedRound, CancelDuringBurnInLeavesAClosedFileWithoutRecords)
+{
+    FakeProgress progress(5); // the fifth burn-in step's report says stop
+    EXPECT_FALSE(generateSample(progress));
+    EXPECT_EQ(progress.values.size(), 6u);
+    const std::string sample = readFile(testFile("sim.mcmc.xml"));
+    EXPECT_EQ(countOf(sample, "<Iteration>"), 0);
+    EXPECT_NE(sample.find("</header>\n<comment></comment>\n</outputFile>\n"), std::string::npos);
+}
+
+TEST_F(SimulatedRound, CancelDuringSamplingKeepsTheRecordsWritten)
+{
+    FakeProgress progress(1 + 200 + 25); // stop after sampling step 25
+    EXPECT_FALSE(generateSample(progress));
+    const std::string sample = readFile(testFile("sim.mcmc.xml"));
+    EXPECT_EQ(countOf(sample, "<Iteration>"), 3); // steps 0, 10 and 20
+    EXPECT_EQ(sample.substr(sample.size() - 14), "</outputFile>\n");
+}
+
+TEST_F(SimulatedRound, SkipBelowOneIsRefusedBeforeTheFileIsOpened)
+{
+    std::remove(testFile("sim.mcmc.xml").c_str());
+    for (int skip : {0, -3}) {
+        SCOPED_TRACE(skip);
+        doc.mcmcskip = skip;
+        FakeProgress progress;
+        EXPECT_FALSE(generateSample(progress));
+        EXPECT_FALSE(lastErr.empty());
+        EXPECT_TRUE(progress.values.empty());
+        std::FILE* file = std::fopen(testFile("sim.mcmc.xml").c_str(), "r");
+        EXPECT_EQ(file, nullptr);
+        if (file) {
+            std::fclose(file);
+        }
+    }
+}
+
+TEST_F(SimulatedRound, ShortRunsAndTheirReadBack)
+{
+    doc.mcmcburnin = 0;
+    doc.mcmcrunlength = 0;
+    FakeProgress progress;
+    ASSERT_TRUE(generateSample(progress));
+    EXPECT_EQ(progress.values, std::vector<int>{0});
+    EXPECT_EQ(countOf(readFile(testFile("sim.mcmc.xml")), "<Iteration>"), 0);
+    CaptureStdout();
+    CaptureStderr();
+    EXPECT_FALSE(quietly(doc.readMcmcFile()));
+    EXPECT_EQ(lastErr, "No iterations found in file!\n");
+
+    doc.mcmcrunlength = 250;
+    doc.mcmcskip = 100;
+    FakeProgress sampling;
+    ASSERT_TRUE(generateSample(sampling));
+    EXPECT_EQ(sampling.values[1], 50); // no burn-in: sampling starts at 50
+    EXPECT_EQ(countOf(readFile(testFile("sim.mcmc.xml")), "<Iteration>"), 3); // steps 0, 100, 200
+}
+
+TEST_F(SimulatedRound, MissingHeaderValuesKeepTheDocumentsValues)
+{
+    FakeProgress progress;
+    ASSERT_TRUE(generateSample(progress));
+    std::string sample = readFile(testFile("sim.mcmc.xml"));
+    const std::string skipLine = "<skip>10</skip>\n";
+    sample.erase(sample.find(skipLine), skipLine.size());
+    writeFile(testFile("noskip.mcmc.xml"), sample);
+    doc.mcmcfile = testFile("noskip.mcmc.xml");
+    doc.mcmcskip = 77;
+    doc.mcmcburnin = 1;
+    CaptureStdout();
+    CaptureStderr();
+    ASSERT_TRUE(quietly(doc.readMcmcFile())) << lastErr;
+    EXPECT_NE(lastOut.find("Headers missing from output file.\n"), std::string::npos);
+    EXPECT_EQ(doc.mcmcskip, 77);
+    EXPECT_EQ(doc.mcmcburnin, 200);
+    EXPECT_EQ(doc.pairwiseCoincidence.size(), static_cast<std::size_t>(kIndividuals));
+}
+
+TEST_F(SimulatedRound, UnreadableSampleIsReported)
+{
+    doc.mcmcfile = testFile("absent.mcmc.xml");
+    doc.pairwiseCoincidence = {{1.0}};
+    CaptureStdout();
+    CaptureStderr();
+    EXPECT_FALSE(quietly(doc.readMcmcFile()));
+    EXPECT_NE(lastErr.find("Can't open input file " + testFile("absent.mcmc.xml") + "\n"), std::string::npos);
+    EXPECT_NE(lastErr.find("Unable to open file\n"), std::string::npos);
+    EXPECT_EQ(doc.pairwiseCoincidence.size(), 1u);
+}
+
+TEST_F(SimulatedRound, AFailedTreeGenerationKeepsThePreviousTreeAndState)
+{
+    FakeProgress progress;
+    ASSERT_TRUE(generateSample(progress));
+    FakeProgress first;
+    CaptureStdout();
+    CaptureStderr();
+    ASSERT_TRUE(quietly(doc.generateTree(first))) << lastErr;
+    const TreeBuilder* tree = doc.tree.get();
+    const State* state = doc.state.get();
+    const std::vector<wxString> names = doc.popnames;
+
+    struct Case {
+        const char* name;
+        std::string mcmcfile;
+        int treetype;
+    };
+    const Case cases[] = {{"missing sample", testFile("absent.mcmc.xml"), 3},
+                          {"invalid type", testFile("sim.mcmc.xml"), 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.mcmcfile = c.mcmcfile;
+        doc.treetype = c.treetype;
+        FakeProgress again;
+        CaptureStdout();
+        CaptureStderr();
+        EXPECT_FALSE(quietly(doc.generateTree(again)));
+        EXPECT_FALSE(lastErr.empty());
+        EXPECT_EQ(doc.tree.get(), tree);
+        EXPECT_EQ(doc.state.get(), state);
+        EXPECT_EQ(doc.popnames, names);
+    }
+}
+
+TEST_F(SimulatedRound, AnUnwritableTreeFileLeavesTheNewTreeInstalled)
+{
+    FakeProgress progress;
+    ASSERT_TRUE(generateSample(progress));
+    doc.treedir = "no/such/directory";
+    FakeProgress treeProgress;
+    CaptureStdout();
+    CaptureStderr();
+    EXPECT_FALSE(quietly(doc.generateTree(treeProgress)));
+    EXPECT_EQ(lastErr, "Error opening file!\n");
+    EXPECT_NE(doc.tree, nullptr);
+    EXPECT_NE(doc.state, nullptr);
+    EXPECT_FALSE(doc.popnames.empty());
+}
+
+TEST(InputDataRuns, NothingRunsWithoutData)
+{
+    InputData doc;
+    FakeProgress progress;
+    CaptureStdout();
+    CaptureStderr();
+    EXPECT_FALSE(doc.generateMcmc(progress));
+    EXPECT_FALSE(doc.readMcmcFile());
+    EXPECT_FALSE(doc.readMcmcTraces());
+    EXPECT_FALSE(doc.generateTree(progress));
+    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_TRUE(progress.values.empty());
+}
+
+} // namespace

@@ -1,0 +1,309 @@
+// Cell values of the views and the small accessors of the document.
+#include "input_data.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "data.h"
+#include "engine_drivers.h"
+#include "state.h"
+#include "text_error.h"
+
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+namespace {
+
+constexpr double kTol = 1e-12;
+using Matrix = std::vector<std::vector<double>>;
+
+std::vector<double> hyperprior()
+{
+    std::vector<double> params;
+    return makeBetaModelParameters(4, -1, 1.0, params, "", 0, true, true);
+}
+
+// Rows A, B and the super individual G of two individuals (rows C, D):
+//   A: 0 4 12    B: 8 0 8    G: 10 14 12
+std::unique_ptr<Data> mergedData()
+{
+    auto data = std::make_unique<Data>(Matrix{{0, 4, 2, 10}, {8, 0, 4, 4}, {5, 5, 0, 7}, {5, 9, 5, 0}},
+                                       std::vector<std::string>{"A", "B", "C", "D"});
+    data->mergeSuperIndividual("G", {2, 3});
+    return data;
+}
+
+// Expects `call` to print `line` on standard error and throw a TextError
+// with the text `thrown`.
+template <class Call> void expectReported(Call call, const std::string& line, const std::string& thrown)
+{
+    CaptureStderr();
+    try {
+        call();
+        GetCapturedStderr();
+        ADD_FAILURE() << "no exception; expected " << thrown;
+    } catch (const TextError& e) {
+        EXPECT_EQ(GetCapturedStderr(), line + "\n");
+        EXPECT_EQ(std::string(e.what()), thrown);
+    }
+}
+
+TEST(InputDataDimensions, WithoutDataNoCellIsAskedFor)
+{
+    InputData doc;
+    for (int mode : {101, 102, 103, 104}) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(doc.getDimForMode(false, mode), 0);
+        EXPECT_EQ(doc.getDimForMode(true, mode), 0);
+        EXPECT_EQ(doc.getCountForMode(mode), 0);
+    }
+    EXPECT_EQ(doc.getDimForMode(false, 100), -1);
+    EXPECT_EQ(doc.getDimForMode(true, 105), -1);
+    EXPECT_EQ(doc.getCountForMode(100), 0);
+}
+
+TEST(InputDataDimensions, RowViewsSpanTheRowsAndView104ThePopulations)
+{
+    InputData doc;
+    doc.copyData = mergedData();
+    doc.popAverages = {{1, 2}, {3, 4}};
+    for (int mode : {101, 102, 103}) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(doc.getDimForMode(false, mode), 3);
+        EXPECT_EQ(doc.getDimForMode(true, mode), 3);
+        EXPECT_EQ(doc.getCountForMode(mode), 3);
+    }
+    EXPECT_EQ(doc.getDimForMode(false, 104), 2);
+    EXPECT_EQ(doc.getCountForMode(104), 2);
+    EXPECT_EQ(doc.getDimForMode(false, 100), -1);
+}
+
+TEST(InputDataGetM, RawViewDividesByTheIndividualsBehindEachRow)
+{
+    InputData doc;
+    doc.copyData = mergedData();
+    doc.naturalOrder = {0, 1, 2};
+    const std::vector<int>& order = doc.naturalOrder;
+    // i is the column (donor), j the row (recipient).
+    EXPECT_NEAR(doc.getM(1, 0, 101, order), 4.0, kTol);
+    EXPECT_NEAR(doc.getM(0, 1, 101, order), 8.0, kTol);
+    EXPECT_NEAR(doc.getM(0, 2, 101, order), 10.0 / 2 / 1, kTol);
+    EXPECT_NEAR(doc.getM(2, 0, 101, order), 12.0 / 1 / 2, kTol);
+    EXPECT_NEAR(doc.getM(0, 0, 101, order), 0.0, kTol);
+    // Diagonal of the merged row: pairs of its two individuals.
+    EXPECT_NEAR(doc.getM(2, 2, 101, order), 12.0 / 2 / 1, kTol);
+    // With rescaling on but no display matrix the diagonal divides by n * n.
+    doc.sepcontscale = true;
+    EXPECT_NEAR(doc.getM(2, 2, 101, order), 12.0 / 2 / 2, kTol);
+    // Once built, the display matrix serves every cell it covers.
+    doc.makeIndMatrix(-1, -1);
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            if (i != j || doc.copyData->getCount(i) != 1) {
+                EXPECT_NEAR(doc.getM(i, j, 101, order), doc.indMatrix[j][i], kTol) << i << "," << j;
+            }
+        }
+    }
+}
+
+TEST(InputDataGetM, CoincidenceViewReadsTheSampleOrZero)
+{
+    InputData doc;
+    doc.copyData = mergedData();
+    doc.naturalOrder = {0, 1, 2};
+    EXPECT_EQ(doc.getM(1, 2, 102, doc.naturalOrder), 0.0);
+    doc.pairwiseCoincidence = {{1, 0.25, 0.5}, {0.25, 1, 0.75}, {0.5, 0.75, 1}};
+    EXPECT_NEAR(doc.getM(1, 2, 102, doc.naturalOrder), 0.75, kTol);
+    EXPECT_NEAR(doc.getM(0, 2, 102, {2, 1, 0}), 0.5, kTol);
+}
+
+TEST(InputDataGetM, AggregatedViewsReadThePopulationAverages)
+{
+    InputData doc;
+    doc.copyData = mergedData();
+    doc.naturalOrder = {0, 1, 2};
+    const std::vector<int>& order = doc.naturalOrder;
+    EXPECT_EQ(doc.getM(0, 1, 103, order), 0.0); // no state yet
+    EXPECT_EQ(doc.getM(0, 1, 104, order), 0.0);
+
+    doc.state = std::make_unique<State>(State::StateFromText(doc.copyData.get(), "(B)(A,G)", hyperprior(),
+                                                             1.0, 4, false, 1.0, nullptr, -1, 1));
+    doc.popAverages = {{1, 2}, {3, 4}}; // [recipient population][donor population]
+    // Row A (population 1) copying from column B (population 0).
+    EXPECT_NEAR(doc.getM(1, 0, 103, order), 3.0, kTol);
+    EXPECT_NEAR(doc.getM(0, 1, 103, order), 2.0, kTol);
+    EXPECT_NEAR(doc.getM(2, 0, 103, order), 4.0, kTol);
+    doc.sepcontscale = true;
+    doc.popMatrix = {{10, 11, 12}, {13, 14, 15}, {16, 17, 18}};
+    EXPECT_NEAR(doc.getM(1, 0, 103, order), 11.0, kTol);
+    doc.sepcontscale = false;
+
+    // View 104: slots map to positions of the order map, positions to
+    // populations; cell (i, j) is row p_j, column p_i.
+    doc.popDisplayOrder = {1, 0};
+    EXPECT_NEAR(doc.getM(0, 1, 104, order), 2.0, kTol); // p_i = 1, p_j = 0: [0][1]
+    doc.poporder = {1, 0};
+    EXPECT_NEAR(doc.getM(0, 1, 104, order), 3.0, kTol); // p_i = 0, p_j = 1: [1][0]
+    EXPECT_NEAR(doc.getM(1, 1, 104, order), 4.0, kTol); // p = 1 on both axes
+}
+
+TEST(InputDataGetM, ASecondDataSetIsReadInTheFirstDataSetsOrder)
+{
+    // The heat map passes the first data set's order also when it reads the
+    // second data set.
+    InputData first;
+    first.copyData = std::make_unique<Data>(Matrix{{0, 1, 2}, {3, 0, 4}, {5, 6, 0}},
+                                            std::vector<std::string>{"P", "Q", "R"});
+    first.naturalOrder = {0, 1, 2};
+    InputData second;
+    second.copyData = std::make_unique<Data>(Matrix{{0, 10, 20}, {30, 0, 40}, {50, 60, 0}},
+                                             std::vector<std::string>{"P", "Q", "R"});
+    second.naturalOrder = {0, 1, 2};
+    const std::vector<int> firstOrder = {2, 0, 1}; // as a first data set's tree would give
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const std::size_t c = static_cast<std::size_t>(firstOrder[static_cast<std::size_t>(i)]);
+            const std::size_t d = static_cast<std::size_t>(firstOrder[static_cast<std::size_t>(j)]);
+            EXPECT_NEAR(first.getM(i, j, 101, firstOrder), first.copyData->copyMatrix[d][c], kTol);
+            EXPECT_NEAR(second.getM(i, j, 101, firstOrder), second.copyData->copyMatrix[d][c], kTol);
+        }
+    }
+    // Views without their matrix read 0 on the second data set too.
+    EXPECT_EQ(second.getM(0, 1, 102, firstOrder), 0.0);
+    EXPECT_EQ(second.getM(0, 1, 103, firstOrder), 0.0);
+    EXPECT_EQ(second.getM(0, 1, 104, firstOrder), 0.0);
+}
+
+TEST(InputDataGetM, PositionsOutsideTheDataAreReported)
+{
+    InputData doc;
+    doc.copyData = mergedData();
+    doc.naturalOrder = {0, 1, 2};
+    const std::vector<int>& order = doc.naturalOrder;
+    expectReported([&] { doc.getM(-1, 0, 101, order); }, "inputdata:getM invalid: -1,0",
+                   "inputdata:getM invalid entry requested!");
+    expectReported([&] { doc.getM(0, 3, 101, order); }, "inputdata:getM invalid: 0,3",
+                   "inputdata:getM invalid entry requested!");
+    EXPECT_EQ(doc.getM(1, 1, 100, order), -1.0);
+    EXPECT_EQ(doc.getM(1, 1, 105, order), -1.0);
+    EXPECT_THROW(doc.getM(2, 0, 101, std::vector<int>{0, 1}), std::out_of_range);
+}
+
+TEST(InputDataAccessors, PopulationNamesThroughTheOrderMap)
+{
+    InputData doc;
+    doc.popnames = {"P0", "P1", "P2"};
+    doc.poporder = {2, 0, 1};
+    EXPECT_EQ(doc.getPopName(2, true), "P1");
+    EXPECT_EQ(doc.getPopName(2, false), "P2");
+    doc.poporder = {2, 0};
+    EXPECT_EQ(doc.getPopName(2, true), "P2"); // beyond the map: itself
+    EXPECT_EQ(doc.getpoporder(5), 5);
+
+    doc.poporder = {-1, 0, 1};
+    expectReported([&] { doc.getPopName(0, true); },
+                   "Error in inputdata:getPopName: invalid pop index:-1 requested via getpoporder",
+                   "Error in inputdata:getPopName: invalid pop index requested via getpoporder!");
+    expectReported([&] { doc.getPopName(-1, false); },
+                   "Error in inputdata:getPopName: invalid pop index:-1 requested",
+                   "Error in inputdata:getPopName: invalid pop index requested!");
+    expectReported([&] { doc.getPopMemberNames(3, false); }, "Error in inputdata:getPopName:",
+                   "Error in inputdata:getPopName: invalid pop index requested!");
+}
+
+TEST(InputDataAccessors, PopulationNodesAndMembersWithoutATree)
+{
+    InputData doc;
+    doc.popnames = {"P0", "P1"};
+    doc.popNodes = {4, -1};
+    doc.poporder = {1, 7};
+    EXPECT_EQ(doc.getPopNode(0, false), 4);
+    EXPECT_EQ(doc.getPopNode(0, true), -1);
+    expectReported([&] { doc.getPopNode(-1, false); },
+                   "Error in inputdata:getPopNode: invalid pop index requested",
+                   "Error in inputdata:getPopNode: invalid pop index requested!");
+    expectReported([&] { doc.getPopNode(1, true); },
+                   "Error in inputdata:getPopNode: invalid pop index:7 requested via getpoporder",
+                   "Error in inputdata:getPopNode: invalid pop index requested via getpoporder!");
+    // No tree, or a node id of -1: no members.
+    EXPECT_TRUE(doc.getPopMembers(0, false).empty());
+    EXPECT_TRUE(doc.getPopMembers(1, false).empty());
+    EXPECT_EQ(doc.getPopMemberNames(0, false), "");
+    EXPECT_TRUE(doc.getNodeList().empty());
+}
+
+TEST(InputDataAccessors, IndividualNames)
+{
+    InputData doc;
+    EXPECT_EQ(doc.getIndName(0), "");
+    doc.copyData = mergedData();
+    EXPECT_EQ(doc.getIndName(2), "G");
+    EXPECT_EQ(doc.getIndName(-1), "-1");
+    EXPECT_EQ(doc.getIndName(3), "3");
+    doc.indnames = {"a", "b", "g"};
+    EXPECT_EQ(doc.getIndName(2), "g");
+    doc.indnames = {"a", "b"}; // one short: the matrix's own names
+    EXPECT_EQ(doc.getIndName(1), "B");
+}
+
+TEST(InputDataAccessors, DisplayOrder)
+{
+    InputData doc;
+    expectReported([&] { doc.getorder(0); }, "Inputdata:getorder: Invalid request!",
+                   "Inputdata:getorder: Invalid request!");
+    doc.naturalOrder = {0, 1, 2};
+    EXPECT_EQ(doc.getorder(2), 2);
+    expectReported([&] { doc.getorder(-1); }, "Inputdata:getorder: Negative index!",
+                   "Inputdata:getorder: Negative index!");
+    expectReported([&] { doc.getorder(3); }, "Inputdata:getorder: Invalid request!",
+                   "Inputdata:getorder: Invalid request!");
+}
+
+TEST(InputDataAccessors, RangeLabels)
+{
+    InputData doc;
+    doc.indColMin = {1.5};
+    doc.indColMax = {12};
+    doc.indRowMin = {0.25};
+    doc.indRowMax = {2};
+    doc.popColMin = {3};
+    doc.popColMax = {4};
+    doc.popRowMin = {5};
+    doc.popRowMax = {6};
+    EXPECT_EQ(doc.getRangeLabel(0, 101, true, "%0.1f"), "(1.5-12.0)");
+    EXPECT_EQ(doc.getRangeLabel(0, 101, false, "%0.2f"), "(0.25-2.00)");
+    EXPECT_EQ(doc.getRangeLabel(0, 103, true, "%g"), "(3-4)");
+    EXPECT_EQ(doc.getRangeLabel(0, 104, false, "%g%%"), "(5%-6%)");
+    EXPECT_EQ(doc.getRangeLabel(0, 102, true, "%0.1f"), "");
+    EXPECT_EQ(doc.getRangeLabel(0, 100, true, "%0.1f"), "");
+    // A format that is not one floating conversion is never used.
+    EXPECT_EQ(doc.getRangeLabel(0, 101, true, "%s"), "(1.5-12.0)");
+    EXPECT_EQ(doc.getRangeLabel(0, 101, true, "%f %f"), "(1.5-12.0)");
+    EXPECT_EQ(doc.getRangeLabel(1, 101, true, "%0.1f"), "");
+}
+
+TEST(InputDataAccessors, ClearTreeKeepsNamesAndState)
+{
+    InputData doc;
+    doc.copyData = mergedData();
+    doc.state = std::make_unique<State>(State::StateFromText(doc.copyData.get(), "(B)(A,G)", hyperprior(),
+                                                             1.0, 4, false, 1.0, nullptr, -1, 1));
+    doc.treeIndOrder = {1, 0, 2};
+    doc.displaylabels = {1, 1};
+    doc.popAverages = {{1, 2}, {3, 4}};
+    doc.popnames = {"B", "Pop1"};
+    doc.poporder = {1, 0};
+    doc.clearTree();
+    EXPECT_EQ(doc.tree, nullptr);
+    EXPECT_TRUE(doc.treeIndOrder.empty());
+    EXPECT_TRUE(doc.displaylabels.empty());
+    EXPECT_TRUE(doc.popAverages.empty());
+    EXPECT_NE(doc.state, nullptr);
+    EXPECT_EQ(doc.getPopName(0, true), "Pop1");
+}
+
+} // namespace

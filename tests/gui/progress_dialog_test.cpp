@@ -1,0 +1,69 @@
+// Progress reporting: the throttle that decides which reports are drawn, and
+// the dialog that shows them.
+#include "progress_dialog.h"
+
+#include <chrono>
+
+#include <gtest/gtest.h>
+#include <wx/progdlg.h>
+
+#include "fake_progress.h"
+#include "progress_throttle.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+using Clock = ProgressThrottle::Clock;
+
+TEST(ProgressThrottle, ShowsChangesAndOtherwiseOneReportPerInterval)
+{
+    ProgressThrottle throttle(milliseconds(50));
+    const Clock::time_point t0 = Clock::now();
+    EXPECT_TRUE(throttle.shouldShow(0, "", t0));                     // the first report
+    EXPECT_FALSE(throttle.shouldShow(0, "", t0 + milliseconds(10))); // nothing new
+    EXPECT_TRUE(throttle.shouldShow(1, "", t0 + milliseconds(20)));  // a new percent
+    EXPECT_FALSE(throttle.shouldShow(1, "", t0 + milliseconds(69)));
+    EXPECT_TRUE(throttle.shouldShow(1, "", t0 + milliseconds(70)));        // the interval passed
+    EXPECT_TRUE(throttle.shouldShow(1, "reading", t0 + milliseconds(71))); // a new message
+    EXPECT_FALSE(throttle.shouldShow(1, "reading", t0 + milliseconds(72)));
+    // An empty message keeps the current one and is no change.
+    EXPECT_FALSE(throttle.shouldShow(1, "", t0 + milliseconds(73)));
+}
+
+TEST(ProgressThrottle, PulsesAtMostOncePerInterval)
+{
+    ProgressThrottle throttle(milliseconds(50));
+    const Clock::time_point t0 = Clock::now();
+    EXPECT_TRUE(throttle.shouldPulse(t0));
+    EXPECT_FALSE(throttle.shouldPulse(t0 + milliseconds(49)));
+    EXPECT_TRUE(throttle.shouldPulse(t0 + milliseconds(50)));
+}
+
+TEST(FakeProgress, RecordsReportsAndCancelsFromTheGivenReportOn)
+{
+    FakeProgress progress(2);
+    EXPECT_TRUE(progress.update(0));
+    EXPECT_TRUE(progress.update(10, "step"));
+    EXPECT_FALSE(progress.update(20));
+    EXPECT_FALSE(progress.update(30));
+    progress.pulse();
+    EXPECT_EQ(progress.values, (std::vector<int>{0, 10, 20, 30}));
+    EXPECT_EQ(progress.messages[1], "step");
+    EXPECT_EQ(progress.pulses, 1);
+}
+
+TEST(ProgressDialog, OpensAtTheFirstReportAndKeepsGoingUntilCancelled)
+{
+    ProgressDialog progress("Working", "Progress", 100, nullptr, wxPD_AUTO_HIDE | wxPD_CAN_ABORT);
+    EXPECT_FALSE(progress.isOpen());
+    EXPECT_TRUE(progress.update(0));
+    EXPECT_TRUE(progress.isOpen());
+    for (int value = 0; value <= 100; ++value) {
+        EXPECT_TRUE(progress.update(value));
+    }
+    // Values outside the range are clamped instead of tripping the dialog.
+    EXPECT_TRUE(progress.update(150));
+    progress.pulse();
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+// The scale-format rule: only literal text and one floating conversion.
+#include "scale_format.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ScaleFormat, AcceptsOneFloatingConversionWithFlagsWidthAndPrecision)
+{
+    for (const char* format :
+         {"%0.1f", "%g", "%e", "%+8.3E", "%-5G", "%#.0f", "x=%f units", "%g%%", "%% %5.2f"}) {
+        SCOPED_TRACE(format);
+        EXPECT_TRUE(isValidScaleFormat(format));
+    }
+}
+
+TEST(ScaleFormat, RefusesEverythingElse)
+{
+    for (const char* format : {"", "plain", "%d", "%s", "%n", "%f %f", "%*f", "%.*f", "%lf", "%Lf", "%", "%5",
+                               "%100f", "%.100f", "%%", "%1$f"}) {
+        SCOPED_TRACE(format);
+        EXPECT_FALSE(isValidScaleFormat(format));
+    }
+}
+
+TEST(ScaleFormat, FormatsWithTheValidFormatOrTheDefault)
+{
+    EXPECT_EQ(formatScaleValue("%0.2f", 1.5), "1.50");
+    EXPECT_EQ(formatScaleValue("%g%%", 12.0), "12%");
+    EXPECT_EQ(formatScaleValue("%s", 1.25), "1.2");
+    EXPECT_EQ(formatScaleValue("%d", 3.0), "3.0");
+    EXPECT_EQ(formatScaleValue("%60.2f", 1.0).length(), 60u);
+}
+
+} // namespace
