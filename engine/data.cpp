@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -13,6 +14,10 @@
 
 #include "text_error.h"
 #include "text_items.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -53,17 +58,21 @@ std::string numberMessage(std::string_view item)
            "... do you need to use -X and -Y?)";
 }
 
+// Characters after a line's end that the row parser may read: the separator
+// search reads 64 at a time from any position up to the line end, and the
+// number fast path eight from an item's start.
+constexpr std::size_t kLinePadding = 64;
+static_assert(kLinePadding >= textitems::kPlainNumberReach, "padding too short");
+
 // Hands out the lines of a stream as getLineNoCR does (LF ends a line, one CR
 // before it is dropped, the last line needs no LF), reading the stream in
-// large blocks. Each line is a view into the block, valid until next(), and
-// the character just after it may be read: it is the CR or LF that ended the
-// line, or an LF placed after the last block read.
+// large blocks. Each line is a view into the block, valid until next(). The
+// character just after it is the CR or LF that ended the line, or an LF placed
+// after the last block read, and kLinePadding characters from there on may be
+// read.
 class LineSource {
 public:
-    explicit LineSource(std::istream& in)
-        : in(in), buffer(new char[kBlockSize]), capacity(kBlockSize)
-    {
-    }
+    explicit LineSource(std::istream& in) : in(in) { allocate(kBlockSize); }
 
     bool next(std::string_view& line)
     {
@@ -90,7 +99,18 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBlockSize = std::size_t{1} << 16;
+    // Large, so that the unfinished line moved to the front at each refill is
+    // a small share of what is read, and the stream reads straight into the
+    // block instead of through its own small buffer.
+    static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+
+    // A zeroed block for `size` characters (the sentinel included) and the
+    // padding after them.
+    void allocate(std::size_t size)
+    {
+        buffer.reset(new char[size + kLinePadding]());
+        capacity = size;
+    }
 
     std::string_view makeLine(std::size_t from, std::size_t stop) const
     {
@@ -105,11 +125,10 @@ private:
     {
         const std::size_t pending = end - begin;
         if (pending + 1 == capacity) {
-            // A line longer than the buffer: grow it.
-            std::unique_ptr<char[]> larger(new char[capacity * 2]);
-            std::memcpy(larger.get(), buffer.get() + begin, pending);
-            buffer = std::move(larger);
-            capacity *= 2;
+            // A line longer than the block: grow it.
+            const std::unique_ptr<char[]> old = std::move(buffer);
+            allocate(capacity * 2);
+            std::memcpy(buffer.get(), old.get() + begin, pending);
         } else if (begin > 0 && pending > 0) {
             std::memmove(buffer.get(), buffer.get() + begin, pending);
         }
@@ -126,11 +145,156 @@ private:
 
     std::istream& in;
     std::unique_ptr<char[]> buffer;
-    std::size_t capacity;
+    std::size_t capacity = 0;
     std::size_t begin = 0;
     std::size_t end = 0;
     bool atEnd = false;
 };
+
+// `line` without its '"' characters, as textitems::withoutQuotes gives it;
+// a quote-free copy built in `buffer` is followed by kLinePadding NULs, so it
+// may be read as far as a line of the block.
+std::string_view withoutQuotesPadded(std::string_view line, std::string& buffer)
+{
+    const std::string_view text = textitems::withoutQuotes(line, buffer);
+    if (text.data() != buffer.data()) {
+        return text;
+    }
+    const std::size_t size = text.size();
+    buffer.append(kLinePadding, '\0');
+    return std::string_view(buffer.data(), size);
+}
+
+// Bit i set when p[i] is an item separator (see textitems::isSeparator), for
+// the 64 characters from p.
+KARV_ALWAYS_INLINE std::uint64_t separatorBits(const char* p)
+{
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i blank = _mm_set1_epi8(' ');
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, comma), _mm_cmpeq_epi8(chunk, tab)),
+            _mm_cmpeq_epi8(chunk, blank));
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(hits)) & 0xFFFFu;
+        bits |= static_cast<std::uint64_t>(found) << (16 * i);
+    }
+    return bits;
+#else
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 64; ++i) {
+        bits |= static_cast<std::uint64_t>(textitems::isSeparator(p[i])) << i;
+    }
+    return bits;
+#endif
+}
+
+// Finds the item ends of one line in order, 64 characters at a time.
+// Finding the items' ends apart from reading their values keeps each value's
+// parse independent of the one before, so the processor overlaps them; a
+// scan that walks each item to its end makes every item wait for the
+// previous one. The line must be padded as LineSource's lines are.
+class SeparatorCursor {
+public:
+    SeparatorCursor(const char* line, const char* lineEnd)
+        : chunk(line), lastEndOfLine(lastItemEnd(line, lineEnd)), bits(chunkBits(line))
+    {
+    }
+
+    // The end of the next item: its separator, or lastEnd() for the last.
+    // Not to be called after it has returned lastEnd().
+    KARV_ALWAYS_INLINE const char* next()
+    {
+        while (bits == 0) {
+            chunk += 64;
+            bits = chunkBits(chunk);
+        }
+        const char* const found = chunk + textitems::detail::lowestSetBit(bits);
+        bits &= bits - 1;
+        return found;
+    }
+
+    // The end of the line's last item.
+    const char* lastEnd() const { return lastEndOfLine; }
+
+private:
+    // One separator at the very end of the line adds no item, so the last
+    // item ends there.
+    static const char* lastItemEnd(const char* line, const char* lineEnd)
+    {
+        return lineEnd > line && textitems::isSeparator(lineEnd[-1]) ? lineEnd - 1 : lineEnd;
+    }
+
+    // The item ends among the 64 characters from `from`: its separators, and
+    // lastEnd when it lies among them (nothing after it counts).
+    KARV_ALWAYS_INLINE std::uint64_t chunkBits(const char* from) const
+    {
+        std::uint64_t found = separatorBits(from);
+        const auto left = static_cast<std::size_t>(lastEndOfLine - from);
+        if (left < 64) {
+            found &= (std::uint64_t{2} << left) - 1;
+            found |= std::uint64_t{1} << left;
+        }
+        return found;
+    }
+
+    const char* chunk;  // the 64 characters that `bits` describes
+    const char* lastEndOfLine;
+    std::uint64_t bits;  // item ends in the chunk not yet handed out
+};
+
+// How far the items of a data row have been read.
+struct RowProgress {
+    const char* item;     // start of the next item
+    const char* itemEnd;  // its end, once found
+    std::size_t count;    // values stored
+    double sum;           // their sum, in column order
+    bool ended;           // the row's last item has been read
+};
+
+// Reads the items of a data row from `at.item` on while they are plain
+// numbers (see textitems::parsePlainNumber) and `values` has room for them,
+// storing them from values[at.count] on and adding them to the sum in order.
+// Stops after the row's last item, when the room is used up (itemEnd null),
+// or at an item that is not plain (itemEnd set), which is left to the
+// caller. This is the common case, kept out of line so that nothing in its
+// loop calls a function: the running sum then stays in a register, whereas
+// live across a call it would go through memory for every value, a chain of
+// latencies that would pace the whole read.
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#endif
+RowProgress
+readPlainItems(RowProgress at, SeparatorCursor& rowSeparators, double* values, std::size_t room)
+{
+    SeparatorCursor separators = rowSeparators;  // a local copy stays in registers
+    const char* const lastEnd = separators.lastEnd();
+    const char* item = at.item;
+    std::size_t count = at.count;
+    double sum = at.sum;
+    const char* itemEnd = nullptr;
+    bool ended = false;
+    while (count < room) {
+        itemEnd = separators.next();
+        double value = 0.0;
+        if (!textitems::parsePlainNumber(item, static_cast<std::size_t>(itemEnd - item), value)) {
+            break;
+        }
+        values[count++] = value;
+        sum += value;
+        ended = itemEnd == lastEnd;
+        if (ended) {
+            break;
+        }
+        item = itemEnd + 1;
+        itemEnd = nullptr;
+    }
+    rowSeparators = separators;
+    return RowProgress{item, itemEnd, count, sum, ended};
+}
 
 bool isValidCount(double value)
 {
@@ -142,6 +306,22 @@ std::string badCountMessage(std::string_view item)
 {
     return "Invalid data.  Expected a copy count that is finite and not negative but received " +
            std::string(item);
+}
+
+// The value of a matrix item by the number rule, for the items that the fast
+// path does not take (signs, exponents, long items, text after the number,
+// non-numbers); throws the reader's messages for an item that is not a number
+// or not a valid count.
+double readItemValue(std::string_view item, long long lineNumber)
+{
+    double value = 0.0;
+    if (!textitems::parseNumber(item, value)) {
+        throw TextError(numberMessage(item));
+    }
+    if (!isValidCount(value)) {
+        throw TextError(badCountMessage(item) + " (line " + std::to_string(lineNumber) + ")");
+    }
+    return value;
 }
 
 }  // namespace
@@ -263,16 +443,12 @@ void Data::readMatrixStream(std::istream& in, int skipLines, bool hasHeaderRow,
             copyMatrix.empty() ? names.size() : copyMatrix.back().size();
         copyMatrix.emplace_back();
         std::vector<double>& row = copyMatrix.back();
-        row.reserve(expected);
 
-        const std::string_view text = textitems::withoutQuotes(line, unquoted);
+        const std::string_view text = withoutQuotesPadded(line, unquoted);
         const char* p = text.data();
-        const char* const end = p + text.size();
+        SeparatorCursor separators(p, p + text.size());
         if (named) {
-            const char* nameEnd = p;
-            while (nameEnd != end && !textitems::isSeparator(*nameEnd)) {
-                ++nameEnd;
-            }
+            const char* const nameEnd = separators.next();
             if (rowIndex < 0 || rowIndex >= static_cast<long long>(names.size())) {
                 throw TextError(kNamesWithoutRecipient);
             }
@@ -284,43 +460,40 @@ void Data::readMatrixStream(std::istream& in, int skipLines, bool hasHeaderRow,
             }
             // One more item always follows the name, even when nothing is
             // left of the line (it is then empty and not a number).
-            if (nameEnd == end || nameEnd + 1 == end) {
+            if (nameEnd == separators.lastEnd()) {
                 throw TextError(numberMessage(std::string_view()));
             }
             p = nameEnd + 1;
         }
-        // The items after the name: each ends at the next separator, and a
-        // separator that ends the line adds none. The character at `end` is
-        // a line end or the NUL after the unquoted copy, never part of a
-        // number.
+
+        // The items after the name, each ending at the next separator. Their
+        // values are written in place, into a row sized for the expected
+        // length and grown when needed.
+        row.resize(std::max<std::size_t>(expected, 16));
+        RowProgress at{p, nullptr, 0, 0.0, false};
         for (;;) {
-            const char* const itemStart = p;
-            double value = 0.0;
-            const bool number = textitems::scanNumberBeforeSentinel(p, end, value);
-            while (!textitems::isSeparator(*p) && p != end) {
-                ++p;  // the rest of an item such as "12abc"
-            }
-            if (!number || !isValidCount(value)) {
-                const std::string_view item(itemStart, static_cast<std::size_t>(p - itemStart));
-                if (!number) {
-                    throw TextError(numberMessage(item));
-                }
-                throw TextError(badCountMessage(item) + " (line " + std::to_string(lineNumber) +
-                                ")");
-            }
-            row.push_back(value);
-            if (p == end || ++p == end) {
+            at = readPlainItems(at, separators, row.data(), row.size());
+            if (at.ended) {
                 break;
             }
+            if (at.itemEnd == nullptr) {  // the row is full
+                row.resize(2 * row.size());
+                continue;
+            }
+            // An item that is not a plain number: the general rule.
+            const double value = readItemValue(
+                std::string_view(at.item, static_cast<std::size_t>(at.itemEnd - at.item)),
+                lineNumber);
+            row[at.count++] = value;
+            at.sum += value;
+            if (at.itemEnd == separators.lastEnd()) {
+                break;
+            }
+            at.item = at.itemEnd + 1;
+            at.itemEnd = nullptr;
         }
-        // Summed here while the row is in cache, in column order as the sums
-        // are defined. (A running sum inside the loop above would chain every
-        // value's conversion into one long dependency and slow the parse.)
-        double rowSum = 0.0;
-        for (const double value : row) {
-            rowSum += value;
-        }
-        rowSums.push_back(rowSum);
+        row.resize(at.count);
+        rowSums.push_back(at.sum);
         ++lineCount;
         ++rowIndex;
     }

@@ -6,12 +6,13 @@
 // items without allocating.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The number scanner runs once per matrix value; it must be inlined into the
-// reader's loop even where the optimiser's size limits would refuse it.
+// The fast number path runs once per matrix value; it must be inlined into
+// the reader's loop even where the optimiser's size limits would refuse it.
 #if defined(__GNUC__) || defined(__clang__)
 #define KARV_ALWAYS_INLINE inline __attribute__((always_inline))
 #else
@@ -68,29 +69,75 @@ KARV_ALWAYS_INLINE bool isDigit(char c)
 // Full conversion of a text of the decimal form (with its sign).
 double convertDecimal(const char* first, const char* last);
 
-// Whether s holds a digit; when Bounded, only before end.
-template <bool Bounded>
-KARV_ALWAYS_INLINE bool digitAt(const char* s, const char* end)
-{
-    return (!Bounded || s != end) && isDigit(*s);
-}
-
 // Whether the run of digits [first, last) fits a 32-bit signed integer
 // (2147483648 with a minus sign); leading zeros do not count.
 bool fitsInt32(const char* first, const char* last, bool negative);
 
-template <bool Bounded>
-KARV_ALWAYS_INLINE bool scanNumberImpl(const char*& p, const char* end, double& value)
+// Eight characters from p as one word, the first character in the lowest
+// byte whatever the machine's byte order.
+KARV_ALWAYS_INLINE std::uint64_t loadEight(const char* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    word = __builtin_bswap64(word);
+#endif
+    return word;
+}
+
+// Index of the lowest set bit of `bits` (not 0).
+KARV_ALWAYS_INLINE unsigned lowestSetBit(std::uint64_t bits)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    return static_cast<unsigned>(__builtin_ctzll(bits));
+#else
+    unsigned index = 0;
+    while (((bits >> index) & 1) == 0) {
+        ++index;
+    }
+    return index;
+#endif
+}
+
+// Value of the first `count` (1 to 8) bytes of `digits`, each a digit value
+// 0 to 9 with the first digit in the lowest byte, with a few multiplies
+// instead of one per digit.
+KARV_ALWAYS_INLINE std::uint64_t digitsValue(std::uint64_t digits, unsigned count)
+{
+    // The digits are moved to the top, so that the zero bytes shifted in
+    // below them read as leading zeros; then adjacent digits are combined
+    // into pairs, and pairs into the result by the last multiplies. Up to
+    // four digits, the usual case for copy counts, this takes fewer steps in
+    // 32 bits.
+    if (count <= 4) {
+        std::uint32_t v = static_cast<std::uint32_t>(digits) << (32 - 8 * count);
+        v = v * 10 + (v >> 8);
+        return ((v & 0x00FF00FFu) * (1 + (100u << 16))) >> 16;
+    }
+    std::uint64_t v = digits << (64 - 8 * count);
+    v = v * 10 + (v >> 8);
+    return ((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32)) +
+            ((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32))) >>
+           32;
+}
+
+}  // namespace detail
+
+// Reads the item that begins at `p` by the number rule in one pass. When it
+// is a number, stores its leading decimal value in `value`, moves `p` just
+// past that decimal prefix and returns true; otherwise returns false and
+// leaves `p` as it was. Never reads at or beyond `end`.
+inline bool scanNumber(const char*& p, const char* end, double& value)
 {
     const char* s = p;
     bool negative = false;
-    if (!digitAt<Bounded>(s, end)) {
-        if ((Bounded && s == end) || (*s != '+' && *s != '-')) {
+    if (s == end || !detail::isDigit(*s)) {
+        if (s == end || (*s != '+' && *s != '-')) {
             return false;
         }
         negative = *s == '-';
         ++s;
-        if (!digitAt<Bounded>(s, end)) {
+        if (s == end || !detail::isDigit(*s)) {
             return false;
         }
     }
@@ -99,32 +146,32 @@ KARV_ALWAYS_INLINE bool scanNumberImpl(const char*& p, const char* end, double& 
     do {
         mantissa = mantissa * 10 + static_cast<std::uint64_t>(*s - '0');
         ++s;
-    } while (digitAt<Bounded>(s, end));
+    } while (s != end && detail::isDigit(*s));
     // Only a run of ten digits or more can break the int32 bound (or wrap
     // the mantissa).
-    if (s - integerStart >= 10 && !fitsInt32(integerStart, s, negative)) {
+    if (s - integerStart >= 10 && !detail::fitsInt32(integerStart, s, negative)) {
         return false;
     }
     std::ptrdiff_t fractionDigits = 0;
-    if ((!Bounded || end - s >= 2) && s[0] == '.' && isDigit(s[1])) {
+    if (end - s >= 2 && s[0] == '.' && detail::isDigit(s[1])) {
         ++s;
         const char* const fractionStart = s;
         do {
             mantissa = mantissa * 10 + static_cast<std::uint64_t>(*s - '0');
             ++s;
-        } while (digitAt<Bounded>(s, end));
+        } while (s != end && detail::isDigit(*s));
         fractionDigits = s - fractionStart;
     }
     bool exponent = false;
-    if ((!Bounded || s != end) && (*s | 0x20) == 'e') {
+    if (s != end && (*s | 0x20) == 'e') {
         const char* e = s + 1;
-        if ((!Bounded || e != end) && (*e == '+' || *e == '-')) {
+        if (e != end && (*e == '+' || *e == '-')) {
             ++e;
         }
-        if (digitAt<Bounded>(e, end)) {
+        if (e != end && detail::isDigit(*e)) {
             exponent = true;
             s = e + 1;
-            while (digitAt<Bounded>(s, end)) {
+            while (s != end && detail::isDigit(*s)) {
                 ++s;
             }
         }
@@ -136,34 +183,64 @@ KARV_ALWAYS_INLINE bool scanNumberImpl(const char*& p, const char* end, double& 
         // Below 2^53 here, so the signed conversion (one instruction) is exact.
         double v = static_cast<double>(static_cast<std::int64_t>(mantissa));
         if (fractionDigits > 0) {
-            v /= kExactPowersOfTen[fractionDigits];
+            v /= detail::kExactPowersOfTen[fractionDigits];
         }
         value = negative ? -v : v;
     } else {
-        value = convertDecimal(p, s);
+        value = detail::convertDecimal(p, s);
     }
     p = s;
     return true;
 }
 
-}  // namespace detail
+// Characters that parsePlainNumber reads from its item's start, whatever the
+// item's length.
+inline constexpr std::size_t kPlainNumberReach = 8;
 
-// Reads the item that begins at `p` by the number rule in one pass. When it
-// is a number, stores its leading decimal value in `value`, moves `p` just
-// past that decimal prefix and returns true; otherwise returns false and
-// leaves `p` as it was. Never reads at or beyond `end`.
-KARV_ALWAYS_INLINE bool scanNumber(const char*& p, const char* end, double& value)
+// The fast path of parseNumber for the common matrix item: at most eight
+// characters, all digits but for at most one '.' with a digit on each side
+// ("7", "0.318", "1234.5"). For such an item, stores the value that
+// parseNumber gives (the same mantissa, of at most eight digits, divided by
+// the same exact power of ten) and returns true; returns false for every
+// other item, which may still be a number. Reads kPlainNumberReach characters
+// from `item`, beyond its end too. Eight characters are handled at once,
+// without a branch per character, so that items of varying length cost no
+// mispredictions.
+KARV_ALWAYS_INLINE bool parsePlainNumber(const char* item, std::size_t length, double& value)
 {
-    return detail::scanNumberImpl<true>(p, end, value);
-}
-
-// The same for text whose character at `end` may be read and is none of the
-// characters a number is made of (a line end, or the NUL after a string's
-// text): the sentinel ends every run of digits, so the scan needs no bound
-// checks. The matrix reader calls it for every value of the file.
-KARV_ALWAYS_INLINE bool scanNumberBeforeSentinel(const char*& p, const char* end, double& value)
-{
-    return detail::scanNumberImpl<false>(p, end, value);
+    if (length == 0 || length > kPlainNumberReach) {
+        return false;
+    }
+    const auto count = static_cast<unsigned>(length);
+    // Digits become their values 0 to 9, '.' becomes 0x1E, anything else a
+    // byte of 10 or more.
+    const std::uint64_t bytes = detail::loadEight(item) ^ 0x3030303030303030ULL;
+    const std::uint64_t inItem = ~0ULL >> (64 - 8 * count);
+    // The high bit of every byte of the item that is not a digit: adding
+    // 0x76 sets it from 10 up. A carry out of a byte of 0x8A and up, itself
+    // marked by its own high bit, can only mark more bytes.
+    const std::uint64_t marks =
+        (bytes | (bytes + 0x7676767676767676ULL)) & 0x8080808080808080ULL & inItem;
+    std::uint64_t digits = bytes;
+    unsigned digitCount = count;
+    unsigned fractionDigits = 0;
+    if (marks != 0) {
+        // Exactly one mark, a '.', neither first nor last.
+        const unsigned pointShift = detail::lowestSetBit(marks) - 7;  // 8 x its index
+        if ((marks & ((marks - 1) | 0x80)) != 0 || marks > (inItem >> 8) ||
+            ((bytes >> pointShift) & 0xFF) != ('.' ^ '0')) {
+            return false;
+        }
+        // The digits with the '.' taken out.
+        const std::uint64_t before = (marks >> 7) - 1;
+        digits = (bytes & before) | ((bytes >> 8) & ~before);
+        digitCount = count - 1;
+        fractionDigits = count - 1 - pointShift / 8;
+    }
+    const double mantissa =
+        static_cast<double>(static_cast<std::int64_t>(detail::digitsValue(digits, digitCount)));
+    value = mantissa / detail::kExactPowersOfTen[fractionDigits];
+    return true;
 }
 
 // Characters that would break the files the program writes when they appear

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <iterator>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -619,6 +620,108 @@ TEST(DataTest, LinesAcrossReadBlocks)
                     expected, 1e-9)
                     << r << "," << c;
             }
+        }
+        expectFreshTotals(data);
+    }
+}
+
+// Random files with items of every form the number rule allows (short plain
+// decimals, long ones, signs, exponents, leading zeros, text after the
+// number, quotes), mixed separators, trailing separators and CR LF line
+// ends: every value must be the correctly rounded value of the item's
+// decimal prefix, and each row sum the sum of the row in column order.
+TEST(DataTest, ValuesOfRandomFilesAreExact)
+{
+    std::mt19937 generator(20240611);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> form(0, 19);
+    std::uniform_int_distribution<int> few(1, 9);
+    const auto digits = [&](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            text += static_cast<char>('0' + digit(generator));
+        }
+        return text;
+    };
+    // A number item and the decimal text that gives its value.
+    const auto randomItem = [&](std::string& decimal) {
+        switch (form(generator)) {
+        case 0:
+            decimal = digits(few(generator));
+            return decimal;
+        case 1:
+            decimal = digits(few(generator)) + "." + digits(few(generator)) + "e-" +
+                      std::to_string(digit(generator));
+            return decimal;
+        case 2:
+            decimal = "0." + digits(70);  // longer than a 64-character chunk
+            return decimal;
+        case 3:
+            decimal = "+" + digits(2) + "." + digits(3);
+            return decimal;
+        case 4:
+            decimal = "-0";
+            return decimal;
+        case 5:
+            decimal = "0000" + digits(3) + "." + digits(2);
+            return decimal;
+        case 6:
+            decimal = digits(1) + "." + digits(4);
+            return decimal + "abc";
+        case 7:
+            decimal = digits(2) + "." + digits(3);
+            return "\"" + decimal + "\"";
+        default:
+            decimal = digits(1 + digit(generator) % 4) + "." + digits(1 + digit(generator) % 7);
+            return decimal;
+        }
+    };
+    const char separators[] = {',', '\t', ' '};
+    for (int trial = 0; trial < 12; ++trial) {
+        const int n = 1 + 7 * trial;
+        const bool named = trial % 2 == 0;
+        SCOPED_TRACE("n=" + std::to_string(n) + (named ? ", named" : ""));
+        std::string text;
+        if (named) {
+            text += "RECIPIENT";
+            for (int c = 0; c < n; ++c) {
+                text += ",r" + std::to_string(c);
+            }
+            text += "\n";
+        }
+        Matrix expected(static_cast<std::size_t>(n));
+        for (int r = 0; r < n; ++r) {
+            if (named) {
+                text += "r" + std::to_string(r) + separators[digit(generator) % 3];
+            }
+            for (int c = 0; c < n; ++c) {
+                std::string decimal;
+                if (!named && c == 0) {
+                    // A row without a name must begin with a digit.
+                    decimal = digits(1) + "." + digits(3);
+                    text += decimal;
+                } else {
+                    text += randomItem(decimal);
+                }
+                expected[static_cast<std::size_t>(r)].push_back(
+                    std::strtod(decimal.c_str(), nullptr));
+                if (c + 1 < n || digit(generator) == 0) {
+                    text += separators[digit(generator) % 3];
+                }
+            }
+            text += digit(generator) < 5 ? "\r\n" : "\n";
+        }
+        writeText("random.txt", text);
+        const Data data("random.txt", 0, false, false);
+        ASSERT_EQ(data.copyMatrix.size(), expected.size());
+        for (std::size_t r = 0; r < expected.size(); ++r) {
+            ASSERT_EQ(data.copyMatrix[r].size(), expected[r].size()) << "row " << r;
+            double sum = 0.0;
+            for (std::size_t c = 0; c < expected[r].size(); ++c) {
+                EXPECT_EQ(data.copyMatrix[r][c], expected[r][c]) << r << "," << c;
+                sum += expected[r][c];
+            }
+            EXPECT_EQ(data.rowSums[r], sum) << "row " << r;
         }
         expectFreshTotals(data);
     }

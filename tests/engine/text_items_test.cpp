@@ -178,6 +178,129 @@ TEST(TextItemsTest, ValuesMatchTheLibraryConversion)
     }
 }
 
+// The exact value of a number item is that of its longest decimal prefix,
+// correctly rounded: the scanner's short path (plain mantissa divided by a
+// power of ten) must agree with a correctly rounding library conversion.
+TEST(TextItemsTest, NumberValuesMatchTheLibraryConversion)
+{
+    std::mt19937 generator(777);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> length(1, 9);
+    std::uniform_int_distribution<int> coin(0, 3);
+    for (int trial = 0; trial < 50000; ++trial) {
+        std::string text;
+        if (coin(generator) == 0) {
+            text += coin(generator) < 2 ? '-' : '+';
+        }
+        const int intDigits = length(generator);
+        for (int i = 0; i < intDigits; ++i) {
+            text += static_cast<char>('0' + digit(generator));
+        }
+        if (coin(generator) != 0) {
+            text += '.';
+            const int fracDigits = length(generator);
+            for (int i = 0; i < fracDigits; ++i) {
+                text += static_cast<char>('0' + digit(generator));
+            }
+        }
+        if (coin(generator) == 0) {
+            text += "e-" + std::to_string(digit(generator));
+        }
+        SCOPED_TRACE(text);
+        double value = -99.0;
+        ASSERT_TRUE(textitems::parseNumber(text + "x", value));
+        ASSERT_EQ(value, std::strtod(text.c_str(), nullptr));
+    }
+}
+
+// Items that the fast path takes: at most eight characters, digits with at
+// most one '.' between digits.
+TEST(TextItemsTest, PlainNumbers)
+{
+    struct Case {
+        std::string item;
+        double value;
+    };
+    // The literals are the correctly rounded values of the items.
+    const std::vector<Case> taken = {
+        {"0", 0.0},
+        {"7", 7.0},
+        {"12", 12.0},
+        {"7.078", 7.078},
+        {"0.318", 0.318},
+        {"1234.5", 1234.5},
+        {"12345678", 12345678.0},
+        {"99999999", 99999999.0},
+        {"1.234567", 1.234567},
+        {"00000.01", 0.01},
+        {"9999999.9", 9999999.9},  // nine characters: left to the general rule
+    };
+    for (const Case& c : taken) {
+        SCOPED_TRACE("item: '" + c.item + "'");
+        // Followed by digits, so that reading past the item's end shows.
+        const std::string padded = c.item + "12345678";
+        double value = -99.0;
+        const bool plain = textitems::parsePlainNumber(padded.data(), c.item.size(), value);
+        ASSERT_EQ(plain, c.item.size() <= 8);
+        if (c.item.size() <= 8) {
+            EXPECT_EQ(value, c.value);
+        }
+        double general = -1.0;
+        ASSERT_TRUE(textitems::parseNumber(c.item, general));
+        EXPECT_EQ(general, c.value);
+    }
+    const std::vector<std::string> refused = {
+        "",     ".5",   "5.",   "1..2", "1.2.3", "+1",        "-1",  "1e5", "12a",
+        " 1",   "1 2",  "1,2",  "0x1",  ".",     "123456789", "a",   "/",   ":",
+        "1.2e", "\xff", "1:2",  "1/2",  "12345678.", "1\x8a" "2",
+    };
+    for (const std::string& item : refused) {
+        SCOPED_TRACE("item: '" + textitems::printable(item) + "'");
+        const std::string padded = item + "00000000";
+        double value = -99.0;
+        EXPECT_FALSE(textitems::parsePlainNumber(padded.data(), item.size(), value));
+        EXPECT_EQ(value, -99.0);
+    }
+}
+
+// On random short texts the fast path takes exactly the plain items and
+// gives parseNumber's value for each, whatever follows the item.
+TEST(TextItemsTest, PlainNumbersAgreeWithTheNumberRule)
+{
+    std::mt19937 generator(4242);
+    const std::string alphabet =
+        "0123456789012345678901234567890123456789....,+-eE x\xfa\xff\x8a/:";
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::uniform_int_distribution<std::size_t> length(0, 10);
+    for (int trial = 0; trial < 200000; ++trial) {
+        const std::size_t size = length(generator);
+        std::string text;
+        for (std::size_t i = 0; i < size + 8; ++i) {
+            text += alphabet[pick(generator)];
+        }
+        const std::string item = text.substr(0, size);
+        SCOPED_TRACE("item: '" + textitems::printable(item) + "'");
+        bool plainShape = !item.empty() && item.size() <= 8;
+        std::size_t points = 0;
+        for (std::size_t i = 0; i < item.size(); ++i) {
+            if (item[i] == '.') {
+                ++points;
+                plainShape = plainShape && i > 0 && i + 1 < item.size();
+            } else {
+                plainShape = plainShape && item[i] >= '0' && item[i] <= '9';
+            }
+        }
+        plainShape = plainShape && points <= 1;
+        double value = -99.0;
+        ASSERT_EQ(textitems::parsePlainNumber(text.data(), size, value), plainShape);
+        if (plainShape) {
+            double expected = -1.0;
+            ASSERT_TRUE(textitems::parseNumber(item, expected));
+            ASSERT_EQ(value, expected);
+        }
+    }
+}
+
 TEST(TextItemsTest, ForbiddenNameCharacters)
 {
     for (const char c : std::string("(),;<>\t\r\n\x01\x1f\x7f")) {
