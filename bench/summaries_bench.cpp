@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "data.h"
 #include "inf_extract2.h"
 #include "mean_coincidence.h"
@@ -26,28 +27,14 @@
 
 namespace {
 
+using bench::peakRssMb;
+using bench::QuietConsole;
+
 constexpr int kIndividuals = 2000;
 constexpr int kPopulations = 20;
 constexpr int kRecords = 100;
 
-double peakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
-class QuietConsole {
-public:
-    QuietConsole() : saved(std::cout.rdbuf(sink.rdbuf())) {}
-    ~QuietConsole() { std::cout.rdbuf(saved); }
-    QuietConsole(const QuietConsole&) = delete;
-    QuietConsole& operator=(const QuietConsole&) = delete;
-
-private:
-    std::ostringstream sink;
-    std::streambuf* saved;
-};
 
 // The planted populations with every `every`-th individual (from `shift`)
 // moved to the next population.

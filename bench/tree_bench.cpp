@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "data.h"
 #include "engine_drivers.h"
 #include "rng.h"
@@ -26,25 +27,10 @@
 
 namespace {
 
-double peakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
+using bench::peakRssMb;
+using bench::QuietConsole;
 
-// Sends standard output nowhere while it lives (the runs draw progress bars).
-class QuietConsole {
-public:
-    QuietConsole() : saved(std::cout.rdbuf(sink.rdbuf())) {}
-    ~QuietConsole() { std::cout.rdbuf(saved); }
-    QuietConsole(const QuietConsole&) = delete;
-    QuietConsole& operator=(const QuietConsole&) = delete;
 
-private:
-    std::ostringstream sink;
-    std::streambuf* saved;
-};
 
 std::string tempPath(const std::string& stem)
 {

@@ -16,6 +16,17 @@ namespace {
 // Height of one join inside a population's group of leaves.
 constexpr double kCombStep = 0.00001;
 
+// A builder needs data and a state over exactly the rows of those data.
+void checkBuilderInput(const Data* data, const State* state)
+{
+    if (data == nullptr)
+        throw TextError("Tree builder: no data");
+    if (state == nullptr)
+        throw TextError("Tree builder: no state");
+    if (state->numInds() != static_cast<int>(data->copyMatrix.size()))
+        throw TextError("Tree builder: the state does not describe the rows of the data");
+}
+
 void checkWritten(const std::ostream& out)
 {
     if (!out)
@@ -29,12 +40,7 @@ void checkWritten(const std::ostream& out)
 TreeBuilder TreeBuilder::TreeBuilderFromState(const Data* data, std::unique_ptr<State> state,
     const State* /*reference*/, int /*dataType*/, bool verbose, int maxMerges, int heightMode)
 {
-    if (data == nullptr)
-        throw TextError("Tree builder: no data");
-    if (!state)
-        throw TextError("Tree builder: no state");
-    if (state->numInds() != static_cast<int>(data->copyMatrix.size()))
-        throw TextError("Tree builder: the state does not describe the rows of the data");
+    checkBuilderInput(data, state.get());
 
     TreeBuilder builder;
     builder.data = data;
@@ -52,12 +58,7 @@ TreeBuilder TreeBuilder::TreeBuilderFromState(const Data* data, std::unique_ptr<
 TreeBuilder TreeBuilder::TreeBuilderFromNewick(const Data* data, std::unique_ptr<State> state,
     const std::string& newick, bool verbose)
 {
-    if (data == nullptr)
-        throw TextError("Tree builder: no data");
-    if (!state)
-        throw TextError("Tree builder: no state");
-    if (state->numInds() != static_cast<int>(data->copyMatrix.size()))
-        throw TextError("Tree builder: the state does not describe the rows of the data");
+    checkBuilderInput(data, state.get());
 
     TreeBuilder builder;
     builder.data = data;
