@@ -14,62 +14,17 @@
 #include <gtest/gtest.h>
 
 #include "text_error.h"
+#include "text_test_support.h"
 
 namespace {
 
+using testsupport::Console;
+using testsupport::errorOf;
+using testsupport::writeText;
+using testsupport::readText;
+
 using Matrix = std::vector<std::vector<double>>;
 using Names = std::vector<std::string>;
-
-void writeText(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    ASSERT_TRUE(out.good());
-}
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Redirects std::cout and std::cerr into strings for its lifetime.
-class Console {
-public:
-    Console() : oldOut(std::cout.rdbuf(out.rdbuf())), oldErr(std::cerr.rdbuf(err.rdbuf())) {}
-    ~Console()
-    {
-        std::cout.rdbuf(oldOut);
-        std::cerr.rdbuf(oldErr);
-    }
-    Console(const Console&) = delete;
-    Console& operator=(const Console&) = delete;
-    std::string outText() const { return out.str(); }
-    std::string errText() const { return err.str(); }
-
-private:
-    std::ostringstream out;
-    std::ostringstream err;
-    std::streambuf* oldOut;
-    std::streambuf* oldErr;
-};
-
-// The message of the TextError that `build` throws; fails the test when it
-// throws nothing or something else.
-template <typename F>
-std::string errorOf(F build)
-{
-    try {
-        build();
-    } catch (const TextError& e) {
-        return e.what();
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << "not a TextError: " << e.what();
-        return {};
-    }
-    ADD_FAILURE() << "nothing thrown";
-    return {};
-}
 
 void expectMatrix(const Data& data, const Matrix& expected)
 {

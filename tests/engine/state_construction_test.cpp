@@ -17,23 +17,6 @@ namespace {
 
 const std::vector<double> kFixedPrior{-0.5, -0.2, 1.0, 1.0};  // F 0.5, delta 0.2, no draws
 
-void seedQuietly()
-{
-    Capture quiet(std::cout);
-    initRng(false);
-}
-
-template <typename F>
-std::string thrownText(F&& f)
-{
-    try {
-        f();
-    } catch (const TextError& e) {
-        return e.what();
-    }
-    return "(nothing thrown)";
-}
-
 TEST(StateRandom, MinusOneGivesOnePopulationPerIndividual)
 {
     Data data(randomMatrix(5, 1), names(5));

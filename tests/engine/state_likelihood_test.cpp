@@ -19,17 +19,6 @@ namespace {
 
 const std::vector<double> kFixedPrior{-0.4, -0.3, 1.0, 1.0};
 
-template <typename F>
-std::string thrownText(F&& f)
-{
-    try {
-        f();
-    } catch (const TextError& e) {
-        return e.what();
-    }
-    return "(nothing thrown)";
-}
-
 double lg(double z)
 {
     return State::lgamma(z);

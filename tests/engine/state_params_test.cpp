@@ -15,23 +15,6 @@ using namespace statetest;
 
 namespace {
 
-void seedQuietly()
-{
-    Capture quiet(std::cout);
-    initRng(false);
-}
-
-template <typename F>
-std::string thrownText(F&& f)
-{
-    try {
-        f();
-    } catch (const TextError& e) {
-        return e.what();
-    }
-    return "(nothing thrown)";
-}
-
 State build(const Data& data, const std::vector<double>& prior, int model, int dataType = -1,
     const Data* lengths = nullptr)
 {

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "data.h"
+#include "rng.h"
 #include "state.h"
+#include "text_error.h"
 
 namespace statetest {
 
@@ -227,6 +229,25 @@ inline void expectConsistent(const State& s)
             expectRelNear(xlog, s.sumXLogXL(a, b), 1e-9, "sumXLogXL" + at);
             expectRelNear(lg, s.sumLgammaX(a, b), 1e-9, "sumLgammaX" + at);
         }
+}
+
+// The message of the TextError that `f` throws, or "(nothing thrown)".
+template <typename F>
+std::string thrownText(F&& f)
+{
+    try {
+        f();
+    } catch (const TextError& e) {
+        return e.what();
+    }
+    return "(nothing thrown)";
+}
+
+// Re-creates the random source without its console line.
+inline void seedQuietly()
+{
+    Capture quiet(std::cout);
+    initRng(false);
 }
 
 }  // namespace statetest

@@ -18,17 +18,6 @@ namespace {
 
 const std::vector<double> kFixedPrior{-0.4, -0.3, 1.0, 1.0};
 
-template <typename F>
-std::string thrownText(F&& f)
-{
-    try {
-        f();
-    } catch (const TextError& e) {
-        return e.what();
-    }
-    return "(nothing thrown)";
-}
-
 void writeFile(const std::string& name, const std::string& text)
 {
     std::ofstream out(name);

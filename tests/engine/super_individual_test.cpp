@@ -12,8 +12,13 @@
 
 #include "data.h"
 #include "text_error.h"
+#include "text_test_support.h"
 
 namespace {
+
+using testsupport::Console;
+using testsupport::errorOf;
+using testsupport::writeText;
 
 using Matrix = std::vector<std::vector<double>>;
 using Names = std::vector<std::string>;
@@ -23,48 +28,6 @@ using Blocks = std::vector<std::vector<int>>;
 // or columns shows.
 const Matrix kFour = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}};
 const Names kAbcd = {"a", "b", "c", "d"};
-
-void writeText(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    ASSERT_TRUE(out.good());
-}
-
-class Console {
-public:
-    Console() : oldOut(std::cout.rdbuf(out.rdbuf())), oldErr(std::cerr.rdbuf(err.rdbuf())) {}
-    ~Console()
-    {
-        std::cout.rdbuf(oldOut);
-        std::cerr.rdbuf(oldErr);
-    }
-    Console(const Console&) = delete;
-    Console& operator=(const Console&) = delete;
-    std::string outText() const { return out.str(); }
-    std::string errText() const { return err.str(); }
-
-private:
-    std::ostringstream out;
-    std::ostringstream err;
-    std::streambuf* oldOut;
-    std::streambuf* oldErr;
-};
-
-template <typename F>
-std::string errorOf(F action)
-{
-    try {
-        action();
-    } catch (const TextError& e) {
-        return e.what();
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << "not a TextError: " << e.what();
-        return {};
-    }
-    ADD_FAILURE() << "nothing thrown";
-    return {};
-}
 
 // The matrix of the merged data computed straight from its definition: entry
 // (P, Q) is the sum of the original entries over the members of P and Q.
