@@ -61,6 +61,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <array>
 #include <vector>
 
 class Data;
@@ -496,4 +497,8 @@ private:
     mutable double termsF_ = 0.0;
     mutable double termsD_ = 0.0;
     mutable std::vector<double> savedRowSums_;
+    // Scratch lines of the bulk rescoring (beta + x, lgamma(beta), x, log m,
+    // lgamma(beta + x), work space, terms) and which pairs add a term.
+    mutable std::array<std::vector<double>, 7> batchScratch_;
+    mutable std::vector<unsigned char> batchLive_;
 };

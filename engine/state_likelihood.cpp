@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "data.h"
+#include "lgamma_batch.h"
 #include "text_error.h"
 
 namespace {
@@ -15,6 +16,50 @@ namespace {
 std::size_t toIndex(int i)
 {
     return static_cast<std::size_t>(i);
+}
+
+// The rates getBeta gives recipient a under beta models 3 and 4, with the
+// per-recipient factors formed once: every rate equals getBeta's bit for
+// bit. `apply` is false where getBeta itself must run (another model, or a
+// recipient without F and delta, which it reports).
+struct RecipientRates {
+    bool apply = false;
+    double denom = 1.0;  // totalCopies / c + 1, betaBase's divisor
+    double deltaP1 = 0.0;
+    double ratio = 0.0;  // (1 - F) / F
+    double sizeFactor = 0.0;  // (n - 1) / n
+    double offFactor = 0.0;  // M / (M - 1)
+
+    double of(double donorSum, bool same) const
+    {
+        const double base = donorSum / denom;
+        return same ? base * deltaP1 * ratio * sizeFactor : base * ratio * offFactor;
+    }
+};
+
+RecipientRates recipientRates(int betaModel, int a, const std::vector<double>& F,
+    const std::vector<double>& delta, double size, double rows, double totalCopies, double c)
+{
+    RecipientRates rates;
+    std::size_t pi = 0;
+    if (betaModel == 3) {
+        if (a < 0)
+            return rates;
+        pi = toIndex(a);
+    } else if (betaModel != 4) {
+        return rates;
+    }
+    if (pi >= F.size() || (!delta.empty() && pi >= delta.size()))
+        return rates;
+    const double f = F[pi];
+    const double d = delta.empty() ? -1.0 : delta[pi];
+    rates.apply = true;
+    rates.denom = totalCopies / c + 1;
+    rates.deltaP1 = d + 1;
+    rates.ratio = (1 - f) / f;
+    rates.sizeFactor = (size - 1) / size;
+    rates.offFactor = rows / (rows - 1);
+    return rates;
 }
 
 }  // namespace
@@ -49,8 +94,15 @@ double State::totalPriorWeight(int a) const
     case 6: {
         // Under model 6 the rates already hold the prior copy matrix.
         double B = 0.0;
-        for (int b = 0; b < K; ++b)
-            B += getBeta(a, b);
+        const RecipientRates rates = recipientRates(betaModel_, a, F, delta,
+            popSize_[toIndex(a)], data_->numRows, data_->totalCopies, cFactor_);
+        if (rates.apply) {
+            for (int b = 0; b < K; ++b)
+                B += rates.of(donorSum_[toIndex(slotOf(b))], a == b);
+        } else {
+            for (int b = 0; b < K; ++b)
+                B += getBeta(a, b);
+        }
         return B;
     }
     case 5: {
@@ -81,6 +133,42 @@ double State::popLLWith(int a, bool literal) const
     double LL = lgamma(B) - lgamma(T + B);
     if (popHasFlaggedIndiv(a))
         return -std::numeric_limits<double>::infinity();
+    // The log-gammas of beta + x and of beta for every donor in one batch;
+    // should any argument be invalid, the scalar loop below reports it.
+    thread_local std::vector<double> args;
+    thread_local std::vector<double> values;
+    thread_local std::vector<double> work;
+    thread_local std::vector<double> xs;
+    thread_local std::vector<int> counts;
+    args.clear();
+    xs.clear();
+    counts.clear();
+    const RecipientRates rates = recipientRates(betaModel_, a, F, delta, popSize_[toIndex(a)],
+        data_->numRows, data_->totalCopies, cFactor_);
+    for (int b = 0; b < K; ++b) {
+        const int nb = popSize_[toIndex(b)];
+        const int m = b == a ? nb - 1 : nb;
+        if (m <= 0)
+            continue;
+        const double x = Xmat_[cell(sa, slotOf(b))];
+        const double beta = rates.apply ? rates.of(donorSum_[toIndex(slotOf(b))], a == b) : getBeta(a, b);
+        args.push_back(beta + x);
+        args.push_back(beta);
+        xs.push_back(x);
+        counts.push_back(m);
+    }
+    const std::size_t n = args.size();
+    values.resize(n);
+    work.resize(2 * n);
+    lgammaBatch(args.data(), values.data(), work.data(), n, true);
+    bool valid = true;
+    for (std::size_t i = 0; i < n; ++i)
+        valid = valid && !std::isnan(values[i]);
+    if (valid) {
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            LL += values[2 * i] - values[2 * i + 1] - xs[i] * std::log(static_cast<double>(counts[i]));
+        return LL;
+    }
     for (int b = 0; b < K; ++b) {
         const int nb = popSize_[toIndex(b)];
         const int m = b == a ? nb - 1 : nb;

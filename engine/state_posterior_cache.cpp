@@ -20,6 +20,10 @@
 // edit (the sampler's rejected hyperparameter proposal) only restores the old
 // row sums; any other next step rescores the terms first.
 //
+// Whole rows and columns of pairs are rescored as one batch (lgammaBatch),
+// whose vector logarithms differ from std::log by a few units in the last
+// place at most; single pairs go through the scalar lgammaFast.
+//
 // Invalid input (an empty population, a prior rate of 0, ...) shows up as a
 // NaN term; the evaluation then falls back to posteriorPlain(), which reports
 // the failure exactly as the plain formula does.
@@ -32,6 +36,7 @@
 #include <limits>
 
 #include "data.h"
+#include "lgamma_batch.h"
 #include "text_error.h"
 
 namespace {
@@ -329,23 +334,101 @@ void State::refreshCountTerms() const
         termT_[sbs * Cs + sa] = term;
         return term;
     };
+    // The terms of a whole row (fixedIsRow: recipient fixed, donors b = 0..
+    // K-1) or a whole column (donor fixed, recipients a = 0..K-1) into
+    // batchTerm[0..K-1]: termOf's operands, with the log-gamma of beta + x
+    // taken for the whole line at once (vector logarithms: equal to termOf
+    // within a few units in the last place).
+    std::vector<double>& batchZ = batchScratch_[0];
+    std::vector<double>& batchLgBeta = batchScratch_[1];
+    std::vector<double>& batchX = batchScratch_[2];
+    std::vector<double>& batchLogM = batchScratch_[3];
+    std::vector<double>& batchLg = batchScratch_[4];
+    std::vector<double>& batchWork = batchScratch_[5];
+    std::vector<double>& batchTerm = batchScratch_[6];
+    const std::size_t Ks = toIndex(K);
+    if (batchZ.size() < Ks) {
+        for (int i = 0; i < 5; ++i)
+            batchScratch_[i].resize(Ks);
+        batchScratch_[6].resize(Ks);
+        batchWork.resize(2 * Ks);
+    }
+    if (batchLive_.size() < Ks)
+        batchLive_.resize(Ks);
+    auto lineTerms = [&](int fixed, bool fixedIsRow) {
+        const std::size_t sf = toIndex(slotOf(fixed));
+        const int* const slots = popSlot_.data();
+        const int* const sizes = popSize_.data();
+        const double* const X = Xmat_.data();
+        double* const zOut = batchZ.data();
+        double* const lgBetaOut = batchLgBeta.data();
+        double* const xOut = batchX.data();
+        double* const logMOut = batchLogM.data();
+        unsigned char* const live = batchLive_.data();
+        for (int i = 0; i < K; ++i) {
+            const std::size_t si = toIndex(slots[toIndex(i)]);
+            const int a = fixedIsRow ? fixed : i;
+            const int b = fixedIsRow ? i : fixed;
+            const std::size_t sa = fixedIsRow ? sf : si;
+            const std::size_t sbs = fixedIsRow ? si : sf;
+            const int nb = sizes[toIndex(b)];
+            const bool same = a == b;
+            const int m = same ? nb - 1 : nb;
+            const std::size_t ii = toIndex(i);
+            live[ii] = m > 0 ? 1 : 0;
+            if (m <= 0) {
+                zOut[ii] = 1.0;
+                continue;
+            }
+            const double x = X[sa * Cs + sbs];
+            double beta;
+            double lgBeta;
+            if (betaModel_ == 4) {
+                if (same) {
+                    beta = colDiag_[sbs];
+                    lgBeta = lgammaFast(beta);
+                } else {
+                    beta = colOff_[sbs];
+                    lgBeta = colLgOff_[sbs];
+                }
+            } else if (betaModel_ == 3) {
+                beta = same ? colDiag_[sbs] : colOff_[sbs] * rowRatio_[sa] * q;
+                lgBeta = lgammaFast(beta);
+            } else {
+                beta = cacheG_;
+                lgBeta = cacheLgG_;
+            }
+            zOut[ii] = beta + x;
+            lgBetaOut[ii] = lgBeta;
+            xOut[ii] = x;
+            logMOut[ii] = same ? colLogNm1_[sbs] : colLogN_[sbs];
+        }
+        lgammaBatch(batchZ.data(), batchLg.data(), batchWork.data(), Ks, false);
+        for (std::size_t i = 0; i < Ks; ++i)
+            batchTerm[i] = batchLive_[i]
+                ? batchLg[i] - batchLgBeta[i] - batchX[i] * batchLogM[i]
+                : 0.0;
+    };
 
     if (trial_) {
         // Sums only: the stored terms stay those of termsF_ and termsD_.
         for (int a = 0; a < K; ++a) {
             const std::size_t sa = toIndex(slotOf(a));
+            lineTerms(a, true);
             double sum = 0.0;
             for (int b = 0; b < K; ++b)
-                sum += termOf(a, b, sa, toIndex(slotOf(b)));
+                sum += batchTerm[toIndex(b)];
             rowSumLL_[sa] = sum;
         }
         trial_ = false;
         termsBehind_ = true;
     } else if (all) {
-        for (int b = 0; b < K; ++b) {
-            const std::size_t sbs = toIndex(slotOf(b));
-            for (int a = 0; a < K; ++a)
-                score(a, b, toIndex(slotOf(a)), sbs);
+        // Row by row: the copy matrix is read along its rows.
+        for (int a = 0; a < K; ++a) {
+            const std::size_t sa = toIndex(slotOf(a));
+            lineTerms(a, true);
+            for (int b = 0; b < K; ++b)
+                termT_[toIndex(slotOf(b)) * Cs + sa] = batchTerm[toIndex(b)];
         }
         std::fill(colIn_.begin(), colIn_.end(), 0);
         for (int b = 0; b < K; ++b)
@@ -373,12 +456,15 @@ void State::refreshCountTerms() const
             if (!colDirty_[sbs])
                 continue;
             const bool included = colIn_[sbs] != 0;
+            lineTerms(b, false);
             for (int a = 0; a < K; ++a) {
                 const std::size_t sa = toIndex(slotOf(a));
                 if (rowDirty_[sa])
                     continue;
                 const double old = included ? termT_[sbs * Cs + sa] : 0.0;
-                rowSumLL_[sa] += score(a, b, sa, sbs) - old;
+                const double term = batchTerm[toIndex(a)];
+                termT_[sbs * Cs + sa] = term;
+                rowSumLL_[sa] += term - old;
             }
             colIn_[sbs] = 1;
         }
@@ -397,9 +483,13 @@ void State::refreshCountTerms() const
             const std::size_t sa = toIndex(slotOf(a));
             if (!rowDirty_[sa])
                 continue;
+            lineTerms(a, true);
             double sum = 0.0;
-            for (int b = 0; b < K; ++b)
-                sum += score(a, b, sa, toIndex(slotOf(b)));
+            for (int b = 0; b < K; ++b) {
+                const double term = batchTerm[toIndex(b)];
+                termT_[toIndex(slotOf(b)) * Cs + sa] = term;
+                sum += term;
+            }
             rowSumLL_[sa] = sum;
         }
         if (++refreshesSinceResum_ >= std::max(64, K))
