@@ -298,6 +298,24 @@ void State::refreshCountTerms() const
         }
     }
 
+    // The prior weight of one pair and its log-gamma, by beta model.
+    auto pairBeta = [&](bool same, std::size_t sa, std::size_t sbs, double& beta, double& lgBeta) {
+        if (betaModel_ == 4) {
+            if (same) {
+                beta = colDiag_[sbs];
+                lgBeta = lgammaFast(beta);
+            } else {
+                beta = colOff_[sbs];
+                lgBeta = colLgOff_[sbs];
+            }
+        } else if (betaModel_ == 3) {
+            beta = same ? colDiag_[sbs] : colOff_[sbs] * rowRatio_[sa] * q;
+            lgBeta = lgammaFast(beta);
+        } else {
+            beta = cacheG_;
+            lgBeta = cacheLgG_;
+        }
+    };
     // One pair: the term popLL adds for donor b, 0 where it adds nothing.
     auto termOf = [&](int a, int b, std::size_t sa, std::size_t sbs) {
         const int nb = popSize_[toIndex(b)];
@@ -308,21 +326,7 @@ void State::refreshCountTerms() const
             const double x = Xmat_[sa * Cs + sbs];
             double beta;
             double lgBeta;
-            if (betaModel_ == 4) {
-                if (same) {
-                    beta = colDiag_[sbs];
-                    lgBeta = lgammaFast(beta);
-                } else {
-                    beta = colOff_[sbs];
-                    lgBeta = colLgOff_[sbs];
-                }
-            } else if (betaModel_ == 3) {
-                beta = same ? colDiag_[sbs] : colOff_[sbs] * rowRatio_[sa] * q;
-                lgBeta = lgammaFast(beta);
-            } else {
-                beta = cacheG_;
-                lgBeta = cacheLgG_;
-            }
+            pairBeta(same, sa, sbs, beta, lgBeta);
             const double logm = same ? colLogNm1_[sbs] : colLogN_[sbs];
             term = pairTerm(beta, lgBeta, x, logm, &State::lgammaFast);
         }
@@ -383,21 +387,7 @@ void State::refreshCountTerms() const
             const double x = X[sa * Cs + sbs];
             double beta;
             double lgBeta;
-            if (betaModel_ == 4) {
-                if (same) {
-                    beta = colDiag_[sbs];
-                    lgBeta = lgammaFast(beta);
-                } else {
-                    beta = colOff_[sbs];
-                    lgBeta = colLgOff_[sbs];
-                }
-            } else if (betaModel_ == 3) {
-                beta = same ? colDiag_[sbs] : colOff_[sbs] * rowRatio_[sa] * q;
-                lgBeta = lgammaFast(beta);
-            } else {
-                beta = cacheG_;
-                lgBeta = cacheLgG_;
-            }
+            pairBeta(same, sa, sbs, beta, lgBeta);
             zOut[ii] = beta + x;
             lgBetaOut[ii] = lgBeta;
             xOut[ii] = x;
