@@ -498,7 +498,15 @@ private:
     mutable double termsD_ = 0.0;
     mutable std::vector<double> savedRowSums_;
     // Scratch lines of the bulk rescoring (beta + x, lgamma(beta), x, log m,
-    // lgamma(beta + x), work space, terms) and which pairs add a term.
-    mutable std::array<std::vector<double>, 7> batchScratch_;
+    // lgamma(beta + x), terms) and which pairs add a term.
+    mutable std::array<std::vector<double>, 6> batchScratch_;
     mutable std::vector<unsigned char> batchLive_;
+    // Scratch of a trial under a new F, by slot: each donor's rate (1 where
+    // the slot is not scored), its log size and 1 where it is scored.
+    // Scratch of moveInd: the individual's copies from and to each population.
+    std::vector<double> moveFrom_;
+    std::vector<double> moveTo_;
+    mutable std::vector<double> trialBeta_;
+    mutable std::vector<double> trialLogN_;
+    mutable std::vector<double> trialLive_;
 };

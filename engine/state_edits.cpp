@@ -85,15 +85,32 @@ void State::moveInd(int ind, int to)
         updateSelf(sumXL_, xl);
         updateSelf(sumLgammaX_, xl != 0 ? lgamma(x[self][self]) : 0.0);
     }
+    // The copies of ind from and to every population first, then the
+    // updates: columns sT and sF are spread over the whole matrix, and with
+    // the sums out of the loop the processor can fetch many of their cells
+    // at once (helped by prefetching a few populations ahead).
+    moveFrom_.resize(toIndex(K));
+    moveTo_.resize(toIndex(K));
     for (int p = 0; p < K; ++p) {
-        const std::size_t sp = toIndex(slotOf(p));
         const std::vector<int>& list = indinp_[toIndex(p)];
-        const double R = sumFromIndiv(ind, list, true);
-        const double D = sumToIndiv(list, ind, true);
-        Xmat_[sp * C + sT] += D;
-        Xmat_[sT * C + sp] += R;
-        Xmat_[sp * C + sF] -= D;
-        Xmat_[sF * C + sp] -= R;
+        moveFrom_[toIndex(p)] = sumFromIndiv(ind, list, true);
+        moveTo_[toIndex(p)] = sumToIndiv(list, ind, true);
+    }
+    double* const M = Xmat_.data();
+    constexpr int kAhead = 8;
+    for (int p = 0; p < K; ++p) {
+        if (p + kAhead < K) {
+            const std::size_t ahead = toIndex(slotOf(p + kAhead)) * C;
+            __builtin_prefetch(M + ahead + sT, 1);
+            __builtin_prefetch(M + ahead + sF, 1);
+        }
+        const std::size_t sp = toIndex(slotOf(p));
+        const double R = moveFrom_[toIndex(p)];
+        const double D = moveTo_[toIndex(p)];
+        M[sp * C + sT] += D;
+        M[sT * C + sp] += R;
+        M[sp * C + sF] -= D;
+        M[sF * C + sp] -= R;
         if (useLengths_) {
             auto update = [&](std::vector<double>& m, double r, double d) {
                 m[sp * C + sT] += d;

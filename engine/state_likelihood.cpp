@@ -1,14 +1,17 @@
 // The likelihood terms of a State's populations and the plain evaluation of
 // its log posterior. The cached evaluation (state_posterior_cache.cpp) adds
-// the same terms in the same order.
+// the same terms, partly through other log-gamma code, and agrees with the
+// plain one to about 1e-12 relative.
 #include "state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <limits>
 
 #include "data.h"
 #include "lgamma_batch.h"
+#include "lgamma_series.h"
 #include "text_error.h"
 
 namespace {
@@ -16,6 +19,21 @@ namespace {
 std::size_t toIndex(int i)
 {
     return static_cast<std::size_t>(i);
+}
+
+// ln m for a member count m, from a table filled by std::log: the same
+// value without a logarithm per donor.
+double logCount(int m)
+{
+    thread_local std::vector<double> table;
+    const std::size_t i = toIndex(m);
+    if (i >= table.size()) {
+        const std::size_t old = table.size();
+        table.resize(std::max(2 * old, i + 1));
+        for (std::size_t k = old; k < table.size(); ++k)
+            table[k] = std::log(static_cast<double>(k));
+    }
+    return table[i];
 }
 
 // The rates getBeta gives recipient a under beta models 3 and 4, with the
@@ -135,14 +153,20 @@ double State::popLLWith(int a, bool literal) const
         return -std::numeric_limits<double>::infinity();
     // The log-gammas of beta + x and of beta for every donor in one batch;
     // should any argument be invalid, the scalar loop below reports it.
+    // The literal evaluation takes them with the scalar formula's own
+    // operations; the working one (the split proposals score every move of
+    // an individual with it) sums them through the series.
     thread_local std::vector<double> args;
     thread_local std::vector<double> values;
     thread_local std::vector<double> work;
+    thread_local std::vector<double> betas;
     thread_local std::vector<double> xs;
-    thread_local std::vector<int> counts;
+    thread_local std::vector<double> logms;
+    thread_local std::vector<double> ones;
     args.clear();
+    betas.clear();
     xs.clear();
-    counts.clear();
+    logms.clear();
     const RecipientRates rates = recipientRates(betaModel_, a, F, delta, popSize_[toIndex(a)],
         data_->numRows, data_->totalCopies, cFactor_);
     for (int b = 0; b < K; ++b) {
@@ -152,22 +176,35 @@ double State::popLLWith(int a, bool literal) const
             continue;
         const double x = Xmat_[cell(sa, slotOf(b))];
         const double beta = rates.apply ? rates.of(donorSum_[toIndex(slotOf(b))], a == b) : getBeta(a, b);
-        args.push_back(beta + x);
-        args.push_back(beta);
+        if (literal) {
+            args.push_back(beta + x);
+            args.push_back(beta);
+        }
+        betas.push_back(beta);
         xs.push_back(x);
-        counts.push_back(m);
+        logms.push_back(logCount(m));
     }
-    const std::size_t n = args.size();
-    values.resize(n);
-    work.resize(2 * n);
-    lgammaBatch(args.data(), values.data(), work.data(), n, true);
-    bool valid = true;
-    for (std::size_t i = 0; i < n; ++i)
-        valid = valid && !std::isnan(values[i]);
-    if (valid) {
-        for (std::size_t i = 0; i < xs.size(); ++i)
-            LL += values[2 * i] - values[2 * i + 1] - xs[i] * std::log(static_cast<double>(counts[i]));
-        return LL;
+    const std::size_t n = xs.size();
+    if (literal) {
+        values.resize(2 * n);
+        work.resize(4 * n);
+        lgammaBatch(args.data(), values.data(), work.data(), 2 * n, true);
+        bool valid = true;
+        for (std::size_t i = 0; i < 2 * n; ++i)
+            valid = valid && !std::isnan(values[i]);
+        if (valid) {
+            for (std::size_t i = 0; i < n; ++i)
+                LL += values[2 * i] - values[2 * i + 1] - xs[i] * logms[i];
+            return LL;
+        }
+    } else {
+        ones.assign(n, 1.0);
+        values.assign(n, 0.0);  // zero copies and zero log sizes
+        const double withX = lgammaSeriesSum(betas.data(), xs.data(), logms.data(), ones.data(), n);
+        const double priors = lgammaSeriesSum(betas.data(), values.data(), values.data(), ones.data(), n);
+        const double sum = withX - priors;
+        if (!std::isnan(sum))
+            return LL + sum;
     }
     for (int b = 0; b < K; ++b) {
         const int nb = popSize_[toIndex(b)];

@@ -20,9 +20,9 @@
 // edit (the sampler's rejected hyperparameter proposal) only restores the old
 // row sums; any other next step rescores the terms first.
 //
-// Whole rows and columns of pairs are rescored as one batch (lgammaBatch),
-// whose vector logarithms differ from std::log by a few units in the last
-// place at most; single pairs go through the scalar lgammaFast.
+// Whole rows and columns of pairs are rescored as one batch through
+// Stirling's series (lgammaSeries), within about 1e-15 of the Lanczos
+// formula of lgammaFast, through which single pairs go.
 //
 // Invalid input (an empty population, a prior rate of 0, ...) shows up as a
 // NaN term; the evaluation then falls back to posteriorPlain(), which reports
@@ -36,7 +36,7 @@
 #include <limits>
 
 #include "data.h"
-#include "lgamma_batch.h"
+#include "lgamma_series.h"
 #include "text_error.h"
 
 namespace {
@@ -348,15 +348,11 @@ void State::refreshCountTerms() const
     std::vector<double>& batchX = batchScratch_[2];
     std::vector<double>& batchLogM = batchScratch_[3];
     std::vector<double>& batchLg = batchScratch_[4];
-    std::vector<double>& batchWork = batchScratch_[5];
-    std::vector<double>& batchTerm = batchScratch_[6];
+    std::vector<double>& batchTerm = batchScratch_[5];
     const std::size_t Ks = toIndex(K);
-    if (batchZ.size() < Ks) {
-        for (int i = 0; i < 5; ++i)
-            batchScratch_[i].resize(Ks);
-        batchScratch_[6].resize(Ks);
-        batchWork.resize(2 * Ks);
-    }
+    if (batchZ.size() < Ks)
+        for (std::vector<double>& v : batchScratch_)
+            v.resize(Ks);
     if (batchLive_.size() < Ks)
         batchLive_.resize(Ks);
     auto lineTerms = [&](int fixed, bool fixedIsRow) {
@@ -369,7 +365,11 @@ void State::refreshCountTerms() const
         double* const xOut = batchX.data();
         double* const logMOut = batchLogM.data();
         unsigned char* const live = batchLive_.data();
+        constexpr int kAhead = 8;
         for (int i = 0; i < K; ++i) {
+            // Down a column the cells lie a row apart: fetch ahead.
+            if (!fixedIsRow && i + kAhead < K)
+                __builtin_prefetch(X + toIndex(slots[toIndex(i + kAhead)]) * Cs + sf);
             const std::size_t si = toIndex(slots[toIndex(i)]);
             const int a = fixedIsRow ? fixed : i;
             const int b = fixedIsRow ? i : fixed;
@@ -393,14 +393,48 @@ void State::refreshCountTerms() const
             xOut[ii] = x;
             logMOut[ii] = same ? colLogNm1_[sbs] : colLogN_[sbs];
         }
-        lgammaBatch(batchZ.data(), batchLg.data(), batchWork.data(), Ks, false);
+        lgammaSeries(batchZ.data(), batchLg.data(), Ks);
         for (std::size_t i = 0; i < Ks; ++i)
             batchTerm[i] = batchLive_[i]
                 ? batchLg[i] - batchLgBeta[i] - batchX[i] * batchLogM[i]
                 : 0.0;
     };
 
-    if (trial_) {
+    if (trial_ && betaModel_ == 4) {
+        // Sums only: the stored terms stay those of termsF_ and termsD_.
+        // Every donor but the recipient itself has the same rate towards
+        // all recipients, so a row is one pass over its slots of the copy
+        // matrix, and the log-gammas of the rates are summed once.
+        trialBeta_.assign(Cs, 1.0);
+        trialLogN_.assign(Cs, 0.0);
+        trialLive_.assign(Cs, 0.0);
+        double sumLgOff = 0.0;
+        for (int b = 0; b < K; ++b) {
+            if (popSize_[toIndex(b)] <= 0)
+                continue;
+            const std::size_t sbs = toIndex(slotOf(b));
+            trialBeta_[sbs] = colOff_[sbs];
+            trialLogN_[sbs] = colLogN_[sbs];
+            trialLive_[sbs] = 1.0;
+            sumLgOff += colLgOff_[sbs];
+        }
+        for (int a = 0; a < K; ++a) {
+            const std::size_t sa = toIndex(slotOf(a));
+            const double own = trialLive_[sa];
+            trialLive_[sa] = 0.0;
+            const double* row = Xmat_.data() + sa * Cs;
+            double sum = lgammaSeriesSum(trialBeta_.data(), row, trialLogN_.data(), trialLive_.data(), Cs);
+            trialLive_[sa] = own;
+            sum -= own != 0.0 ? sumLgOff - colLgOff_[sa] : sumLgOff;
+            if (popSize_[toIndex(a)] - 1 > 0) {
+                const double beta = colDiag_[sa];
+                sum += pairTerm(beta, lgammaFast(beta), row[sa], colLogNm1_[sa], &State::lgammaFast);
+            }
+            rowSumLL_[sa] = sum;
+        }
+        trial_ = false;
+        termsBehind_ = true;
+    } else if (trial_) {
         // Sums only: the stored terms stay those of termsF_ and termsD_.
         for (int a = 0; a < K; ++a) {
             const std::size_t sa = toIndex(slotOf(a));

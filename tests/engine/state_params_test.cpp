@@ -211,7 +211,7 @@ TEST(StateHyperprior, RefusedParametersLeaveTheStateAsItWas)
     // createParams on the live state re-reads the same hyperprior: fine.
     s.createParams(1.0);
     EXPECT_EQ(before, s.posterior());
-    EXPECT_EQ(s.posteriorPlain(), s.posterior());
+    expectSamePosterior(s.posteriorPlain(), s.posterior());
 }
 
 // ----- log-gamma
@@ -299,7 +299,7 @@ TEST(StateMergeWeights, CapsWithinPopulationCountsAtTheStrongestOutsideRate)
     EXPECT_EQ(8.0, s.Xmat(0, 0));
     EXPECT_EQ(6.0, s.Xmat(1, 1));
     expectConsistent(s);
-    EXPECT_EQ(s.posteriorPlain(), s.posterior());
+    expectSamePosterior(s.posteriorPlain(), s.posterior());
     expectRelNear(referencePosterior(s), s.posterior(), 1e-9, "after capping");
     // Copies made during the merge phase share the capped data; capping one
     // of them again leaves the others alone.

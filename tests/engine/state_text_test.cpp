@@ -142,7 +142,7 @@ TEST_F(PopulationString, SetFromStringOnALiveStateIsAllOrNothing)
     s.setFromString("(Q,S)(R,P)");
     EXPECT_EQ((std::vector<std::vector<int>>{{1, 3}, {2, 0}}), s.indinp());
     expectConsistent(s);
-    EXPECT_EQ(s.posteriorPlain(), s.posterior());
+    expectSamePosterior(s.posteriorPlain(), s.posterior());
     expectRelNear(referencePosterior(s), s.posterior(), 1e-9, "after setFromString");
 }
 

@@ -1,0 +1,132 @@
+// Chooses the widest implementation of the log-gamma series that this
+// processor runs, and holds the scalar one for every other machine.
+#include "lgamma_series.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "lgamma_series_kernel.h"
+
+#if defined(KARV_SERIES_AVX2)
+void lgammaSeriesAvx2(const double* z, double* out, std::size_t n);
+double lgammaSeriesSumAvx2(const double* beta, const double* x, const double* logm, const double* live,
+    std::size_t n);
+#endif
+#if defined(KARV_SERIES_AVX512)
+void lgammaSeriesAvx512(const double* z, double* out, std::size_t n);
+double lgammaSeriesSumAvx512(const double* beta, const double* x, const double* logm, const double* live,
+    std::size_t n);
+#endif
+
+namespace {
+
+// One lane: the same formula as the vector paths.
+struct Scalar {
+    using Vec = double;
+    using Mask = bool;
+    static constexpr std::size_t kWidth = 1;
+    static Vec set1(double v) { return v; }
+    static Vec load(const double* p) { return *p; }
+    static void store(double* p, Vec v) { *p = v; }
+    static Vec add(Vec a, Vec b) { return a + b; }
+    static Vec sub(Vec a, Vec b) { return a - b; }
+    static Vec mul(Vec a, Vec b) { return a * b; }
+    static Vec div(Vec a, Vec b) { return a / b; }
+    static Vec recip(Vec v) { return 1.0 / v; }
+    static Vec fmadd(Vec a, Vec b, Vec c) { return a * b + c; }
+    static void split(Vec v, Vec& m, Vec& e)
+    {
+        int exponent = 0;
+        m = 2.0 * std::frexp(v, &exponent);
+        e = exponent - 1;
+    }
+    static Mask lt(Vec a, Vec b) { return a < b; }
+    static Mask nonZero(Vec v) { return v != 0.0; }
+    static Mask andMask(Mask a, Mask b) { return a && b; }
+    static Mask andNotMask(Mask a, Mask b) { return !a && b; }
+    static bool any(Mask m) { return m; }
+    static Vec select(Mask m, Vec ifTrue, Vec ifFalse) { return m ? ifTrue : ifFalse; }
+    static double sum(Vec v) { return v; }
+};
+
+void valuesScalar(const double* z, double* out, std::size_t n)
+{
+    series::values<Scalar>(z, out, n);
+}
+
+double sumScalar(const double* beta, const double* x, const double* logm, const double* live, std::size_t n)
+{
+    return series::sum<Scalar>(beta, x, logm, live, n);
+}
+
+struct Path {
+    const char* name;
+    void (*values)(const double*, double*, std::size_t);
+    double (*sum)(const double*, const double*, const double*, const double*, std::size_t);
+};
+
+bool runs(const char* name)
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    __builtin_cpu_init();
+    if (std::strcmp(name, "avx512") == 0)
+        return __builtin_cpu_supports("avx512f") != 0;
+    if (std::strcmp(name, "avx2") == 0)
+        return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0;
+#endif
+    return std::strcmp(name, "scalar") == 0;
+}
+
+// Widest first.
+const Path kPaths[] = {
+#if defined(KARV_SERIES_AVX512)
+    {"avx512", &lgammaSeriesAvx512, &lgammaSeriesSumAvx512},
+#endif
+#if defined(KARV_SERIES_AVX2)
+    {"avx2", &lgammaSeriesAvx2, &lgammaSeriesSumAvx2},
+#endif
+    {"scalar", &valuesScalar, &sumScalar},
+};
+
+const Path* bestPath()
+{
+    for (const Path& p : kPaths)
+        if (runs(p.name))
+            return &p;
+    return &kPaths[sizeof(kPaths) / sizeof(kPaths[0]) - 1];
+}
+
+const Path*& current()
+{
+    static const Path* path = bestPath();
+    return path;
+}
+
+}  // namespace
+
+void lgammaSeries(const double* z, double* out, std::size_t n)
+{
+    current()->values(z, out, n);
+}
+
+double lgammaSeriesSum(const double* beta, const double* x, const double* logm, const double* live,
+    std::size_t n)
+{
+    return current()->sum(beta, x, logm, live, n);
+}
+
+const char* lgammaSeriesPath()
+{
+    return current()->name;
+}
+
+bool lgammaSeriesUsePath(const char* name)
+{
+    for (const Path& p : kPaths) {
+        if (std::strcmp(p.name, name) == 0 && runs(p.name)) {
+            current() = &p;
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,37 @@
+// Log-gamma of whole arrays through Stirling's series, for the cached
+// posterior's bulk rescoring of pair terms and its trial sums under a new F.
+//
+// Arguments below 10 are moved up by ten with the recurrence
+//   ln G(z) = ln G(z + 10) - ln(z (z + 1) ... (z + 9)),
+// and the series is taken to its term in w^-13, whose first omitted term is
+// below 1e-16 for w >= 10. The values agree with State::lgamma to about
+// 1e-15 relative (a few 1e-15 absolute near the zeros at 1 and 2), not bit
+// for bit: they suit sums that are compared within a relative tolerance,
+// not the literal reference evaluation.
+//
+// The work runs in AVX-512 or AVX2 instructions with glibc's vector
+// logarithm where the processor and the library have them, and in scalar
+// code otherwise; every path computes the same formula.
+#pragma once
+
+#include <cstddef>
+
+// out[i] = ln G(z[i]) for i in [0, n); NaN where z[i] is not a finite number
+// above 0. out may equal z.
+void lgammaSeries(const double* z, double* out, std::size_t n);
+
+// The sum over the i in [0, n) with live[i] != 0 of
+//   ln G(beta[i] + x[i]) - x[i] * logm[i];
+// NaN if a live argument beta[i] + x[i] is not a finite number above 0.
+// Entries that are not live are never looked at beyond live[i], so they may
+// hold anything.
+double lgammaSeriesSum(const double* beta, const double* x, const double* logm, const double* live,
+    std::size_t n);
+
+// Which implementation runs: "avx512", "avx2" or "scalar".
+const char* lgammaSeriesPath();
+
+// Makes the named implementation the one that runs, for tests and
+// benchmarks; false (and no change) where it is not built or the processor
+// lacks its instructions.
+bool lgammaSeriesUsePath(const char* name);

@@ -1,0 +1,182 @@
+// The log-gamma series, on every implementation this processor runs,
+// against the C library's lgamma.
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "lgamma_series.h"
+
+namespace {
+
+const char* const kPaths[] = {"avx512", "avx2", "scalar"};
+
+// Arguments across the range the posterior meets: tiny prior rates
+// (subnormal included), values near the zeros of lgamma at 1 and 2, both
+// sides of the shift at 10, and large copy counts.
+std::vector<double> sampleArguments()
+{
+    std::vector<double> z = {4.9e-324, 1e-310, 1e-300, 1e-60, 1e-50, 1e-12, 3.7e-5, 0.01, 0.5, 0.999999,
+        1.0, 1.0000001, 1.5, 2.0, 2.5, 3.0, 7.25, 9.999999999, 10.0, 10.000000001, 123.456, 1e4, 2.5e6,
+        1e12, 1e100};
+    for (int i = 1; i <= 60; ++i)
+        z.push_back(0.37 * i * i);
+    return z;
+}
+
+// Relative 1e-14 of the value, with an absolute floor where lgamma crosses
+// zero and the shifted form cancels.
+double tolerance(double expected)
+{
+    return 1e-14 * std::fabs(expected) + 5e-14;
+}
+
+class LgammaSeriesPath : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        if (!lgammaSeriesUsePath(GetParam()))
+            GTEST_SKIP() << GetParam() << " does not run on this processor";
+    }
+    void TearDown() override
+    {
+        for (const char* p : kPaths)
+            if (lgammaSeriesUsePath(p))
+                break;
+    }
+};
+
+TEST_P(LgammaSeriesPath, ValuesMatchTheLibraryAtEveryLength)
+{
+    const std::vector<double> z = sampleArguments();
+    // Every length from 0 up (each vector remainder), and one long array
+    // that crosses several blocks.
+    std::vector<std::vector<double>> inputs;
+    for (std::size_t n = 0; n <= z.size(); ++n)
+        inputs.emplace_back(z.begin(), z.begin() + static_cast<std::ptrdiff_t>(n));
+    std::vector<double> longInput;
+    for (int r = 0; r < 13; ++r)
+        longInput.insert(longInput.end(), z.begin(), z.end());
+    inputs.push_back(longInput);
+    for (const std::vector<double>& in : inputs) {
+        std::vector<double> out(in.size(), -7.0);
+        lgammaSeries(in.data(), out.data(), in.size());
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const double expected = std::lgamma(in[i]);
+            EXPECT_NEAR(out[i], expected, tolerance(expected)) << "n=" << in.size() << " z=" << in[i];
+        }
+    }
+}
+
+TEST_P(LgammaSeriesPath, InvalidArgumentsGiveNaNAndLeaveTheirNeighbours)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<double> z = {3.5, 0.0, -0.0, -1.0, -2.5, inf, -inf, std::nan(""), 0.25, 42.0};
+    std::vector<double> out(z.size());
+    lgammaSeries(z.data(), out.data(), z.size());
+    for (std::size_t i = 1; i <= 7; ++i)
+        EXPECT_TRUE(std::isnan(out[i])) << "z=" << z[i];
+    for (const std::size_t i : {0u, 8u, 9u})
+        EXPECT_NEAR(out[i], std::lgamma(z[i]), tolerance(std::lgamma(z[i])));
+    // In place.
+    std::vector<double> same = z;
+    lgammaSeries(same.data(), same.data(), same.size());
+    EXPECT_NEAR(same[9], std::lgamma(42.0), tolerance(std::lgamma(42.0)));
+}
+
+struct SumCase {
+    std::vector<double> beta;
+    std::vector<double> x;
+    std::vector<double> logm;
+    std::vector<double> live;
+};
+
+// A row as the cached posterior scores it: prior rates near 0.4, copy counts
+// mostly below 10, some large, a few tiny rates, and dead entries that hold
+// values no live entry may have.
+SumCase randomRow(std::size_t n, unsigned seed)
+{
+    std::mt19937_64 gen(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    SumCase c;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double u = unit(gen);
+        const bool live = unit(gen) < 0.85;
+        double beta = 0.2 + 0.4 * unit(gen);
+        double x = u < 0.1 ? 50.0 + 1e4 * unit(gen) : 8.0 * unit(gen);
+        if (u > 0.97) {
+            beta = 1e-55 * unit(gen) + 1e-300;
+            x = 0.0;
+        }
+        if (!live) {
+            // Garbage that must not reach the sum.
+            beta = i % 3 == 0 ? std::nan("") : -5.0;
+            x = i % 2 == 0 ? std::numeric_limits<double>::infinity() : 1.0;
+        }
+        c.beta.push_back(beta);
+        c.x.push_back(x);
+        c.logm.push_back(std::log(1.0 + 30.0 * unit(gen)));
+        c.live.push_back(live ? 1.0 : 0.0);
+    }
+    return c;
+}
+
+double referenceSum(const SumCase& c)
+{
+    long double s = 0.0L;
+    for (std::size_t i = 0; i < c.beta.size(); ++i)
+        if (c.live[i] != 0.0)
+            s += std::lgamma(static_cast<long double>(c.beta[i]) + c.x[i])
+                - static_cast<long double>(c.x[i]) * c.logm[i];
+    return static_cast<double>(s);
+}
+
+TEST_P(LgammaSeriesPath, SumMatchesTheLibraryAndSkipsDeadEntries)
+{
+    for (const std::size_t n : {0u, 1u, 3u, 7u, 8u, 9u, 31u, 255u, 256u, 257u, 1000u, 4099u}) {
+        const SumCase c = randomRow(n, static_cast<unsigned>(n) + 11u);
+        double scale = 0.0;
+        for (std::size_t i = 0; i < n; ++i)
+            if (c.live[i] != 0.0)
+                scale += std::fabs(std::lgamma(c.beta[i] + c.x[i])) + std::fabs(c.x[i] * c.logm[i]);
+        const double got = lgammaSeriesSum(c.beta.data(), c.x.data(), c.logm.data(), c.live.data(), n);
+        EXPECT_NEAR(got, referenceSum(c), 1e-14 * scale + 1e-12) << "n=" << n;
+    }
+}
+
+TEST_P(LgammaSeriesPath, SumIsNaNWhenALiveArgumentIsInvalid)
+{
+    SumCase c = randomRow(40, 3);
+    for (double& l : c.live)
+        l = 1.0;
+    for (std::size_t i = 0; i < c.beta.size(); ++i) {
+        c.beta[i] = 0.4;
+        c.x[i] = 2.0;
+    }
+    const double ok = lgammaSeriesSum(c.beta.data(), c.x.data(), c.logm.data(), c.live.data(), 40);
+    EXPECT_FALSE(std::isnan(ok));
+    for (const double bad : {0.0, -3.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+        SumCase d = c;
+        d.beta[37] = bad;
+        d.x[37] = 0.0;
+        EXPECT_TRUE(std::isnan(lgammaSeriesSum(d.beta.data(), d.x.data(), d.logm.data(), d.live.data(), 40)))
+            << "beta=" << bad;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPaths, LgammaSeriesPath, testing::ValuesIn(kPaths),
+    [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+TEST(LgammaSeries, ThePathInUseRunsHere)
+{
+    const std::string path = lgammaSeriesPath();
+    EXPECT_TRUE(path == "avx512" || path == "avx2" || path == "scalar");
+    EXPECT_TRUE(lgammaSeriesUsePath(path.c_str()));
+    EXPECT_FALSE(lgammaSeriesUsePath("no such path"));
+    EXPECT_EQ(lgammaSeriesPath(), path);
+}
+
+}  // namespace
