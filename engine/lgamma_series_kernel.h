@@ -69,6 +69,8 @@ inline typename V::Vec logPositive(typename V::Vec x)
 // combines them. Keeping the calls apart from the arithmetic lets both run
 // at full width.
 constexpr std::size_t kBlock = 256;
+// How far ahead of its use (in doubles) sum() asks for the copy counts.
+constexpr std::size_t kPrefetchAhead = 256;
 
 // First pass for one vector of valid arguments z: w, the shift product (1
 // where no shift is made) and ln(2 pi) / 2 plus the series in 1 / w.
@@ -183,6 +185,8 @@ double sum(const double* beta, const double* x, const double* logm, const double
             Vec xv;
             Vec lm;
             Vec lv;
+            // The copy counts usually stream from memory: fetch well ahead.
+            __builtin_prefetch(x + start + k + kPrefetchAhead);
             if (k + W <= count) {
                 b = V::load(beta + start + k);
                 xv = V::load(x + start + k);

@@ -89,12 +89,22 @@ void State::moveInd(int ind, int to)
     // updates: columns sT and sF are spread over the whole matrix, and with
     // the sums out of the loop the processor can fetch many of their cells
     // at once (helped by prefetching a few populations ahead).
-    moveFrom_.resize(toIndex(K));
-    moveTo_.resize(toIndex(K));
-    for (int p = 0; p < K; ++p) {
-        const std::vector<int>& list = indinp_[toIndex(p)];
-        moveFrom_[toIndex(p)] = sumFromIndiv(ind, list, true);
-        moveTo_[toIndex(p)] = sumToIndiv(list, ind, true);
+    // One pass over the individuals, along ind's row and (transposed)
+    // column of the copy matrix, adds each copy to its population's sums.
+    moveFrom_.assign(toIndex(K), 0.0);
+    moveTo_.assign(toIndex(K), 0.0);
+    {
+        const std::size_t N = x.size();  // a row per individual, as indPop_
+        const double* const row = x[self].data();
+        const double* const column = copyT_->data() + self * N;
+        const int* const popOf = indPop_.data();
+        double* const from = moveFrom_.data();
+        double* const to = moveTo_.data();
+        for (std::size_t j = 0; j < N; ++j) {
+            const std::size_t p = toIndex(popOf[j]);
+            from[p] += row[j] / cFactor_;
+            to[p] += column[j] / cFactor_;
+        }
     }
     double* const M = Xmat_.data();
     constexpr int kAhead = 8;

@@ -400,6 +400,19 @@ void State::refreshCountTerms() const
                 : 0.0;
     };
 
+    // A row's terms into the donor-major store: one cell per donor column,
+    // a row apart, so fetched ahead.
+    auto storeRow = [&](std::size_t sa) {
+        double* const T = termT_.data();
+        const int* const slots = popSlot_.data();
+        constexpr int kAhead = 8;
+        for (int b = 0; b < K; ++b) {
+            if (b + kAhead < K)
+                __builtin_prefetch(T + toIndex(slots[toIndex(b + kAhead)]) * Cs + sa, 1);
+            T[toIndex(slots[toIndex(b)]) * Cs + sa] = batchTerm[toIndex(b)];
+        }
+    };
+
     if (trial_ && betaModel_ == 4) {
         // Sums only: the stored terms stay those of termsF_ and termsD_.
         // Every donor but the recipient itself has the same rate towards
@@ -451,8 +464,7 @@ void State::refreshCountTerms() const
         for (int a = 0; a < K; ++a) {
             const std::size_t sa = toIndex(slotOf(a));
             lineTerms(a, true);
-            for (int b = 0; b < K; ++b)
-                termT_[toIndex(slotOf(b)) * Cs + sa] = batchTerm[toIndex(b)];
+            storeRow(sa);
         }
         std::fill(colIn_.begin(), colIn_.end(), 0);
         for (int b = 0; b < K; ++b)
@@ -508,12 +520,10 @@ void State::refreshCountTerms() const
             if (!rowDirty_[sa])
                 continue;
             lineTerms(a, true);
+            storeRow(sa);
             double sum = 0.0;
-            for (int b = 0; b < K; ++b) {
-                const double term = batchTerm[toIndex(b)];
-                termT_[toIndex(slotOf(b)) * Cs + sa] = term;
-                sum += term;
-            }
+            for (int b = 0; b < K; ++b)
+                sum += batchTerm[toIndex(b)];
             rowSumLL_[sa] = sum;
         }
         if (++refreshesSinceResum_ >= std::max(64, K))
