@@ -63,19 +63,20 @@ inline typename V::Vec logPositive(typename V::Vec x)
     return V::sub(V::mul(e, V::set1(kLn2Hi)), V::sub(V::sub(hfsq, inner), f));
 }
 
-// Arguments are handled in blocks of kBlock: a first pass forms the shifted
-// argument w, the shift product and the series for every vector of the
-// block, a second takes the logarithms back to back (a call each), a third
-// combines them. Keeping the calls apart from the arithmetic lets both run
-// at full width.
-constexpr std::size_t kBlock = 256;
 // How far ahead of its use (in doubles) sum() asks for the copy counts.
 constexpr std::size_t kPrefetchAhead = 256;
 
-// First pass for one vector of valid arguments z: w, the shift product (1
-// where no shift is made) and ln(2 pi) / 2 plus the series in 1 / w.
+// ln G(z) of valid arguments z, but for the logarithm of the shift product:
+// `value` is ln G(w) for the shifted argument w, `product` the shift product
+// (1 where no shift is made), so that ln G(z) = value - ln(product).
 template <class V>
-inline void prepare(typename V::Vec z, double* w, double* product, double* series)
+struct Parts {
+    typename V::Vec value;
+    typename V::Vec product;
+};
+
+template <class V>
+inline Parts<V> parts(typename V::Vec z)
 {
     using Vec = typename V::Vec;
     const auto small = V::lt(z, V::set1(kShift));
@@ -84,8 +85,8 @@ inline void prepare(typename V::Vec z, double* w, double* product, double* serie
     const Vec u = V::mul(z, V::add(z, V::set1(9.0)));
     const Vec p = V::mul(V::mul(V::mul(u, V::add(u, V::set1(8.0))), V::mul(V::add(u, V::set1(14.0)),
         V::add(u, V::set1(18.0)))), V::add(u, V::set1(20.0)));
-    const Vec wv = V::select(small, V::add(z, V::set1(kShift)), z);
-    const Vec y = V::recip(wv);
+    const Vec w = V::select(small, V::add(z, V::set1(kShift)), z);
+    const Vec y = V::recip(w);
     const Vec y2 = V::mul(y, y);
     Vec s = V::set1(kC13);
     s = V::fmadd(s, y2, V::set1(kC11));
@@ -95,23 +96,9 @@ inline void prepare(typename V::Vec z, double* w, double* product, double* serie
     s = V::fmadd(s, y2, V::set1(kC3));
     s = V::fmadd(s, y2, V::set1(kC1));
     s = V::fmadd(s, y, V::set1(kHalfLog2Pi));
-    V::store(w, wv);
-    V::store(product, V::select(small, p, V::set1(1.0)));
-    V::store(series, s);
-}
-
-// ln G(w) from w, ln w and the series: (w - 1/2) ln w - w + series.
-template <class V>
-inline typename V::Vec stirling(typename V::Vec w, typename V::Vec logW, typename V::Vec series)
-{
-    return V::add(V::sub(V::mul(V::sub(w, V::set1(0.5)), logW), w), series);
-}
-
-template <class V>
-inline void logInPlace(double* v, std::size_t n)
-{
-    for (std::size_t i = 0; i < n; i += V::kWidth)
-        V::store(v + i, logPositive<V>(V::load(v + i)));
+    // (w - 1/2) ln w - w + ln(2 pi) / 2 + series
+    const Vec value = V::add(V::sub(V::mul(V::sub(w, V::set1(0.5)), logPositive<V>(w)), w), s);
+    return {value, V::select(small, p, V::set1(1.0))};
 }
 
 // Lanes that hold a finite number above 0.
@@ -122,137 +109,103 @@ inline typename V::Mask validArgument(typename V::Vec z)
 }
 
 template <class V>
+inline typename V::Vec valuesOf(typename V::Vec raw)
+{
+    const auto valid = validArgument<V>(raw);
+    const Parts<V> p = parts<V>(V::select(valid, raw, V::set1(1.0)));
+    return V::select(valid, V::sub(p.value, logPositive<V>(p.product)), V::set1(kNaN));
+}
+
+template <class V>
 void values(const double* z, double* out, std::size_t n)
 {
-    using Vec = typename V::Vec;
     constexpr std::size_t W = V::kWidth;
-    alignas(64) double in[kBlock];
-    alignas(64) double w[kBlock];
-    alignas(64) double prod[kBlock];
-    alignas(64) double ser[kBlock];
-    for (std::size_t start = 0; start < n; start += kBlock) {
-        const std::size_t count = n - start < kBlock ? n - start : kBlock;
-        const std::size_t padded = (count + W - 1) / W * W;
-        for (std::size_t k = 0; k < padded; ++k)
-            in[k] = k < count ? z[start + k] : 1.0;
-        for (std::size_t k = 0; k < padded; k += W) {
-            const Vec raw = V::load(in + k);
-            prepare<V>(V::select(validArgument<V>(raw), raw, V::set1(1.0)), w + k, prod + k, ser + k);
-        }
-        logInPlace<V>(w, padded);
-        logInPlace<V>(prod, padded);
-        for (std::size_t k = 0; k < padded; k += W) {
-            const Vec raw = V::load(in + k);
-            const Vec arg = V::select(validArgument<V>(raw), raw, V::set1(1.0));
-            const auto small = V::lt(arg, V::set1(kShift));
-            const Vec wv = V::select(small, V::add(arg, V::set1(kShift)), arg);
-            const Vec v = V::sub(stirling<V>(wv, V::load(w + k), V::load(ser + k)), V::load(prod + k));
-            V::store(in + k, V::select(validArgument<V>(raw), v, V::set1(kNaN)));
-        }
-        for (std::size_t k = 0; k < count; ++k)
-            out[start + k] = in[k];
+    std::size_t i = 0;
+    for (; i + W <= n; i += W)
+        V::store(out + i, valuesOf<V>(V::load(z + i)));
+    if (i < n) {
+        double in[W];
+        for (std::size_t k = 0; k < W; ++k)
+            in[k] = i + k < n ? z[i + k] : 1.0;
+        V::store(in, valuesOf<V>(V::load(in)));
+        for (std::size_t k = 0; i + k < n; ++k)
+            out[i + k] = in[k];
     }
+}
+
+// The running state of sum(): the terms so far, and the shift products
+// whose logarithm is still to be subtracted.
+template <class V>
+struct SumState {
+    typename V::Vec acc;
+    typename V::Vec product;
+    bool invalid;
+};
+
+// One vector of sum(): adds its terms, multiplies its shift products into
+// the state's (tiny arguments have theirs taken on their own, so that the
+// product of a run never leaves the range of a double).
+template <class V>
+inline void sumVector(SumState<V>& st, typename V::Vec b, typename V::Vec xv, typename V::Vec lm,
+    typename V::Vec lv)
+{
+    using Vec = typename V::Vec;
+    const Vec one = V::set1(1.0);
+    const Vec zero = V::set1(0.0);
+    const Vec raw = V::add(b, xv);
+    const auto isLive = V::nonZero(lv);
+    const auto valid = validArgument<V>(raw);
+    if (V::any(V::andNotMask(valid, isLive)))
+        st.invalid = true;
+    const auto use = V::andMask(isLive, valid);
+    const Vec a = V::select(use, raw, one);
+    const Parts<V> p = parts<V>(a);
+    Vec term = V::sub(p.value, V::mul(xv, lm));
+    const auto tiny = V::andMask(use, V::lt(a, V::set1(kTinyArgument)));
+    if (V::any(tiny))
+        term = V::sub(term, V::select(tiny, logPositive<V>(p.product), zero));
+    st.acc = V::add(st.acc, V::select(use, term, zero));
+    st.product = V::mul(st.product, V::select(V::andNotMask(tiny, use), p.product, one));
 }
 
 template <class V>
 double sum(const double* beta, const double* x, const double* logm, const double* live, std::size_t n)
 {
-    using Vec = typename V::Vec;
     constexpr std::size_t W = V::kWidth;
     // Shift products are multiplied together four vectors at a time before
     // their logarithm is taken; each lies in [9! 1e-50, 3.4e11], so four
     // stay far inside the range of a double.
     constexpr std::size_t kRun = 4;
-    alignas(64) double arg[kBlock];
-    alignas(64) double used[kBlock];     // 1 where the lane counts, else 0
-    alignas(64) double logW[kBlock];     // w, then its logarithm
-    alignas(64) double prod[kBlock];     // shift products, 1 where not used or tiny
-    alignas(64) double tinyProd[kBlock]; // shift products of tiny arguments, else 1
-    alignas(64) double ser[kBlock];
-    alignas(64) double runProd[kBlock];
-    alignas(64) double rest[kBlock];     // - x logm
-    const Vec one = V::set1(1.0);
-    const Vec zero = V::set1(0.0);
-    const Vec tinyBound = V::set1(kTinyArgument);
-    Vec acc = zero;
-    bool invalid = false;
-    for (std::size_t start = 0; start < n; start += kBlock) {
-        const std::size_t count = n - start < kBlock ? n - start : kBlock;
-        const std::size_t padded = (count + W - 1) / W * W;
-        bool anyTiny = false;
-        for (std::size_t k = 0; k < padded; k += W) {
-            Vec b;
-            Vec xv;
-            Vec lm;
-            Vec lv;
-            // The copy counts usually stream from memory: fetch well ahead.
-            __builtin_prefetch(x + start + k + kPrefetchAhead);
-            if (k + W <= count) {
-                b = V::load(beta + start + k);
-                xv = V::load(x + start + k);
-                lm = V::load(logm + start + k);
-                lv = V::load(live + start + k);
-            } else {
-                alignas(64) double tb[W];
-                alignas(64) double tx[W];
-                alignas(64) double tl[W];
-                alignas(64) double tv[W];
-                for (std::size_t j = 0; j < W; ++j) {
-                    const bool inside = k + j < count;
-                    tb[j] = inside ? beta[start + k + j] : 1.0;
-                    tx[j] = inside ? x[start + k + j] : 0.0;
-                    tl[j] = inside ? logm[start + k + j] : 0.0;
-                    tv[j] = inside ? live[start + k + j] : 0.0;
-                }
-                b = V::load(tb);
-                xv = V::load(tx);
-                lm = V::load(tl);
-                lv = V::load(tv);
-            }
-            const Vec raw = V::add(b, xv);
-            const auto isLive = V::nonZero(lv);
-            const auto valid = validArgument<V>(raw);
-            if (V::any(V::andNotMask(valid, isLive)))
-                invalid = true;
-            const auto use = V::andMask(isLive, valid);
-            const Vec a = V::select(use, raw, one);
-            V::store(arg + k, a);
-            V::store(used + k, V::select(use, one, zero));
-            V::store(rest + k, V::select(use, V::sub(zero, V::mul(xv, lm)), zero));
-            prepare<V>(a, logW + k, prod + k, ser + k);
-            const Vec p = V::load(prod + k);
-            const auto tiny = V::andMask(use, V::lt(a, tinyBound));
-            V::store(tinyProd + k, V::select(tiny, p, one));
-            if (V::any(tiny))
-                anyTiny = true;
-            V::store(prod + k, V::select(V::andNotMask(tiny, use), p, one));
-        }
-        // Runs of kRun vectors of products multiplied together.
-        std::size_t runs = 0;
-        for (std::size_t k = 0; k < padded; k += W * kRun, ++runs) {
-            Vec p = one;
-            for (std::size_t j = k; j < k + W * kRun && j < padded; j += W)
-                p = V::mul(p, V::load(prod + j));
-            V::store(runProd + runs * W, p);
-        }
-        for (std::size_t k = 0; k < padded; k += W)
-            V::store(arg + k, V::load(logW + k));  // arg now holds w
-        logInPlace<V>(logW, padded);
-        logInPlace<V>(runProd, runs * W);
-        if (anyTiny)
-            logInPlace<V>(tinyProd, padded);
-        for (std::size_t k = 0; k < padded; k += W) {
-            Vec g = stirling<V>(V::load(arg + k), V::load(logW + k), V::load(ser + k));
-            if (anyTiny)
-                g = V::sub(g, V::load(tinyProd + k));
-            acc = V::add(acc, V::select(V::nonZero(V::load(used + k)), V::add(g, V::load(rest + k)), zero));
-        }
-        for (std::size_t r = 0; r < runs; ++r)
-            acc = V::sub(acc, V::load(runProd + r * W));
+    SumState<V> st{V::set1(0.0), V::set1(1.0), false};
+    std::size_t i = 0;
+    for (; i + W * kRun <= n; i += W * kRun) {
+        // The copy counts usually stream from memory: fetch well ahead.
+        for (std::size_t j = 0; j < W * kRun; j += 8)
+            __builtin_prefetch(x + i + j + kPrefetchAhead);
+        for (std::size_t j = 0; j < W * kRun; j += W)
+            sumVector<V>(st, V::load(beta + i + j), V::load(x + i + j), V::load(logm + i + j),
+                V::load(live + i + j));
+        st.acc = V::sub(st.acc, logPositive<V>(st.product));
+        st.product = V::set1(1.0);
     }
-    if (invalid)
+    for (; i < n; i += W) {
+        double b[W];
+        double xs[W];
+        double lm[W];
+        double lv[W];
+        for (std::size_t k = 0; k < W; ++k) {
+            const bool inside = i + k < n;
+            b[k] = inside ? beta[i + k] : 1.0;
+            xs[k] = inside ? x[i + k] : 0.0;
+            lm[k] = inside ? logm[i + k] : 0.0;
+            lv[k] = inside ? live[i + k] : 0.0;
+        }
+        sumVector<V>(st, V::load(b), V::load(xs), V::load(lm), V::load(lv));
+    }
+    st.acc = V::sub(st.acc, logPositive<V>(st.product));
+    if (st.invalid)
         return kNaN;
-    return V::sum(acc);
+    return V::sum(st.acc);
 }
 
 }  // namespace series
