@@ -45,7 +45,7 @@ void BM_LanczosBatch(benchmark::State& state)
     std::vector<double> out(kN);
     std::vector<double> work(2 * kN);
     for (auto _ : state) {
-        lgammaBatch(r.z.data(), out.data(), work.data(), kN, false);
+        lgammaBatch(r.z.data(), out.data(), work.data(), kN);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(static_cast<long long>(state.iterations() * kN));

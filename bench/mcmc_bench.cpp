@@ -9,6 +9,9 @@
 // size per process, e.g. --benchmark_filter=DefaultRun/2000, for a peak that
 // belongs to that size alone).
 //
+// BM_DefaultRunAvx2: the run at N = 2000 with the log-gamma series in AVX2
+// instructions only, for processors without AVX-512.
+//
 // BM_CachedVersusPlain: the first 500 steps of the same run twice from the
 // same seed, scoring every proposal with the cached posterior and with the
 // plain evaluation; reports both times and their ratio (goal: 20 or more).
@@ -28,6 +31,7 @@
 #include <vector>
 
 #include "data.h"
+#include "lgamma_series.h"
 #include "mcmc_sampler.h"
 #include "rng.h"
 #include "simulate.h"
@@ -87,8 +91,29 @@ State startState(const Data& data)
     return State::StateRandom(&data, -1, kHyperprior, 1.0, 4, 1.0, nullptr, -1, 1);
 }
 
+void defaultRun(benchmark::State& bench);
+
 void BM_DefaultRun(benchmark::State& bench)
 {
+    defaultRun(bench);
+}
+
+// The same run with the log-gamma series in AVX2 instructions, as on a
+// processor without AVX-512.
+void BM_DefaultRunAvx2(benchmark::State& bench)
+{
+    const std::string before = lgammaSeriesPath();
+    if (!lgammaSeriesUsePath("avx2")) {
+        bench.SkipWithError("AVX2 does not run here");
+        return;
+    }
+    defaultRun(bench);
+    lgammaSeriesUsePath(before.c_str());
+}
+
+void defaultRun(benchmark::State& bench)
+{
+    bench.SetLabel(lgammaSeriesPath());
     const int individuals = static_cast<int>(bench.range(0));
     const std::unique_ptr<Data> data = simulatedData(individuals);
     NullBuffer nullBuffer;
@@ -133,6 +158,7 @@ BENCHMARK(BM_DefaultRun)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();
+BENCHMARK(BM_DefaultRunAvx2)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void BM_CachedVersusPlain(benchmark::State& bench)
 {

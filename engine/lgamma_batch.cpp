@@ -8,14 +8,6 @@
 #include <cmath>
 #include <limits>
 
-#if defined(KARV_HAVE_LIBMVEC) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-// glibc's vector logarithm, four doubles at once (AVX2); within a few units
-// in the last place of std::log.
-extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4v_log(__m256d x);
-#define KARV_VECTOR_LOG 1
-#endif
-
 namespace {
 
 // Pass 1: the series s and the shifted argument z + 6.5.
@@ -85,31 +77,9 @@ void batchPortable(const double* z, double* out, double* work, std::size_t n)
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define KARV_LGAMMA_AVX2 1
 // AVX2 only, no FMA: a fused multiply-add would round differently.
-__attribute__((target("avx2"))) void batchAvx2(const double* z, double* out, double* work,
-    std::size_t n, bool exactLogs)
+__attribute__((target("avx2"))) void batchAvx2(const double* z, double* out, double* work, std::size_t n)
 {
-#ifdef KARV_VECTOR_LOG
-    if (exactLogs) {
-        runBatch(z, out, work, n);
-        return;
-    }
-    double* s = work;
-    double* t = work + n;
-    seriesPass(z, s, t, n);
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        _mm256_storeu_pd(s + i, _ZGVdN4v_log(_mm256_loadu_pd(s + i)));
-        _mm256_storeu_pd(t + i, _ZGVdN4v_log(_mm256_loadu_pd(t + i)));
-    }
-    for (; i < n; ++i) {
-        s[i] = std::log(s[i]);
-        t[i] = std::log(t[i]);
-    }
-    finishPass(z, s, t, out, n);
-#else
-    (void)exactLogs;
     runBatch(z, out, work, n);
-#endif
 }
 
 bool haveAvx2()
@@ -121,11 +91,11 @@ bool haveAvx2()
 
 }  // namespace
 
-void lgammaBatch(const double* z, double* out, double* work, std::size_t n, bool exactLogs)
+void lgammaBatch(const double* z, double* out, double* work, std::size_t n)
 {
 #ifdef KARV_LGAMMA_AVX2
     if (haveAvx2()) {
-        batchAvx2(z, out, work, n, exactLogs);
+        batchAvx2(z, out, work, n);
         return;
     }
 #endif

@@ -7,8 +7,7 @@
 // out[i] = State::lgammaFast(z[i]) for i in [0, n): the same Lanczos formula
 // with the same operations in the same order, NaN where z is not a positive
 // finite number. The divisions run in vector instructions (with AVX2 where
-// the processor has it). With exactLogs the logarithms are std::log's and
-// every value equals the scalar one bit for bit; without, they may come from
-// glibc's vector logarithm (a few units in the last place). `work` must hold
-// 2 n doubles; out may not alias z or work.
-void lgammaBatch(const double* z, double* out, double* work, std::size_t n, bool exactLogs);
+// the processor has it), the logarithms are std::log's: every value equals
+// the scalar one bit for bit. `work` must hold 2 n doubles; out may not
+// alias z or work.
+void lgammaBatch(const double* z, double* out, double* work, std::size_t n);

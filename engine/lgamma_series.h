@@ -9,9 +9,9 @@
 // for bit: they suit sums that are compared within a relative tolerance,
 // not the literal reference evaluation.
 //
-// The work runs in AVX-512 or AVX2 instructions with glibc's vector
-// logarithm where the processor and the library have them, and in scalar
-// code otherwise; every path computes the same formula.
+// The work runs in AVX-512 or AVX2 instructions where the processor has
+// them, and in scalar code otherwise; every path computes the same formula,
+// with a logarithm of its own (within one unit in the last place).
 #pragma once
 
 #include <cstddef>

@@ -188,7 +188,7 @@ double State::popLLWith(int a, bool literal) const
     if (literal) {
         values.resize(2 * n);
         work.resize(4 * n);
-        lgammaBatch(args.data(), values.data(), work.data(), 2 * n, true);
+        lgammaBatch(args.data(), values.data(), work.data(), 2 * n);
         bool valid = true;
         for (std::size_t i = 0; i < 2 * n; ++i)
             valid = valid && !std::isnan(values[i]);

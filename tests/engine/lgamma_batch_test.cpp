@@ -22,11 +22,11 @@ std::vector<double> sampleArguments()
     return z;
 }
 
-std::vector<double> batch(const std::vector<double>& z, std::size_t n, bool exactLogs)
+std::vector<double> batch(const std::vector<double>& z, std::size_t n)
 {
     std::vector<double> out(n);
     std::vector<double> work(2 * n);
-    lgammaBatch(z.data(), out.data(), work.data(), n, exactLogs);
+    lgammaBatch(z.data(), out.data(), work.data(), n);
     return out;
 }
 
@@ -35,30 +35,15 @@ bool sameBits(double a, double b)
     return std::memcmp(&a, &b, sizeof(double)) == 0;
 }
 
-TEST(LgammaBatch, ExactLogsGiveTheScalarValueBitForBit)
+TEST(LgammaBatch, EveryValueIsTheScalarValueBitForBit)
 {
     const std::vector<double> z = sampleArguments();
     // Every length from 0 up, so that each vector remainder is met.
     for (std::size_t n = 0; n <= z.size(); ++n) {
-        const std::vector<double> out = batch(z, n, true);
+        const std::vector<double> out = batch(z, n);
         for (std::size_t i = 0; i < n; ++i) {
             SCOPED_TRACE(testing::Message() << "n=" << n << " z=" << z[i]);
             EXPECT_TRUE(sameBits(out[i], State::lgamma(z[i]))) << out[i] << " vs " << State::lgamma(z[i]);
-        }
-    }
-}
-
-TEST(LgammaBatch, VectorLogsStayWithinRoundingOfTheScalarValue)
-{
-    const std::vector<double> z = sampleArguments();
-    for (std::size_t n : {z.size(), z.size() - 1, z.size() - 2, z.size() - 3}) {
-        const std::vector<double> out = batch(z, n, false);
-        for (std::size_t i = 0; i < n; ++i) {
-            SCOPED_TRACE(testing::Message() << "n=" << n << " z=" << z[i]);
-            const double expected = State::lgamma(z[i]);
-            // Relative 1e-14 with an absolute floor for the values near the
-            // zeros at 1 and 2, where the sum cancels.
-            EXPECT_NEAR(out[i], expected, 1e-14 * std::fabs(expected) + 1e-14);
         }
     }
 }
@@ -68,16 +53,13 @@ TEST(LgammaBatch, InvalidArgumentsGiveNaNWithoutTouchingTheirNeighbours)
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<double> z = {2.5, 0.0, -0.0, 3.5, -1.0, inf, nan, -inf, 4.5};
-    for (const bool exactLogs : {true, false}) {
-        SCOPED_TRACE(exactLogs ? "exact logs" : "vector logs");
-        const std::vector<double> out = batch(z, z.size(), exactLogs);
-        for (std::size_t i = 0; i < z.size(); ++i) {
-            SCOPED_TRACE(testing::Message() << "z=" << z[i]);
-            if (z[i] > 0.0 && z[i] != inf)
-                EXPECT_NEAR(out[i], State::lgamma(z[i]), 1e-14 * std::fabs(State::lgamma(z[i])));
-            else
-                EXPECT_TRUE(std::isnan(out[i]));
-        }
+    const std::vector<double> out = batch(z, z.size());
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "z=" << z[i]);
+        if (z[i] > 0.0 && z[i] != inf)
+            EXPECT_TRUE(sameBits(out[i], State::lgamma(z[i])));
+        else
+            EXPECT_TRUE(std::isnan(out[i]));
     }
 }
 
