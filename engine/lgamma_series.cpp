@@ -40,6 +40,7 @@ struct Scalar {
         m = 2.0 * std::frexp(v, &exponent);
         e = exponent - 1;
     }
+    static void splitNormal(Vec v, Vec& m, Vec& e) { split(v, m, e); }
     static Mask lt(Vec a, Vec b) { return a < b; }
     static Mask nonZero(Vec v) { return v != 0.0; }
     static Mask andMask(Mask a, Mask b) { return a && b; }

@@ -21,12 +21,9 @@ struct Avx2 {
     static Vec div(Vec a, Vec b) { return _mm256_div_pd(a, b); }
     static Vec recip(Vec v) { return _mm256_div_pd(_mm256_set1_pd(1.0), v); }
     static Vec fmadd(Vec a, Vec b, Vec c) { return _mm256_fmadd_pd(a, b, c); }
-    // v = 2^e m, m in [1, 2), for positive finite v; subnormal v is scaled
-    // up by 2^200 first.
-    static void split(Vec v, Vec& m, Vec& e)
+    // v = 2^e m, m in [1, 2), for positive normal v.
+    static void splitNormal(Vec v, Vec& m, Vec& e)
     {
-        const Mask tiny = lt(v, set1(0x1p-1000));
-        v = select(tiny, mul(v, set1(0x1p200)), v);
         const __m256i bits = _mm256_castpd_si256(v);
         const __m256i mantissa = _mm256_and_si256(bits, _mm256_set1_epi64x(0x000FFFFFFFFFFFFFLL));
         m = _mm256_castsi256_pd(_mm256_or_si256(mantissa, _mm256_set1_epi64x(0x3FF0000000000000LL)));
@@ -34,6 +31,13 @@ struct Avx2 {
         const __m256i biased = _mm256_srli_epi64(bits, 52);
         const Vec big = _mm256_castsi256_pd(_mm256_or_si256(biased, _mm256_set1_epi64x(0x4330000000000000LL)));
         e = sub(big, set1(4503599627370496.0 + 1023.0));
+    }
+    // The same for any positive finite v: subnormal v is scaled up by 2^200
+    // first.
+    static void split(Vec v, Vec& m, Vec& e)
+    {
+        const Mask tiny = lt(v, set1(0x1p-1000));
+        splitNormal(select(tiny, mul(v, set1(0x1p200)), v), m, e);
         e = select(tiny, sub(e, set1(200.0)), e);
     }
     static Mask lt(Vec a, Vec b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }

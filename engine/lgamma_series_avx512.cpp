@@ -26,6 +26,7 @@ struct Avx512 {
         m = _mm512_maskz_getmant_pd(0xFF, v, _MM_MANT_NORM_1_2, _MM_MANT_SIGN_zero);
         e = _mm512_maskz_getexp_pd(0xFF, v);
     }
+    static void splitNormal(Vec v, Vec& m, Vec& e) { split(v, m, e); }
     static Mask lt(Vec a, Vec b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
     static Mask nonZero(Vec v) { return _mm512_cmp_pd_mask(v, _mm512_setzero_pd(), _CMP_NEQ_UQ); }
     static Mask andMask(Mask a, Mask b) { return static_cast<Mask>(a & b); }

@@ -26,11 +26,14 @@ constexpr double kC13 = 1.0 / 156.0;
 // argument, at most 19! / 9!, about 3.4e11).
 constexpr double kTinyArgument = 1e-50;
 
-// Natural logarithm of positive normal or subnormal finite numbers (no
-// checks), within one unit in the last place: x = 2^e m with m in
-// [sqrt(1/2), sqrt(2)), then ln m = 2 atanh(s), s = (m - 1) / (m + 1), by the
-// classic minimax polynomial in s^2.
-template <class V>
+// Natural logarithm of positive finite numbers (no checks), within one unit
+// in the last place: x = 2^e m with m in [sqrt(1/2), sqrt(2)), then
+// ln m = 2 atanh(s), s = (m - 1) / (m + 1), by the classic minimax polynomial
+// in s^2. With Normal, x must be a normal number (at least 2^-1022), which
+// spares the scaling of subnormal ones where the instructions lack it.
+enum class Range { Normal, Any };
+
+template <class V, Range R = Range::Any>
 inline typename V::Vec logPositive(typename V::Vec x)
 {
     using Vec = typename V::Vec;
@@ -45,7 +48,10 @@ inline typename V::Vec logPositive(typename V::Vec x)
     constexpr double kLg7 = 1.479819860511658591e-01;
     Vec m;
     Vec e;
-    V::split(x, m, e);  // m in [1, 2)
+    if (R == Range::Normal)
+        V::splitNormal(x, m, e);  // m in [1, 2)
+    else
+        V::split(x, m, e);
     const auto high = V::lt(V::set1(1.4142135623730951), m);
     m = V::select(high, V::mul(m, V::set1(0.5)), m);
     e = V::select(high, V::add(e, V::set1(1.0)), e);
@@ -97,7 +103,7 @@ inline Parts<V> parts(typename V::Vec z)
     s = V::fmadd(s, y2, V::set1(kC1));
     s = V::fmadd(s, y, V::set1(kHalfLog2Pi));
     // (w - 1/2) ln w - w + ln(2 pi) / 2 + series
-    const Vec value = V::add(V::sub(V::mul(V::sub(w, V::set1(0.5)), logPositive<V>(w)), w), s);
+    const Vec value = V::add(V::sub(V::mul(V::sub(w, V::set1(0.5)), logPositive<V, Range::Normal>(w)), w), s);
     return {value, V::select(small, p, V::set1(1.0))};
 }
 
@@ -185,7 +191,7 @@ double sum(const double* beta, const double* x, const double* logm, const double
         for (std::size_t j = 0; j < W * kRun; j += W)
             sumVector<V>(st, V::load(beta + i + j), V::load(x + i + j), V::load(logm + i + j),
                 V::load(live + i + j));
-        st.acc = V::sub(st.acc, logPositive<V>(st.product));
+        st.acc = V::sub(st.acc, logPositive<V, Range::Normal>(st.product));
         st.product = V::set1(1.0);
     }
     for (; i < n; i += W) {
@@ -202,7 +208,7 @@ double sum(const double* beta, const double* x, const double* logm, const double
         }
         sumVector<V>(st, V::load(b), V::load(xs), V::load(lm), V::load(lv));
     }
-    st.acc = V::sub(st.acc, logPositive<V>(st.product));
+    st.acc = V::sub(st.acc, logPositive<V, Range::Normal>(st.product));
     if (st.invalid)
         return kNaN;
     return V::sum(st.acc);
