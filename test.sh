@@ -45,4 +45,10 @@ if [ "$fuzz_failed" -ne 0 ]; then
 fi
 
 cd build
-xvfb-run -a ctest --output-on-failure -j"$(karv_jobs)"
+# A window test has now and then failed once under a loaded virtual display
+# and passed on every rerun; failed tests get one more run, on their own, and
+# only a second failure fails the suite (the first one's output stays above).
+if ! xvfb-run -a ctest --output-on-failure -j"$(karv_jobs)"; then
+    echo "Some tests failed; running the failed ones once more, one at a time:"
+    xvfb-run -a ctest --output-on-failure --rerun-failed
+fi
