@@ -376,6 +376,10 @@ private:
     static double lgammaFast(double z);
     void lengthCellSums(const std::vector<int>& from, const std::vector<int>& to,
         bool printPairs, double& xl, double& xlog, double& lg) const;
+    // The sum of term(count, length, same individual) over the cells between
+    // individual ind and the members of population pop: cells [member][ind]
+    // with toIndiv, [ind][member] without.
+    double lengthSumWith(int pop, int ind, bool toIndiv, double (*term)(double, double, bool)) const;
     double totalPriorWeight(int a) const;
     double popLLWith(int a, bool literal) const;
     double lengthPairValue(double x, double xl, double xlog, double lgx, bool same,

@@ -399,6 +399,30 @@ double State::sumXPops(int a, int b, bool divide) const
     return sum;
 }
 
+namespace {
+
+// The chunk-length terms of one pair of individuals, count x and length l.
+// A pair counts in the log-gamma sums when its count times its length is
+// non-zero, the same test the population matrices use, so that the matrices
+// kept up to date by the moves equal a fresh computation.
+double lengthProductTerm(double x, double l, bool /*self*/)
+{
+    return x * l;
+}
+
+double lengthLogTerm(double x, double l, bool self)
+{
+    const double prod = x * l;
+    return !self && prod != 0 ? (x - 1) * std::log(prod) : 0.0;
+}
+
+double lengthLgammaTerm(double x, double l, bool /*self*/)
+{
+    return x * l != 0 ? State::lgamma(x) : 0.0;
+}
+
+}  // namespace
+
 void State::lengthCellSums(const std::vector<int>& from, const std::vector<int>& to,
     bool printPairs, double& xl, double& xlog, double& lg) const
 {
@@ -408,115 +432,59 @@ void State::lengthCellSums(const std::vector<int>& from, const std::vector<int>&
     xlog = 0.0;
     lg = 0.0;
     for (const int i : from)
-        for (const int j : to)
-            xl += x[toIndex(i)][toIndex(j)] * L[toIndex(i)][toIndex(j)];
-    for (const int i : from)
         for (const int j : to) {
             const double xij = x[toIndex(i)][toIndex(j)];
-            const double prod = xij * L[toIndex(i)][toIndex(j)];
-            if (i != j && prod != 0)
-                xlog += (xij - 1) * std::log(prod);
-        }
-    for (const int i : from)
-        for (const int j : to) {
-            const double xij = x[toIndex(i)][toIndex(j)];
-            if (xij * L[toIndex(i)][toIndex(j)] != 0) {
-                if (printPairs)
-                    std::cout << "R" << xij << std::endl;
-                lg += lgamma(xij);
-            }
+            const double lij = L[toIndex(i)][toIndex(j)];
+            xl += lengthProductTerm(xij, lij, i == j);
+            xlog += lengthLogTerm(xij, lij, i == j);
+            if (printPairs && xij * lij != 0)
+                std::cout << "R" << xij << std::endl;
+            lg += lengthLgammaTerm(xij, lij, i == j);
         }
 }
 
-// The chunk-length sums of one individual against a population. A pair
-// counts in the log-gamma sums when its count times its length is non-zero,
-// the same test the population matrices use, so that the matrices kept up to
-// date by the moves equal a fresh computation.
-double State::sumXLToIndiv(int a, int b) const
+double State::lengthSumWith(int pop, int ind, bool toIndiv, double (*term)(double, double, bool)) const
 {
-    checkInd(b);
+    checkInd(ind);
     if (!useLengths_)
         throw TextError("Chunk lengths are not in use!");
     const auto& x = X();
     const auto& L = lengthData_->copyMatrix;
     double sum = 0.0;
-    for (const int i : members(a))
-        sum += x[toIndex(i)][toIndex(b)] * L[toIndex(i)][toIndex(b)];
+    for (const int m : members(pop)) {
+        const std::size_t r = toIndex(toIndiv ? m : ind);
+        const std::size_t c = toIndex(toIndiv ? ind : m);
+        sum += term(x[r][c], L[r][c], r == c);
+    }
     return sum;
+}
+
+double State::sumXLToIndiv(int a, int b) const
+{
+    return lengthSumWith(a, b, true, &lengthProductTerm);
 }
 
 double State::sumXLFromIndiv(int a, int b) const
 {
-    checkInd(a);
-    if (!useLengths_)
-        throw TextError("Chunk lengths are not in use!");
-    const auto& x = X()[toIndex(a)];
-    const auto& L = lengthData_->copyMatrix[toIndex(a)];
-    double sum = 0.0;
-    for (const int j : members(b))
-        sum += x[toIndex(j)] * L[toIndex(j)];
-    return sum;
+    return lengthSumWith(b, a, false, &lengthProductTerm);
 }
 
 double State::sumXLogXLToIndiv(int a, int b) const
 {
-    checkInd(b);
-    if (!useLengths_)
-        throw TextError("Chunk lengths are not in use!");
-    const auto& x = X();
-    const auto& L = lengthData_->copyMatrix;
-    double sum = 0.0;
-    for (const int i : members(a)) {
-        const double xib = x[toIndex(i)][toIndex(b)];
-        const double prod = xib * L[toIndex(i)][toIndex(b)];
-        if (i != b && prod != 0)
-            sum += (xib - 1) * std::log(prod);
-    }
-    return sum;
+    return lengthSumWith(a, b, true, &lengthLogTerm);
 }
 
 double State::sumXLogXLFromIndiv(int a, int b) const
 {
-    checkInd(a);
-    if (!useLengths_)
-        throw TextError("Chunk lengths are not in use!");
-    const auto& x = X()[toIndex(a)];
-    const auto& L = lengthData_->copyMatrix[toIndex(a)];
-    double sum = 0.0;
-    for (const int j : members(b)) {
-        const double prod = x[toIndex(j)] * L[toIndex(j)];
-        if (j != a && prod != 0)
-            sum += (x[toIndex(j)] - 1) * std::log(prod);
-    }
-    return sum;
+    return lengthSumWith(b, a, false, &lengthLogTerm);
 }
 
 double State::sumLgammaXToIndiv(int a, int b) const
 {
-    checkInd(b);
-    if (!useLengths_)
-        throw TextError("Chunk lengths are not in use!");
-    const auto& x = X();
-    const auto& L = lengthData_->copyMatrix;
-    double sum = 0.0;
-    for (const int i : members(a)) {
-        const double xib = x[toIndex(i)][toIndex(b)];
-        if (xib * L[toIndex(i)][toIndex(b)] != 0)
-            sum += lgamma(xib);
-    }
-    return sum;
+    return lengthSumWith(a, b, true, &lengthLgammaTerm);
 }
 
 double State::sumLgammaXFromIndiv(int a, int b) const
 {
-    checkInd(a);
-    if (!useLengths_)
-        throw TextError("Chunk lengths are not in use!");
-    const auto& x = X()[toIndex(a)];
-    const auto& L = lengthData_->copyMatrix[toIndex(a)];
-    double sum = 0.0;
-    for (const int j : members(b))
-        if (x[toIndex(j)] * L[toIndex(j)] != 0)
-            sum += lgamma(x[toIndex(j)]);
-    return sum;
+    return lengthSumWith(b, a, false, &lengthLgammaTerm);
 }
