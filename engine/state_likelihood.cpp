@@ -206,15 +206,9 @@ double State::popLLWith(int a, bool literal) const
         if (!std::isnan(sum))
             return LL + sum;
     }
-    for (int b = 0; b < K; ++b) {
-        const int nb = popSize_[toIndex(b)];
-        const int m = b == a ? nb - 1 : nb;
-        if (m <= 0)
-            continue;
-        const double x = Xmat_[cell(sa, slotOf(b))];
-        const double beta = getBeta(a, b);
-        LL += lgamma(beta + x) - lgamma(beta) - x * std::log(static_cast<double>(m));
-    }
+    // An invalid argument: the checked scalar lgamma reports it.
+    for (std::size_t i = 0; i < n; ++i)
+        LL += lgamma(betas[i] + xs[i]) - lgamma(betas[i]) - xs[i] * logms[i];
     return LL;
 }
 
