@@ -413,11 +413,12 @@ void State::refreshCountTerms() const
         }
     };
 
-    if (trial_ && betaModel_ == 4) {
+    if (trial_) {
         // Sums only: the stored terms stay those of termsF_ and termsD_.
-        // Every donor but the recipient itself has the same rate towards
-        // all recipients, so a row is one pass over its slots of the copy
-        // matrix, and the log-gammas of the rates are summed once.
+        // Trials arise under beta model 4 alone, where every donor but the
+        // recipient itself has the same rate towards all recipients: a row
+        // is one pass over its slots of the copy matrix, and the log-gammas
+        // of the rates are summed once.
         trialBeta_.assign(Cs, 1.0);
         trialLogN_.assign(Cs, 0.0);
         trialLive_.assign(Cs, 0.0);
@@ -443,18 +444,6 @@ void State::refreshCountTerms() const
                 const double beta = colDiag_[sa];
                 sum += pairTerm(beta, lgammaFast(beta), row[sa], colLogNm1_[sa], &State::lgammaFast);
             }
-            rowSumLL_[sa] = sum;
-        }
-        trial_ = false;
-        termsBehind_ = true;
-    } else if (trial_) {
-        // Sums only: the stored terms stay those of termsF_ and termsD_.
-        for (int a = 0; a < K; ++a) {
-            const std::size_t sa = toIndex(slotOf(a));
-            lineTerms(a, true);
-            double sum = 0.0;
-            for (int b = 0; b < K; ++b)
-                sum += batchTerm[toIndex(b)];
             rowSumLL_[sa] = sum;
         }
         trial_ = false;
