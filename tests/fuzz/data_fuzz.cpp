@@ -4,49 +4,19 @@
 // A file that reads must give square data with consistent sums, finite
 // non-negative counts, writable row names and a name index that agrees with
 // getName.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iostream>
-#include <streambuf>
 #include <string>
 
 #include "data.h"
+#include "fuzz_support.h"
 #include "text_error.h"
 #include "text_items.h"
 
+using namespace fuzzsupport;
+
 namespace {
-
-// Swallows the readers' console reports, which would flood the fuzzer's log.
-class NullBuffer : public std::streambuf {
-protected:
-    int overflow(int c) override { return c == traits_type::eof() ? 0 : c; }
-};
-
-std::string& tempPath()
-{
-    static std::string path;
-    return path;
-}
-
-void removeTempFiles()
-{
-    std::remove(tempPath().c_str());
-    std::remove((tempPath() + ".testdata").c_str());
-}
-
-void check(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
 
 void checkRead(const Data& data)
 {
@@ -80,18 +50,8 @@ void checkRead(const Data& data)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static NullBuffer nullBuffer;
-    std::cout.rdbuf(&nullBuffer);
-    std::cerr.rdbuf(&nullBuffer);
-    char name[] = "/tmp/karv_data_fuzz_XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) {
-        std::perror("mkstemp");
-        std::abort();
-    }
-    close(fd);
-    tempPath() = name;
-    std::atexit(removeTempFiles);
+    silenceConsole();
+    makeTempFile("karv_data_fuzz_");
     return 0;
 }
 
@@ -102,13 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     const bool hasHeaderRow = (bytes[0] & 1) != 0;
     const bool hasNameColumn = (bytes[0] & 2) != 0;
-    {
-        std::ofstream out(tempPath(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes + 1), static_cast<std::streamsize>(size - 1));
-        if (!out) {
-            std::abort();
-        }
-    }
+    writeTempFile(reinterpret_cast<const char*>(bytes + 1), size - 1);
     try {
         const Data data(tempPath(), 0, hasHeaderRow, hasNameColumn);
         checkRead(data);

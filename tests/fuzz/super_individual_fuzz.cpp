@@ -3,39 +3,19 @@
 // fixed small data set (five rows, two of them without a name). Every refusal
 // must be a TextError that leaves the data exactly as they were; a success
 // must keep the individuals, the total and the sums consistent.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iostream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
 #include "data.h"
+#include "fuzz_support.h"
 #include "text_error.h"
 #include "text_items.h"
 
+using namespace fuzzsupport;
+
 namespace {
-
-class NullBuffer : public std::streambuf {
-protected:
-    int overflow(int c) override { return c == traits_type::eof() ? 0 : c; }
-};
-
-std::string& tempPath()
-{
-    static std::string path;
-    return path;
-}
-
-void removeTempFile()
-{
-    std::remove(tempPath().c_str());
-}
 
 // Small whole numbers, so that every sum is exact.
 const Data& pristine()
@@ -48,14 +28,6 @@ const Data& pristine()
                                          {17, 18, 19, 20, 0}},
         {"a", "b", "*c"});
     return data;
-}
-
-void check(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
 }
 
 bool same(const Data& x, const Data& y)
@@ -103,18 +75,8 @@ void checkMerged(const Data& data)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static NullBuffer nullBuffer;
-    std::cout.rdbuf(&nullBuffer);
-    std::cerr.rdbuf(&nullBuffer);
-    char name[] = "/tmp/karv_super_fuzz_XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) {
-        std::perror("mkstemp");
-        std::abort();
-    }
-    close(fd);
-    tempPath() = name;
-    std::atexit(removeTempFile);
+    silenceConsole();
+    makeTempFile("karv_super_fuzz_");
     return 0;
 }
 
@@ -128,13 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     Data data(pristine());
     try {
         if (asFile) {
-            {
-                std::ofstream out(tempPath(), std::ios::binary | std::ios::trunc);
-                out << text;
-                if (!out) {
-                    std::abort();
-                }
-            }
+            writeTempFile(text.data(), text.size());
             data.readSuperIndividualFile(tempPath());
         } else {
             data.readSuperIndividualText(text);
