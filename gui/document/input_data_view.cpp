@@ -11,13 +11,14 @@
 #include "state.h"
 #include "text_error.h"
 #include "tree_builder.h"
+#include "view_mode.h"
 
 namespace {
 
-constexpr int kViewRaw = 101;
-constexpr int kViewCoincidence = 102;
-constexpr int kViewAggregated = 103;
-constexpr int kViewPopulations = 104;
+constexpr int kViewRaw = viewCode(ViewMode::Raw);
+constexpr int kViewCoincidence = viewCode(ViewMode::Coincidence);
+constexpr int kViewAggregated = viewCode(ViewMode::Aggregated);
+constexpr int kViewPopulations = viewCode(ViewMode::Populations);
 
 // The error line on standard error, then the exception with its own text.
 [[noreturn]] void fail(const std::string& line, const std::string& thrown)

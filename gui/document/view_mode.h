@@ -1,0 +1,27 @@
+#pragma once
+// The views of the heat map. The numeric codes are part of the interface:
+// the document's cell values, the menus' ids and the session file's
+// "currentview" key all use them.
+#include <optional>
+
+enum class ViewMode : int {
+    SecondOff = 100,   // second view off (only meaningful for the upper triangle)
+    Raw = 101,         // raw copy data, one cell per individual
+    Coincidence = 102, // pairwise coincidence of individuals across the sample
+    Aggregated = 103,  // copy data averaged over population pairs, one cell per individual
+    Populations = 104, // the same, one cell per population, cells weighted by population size
+};
+
+constexpr int viewCode(ViewMode mode)
+{
+    return static_cast<int>(mode);
+}
+
+// The view of a numeric code, or nothing for a code outside 100..104.
+constexpr std::optional<ViewMode> viewModeFromCode(int code)
+{
+    if (code < viewCode(ViewMode::SecondOff) || code > viewCode(ViewMode::Populations)) {
+        return std::nullopt;
+    }
+    return static_cast<ViewMode>(code);
+}
