@@ -7,6 +7,10 @@ cd "$(dirname "$0")"
 source tools/setup-env.sh
 
 karv_install_packages
+
+# Every C++ file keeps the committed .clang-format style.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+
 karv_build
 
 # Fuzz targets: clang with libFuzzer, ASan and UBSan, in their own build tree.

@@ -18,15 +18,15 @@ inline double peakRssMb()
 
 // Sends standard output nowhere while it lives (the runs draw progress bars).
 class QuietConsole {
-public:
+  public:
     QuietConsole() : saved(std::cout.rdbuf(sink.rdbuf())) {}
     ~QuietConsole() { std::cout.rdbuf(saved); }
     QuietConsole(const QuietConsole&) = delete;
     QuietConsole& operator=(const QuietConsole&) = delete;
 
-private:
+  private:
     std::ostringstream sink;
     std::streambuf* saved;
 };
 
-}  // namespace bench
+} // namespace bench

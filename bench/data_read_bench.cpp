@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <malloc.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 
 #include "data.h"
@@ -18,12 +18,11 @@ constexpr int kIndividuals = 2000;
 
 // The simulated file, written once per process and removed at exit.
 class MatrixFile {
-public:
+  public:
     MatrixFile()
-        : path_((std::filesystem::temp_directory_path()
-                 / ("karv_data_read_bench_"
-                    + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())
-                    + ".csv"))
+        : path_((std::filesystem::temp_directory_path() /
+                 ("karv_data_read_bench_" +
+                  std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".csv"))
                     .string())
     {
         SimParams params;
@@ -39,7 +38,7 @@ public:
 
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -78,7 +77,7 @@ void BM_ReadData(benchmark::State& state)
 }
 BENCHMARK(BM_ReadData)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-}  // namespace
+} // namespace
 
 // Keep freed memory in the process between iterations, so that both
 // benchmarks measure reading and parsing rather than the first-touch page

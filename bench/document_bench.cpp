@@ -38,7 +38,7 @@ std::string comb(const std::vector<std::string>& leaves)
 // whose first 5 individuals form fixed groups), read into a document with a
 // tree over the planted populations installed.
 class Session {
-public:
+  public:
     Session()
     {
         SimParams params;

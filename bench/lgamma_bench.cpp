@@ -104,13 +104,14 @@ void BM_SeriesSumMatrix(benchmark::State& state)
     for (auto _ : state) {
         double total = 0.0;
         for (std::size_t row = 0; row < kN; ++row)
-            total += lgammaSeriesSum(r.beta.data(), matrix.data() + row * kN, r.logm.data(), r.live.data(), kN);
+            total +=
+                lgammaSeriesSum(r.beta.data(), matrix.data() + row * kN, r.logm.data(), r.live.data(), kN);
         benchmark::DoNotOptimize(total);
     }
     state.SetItemsProcessed(static_cast<long long>(state.iterations() * kN * kN));
 }
 BENCHMARK(BM_SeriesSumMatrix)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -41,7 +41,7 @@ namespace {
 
 // Discards everything: the sampler's console progress bar.
 class NullBuffer : public std::streambuf {
-protected:
+  protected:
     int overflow(int c) override { return c; }
 };
 

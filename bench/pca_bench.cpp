@@ -14,7 +14,7 @@ double peakResidentKb()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss);  // kilobytes on Linux
+    return static_cast<double>(usage.ru_maxrss); // kilobytes on Linux
 }
 
 void BM_PcaDecompose(benchmark::State& state)
@@ -32,7 +32,7 @@ void BM_PcaDecompose(benchmark::State& state)
     state.counters["peak_rss_kb"] = peakResidentKb();
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_PcaDecompose)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -138,7 +138,7 @@ void BM_PosteriorAfterFMove_Plain_K2000(benchmark::State& bench)
 void stateCopy(benchmark::State& bench, int K)
 {
     State s = makeState(K);
-    benchmark::DoNotOptimize(s.posterior());  // the posterior cache is part of the copy
+    benchmark::DoNotOptimize(s.posterior()); // the posterior cache is part of the copy
     for (auto _ : bench) {
         State copy = s;
         benchmark::DoNotOptimize(copy.numPops());
@@ -216,7 +216,7 @@ void BM_MergeScore_CopyMerge_K50(benchmark::State& bench)
     mergeScore(bench, 50, false);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_PosteriorAfterMove_Cached_K2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PosteriorAfterMove_Plain_K2000)->Unit(benchmark::kMillisecond);

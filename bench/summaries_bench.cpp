@@ -34,8 +34,6 @@ constexpr int kIndividuals = 2000;
 constexpr int kPopulations = 20;
 constexpr int kRecords = 100;
 
-
-
 // The planted populations with every `every`-th individual (from `shift`)
 // moved to the next population.
 std::string noisyPartition(const SimResult& sim, int every, int shift)
@@ -71,10 +69,9 @@ struct SampleInput {
         params.seed = 77;
         sim = simulateCopyMatrix(params);
         data = std::make_unique<Data>(sim.matrix, sim.names);
-        path = (std::filesystem::temp_directory_path()
-                   / ("karv_summaries_bench_"
-                       + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())
-                       + ".mcmc.xml"))
+        path = (std::filesystem::temp_directory_path() /
+                ("karv_summaries_bench_" +
+                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".mcmc.xml"))
                    .string();
         std::ofstream out(path);
         out << "<?xml version = '1.0' encoding = 'UTF-8'?>\n<outputFile>\n<header>\n"
@@ -91,9 +88,11 @@ struct SampleInput {
 
         initRng(true);
         const QuietConsole quiet;
-        tree = std::make_unique<TreeBuilder>(TreeBuilder::TreeBuilderFromState(data.get(),
+        tree = std::make_unique<TreeBuilder>(TreeBuilder::TreeBuilderFromState(
+            data.get(),
             std::make_unique<State>(State::StateFromText(data.get(), noisyPartition(sim, 1 << 30, -1),
-                {2.0, 2.0, 0.01, 0.01}, 1.0, 4, false, 1.0, nullptr, -1, 1)),
+                                                         {2.0, 2.0, 0.01, 0.01}, 1.0, 4, false, 1.0, nullptr,
+                                                         -1, 1)),
             nullptr, -1, false, 10000, 0));
         tree->mergeRun(nullptr, false, 1);
     }
@@ -141,8 +140,8 @@ void BM_NodeSupportLiteralOneRecord(benchmark::State& state)
     const SampleInput& in = sample();
     TagFileReader reader(in.path);
     reader.findTag("<Iteration>");
-    const State s = State::StateFromIteration(in.data.get(), &reader, {1.0}, 1.0, 2, 2.0, false,
-        nullptr, -1, 1);
+    const State s =
+        State::StateFromIteration(in.data.get(), &reader, {1.0}, 1.0, 2, 2.0, false, nullptr, -1, 1);
     for (auto _ : state)
         benchmark::DoNotOptimize(NodeSupport::scoreNodes(&s, in.tree->getNodes()));
 }
@@ -153,14 +152,14 @@ void BM_BestState(benchmark::State& state)
     const SampleInput& in = sample();
     for (auto _ : state) {
         TagFileReader reader(in.path);
-        InfExtract2 search(in.data.get(), &reader, {2.0, 2.0, 0.01, 0.01}, 1.0, 4, 1.0, false,
-            nullptr, -1, 1);
+        InfExtract2 search(in.data.get(), &reader, {2.0, 2.0, 0.01, 0.01}, 1.0, 4, 1.0, false, nullptr, -1,
+                           1);
         benchmark::DoNotOptimize(search.getBestState());
     }
     state.counters["peak_rss_MB"] = peakRssMb();
 }
 BENCHMARK(BM_BestState)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -42,7 +42,7 @@ void BM_MergeSuperIndividuals(benchmark::State& state)
 }
 BENCHMARK(BM_MergeSuperIndividuals)->Arg(2)->Arg(50)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

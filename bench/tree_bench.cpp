@@ -30,12 +30,10 @@ namespace {
 using bench::peakRssMb;
 using bench::QuietConsole;
 
-
-
 std::string tempPath(const std::string& stem)
 {
-    return (std::filesystem::temp_directory_path()
-               / (stem + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())))
+    return (std::filesystem::temp_directory_path() /
+            (stem + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())))
         .string();
 }
 
@@ -108,8 +106,8 @@ void BM_DefaultTree(benchmark::State& state)
         initRng(true);
         const QuietConsole quiet;
         const Data copy(*in.data);
-        TreeBuilder tree = buildTree(3, &copy, in.mcmcPath, 10000, 10000, 1.0, 4.0, prior, -1, 1,
-            nullptr, nullptr, true, false, 0, false);
+        TreeBuilder tree = buildTree(3, &copy, in.mcmcPath, 10000, 10000, 1.0, 4.0, prior, -1, 1, nullptr,
+                                     nullptr, true, false, 0, false);
         pops = tree.getState()->numPops();
         tree.mergeRun(nullptr, false, 1);
         benchmark::DoNotOptimize(tree.getRoot());
@@ -127,13 +125,13 @@ void BM_MergeRun(benchmark::State& state)
     const int parts = static_cast<int>(state.range(0));
     const std::vector<double> prior = {2.0, 2.0, 0.01, 0.01};
     initRng(true);
-    const State start = State::StateFromText(in.data.get(),
-        partitionText(in.sim, in.populations, parts, 0, 0), prior, 1.0, 4, false, 1.0, nullptr,
-        -1, 1);
+    const State start =
+        State::StateFromText(in.data.get(), partitionText(in.sim, in.populations, parts, 0, 0), prior, 1.0, 4,
+                             false, 1.0, nullptr, -1, 1);
     for (auto _ : state) {
         const QuietConsole quiet;
-        TreeBuilder tree = TreeBuilder::TreeBuilderFromState(in.data.get(),
-            std::make_unique<State>(start), nullptr, -1, false, 10000, 0);
+        TreeBuilder tree = TreeBuilder::TreeBuilderFromState(in.data.get(), std::make_unique<State>(start),
+                                                             nullptr, -1, false, 10000, 0);
         tree.mergeRun(nullptr, false, 1);
         benchmark::DoNotOptimize(tree.getRoot());
     }
@@ -142,6 +140,6 @@ void BM_MergeRun(benchmark::State& state)
 }
 BENCHMARK(BM_MergeRun)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kSecond)->Iterations(1);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

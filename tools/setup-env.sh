@@ -1,7 +1,7 @@
 # Sourced by run.sh and test.sh: installs every Debian package the project
 # needs that is missing, then configures and builds the main tree in build/.
 
-KARV_PACKAGES=(cmake make g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
+KARV_PACKAGES=(cmake make g++ clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
     libgsl-dev libeigen3-dev libwxgtk3.2-dev xvfb xauth)
 
 karv_install_packages() {

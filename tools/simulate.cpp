@@ -15,7 +15,7 @@ namespace {
 // Draws built directly on the engine's raw output, so that their results do
 // not depend on a standard library's distribution classes.
 class SimRandom {
-public:
+  public:
     explicit SimRandom(std::uint64_t seed) : engine_(seed) {}
 
     // Uniform on [0, 1) with 53 random bits: exact in IEEE double.
@@ -33,7 +33,7 @@ public:
         return x % n;
     }
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 
@@ -55,7 +55,10 @@ double powerOfTen(int d)
     return x;
 }
 
-bool finiteAtLeastZero(double x) { return std::isfinite(x) && x >= 0.0; }
+bool finiteAtLeastZero(double x)
+{
+    return std::isfinite(x) && x >= 0.0;
+}
 
 void checkParams(const SimParams& p)
 {
@@ -66,13 +69,12 @@ void checkParams(const SimParams& p)
                  "the number of continents must lie between 1 and the number of populations");
     requireParam(std::isfinite(p.copiesPerIndividual) && p.copiesPerIndividual > 0.0,
                  "the copies per individual must be a finite number above 0");
-    requireParam(finiteAtLeastZero(p.ownWeight) && finiteAtLeastZero(p.continentWeight)
-                     && finiteAtLeastZero(p.otherWeight),
+    requireParam(finiteAtLeastZero(p.ownWeight) && finiteAtLeastZero(p.continentWeight) &&
+                     finiteAtLeastZero(p.otherWeight),
                  "the copy weights must be finite and not negative");
     requireParam(p.ownWeight + p.continentWeight + p.otherWeight > 0.0,
                  "at least one copy weight must be above 0");
-    requireParam(std::isfinite(p.noise) && p.noise >= 0.0 && p.noise < 1.0,
-                 "the noise must lie in [0, 1)");
+    requireParam(std::isfinite(p.noise) && p.noise >= 0.0 && p.noise < 1.0, "the noise must lie in [0, 1)");
     requireParam(p.decimals >= 0 && p.decimals <= 6, "the decimals must lie between 0 and 6");
     // Row totals are handled as whole numbers of units; keep them well within
     // the exactly representable integers of a double.
@@ -131,16 +133,16 @@ void checkResult(const SimResult& r)
         }
         for (double v : r.matrix[i]) {
             if (!std::isfinite(v) || v < 0.0 || v > maxCount) {
-                throw TextError("Simulated data: row " + r.names[i]
-                                + " holds a count that is negative, too large or not a number");
+                throw TextError("Simulated data: row " + r.names[i] +
+                                " holds a count that is negative, too large or not a number");
             }
         }
         for (char ch : r.names[i]) {
             const unsigned char u = static_cast<unsigned char>(ch);
-            if (u < 0x20 || u == 0x7f || ch == '(' || ch == ')' || ch == ',' || ch == ';'
-                || ch == '<' || ch == '>' || ch == ' ' || ch == '\t' || ch == '"') {
-                throw TextError("Simulated data: the name of row " + std::to_string(i)
-                                + " holds a character that the data files do not allow");
+            if (u < 0x20 || u == 0x7f || ch == '(' || ch == ')' || ch == ',' || ch == ';' || ch == '<' ||
+                ch == '>' || ch == ' ' || ch == '\t' || ch == '"') {
+                throw TextError("Simulated data: the name of row " + std::to_string(i) +
+                                " holds a character that the data files do not allow");
             }
         }
         // An empty name, a leading '#' (a comment line) or a leading
@@ -150,8 +152,8 @@ void checkResult(const SimResult& r)
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         }
         if (r.names[i].empty() || r.names[i][0] == '#' || head == "RECIPIENT") {
-            throw TextError("Simulated data: the name of row " + std::to_string(i)
-                            + " cannot be read back as a row name");
+            throw TextError("Simulated data: the name of row " + std::to_string(i) +
+                            " cannot be read back as a row name");
         }
     }
 }
@@ -202,7 +204,7 @@ void writeText(const std::string& path, const std::string& what,
     }
 }
 
-}  // namespace
+} // namespace
 
 SimResult simulateCopyMatrix(const SimParams& p)
 {
@@ -284,7 +286,7 @@ SimResult simulateCopyMatrix(const SimParams& p)
             total += weight[col];
         }
         if (total <= 0.0) {
-            continue;  // a lone individual has no donor
+            continue; // a lone individual has no donor
         }
         // Round the running sum rather than each value, so that the row
         // adds up to exactly its number of units.
@@ -338,8 +340,8 @@ std::string superIndividualText(const SimResult& result, const SuperParams& para
                 throw TextError("Super-individual file: no " + what + " " + std::to_string(x + 1));
             }
             if (seen[x]) {
-                throw TextError("Super-individual file: " + what + " " + std::to_string(x + 1)
-                                + " is chosen twice");
+                throw TextError("Super-individual file: " + what + " " + std::to_string(x + 1) +
+                                " is chosen twice");
             }
             seen[x] = true;
         }
@@ -363,8 +365,8 @@ std::string superIndividualText(const SimResult& result, const SuperParams& para
     for (int c : params.fixedContinents) {
         std::vector<std::size_t> members;
         for (std::size_t i = 0; i < n; ++i) {
-            if (result.continent[i] == c
-                && (params.fixedSize <= 0 || members.size() < static_cast<std::size_t>(params.fixedSize))) {
+            if (result.continent[i] == c &&
+                (params.fixedSize <= 0 || members.size() < static_cast<std::size_t>(params.fixedSize))) {
                 members.push_back(i);
                 used[i] = true;
             }
@@ -376,8 +378,8 @@ std::string superIndividualText(const SimResult& result, const SuperParams& para
     for (int k : params.groupedPopulations) {
         std::vector<std::size_t> members;
         for (std::size_t i = 0; i < n; ++i) {
-            if (result.population[i] == k && !used[i]
-                && members.size() < static_cast<std::size_t>(std::max(params.groupSize, 0))) {
+            if (result.population[i] == k && !used[i] &&
+                members.size() < static_cast<std::size_t>(std::max(params.groupSize, 0))) {
                 members.push_back(i);
                 used[i] = true;
             }
@@ -389,8 +391,7 @@ std::string superIndividualText(const SimResult& result, const SuperParams& para
     return text;
 }
 
-void writeSuperIndividualFile(const SimResult& result, const std::string& path,
-                              const SuperParams& params)
+void writeSuperIndividualFile(const SimResult& result, const std::string& path, const SuperParams& params)
 {
     const std::string text = superIndividualText(result, params);
     writeText(path, "super-individual file", [&](std::ostream& out) { out << text; });

@@ -19,13 +19,13 @@
 #include <vector>
 
 enum class SimAssignment {
-    Contiguous,  // rows of a population stand together, populations in order
-    Shuffled     // the same balanced populations, rows in random order
+    Contiguous, // rows of a population stand together, populations in order
+    Shuffled    // the same balanced populations, rows in random order
 };
 
 enum class SimNameStyle {
-    Plain,       // IND1, IND2, ... in row order
-    Population   // P3_12: the 12th member (in row order) of population 3
+    Plain,     // IND1, IND2, ... in row order
+    Population // P3_12: the 12th member (in row order) of population 3
 };
 
 struct SimParams {
@@ -61,9 +61,9 @@ struct SimResult {
     // every value is a whole number of 10^-decimals units.
     std::vector<std::vector<double>> matrix;
     std::vector<std::string> names;
-    std::vector<int> population;            // planted population of each individual, 0-based
-    std::vector<int> continent;             // planted continent of each individual, 0-based
-    std::vector<int> populationContinent;   // continent of each population
+    std::vector<int> population;          // planted population of each individual, 0-based
+    std::vector<int> continent;           // planted continent of each individual, 0-based
+    std::vector<int> populationContinent; // continent of each population
     int decimals = 3;
     double cFactor = 0.0;
 };
@@ -97,8 +97,7 @@ void writeMatrixFile(const SimResult& result, const std::string& path);
 // Writes a super-individual file for the simulated data as SuperParams
 // describes. Throws TextError for an index out of range, an index chosen
 // twice, or a file that cannot be written.
-void writeSuperIndividualFile(const SimResult& result, const std::string& path,
-                              const SuperParams& params);
+void writeSuperIndividualFile(const SimResult& result, const std::string& path, const SuperParams& params);
 
 // The text of the two files, as the writers above write them.
 std::string matrixFileText(const SimResult& result);

@@ -91,8 +91,7 @@ double parseDouble(const std::string& option, const std::string& text)
     return v;
 }
 
-unsigned long long parseUnsigned(const std::string& option, const std::string& text,
-                                 unsigned long long max)
+unsigned long long parseUnsigned(const std::string& option, const std::string& text, unsigned long long max)
 {
     if (text.empty() || text.size() > 20) {
         throw UsageError{option + " expects a whole number, not '" + text + "'"};
@@ -138,7 +137,7 @@ std::vector<int> parseList(const std::string& option, const std::string& text)
     return list;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -167,10 +166,15 @@ int main(int argc, char** argv)
                 params.nameStyle = SimNameStyle::Population;
                 continue;
             }
-            static const char* const valueOptions[] = {
-                "--individuals", "--populations", "--continents", "--copies", "--seed", "--out",
-                "--decimals", "--own", "--continent", "--other", "--noise", "--cfactor", "--super",
-                "--fixed-continents", "--fixed-size", "--group-populations", "--group-size"};
+            static const char* const valueOptions[] = {"--individuals", "--populations",
+                                                       "--continents",  "--copies",
+                                                       "--seed",        "--out",
+                                                       "--decimals",    "--own",
+                                                       "--continent",   "--other",
+                                                       "--noise",       "--cfactor",
+                                                       "--super",       "--fixed-continents",
+                                                       "--fixed-size",  "--group-populations",
+                                                       "--group-size"};
             bool known = false;
             for (const char* option : valueOptions) {
                 known = known || arg == option;

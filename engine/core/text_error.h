@@ -5,6 +5,6 @@
 #include <string>
 
 class TextError : public std::runtime_error {
-public:
+  public:
     explicit TextError(const std::string& message) : std::runtime_error(message) {}
 };

@@ -71,7 +71,7 @@ static_assert(kLinePadding >= textitems::kPlainNumberReach, "padding too short")
 // after the last block read, and kLinePadding characters from there on may be
 // read.
 class LineSource {
-public:
+  public:
     explicit LineSource(std::istream& in) : in(in) { allocate(kBlockSize); }
 
     bool next(std::string_view& line)
@@ -80,8 +80,7 @@ public:
             const char* const data = buffer.get();
             const void* lf = std::memchr(data + begin, '\n', end - begin);
             if (lf != nullptr) {
-                const std::size_t stop =
-                    static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+                const std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
                 line = makeLine(begin, stop);
                 begin = stop + 1;
                 return true;
@@ -98,7 +97,7 @@ public:
         }
     }
 
-private:
+  private:
     // Large, so that the unfinished line moved to the front at each refill is
     // a small share of what is read, and the stream reads straight into the
     // block instead of through its own small buffer.
@@ -137,7 +136,7 @@ private:
         in.read(buffer.get() + end, static_cast<std::streamsize>(capacity - 1 - end));
         const std::streamsize got = in.gcount();
         end += static_cast<std::size_t>(got);
-        buffer[end] = '\n';  // the sentinel after the last line
+        buffer[end] = '\n'; // the sentinel after the last line
         if (got == 0) {
             atEnd = true;
         }
@@ -176,9 +175,9 @@ KARV_ALWAYS_INLINE std::uint64_t separatorBits(const char* p)
     std::uint64_t bits = 0;
     for (int i = 0; i < 4; ++i) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-        const __m128i hits = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(chunk, comma), _mm_cmpeq_epi8(chunk, tab)),
-            _mm_cmpeq_epi8(chunk, blank));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, comma), _mm_cmpeq_epi8(chunk, tab)),
+                         _mm_cmpeq_epi8(chunk, blank));
         const auto found = static_cast<unsigned>(_mm_movemask_epi8(hits)) & 0xFFFFu;
         bits |= static_cast<std::uint64_t>(found) << (16 * i);
     }
@@ -198,7 +197,7 @@ KARV_ALWAYS_INLINE std::uint64_t separatorBits(const char* p)
 // scan that walks each item to its end makes every item wait for the
 // previous one. The line must be padded as LineSource's lines are.
 class SeparatorCursor {
-public:
+  public:
     SeparatorCursor(const char* line, const char* lineEnd)
         : chunk(line), lastEndOfLine(lastItemEnd(line, lineEnd)), bits(chunkBits(line))
     {
@@ -220,7 +219,7 @@ public:
     // The end of the line's last item.
     const char* lastEnd() const { return lastEndOfLine; }
 
-private:
+  private:
     // One separator at the very end of the line adds no item, so the last
     // item ends there.
     static const char* lastItemEnd(const char* line, const char* lineEnd)
@@ -241,18 +240,18 @@ private:
         return found;
     }
 
-    const char* chunk;  // the 64 characters that `bits` describes
+    const char* chunk; // the 64 characters that `bits` describes
     const char* lastEndOfLine;
-    std::uint64_t bits;  // item ends in the chunk not yet handed out
+    std::uint64_t bits; // item ends in the chunk not yet handed out
 };
 
 // How far the items of a data row have been read.
 struct RowProgress {
-    const char* item;     // start of the next item
-    const char* itemEnd;  // its end, once found
-    std::size_t count;    // values stored
-    double sum;           // their sum, in column order
-    bool ended;           // the row's last item has been read
+    const char* item;    // start of the next item
+    const char* itemEnd; // its end, once found
+    std::size_t count;   // values stored
+    double sum;          // their sum, in column order
+    bool ended;          // the row's last item has been read
 };
 
 // Reads the items of a data row from `at.item` on while they are plain
@@ -270,7 +269,7 @@ __attribute__((noinline))
 RowProgress
 readPlainItems(RowProgress at, SeparatorCursor& rowSeparators, double* values, std::size_t room)
 {
-    SeparatorCursor separators = rowSeparators;  // a local copy stays in registers
+    SeparatorCursor separators = rowSeparators; // a local copy stays in registers
     const char* const lastEnd = separators.lastEnd();
     const char* item = at.item;
     std::size_t count = at.count;
@@ -324,7 +323,7 @@ double readItemValue(std::string_view item, long long lineNumber)
     return value;
 }
 
-}  // namespace
+} // namespace
 
 Data::Data(const std::string& fileName_, int skipLines, bool hasHeaderRow, bool hasNameColumn)
     : fileName(fileName_)
@@ -344,8 +343,7 @@ Data::Data(const std::string& fileName_, int skipLines, bool hasHeaderRow, bool 
     rebuildNameIndex();
 }
 
-Data::Data(const std::vector<std::vector<double>>& copyMatrix_,
-           const std::vector<std::string>& names_)
+Data::Data(const std::vector<std::vector<double>>& copyMatrix_, const std::vector<std::string>& names_)
     : copyMatrix(copyMatrix_)
 {
     numRows = static_cast<int>(copyMatrix.size());
@@ -371,16 +369,9 @@ Data::Data(const std::vector<std::vector<double>>& copyMatrix_,
 }
 
 Data::Data(const Data& other)
-    : numRows(other.numRows),
-      copyMatrix(other.copyMatrix),
-      names(other.names),
-      rowSums(other.rowSums),
-      indCounts(other.indCounts),
-      starFlags(other.starFlags),
-      totalCopies(other.totalCopies),
-      cFactor(other.cFactor),
-      numStarGroups(other.numStarGroups),
-      nameIndex(other.nameIndex),
+    : numRows(other.numRows), copyMatrix(other.copyMatrix), names(other.names), rowSums(other.rowSums),
+      indCounts(other.indCounts), starFlags(other.starFlags), totalCopies(other.totalCopies),
+      cFactor(other.cFactor), numStarGroups(other.numStarGroups), nameIndex(other.nameIndex),
       indexedRows(other.indexedRows)
 {
 }
@@ -394,16 +385,15 @@ Data& Data::operator=(const Data& other)
     return *this;
 }
 
-void Data::readMatrixStream(std::istream& in, int skipLines, bool hasHeaderRow,
-                            bool hasNameColumn)
+void Data::readMatrixStream(std::istream& in, int skipLines, bool hasHeaderRow, bool hasNameColumn)
 {
     LineSource source(in);
     std::string_view line;
     std::string unquoted;
     std::vector<std::string_view> items;
-    long long lineCount = 0;   // lines handled, except the ignored empty ones
-    long long rowIndex = -1;   // -1: neither a header nor a data row read yet
-    long long lineNumber = 0;  // physical line in the file, for messages
+    long long lineCount = 0;  // lines handled, except the ignored empty ones
+    long long rowIndex = -1;  // -1: neither a header nor a data row read yet
+    long long lineNumber = 0; // physical line in the file, for messages
 
     while (source.next(line)) {
         ++lineNumber;
@@ -439,8 +429,7 @@ void Data::readMatrixStream(std::istream& in, int skipLines, bool hasHeaderRow,
 
         const bool named = hasNameColumn || !(line[0] >= '0' && line[0] <= '9');
         // Rows are usually as long as the previous one.
-        const std::size_t expected =
-            copyMatrix.empty() ? names.size() : copyMatrix.back().size();
+        const std::size_t expected = copyMatrix.empty() ? names.size() : copyMatrix.back().size();
         copyMatrix.emplace_back();
         std::vector<double>& row = copyMatrix.back();
 
@@ -455,8 +444,7 @@ void Data::readMatrixStream(std::istream& in, int skipLines, bool hasHeaderRow,
             const std::string& columnName = names[static_cast<std::size_t>(rowIndex)];
             if (std::string_view(p, static_cast<std::size_t>(nameEnd - p)) != columnName) {
                 reportNameMismatch(lineCount - skipLines,
-                                   std::string(p, static_cast<std::size_t>(nameEnd - p)),
-                                   columnName);
+                                   std::string(p, static_cast<std::size_t>(nameEnd - p)), columnName);
             }
             // One more item always follows the name, even when nothing is
             // left of the line (it is then empty and not a number).
@@ -476,14 +464,13 @@ void Data::readMatrixStream(std::istream& in, int skipLines, bool hasHeaderRow,
             if (at.ended) {
                 break;
             }
-            if (at.itemEnd == nullptr) {  // the row is full
+            if (at.itemEnd == nullptr) { // the row is full
                 row.resize(2 * row.size());
                 continue;
             }
             // An item that is not a plain number: the general rule.
             const double value = readItemValue(
-                std::string_view(at.item, static_cast<std::size_t>(at.itemEnd - at.item)),
-                lineNumber);
+                std::string_view(at.item, static_cast<std::size_t>(at.itemEnd - at.item)), lineNumber);
             row[at.count++] = value;
             at.sum += value;
             if (at.itemEnd == separators.lastEnd()) {
@@ -587,15 +574,13 @@ bool Data::isSet(int i) const
 
 bool Data::checkConsistency(int expectedLength) const
 {
-    const std::size_t expected =
-        static_cast<std::size_t>(expectedLength < 0 ? numRows : expectedLength);
+    const std::size_t expected = static_cast<std::size_t>(expectedLength < 0 ? numRows : expectedLength);
     for (std::size_t i = 0; i < copyMatrix.size(); ++i) {
         const std::vector<double>& row = copyMatrix[i];
         if (row.size() == expected) {
             continue;
         }
-        std::cerr << "Data " << i << " is inconsistent: " << row.size() << "!=" << expected
-                  << std::endl;
+        std::cerr << "Data " << i << " is inconsistent: " << row.size() << "!=" << expected << std::endl;
         std::cout << "i=" << i << " data=";
         for (std::size_t c = 0; c < row.size() && c < 3; ++c) {
             if (c > 0) {
@@ -725,7 +710,7 @@ void Data::rebuildNameIndex()
     const int rows = static_cast<int>(copyMatrix.size());
     nameIndex.reserve(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
-        nameIndex.emplace(getName(r), r);  // keeps the first row of a repeated name
+        nameIndex.emplace(getName(r), r); // keeps the first row of a repeated name
     }
     indexedRows = copyMatrix.size();
 }

@@ -18,7 +18,7 @@
 #include <vector>
 
 class Data {
-public:
+  public:
     // Reads a copy-count matrix file. `skipLines` leading lines are not read
     // as data ("#Cfactor" lines among them still count); `hasHeaderRow` makes
     // the first line read as data the header row; `hasNameColumn` makes every
@@ -106,18 +106,18 @@ public:
     int findRow(const std::string& name) const;
     void rebuildNameIndex();
 
-    int numRows = 0;                              // individuals; the sum of indCounts
-    std::vector<std::vector<double>> copyMatrix;  // (recipient, donor) copies; square
-    std::vector<std::string> names;               // column names from the header row(s)
-    std::vector<double> rowSums;                  // per row
-    std::vector<int> indCounts;                   // individuals behind each row
-    std::vector<bool> starFlags;                  // row of a merged fixed ('*') group
-    double totalCopies = 0.0;                     // sum of rowSums
-    double cFactor = -1.0;                        // from a "#Cfactor" line; -1.0 when none
-    int numStarGroups = 0;                        // fixed groups merged
-    std::string fileName;                         // matrix file read; empty in a copy
+    int numRows = 0;                             // individuals; the sum of indCounts
+    std::vector<std::vector<double>> copyMatrix; // (recipient, donor) copies; square
+    std::vector<std::string> names;              // column names from the header row(s)
+    std::vector<double> rowSums;                 // per row
+    std::vector<int> indCounts;                  // individuals behind each row
+    std::vector<bool> starFlags;                 // row of a merged fixed ('*') group
+    double totalCopies = 0.0;                    // sum of rowSums
+    double cFactor = -1.0;                       // from a "#Cfactor" line; -1.0 when none
+    int numStarGroups = 0;                       // fixed groups merged
+    std::string fileName;                        // matrix file read; empty in a copy
 
-private:
+  private:
     void readMatrixStream(std::istream& in, int skipLines, bool hasHeaderRow, bool hasNameColumn);
     // Prints the name mismatch report for the row at `position` (the line
     // count less the skipped lines), writes the dump and throws "Data error".
@@ -125,10 +125,9 @@ private:
                                          const std::string& columnName) const;
     void checkWritableNames() const;
     void computeRowSums();
-    void computeTotals();  // counts, flags and total from the row sums
+    void computeTotals(); // counts, flags and total from the row sums
     void mergeGroups(const std::string& text);
-    void mergeRows(const std::string& groupName, std::vector<int> memberRows,
-                   std::vector<bool>* mergedRows);
+    void mergeRows(const std::string& groupName, std::vector<int> memberRows, std::vector<bool>* mergedRows);
     int lookupMember(const std::string& member) const;
     void fillUpNames();
 

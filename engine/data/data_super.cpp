@@ -20,7 +20,7 @@ std::string quoted(std::string_view text)
     return "\"" + textitems::printable(text) + "\"";
 }
 
-}  // namespace
+} // namespace
 
 void Data::readSuperIndividualFile(const std::string& superFileName)
 {
@@ -45,7 +45,7 @@ void Data::readSuperIndividualFile(const std::string& superFileName)
             }
             continue;
         }
-        text += line;  // groups may run over several lines
+        text += line; // groups may run over several lines
     }
     if (in.bad()) {
         throw TextError("Invalid super individual file!");
@@ -114,24 +114,21 @@ void Data::mergeGroups(const std::string& rawText)
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t open = text.find_first_of(kDelimiters, pos);
-        std::string name =
-            text.substr(pos, open == std::string::npos ? std::string::npos : open - pos);
+        std::string name = text.substr(pos, open == std::string::npos ? std::string::npos : open - pos);
         if (open == std::string::npos) {
-            throw TextError(kFileError + "group " + quoted(name) +
-                            " has no member list ('(' is missing).");
+            throw TextError(kFileError + "group " + quoted(name) + " has no member list ('(' is missing).");
         }
         if (text[open] == ')') {
             throw TextError(kFileError + "')' without '(' " +
                             (previousGroup.empty() ? std::string("at the start of the groups.")
-                                                   : "after group " + quoted(previousGroup) +
-                                                         "."));
+                                                   : "after group " + quoted(previousGroup) + "."));
         }
         if (text[open] == ',') {
             // A ',' outside a group reads as a member separator; the name
             // after it is looked up like a member, then refused.
             const std::size_t next = text.find_first_of(kDelimiters, open + 1);
-            const std::string member = text.substr(
-                open + 1, next == std::string::npos ? std::string::npos : next - open - 1);
+            const std::string member =
+                text.substr(open + 1, next == std::string::npos ? std::string::npos : next - open - 1);
             lookupMember(member);
             throw TextError(kFileError + quoted(member) +
                             " follows a ',' outside any group (groups follow each other "
@@ -150,19 +147,17 @@ void Data::mergeGroups(const std::string& rawText)
         for (;;) {
             const std::size_t end = text.find_first_of(kDelimiters, pos);
             if (end == std::string::npos || text[end] == '(') {
-                throw TextError(kFileError + "group " + quoted(shownName) +
-                                " is not closed with ')'.");
+                throw TextError(kFileError + "group " + quoted(shownName) + " is not closed with ')'.");
             }
             const std::string member = text.substr(pos, end - pos);
             const int row = lookupMember(member);
             if (mergedRows[static_cast<std::size_t>(row)]) {
-                throw TextError(kFileError + "group " + quoted(member) +
-                                " is used as a member of group " + quoted(shownName) +
-                                " after it was merged.");
+                throw TextError(kFileError + "group " + quoted(member) + " is used as a member of group " +
+                                quoted(shownName) + " after it was merged.");
             }
             if (std::find(members.begin(), members.end(), row) != members.end()) {
-                throw TextError(kFileError + "individual " + quoted(member) +
-                                " is listed twice in group " + quoted(shownName) + ".");
+                throw TextError(kFileError + "individual " + quoted(member) + " is listed twice in group " +
+                                quoted(shownName) + ".");
             }
             members.push_back(row);
             pos = end + 1;
@@ -175,8 +170,7 @@ void Data::mergeGroups(const std::string& rawText)
     }
 }
 
-void Data::mergeRows(const std::string& groupName, std::vector<int> memberRows,
-                     std::vector<bool>* mergedRows)
+void Data::mergeRows(const std::string& groupName, std::vector<int> memberRows, std::vector<bool>* mergedRows)
 {
     // Check everything before changing anything.
     const bool fixed = !groupName.empty() && groupName[0] == '*';
@@ -191,8 +185,7 @@ void Data::mergeRows(const std::string& groupName, std::vector<int> memberRows,
     }
     const int rows = static_cast<int>(copyMatrix.size());
     const std::size_t rowCount = copyMatrix.size();
-    bool shaped = indCounts.size() == rowCount && rowSums.size() == rowCount &&
-                  starFlags.size() == rowCount;
+    bool shaped = indCounts.size() == rowCount && rowSums.size() == rowCount && starFlags.size() == rowCount;
     for (const std::vector<double>& row : copyMatrix) {
         shaped = shaped && row.size() == rowCount;
     }

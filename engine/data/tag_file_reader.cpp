@@ -183,8 +183,7 @@ std::string TagFileReader::readtree(long long from)
         const std::string::size_type open = line.find('(');
         if (open != std::string::npos) {
             const std::string::size_type end = line.find("</Tree>", open);
-            std::string tree =
-                end == std::string::npos ? line.substr(open) : line.substr(open, end - open);
+            std::string tree = end == std::string::npos ? line.substr(open) : line.substr(open, end - open);
             moveTo(from);
             return tree;
         }

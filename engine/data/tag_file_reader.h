@@ -25,7 +25,7 @@
 #include <vector>
 
 class TagFileReader {
-public:
+  public:
     enum class ReaderState { good, exhausted, failed };
 
     // Opens fileName for reading. When it cannot be opened, prints
@@ -92,7 +92,7 @@ public:
     bool good() const { return readerState == ReaderState::good; }
     const std::string& getFileName() const { return fileName; }
 
-private:
+  private:
     // Reads the next block of the file into the buffer; false at the end.
     bool refill();
 
@@ -102,8 +102,8 @@ private:
     // blocks, and the moves back to a line just read (which every search
     // and value look-up makes) stay inside it without touching the stream.
     std::vector<char> buffer;
-    long long bufferStart = 0;   // file offset of buffer[0]
-    std::size_t bufferPos = 0;   // next character to read
-    std::size_t bufferEnd = 0;   // number of valid characters
+    long long bufferStart = 0; // file offset of buffer[0]
+    std::size_t bufferPos = 0; // next character to read
+    std::size_t bufferEnd = 0; // number of valid characters
     ReaderState readerState = ReaderState::good;
 };

@@ -19,8 +19,7 @@ double convertDecimal(const char* first, const char* last)
         ++first;
     }
     double value = 0.0;
-    const std::from_chars_result result = std::from_chars(first, last, value,
-                                                          std::chars_format::general);
+    const std::from_chars_result result = std::from_chars(first, last, value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
         // Rare: let strtod decide between infinity, zero and a denormal. The
         // text holds digits, '.', 'e' and signs only, so the locale's decimal
@@ -48,7 +47,7 @@ bool fitsInt32(const char* first, const char* last, bool negative)
     return magnitude <= (negative ? 2147483648ULL : 2147483647ULL);
 }
 
-}  // namespace detail
+} // namespace detail
 
 void splitItems(std::string_view line, std::vector<std::string_view>& items)
 {
@@ -139,8 +138,7 @@ bool isNumber(std::string_view item)
     while (i < item.size() && detail::isDigit(item[i])) {
         ++i;
     }
-    return i > digitsStart &&
-           detail::fitsInt32(item.data() + digitsStart, item.data() + i, negative);
+    return i > digitsStart && detail::fitsInt32(item.data() + digitsStart, item.data() + i, negative);
 }
 
 bool parseNumber(std::string_view item, double& value)
@@ -196,4 +194,4 @@ std::string printable(std::string_view text)
     return out;
 }
 
-}  // namespace textitems
+} // namespace textitems

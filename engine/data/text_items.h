@@ -121,7 +121,7 @@ KARV_ALWAYS_INLINE std::uint64_t digitsValue(std::uint64_t digits, unsigned coun
            32;
 }
 
-}  // namespace detail
+} // namespace detail
 
 // Reads the item that begins at `p` by the number rule in one pass. When it
 // is a number, stores its leading decimal value in `value`, moves `p` just
@@ -219,14 +219,13 @@ KARV_ALWAYS_INLINE bool parsePlainNumber(const char* item, std::size_t length, d
     // The high bit of every byte of the item that is not a digit: adding
     // 0x76 sets it from 10 up. A carry out of a byte of 0x8A and up, itself
     // marked by its own high bit, can only mark more bytes.
-    const std::uint64_t marks =
-        (bytes | (bytes + 0x7676767676767676ULL)) & 0x8080808080808080ULL & inItem;
+    const std::uint64_t marks = (bytes | (bytes + 0x7676767676767676ULL)) & 0x8080808080808080ULL & inItem;
     std::uint64_t digits = bytes;
     unsigned digitCount = count;
     unsigned fractionDigits = 0;
     if (marks != 0) {
         // Exactly one mark, a '.', neither first nor last.
-        const unsigned pointShift = detail::lowestSetBit(marks) - 7;  // 8 x its index
+        const unsigned pointShift = detail::lowestSetBit(marks) - 7; // 8 x its index
         if ((marks & ((marks - 1) | 0x80)) != 0 || marks > (inItem >> 8) ||
             ((bytes >> pointShift) & 0xFF) != ('.' ^ '0')) {
             return false;
@@ -254,4 +253,4 @@ bool isWritableName(std::string_view name);
 // `text` with every control character written as \xNN, for messages.
 std::string printable(std::string_view text);
 
-}  // namespace textitems
+} // namespace textitems

@@ -18,15 +18,14 @@ namespace {
 
 int truncatedBetaModel(double betaModel)
 {
-    if (!std::isfinite(betaModel) || betaModel <= static_cast<double>(INT_MIN) - 1.0
-        || betaModel >= static_cast<double>(INT_MAX) + 1.0)
+    if (!std::isfinite(betaModel) || betaModel <= static_cast<double>(INT_MIN) - 1.0 ||
+        betaModel >= static_cast<double>(INT_MAX) + 1.0)
         throw TextError("Invalid beta model");
     return static_cast<int>(betaModel);
 }
 
 // Runs a climb; a failure is printed on standard output and thrown again.
-template <class Climb>
-State climbed(Climb&& climb)
+template <class Climb> State climbed(Climb&& climb)
 {
     try {
         return climb();
@@ -37,11 +36,11 @@ State climbed(Climb&& climb)
 }
 
 // Greedy merges from s; the state the merges reach.
-State mergeClimb(const Data* data, State s, const State* reference, int dataType, bool verbose,
-    int maxMerges, int heightMode)
+State mergeClimb(const Data* data, State s, const State* reference, int dataType, bool verbose, int maxMerges,
+                 int heightMode)
 {
-    TreeBuilder climber = TreeBuilder::TreeBuilderFromState(data, std::make_unique<State>(std::move(s)),
-        reference, dataType, verbose, maxMerges, heightMode);
+    TreeBuilder climber = TreeBuilder::TreeBuilderFromState(
+        data, std::make_unique<State>(std::move(s)), reference, dataType, verbose, maxMerges, heightMode);
     climber.mergeRun(nullptr, true, 0);
     return *climber.getState();
 }
@@ -52,12 +51,12 @@ void appendUntil(std::vector<double>& params, std::size_t size, double value)
         params.push_back(value);
 }
 
-}  // namespace
+} // namespace
 
 TreeBuilder buildTree(int treeType, const Data* data, const std::string& mcmcFile, int maxMerges,
-    int climbSteps, double c, double betaModel, const std::vector<double>& hyperprior,
-    int dataType, int copymodel, std::unique_ptr<State> start, const State* reference,
-    bool fromFile, bool noSplitMerge, int heightMode, bool verbose)
+                      int climbSteps, double c, double betaModel, const std::vector<double>& hyperprior,
+                      int dataType, int copymodel, std::unique_ptr<State> start, const State* reference,
+                      bool fromFile, bool noSplitMerge, int heightMode, bool verbose)
 {
     if (verbose)
         std::cout << "MERGE PHASE" << std::endl;
@@ -83,7 +82,7 @@ TreeBuilder buildTree(int treeType, const Data* data, const std::string& mcmcFil
         // A reference state stands for its chunk-length data in the search.
         const Data* lengthData = reference != nullptr ? reference->getLengthData() : nullptr;
         InfExtract2 search(data, &reader, hyperprior, 1.0, model, c, verbose, lengthData, dataType,
-            copymodel);
+                           copymodel);
         std::unique_ptr<State> best = search.takeBestState();
         if (!best)
             throw TextError("buildTree: no state found in " + mcmcFile);
@@ -97,8 +96,7 @@ TreeBuilder buildTree(int treeType, const Data* data, const std::string& mcmcFil
             return std::move(s0);
         case 2:
             return climbed([&] {
-                return mergeClimb(data, std::move(s0), reference, dataType, verbose, maxMerges,
-                    heightMode);
+                return mergeClimb(data, std::move(s0), reference, dataType, verbose, maxMerges, heightMode);
             });
         default:
             return climbed([&] {
@@ -115,13 +113,13 @@ TreeBuilder buildTree(int treeType, const Data* data, const std::string& mcmcFil
         }
     }();
 
-    return TreeBuilder::TreeBuilderFromState(data, std::make_unique<State>(std::move(startState)),
-        reference, dataType, verbose, maxMerges, heightMode);
+    return TreeBuilder::TreeBuilderFromState(data, std::make_unique<State>(std::move(startState)), reference,
+                                             dataType, verbose, maxMerges, heightMode);
 }
 
 TreeBuilder loadTreeFile(const std::string& fileName, const Data* data, double alpha, double c,
-    double betaModel, const std::vector<double>& hyperprior, int dataType, int copymodel,
-    bool verbose)
+                         double betaModel, const std::vector<double>& hyperprior, int dataType, int copymodel,
+                         bool verbose)
 {
     if (data == nullptr)
         throw TextError("loadTreeFile: no data");
@@ -133,14 +131,14 @@ TreeBuilder loadTreeFile(const std::string& fileName, const Data* data, double a
         popText = reader.getTagValue("Pop", 0);
         treeText = reader.getTagValue("Tree", 0);
     }
-    auto state = std::make_unique<State>(State::StateFromText(data, popText, hyperprior, alpha,
-        model, false, c, nullptr, dataType, copymodel));
+    auto state = std::make_unique<State>(State::StateFromText(data, popText, hyperprior, alpha, model, false,
+                                                              c, nullptr, dataType, copymodel));
     return TreeBuilder::TreeBuilderFromNewick(data, std::move(state), treeText, verbose);
 }
 
 std::vector<double> makeBetaModelParameters(int betaModel, int dataType, double c,
-    std::vector<double>& params, const std::string& matrixFile, int skipLines,
-    bool hasHeaderRow, bool hasNameColumn)
+                                            std::vector<double>& params, const std::string& matrixFile,
+                                            int skipLines, bool hasHeaderRow, bool hasNameColumn)
 {
     // Number of leading beta-model values that the later blocks follow.
     std::size_t count = 1;
@@ -193,9 +191,9 @@ int compareDataFileNames(const std::string& a, const std::string& b)
     return a == b ? 0 : -1;
 }
 
-McmcSampler GlobalRunMCMC(const Data* data, std::unique_ptr<State> state, std::ostream& out,
-    int burnin, int mcmclength, int skip, const std::string& comment, int dataType,
-    const State* reference, double x, bool noSplitMerge, bool verbose)
+McmcSampler GlobalRunMCMC(const Data* data, std::unique_ptr<State> state, std::ostream& out, int burnin,
+                          int mcmclength, int skip, const std::string& comment, int dataType,
+                          const State* reference, double x, bool noSplitMerge, bool verbose)
 {
     try {
         McmcSampler::checkThinning(skip);
@@ -227,8 +225,8 @@ McmcSampler GlobalRunMCMC(const Data* data, std::unique_ptr<State> state, std::o
     }
 }
 
-bool readMcmcHeader(const std::string& fileName, double& inflation, int& burnin, int& mcmclength,
-    int& skip, std::string& dataFileName)
+bool readMcmcHeader(const std::string& fileName, double& inflation, int& burnin, int& mcmclength, int& skip,
+                    std::string& dataFileName)
 {
     TagFileReader reader(fileName);
     McmcHeader header;

@@ -34,16 +34,16 @@ class State;
 // thrown again. betaModel is truncated to an integer; reference is handed on
 // to the best-state search as its length data and to the sampler.
 TreeBuilder buildTree(int treeType, const Data* data, const std::string& mcmcFile, int maxMerges,
-    int climbSteps, double c, double betaModel, const std::vector<double>& hyperprior,
-    int dataType, int copymodel, std::unique_ptr<State> start, const State* reference,
-    bool fromFile, bool noSplitMerge, int heightMode, bool verbose);
+                      int climbSteps, double c, double betaModel, const std::vector<double>& hyperprior,
+                      int dataType, int copymodel, std::unique_ptr<State> start, const State* reference,
+                      bool fromFile, bool noSplitMerge, int heightMode, bool verbose);
 
 // A builder holding the state of the first "<Pop>" line and the tree of the
 // first "<Tree>" line of a tree file (or any tagged file holding both, such
 // as a settings file).
 TreeBuilder loadTreeFile(const std::string& fileName, const Data* data, double alpha, double c,
-    double betaModel, const std::vector<double>& hyperprior, int dataType, int copymodel,
-    bool verbose);
+                         double betaModel, const std::vector<double>& hyperprior, int dataType, int copymodel,
+                         bool verbose);
 
 // Completes `params` in place with the defaults of the beta model and data
 // type (values already present are kept) and returns a copy. Beta models 5
@@ -51,8 +51,8 @@ TreeBuilder loadTreeFile(const std::string& fileName, const Data* data, double a
 // read throws "Error in betamodel creation:" followed by its message (also
 // printed on standard error).
 std::vector<double> makeBetaModelParameters(int betaModel, int dataType, double c,
-    std::vector<double>& params, const std::string& matrixFile, int skipLines,
-    bool hasHeaderRow, bool hasNameColumn);
+                                            std::vector<double>& params, const std::string& matrixFile,
+                                            int skipLines, bool hasHeaderRow, bool hasNameColumn);
 
 // 1 when a or b is empty, 0 when they are equal byte for byte, -1 otherwise.
 int compareDataFileNames(const std::string& a, const std::string& b);
@@ -63,9 +63,9 @@ int compareDataFileNames(const std::string& a, const std::string& b);
 // line. `state` is taken over. A skip below 1 is refused before anything is
 // written. Failures print "Error in GlobalRunMCMC:" and the text on standard
 // error and are thrown again.
-McmcSampler GlobalRunMCMC(const Data* data, std::unique_ptr<State> state, std::ostream& out,
-    int burnin, int mcmclength, int skip, const std::string& comment, int dataType,
-    const State* reference, double x, bool noSplitMerge, bool verbose);
+McmcSampler GlobalRunMCMC(const Data* data, std::unique_ptr<State> state, std::ostream& out, int burnin,
+                          int mcmclength, int skip, const std::string& comment, int dataType,
+                          const State* reference, double x, bool noSplitMerge, bool verbose);
 
 // Reads the header values of an MCMC file. Each value is read on its own: a
 // value that is found is stored, a missing one keeps what the argument held.
@@ -73,5 +73,5 @@ McmcSampler GlobalRunMCMC(const Data* data, std::unique_ptr<State> state, std::o
 // output file." on standard error and returns false; a missing data file name
 // prints "WARNING: No data file name stored in the output file." and does not
 // count. A file that cannot be opened throws.
-bool readMcmcHeader(const std::string& fileName, double& inflation, int& burnin, int& mcmclength,
-    int& skip, std::string& dataFileName);
+bool readMcmcHeader(const std::string& fileName, double& inflation, int& burnin, int& mcmclength, int& skip,
+                    std::string& dataFileName);

@@ -11,8 +11,8 @@
 namespace {
 
 // Pass 1: the series s and the shifted argument z + 6.5.
-inline __attribute__((always_inline)) void seriesPass(const double* __restrict z,
-    double* __restrict s, double* __restrict t, std::size_t n)
+inline __attribute__((always_inline)) void seriesPass(const double* __restrict z, double* __restrict s,
+                                                      double* __restrict t, std::size_t n)
 {
     constexpr double c0 = 0.9999999999995183;
     constexpr double c1 = 676.5203681218835;
@@ -42,8 +42,9 @@ inline __attribute__((always_inline)) void seriesPass(const double* __restrict z
 
 // Pass 3: the result from the two logarithms; NaN for an invalid argument.
 inline __attribute__((always_inline)) void finishPass(const double* __restrict z,
-    const double* __restrict logS, const double* __restrict logT, double* __restrict out,
-    std::size_t n)
+                                                      const double* __restrict logS,
+                                                      const double* __restrict logT, double* __restrict out,
+                                                      std::size_t n)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -55,8 +56,7 @@ inline __attribute__((always_inline)) void finishPass(const double* __restrict z
     }
 }
 
-inline __attribute__((always_inline)) void runBatch(const double* z, double* out,
-    double* work, std::size_t n)
+inline __attribute__((always_inline)) void runBatch(const double* z, double* out, double* work, std::size_t n)
 {
     double* s = work;
     double* t = work + n;
@@ -89,7 +89,7 @@ bool haveAvx2()
 }
 #endif
 
-}  // namespace
+} // namespace
 
 void lgammaBatch(const double* z, double* out, double* work, std::size_t n)
 {

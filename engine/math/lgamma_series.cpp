@@ -10,12 +10,12 @@
 #if defined(KARV_SERIES_AVX2)
 void lgammaSeriesAvx2(const double* z, double* out, std::size_t n);
 double lgammaSeriesSumAvx2(const double* beta, const double* x, const double* logm, const double* live,
-    std::size_t n);
+                           std::size_t n);
 #endif
 #if defined(KARV_SERIES_AVX512)
 void lgammaSeriesAvx512(const double* z, double* out, std::size_t n);
 double lgammaSeriesSumAvx512(const double* beta, const double* x, const double* logm, const double* live,
-    std::size_t n);
+                             std::size_t n);
 #endif
 
 namespace {
@@ -103,7 +103,7 @@ const Path*& current()
     return path;
 }
 
-}  // namespace
+} // namespace
 
 void lgammaSeries(const double* z, double* out, std::size_t n)
 {
@@ -111,7 +111,7 @@ void lgammaSeries(const double* z, double* out, std::size_t n)
 }
 
 double lgammaSeriesSum(const double* beta, const double* x, const double* logm, const double* live,
-    std::size_t n)
+                       std::size_t n)
 {
     return current()->sum(beta, x, logm, live, n);
 }

@@ -26,7 +26,7 @@ void lgammaSeries(const double* z, double* out, std::size_t n);
 // Entries that are not live are never looked at beyond live[i], so they may
 // hold anything.
 double lgammaSeriesSum(const double* beta, const double* x, const double* logm, const double* live,
-    std::size_t n);
+                       std::size_t n);
 
 // Which implementation runs: "avx512", "avx2" or "scalar".
 const char* lgammaSeriesPath();

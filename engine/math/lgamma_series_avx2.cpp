@@ -29,7 +29,8 @@ struct Avx2 {
         m = _mm256_castsi256_pd(_mm256_or_si256(mantissa, _mm256_set1_epi64x(0x3FF0000000000000LL)));
         // The biased exponent as a double: 2^52 + bits, less 2^52 + 1023.
         const __m256i biased = _mm256_srli_epi64(bits, 52);
-        const Vec big = _mm256_castsi256_pd(_mm256_or_si256(biased, _mm256_set1_epi64x(0x4330000000000000LL)));
+        const Vec big =
+            _mm256_castsi256_pd(_mm256_or_si256(biased, _mm256_set1_epi64x(0x4330000000000000LL)));
         e = sub(big, set1(4503599627370496.0 + 1023.0));
     }
     // The same for any positive finite v: subnormal v is scaled up by 2^200
@@ -56,7 +57,7 @@ struct Avx2 {
     }
 };
 
-}  // namespace
+} // namespace
 
 void lgammaSeriesAvx2(const double* z, double* out, std::size_t n)
 {
@@ -64,7 +65,7 @@ void lgammaSeriesAvx2(const double* z, double* out, std::size_t n)
 }
 
 double lgammaSeriesSumAvx2(const double* beta, const double* x, const double* logm, const double* live,
-    std::size_t n)
+                           std::size_t n)
 {
     return series::sum<Avx2>(beta, x, logm, live, n);
 }

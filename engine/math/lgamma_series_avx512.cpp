@@ -38,11 +38,12 @@ struct Avx512 {
     {
         alignas(64) double lanes[8];
         _mm512_store_pd(lanes, v);
-        return ((lanes[0] + lanes[4]) + (lanes[1] + lanes[5])) + ((lanes[2] + lanes[6]) + (lanes[3] + lanes[7]));
+        return ((lanes[0] + lanes[4]) + (lanes[1] + lanes[5])) +
+               ((lanes[2] + lanes[6]) + (lanes[3] + lanes[7]));
     }
 };
 
-}  // namespace
+} // namespace
 
 void lgammaSeriesAvx512(const double* z, double* out, std::size_t n)
 {
@@ -50,7 +51,7 @@ void lgammaSeriesAvx512(const double* z, double* out, std::size_t n)
 }
 
 double lgammaSeriesSumAvx512(const double* beta, const double* x, const double* logm, const double* live,
-    std::size_t n)
+                             std::size_t n)
 {
     return series::sum<Avx512>(beta, x, logm, live, n);
 }

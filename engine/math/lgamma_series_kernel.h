@@ -33,8 +33,7 @@ constexpr double kTinyArgument = 1e-50;
 // spares the scaling of subnormal ones where the instructions lack it.
 enum class Range { Normal, Any };
 
-template <class V, Range R = Range::Any>
-inline typename V::Vec logPositive(typename V::Vec x)
+template <class V, Range R = Range::Any> inline typename V::Vec logPositive(typename V::Vec x)
 {
     using Vec = typename V::Vec;
     constexpr double kLn2Hi = 6.93147180369123816490e-01;
@@ -49,7 +48,7 @@ inline typename V::Vec logPositive(typename V::Vec x)
     Vec m;
     Vec e;
     if (R == Range::Normal)
-        V::splitNormal(x, m, e);  // m in [1, 2)
+        V::splitNormal(x, m, e); // m in [1, 2)
     else
         V::split(x, m, e);
     const auto high = V::lt(V::set1(1.4142135623730951), m);
@@ -60,8 +59,8 @@ inline typename V::Vec logPositive(typename V::Vec x)
     const Vec z = V::mul(s, s);
     const Vec w = V::mul(z, z);
     const Vec t1 = V::mul(w, V::fmadd(V::fmadd(V::set1(kLg6), w, V::set1(kLg4)), w, V::set1(kLg2)));
-    const Vec t2 = V::mul(z,
-        V::fmadd(V::fmadd(V::fmadd(V::set1(kLg7), w, V::set1(kLg5)), w, V::set1(kLg3)), w, V::set1(kLg1)));
+    const Vec t2 = V::mul(
+        z, V::fmadd(V::fmadd(V::fmadd(V::set1(kLg7), w, V::set1(kLg5)), w, V::set1(kLg3)), w, V::set1(kLg1)));
     const Vec r = V::add(t2, t1);
     const Vec hfsq = V::mul(V::set1(0.5), V::mul(f, f));
     // e ln2_hi - ((hfsq - (s (hfsq + r) + e ln2_lo)) - f)
@@ -75,22 +74,21 @@ constexpr std::size_t kPrefetchAhead = 256;
 // ln G(z) of valid arguments z, but for the logarithm of the shift product:
 // `value` is ln G(w) for the shifted argument w, `product` the shift product
 // (1 where no shift is made), so that ln G(z) = value - ln(product).
-template <class V>
-struct Parts {
+template <class V> struct Parts {
     typename V::Vec value;
     typename V::Vec product;
 };
 
-template <class V>
-inline Parts<V> parts(typename V::Vec z)
+template <class V> inline Parts<V> parts(typename V::Vec z)
 {
     using Vec = typename V::Vec;
     const auto small = V::lt(z, V::set1(kShift));
     // z (z + 1) ... (z + 9): the factors paired from both ends,
     // (z + k)(z + 9 - k) = u + k (9 - k) with u = z (z + 9).
     const Vec u = V::mul(z, V::add(z, V::set1(9.0)));
-    const Vec p = V::mul(V::mul(V::mul(u, V::add(u, V::set1(8.0))), V::mul(V::add(u, V::set1(14.0)),
-        V::add(u, V::set1(18.0)))), V::add(u, V::set1(20.0)));
+    const Vec p = V::mul(V::mul(V::mul(u, V::add(u, V::set1(8.0))),
+                                V::mul(V::add(u, V::set1(14.0)), V::add(u, V::set1(18.0)))),
+                         V::add(u, V::set1(20.0)));
     const Vec w = V::select(small, V::add(z, V::set1(kShift)), z);
     const Vec y = V::recip(w);
     const Vec y2 = V::mul(y, y);
@@ -108,22 +106,19 @@ inline Parts<V> parts(typename V::Vec z)
 }
 
 // Lanes that hold a finite number above 0.
-template <class V>
-inline typename V::Mask validArgument(typename V::Vec z)
+template <class V> inline typename V::Mask validArgument(typename V::Vec z)
 {
     return V::andMask(V::lt(V::set1(0.0), z), V::lt(z, V::set1(kInfinity)));
 }
 
-template <class V>
-inline typename V::Vec valuesOf(typename V::Vec raw)
+template <class V> inline typename V::Vec valuesOf(typename V::Vec raw)
 {
     const auto valid = validArgument<V>(raw);
     const Parts<V> p = parts<V>(V::select(valid, raw, V::set1(1.0)));
     return V::select(valid, V::sub(p.value, logPositive<V>(p.product)), V::set1(kNaN));
 }
 
-template <class V>
-void values(const double* z, double* out, std::size_t n)
+template <class V> void values(const double* z, double* out, std::size_t n)
 {
     constexpr std::size_t W = V::kWidth;
     std::size_t i = 0;
@@ -141,8 +136,7 @@ void values(const double* z, double* out, std::size_t n)
 
 // The running state of sum(): the terms so far, and the shift products
 // whose logarithm is still to be subtracted.
-template <class V>
-struct SumState {
+template <class V> struct SumState {
     typename V::Vec acc;
     typename V::Vec product;
     bool invalid;
@@ -153,7 +147,7 @@ struct SumState {
 // product of a run never leaves the range of a double).
 template <class V>
 inline void sumVector(SumState<V>& st, typename V::Vec b, typename V::Vec xv, typename V::Vec lm,
-    typename V::Vec lv)
+                      typename V::Vec lv)
 {
     using Vec = typename V::Vec;
     const Vec one = V::set1(1.0);
@@ -190,7 +184,7 @@ double sum(const double* beta, const double* x, const double* logm, const double
             __builtin_prefetch(x + i + j + kPrefetchAhead);
         for (std::size_t j = 0; j < W * kRun; j += W)
             sumVector<V>(st, V::load(beta + i + j), V::load(x + i + j), V::load(logm + i + j),
-                V::load(live + i + j));
+                         V::load(live + i + j));
         st.acc = V::sub(st.acc, logPositive<V, Range::Normal>(st.product));
         st.product = V::set1(1.0);
     }
@@ -214,5 +208,5 @@ double sum(const double* beta, const double* x, const double* logm, const double
     return V::sum(st.acc);
 }
 
-}  // namespace series
-}  // namespace
+} // namespace series
+} // namespace

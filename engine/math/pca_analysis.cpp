@@ -20,7 +20,7 @@ float toFloat(double value)
     return static_cast<float>(value);
 }
 
-}  // namespace
+} // namespace
 
 PcaAnalysis::PcaAnalysis(const std::vector<std::vector<double>>* matrix, bool doDecompose, bool doDistances)
     : matrix(matrix)

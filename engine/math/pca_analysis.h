@@ -9,7 +9,7 @@
 #include <vector>
 
 class PcaAnalysis {
-public:
+  public:
     // Stores the pointer to the matrix (not copied; it must stay valid while
     // the constructor runs). With doDecompose it runs decompose(), and then
     // computeDistances() when doDistances is also set; otherwise nothing is
@@ -30,10 +30,10 @@ public:
     // not n rows of n entries with n eigenvalues.
     void computeDistances();
 
-    const std::vector<std::vector<double>>* matrix = nullptr;  // input, not owned
+    const std::vector<std::vector<double>>* matrix = nullptr; // input, not owned
     // Row a: the eigenvector of eigenvalues[a]; entry i belongs to input row i.
     // Sign and scale are as the eigen-solver gives them (unit length).
     std::vector<std::vector<double>> components;
-    std::vector<double> eigenvalues;                // decreasing
-    std::vector<std::vector<double>> distances;     // n x n, filled by computeDistances()
+    std::vector<double> eigenvalues;            // decreasing
+    std::vector<std::vector<double>> distances; // n x n, filled by computeDistances()
 };

@@ -47,13 +47,13 @@ void createGenerator()
 // Switches the library's error handler off for a scope, so that a failed
 // state read or write is reported through its status instead of aborting.
 class GslErrorHandlerOff {
-public:
+  public:
     GslErrorHandlerOff() : previous(gsl_set_error_handler_off()) {}
     ~GslErrorHandlerOff() { gsl_set_error_handler(previous); }
     GslErrorHandlerOff(const GslErrorHandlerOff&) = delete;
     GslErrorHandlerOff& operator=(const GslErrorHandlerOff&) = delete;
 
-private:
+  private:
     gsl_error_handler_t* previous;
 };
 
@@ -258,8 +258,7 @@ double rlogGamma(double a, double rate)
     }
 }
 
-void rlogDirichlet(const std::vector<double>& alpha, int n, std::vector<double>& p,
-    std::vector<double>& logp)
+void rlogDirichlet(const std::vector<double>& alpha, int n, std::vector<double>& p, std::vector<double>& logp)
 {
     if (n < 0 || static_cast<std::size_t>(n) > alpha.size())
         throw TextError("Invalid size in rlogDirichlet!");

@@ -39,7 +39,7 @@ double rlogGamma(double shape, double rate);
 // probabilities and logp their logarithms (both resized to n). When every
 // gamma draw underflows the result is the uniform vector 1/n.
 void rlogDirichlet(const std::vector<double>& alpha, int n, std::vector<double>& p,
-    std::vector<double>& logp);
+                   std::vector<double>& logp);
 // Dirichlet draw with parameters a into b; the sizes must agree.
 void RDirichlet(const std::vector<double>& a, std::vector<double>& b);
 

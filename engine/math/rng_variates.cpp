@@ -260,8 +260,8 @@ constexpr double kPoisA5 = 0.1421878;
 constexpr double kPoisA6 = -0.1384794;
 constexpr double kPoisA7 = 0.1250060;
 constexpr double kInvSqrt2Pi = 0.3989423;
-constexpr std::array<double, 10> kFactorial = {
-    1.0, 1.0, 2.0, 6.0, 24.0, 120.0, 720.0, 5040.0, 40320.0, 362880.0};
+constexpr std::array<double, 10> kFactorial = {1.0,   1.0,   2.0,    6.0,     24.0,
+                                               120.0, 720.0, 5040.0, 40320.0, 362880.0};
 
 // Table look-up for means below 10, building the cumulative table as far as
 // needed and keeping it for the next call with the same mean.
@@ -361,14 +361,13 @@ int rpois(double mu)
             const double v = difmuk / value;
             if (std::fabs(v) <= 0.25)
                 px = value * v * v *
-                        (((((((kPoisA7 * v + kPoisA6) * v + kPoisA5) * v + kPoisA4) * v + kPoisA3) *
-                                    v +
-                                kPoisA2) *
-                                   v +
-                               kPoisA1) *
-                                  v +
-                              kPoisA0) -
-                    del;
+                         (((((((kPoisA7 * v + kPoisA6) * v + kPoisA5) * v + kPoisA4) * v + kPoisA3) * v +
+                            kPoisA2) *
+                               v +
+                           kPoisA1) *
+                              v +
+                          kPoisA0) -
+                     del;
             else
                 px = value * std::log(1.0 + v) - difmuk - del;
             py = kInvSqrt2Pi / std::sqrt(value);

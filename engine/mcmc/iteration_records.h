@@ -6,15 +6,14 @@
 // Calls use(recordIndex) with the reader standing on each record's
 // "<Iteration>" line, in file order; `use` must leave the reader there (as
 // State::StateFromIteration does). Returns the number of records visited.
-template <class Use>
-int forEachIterationRecord(TagFileReader& reader, Use&& use)
+template <class Use> int forEachIterationRecord(TagFileReader& reader, Use&& use)
 {
     int count = 0;
     long long found = reader.findTag("<Iteration>");
     while (found >= 0 && reader.good()) {
         use(count);
         ++count;
-        reader.readLine();  // the "<Iteration>" line itself
+        reader.readLine(); // the "<Iteration>" line itself
         found = reader.findTag("<Iteration>");
     }
     return count;

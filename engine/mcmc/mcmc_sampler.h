@@ -40,7 +40,7 @@
 class Data;
 
 class McmcSampler {
-public:
+  public:
     // Takes over `state`. `reference` is kept but never read. dataType
     // selects the hyperparameter moves: delta and F for -1, 2 and 4;
     // chunk-length parameters for 1 and 2; total-chunks parameters for 2, 3
@@ -137,7 +137,7 @@ public:
     int acceptedMS = 0;
     int acceptedHyper = 0;
 
-private:
+  private:
     // Score of the current state (cached or plain), with an optional
     // reference state.
     double evalPosterior(const State* ref = nullptr) const;

@@ -17,8 +17,8 @@
 
 // ---------------------------------------------------------------- construction
 
-State State::commonStart(const Data* data, const std::vector<double>& hyperprior,
-    int betaModel, double c, const Data* lengthData, int dataType, int copymodel)
+State State::commonStart(const Data* data, const std::vector<double>& hyperprior, int betaModel, double c,
+                         const Data* lengthData, int dataType, int copymodel)
 {
     if (data == nullptr)
         throw TextError("State creation error: no copy data!");
@@ -48,8 +48,8 @@ State State::commonStart(const Data* data, const std::vector<double>& hyperprior
     return s;
 }
 
-State State::StateRandom(const Data* data, int K, const std::vector<double>& hyperprior,
-    double alpha, int betaModel, double c, const Data* lengthData, int dataType, int copymodel)
+State State::StateRandom(const Data* data, int K, const std::vector<double>& hyperprior, double alpha,
+                         int betaModel, double c, const Data* lengthData, int dataType, int copymodel)
 {
     State s = commonStart(data, hyperprior, betaModel, c, lengthData, dataType, copymodel);
     const int n = static_cast<int>(data->copyMatrix.size());
@@ -64,8 +64,8 @@ State State::StateRandom(const Data* data, int K, const std::vector<double>& hyp
         std::set<std::string> distinct;
         for (int i = 0; i < n; ++i) {
             std::string name = data->getName(i);
-            name.erase(std::remove_if(name.begin(), name.end(),
-                           [](char ch) { return ch >= '0' && ch <= '9'; }),
+            name.erase(
+                std::remove_if(name.begin(), name.end(), [](char ch) { return ch >= '0' && ch <= '9'; }),
                 name.end());
             distinct.insert(name);
             stripped[static_cast<std::size_t>(i)] = std::move(name);
@@ -73,8 +73,8 @@ State State::StateRandom(const Data* data, int K, const std::vector<double>& hyp
         const std::vector<std::string> sorted(distinct.begin(), distinct.end());
         nameGroup.resize(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
-            const auto it = std::lower_bound(sorted.begin(), sorted.end(),
-                stripped[static_cast<std::size_t>(i)]);
+            const auto it =
+                std::lower_bound(sorted.begin(), sorted.end(), stripped[static_cast<std::size_t>(i)]);
             nameGroup[static_cast<std::size_t>(i)] = static_cast<int>(it - sorted.begin());
         }
         K = static_cast<int>(sorted.size());
@@ -116,10 +116,10 @@ State State::StateRandom(const Data* data, int K, const std::vector<double>& hyp
     return s;
 }
 
-State State::StateFromCoincidence(const Data* data,
-    const std::vector<std::vector<double>>& coincidence, bool doMerge, double threshold,
-    const std::vector<double>& hyperprior, double alpha, int betaModel, double c,
-    const Data* lengthData, int dataType, int copymodel)
+State State::StateFromCoincidence(const Data* data, const std::vector<std::vector<double>>& coincidence,
+                                  bool doMerge, double threshold, const std::vector<double>& hyperprior,
+                                  double alpha, int betaModel, double c, const Data* lengthData, int dataType,
+                                  int copymodel)
 {
     State s = commonStart(data, hyperprior, betaModel, c, lengthData, dataType, copymodel);
     const int n = static_cast<int>(data->copyMatrix.size());
@@ -138,7 +138,7 @@ State State::StateFromCoincidence(const Data* data,
 }
 
 void State::applyPartition(std::vector<int> indPop, std::vector<int> popSize,
-    std::vector<std::vector<int>> indinp)
+                           std::vector<std::vector<int>> indinp)
 {
     indPop_ = std::move(indPop);
     popSize_ = std::move(popSize);
@@ -364,8 +364,8 @@ void State::resizeSlotVectors(int newCap)
     const double nan = std::nan("");
     donorSum_.resize(n, 0.0);
     flagCount_.resize(n, 0);
-    for (std::vector<double>* v : {&colOff_, &colDiag_, &colLgOff_, &colLogN_, &colLogNm1_,
-             &rowRatio_, &rowDeltaP1_, &accB_, &accLL_, &accLen_, &totalsTerm_})
+    for (std::vector<double>* v : {&colOff_, &colDiag_, &colLgOff_, &colLogN_, &colLogNm1_, &rowRatio_,
+                                   &rowDeltaP1_, &accB_, &accLL_, &accLen_, &totalsTerm_})
         v->resize(n, 0.0);
     // NaN never compares equal, so a new slot always recomputes these.
     for (std::vector<double>* v : {&rowF_, &rowDelta_, &headB_, &headT_, &head_})
@@ -401,8 +401,8 @@ void State::rebuildPartitionCaches(bool printLengthPairs)
                 double xl = 0.0;
                 double xlog = 0.0;
                 double lg = 0.0;
-                lengthCellSums(indinp_[static_cast<std::size_t>(a)],
-                    indinp_[static_cast<std::size_t>(b)], printLengthPairs, xl, xlog, lg);
+                lengthCellSums(indinp_[static_cast<std::size_t>(a)], indinp_[static_cast<std::size_t>(b)],
+                               printLengthPairs, xl, xlog, lg);
                 sumXL_[cell(a, b)] = xl;
                 sumXLogXL_[cell(a, b)] = xlog;
                 sumLgammaX_[cell(a, b)] = lg;
@@ -417,9 +417,9 @@ void State::rebuildPartitionCaches(bool printLengthPairs)
     // The posterior cache starts over at the new size.
     termT_.clear();
     lengthTermT_.clear();
-    for (std::vector<double>* v : {&donorSum_, &colOff_, &colDiag_, &colLgOff_, &colLogN_,
-             &colLogNm1_, &rowRatio_, &rowDeltaP1_, &rowF_, &rowDelta_, &headB_, &headT_,
-             &head_, &accB_, &accLL_, &accLen_, &totalsTerm_})
+    for (std::vector<double>* v :
+         {&donorSum_, &colOff_, &colDiag_, &colLgOff_, &colLogN_, &colLogNm1_, &rowRatio_, &rowDeltaP1_,
+          &rowF_, &rowDelta_, &headB_, &headT_, &head_, &accB_, &accLL_, &accLen_, &totalsTerm_})
         v->clear();
     flagCount_.clear();
     rowDirty_.clear();
@@ -477,8 +477,8 @@ void State::growSlots(int newCap)
         std::vector<double> grown(nc * nc, 0.0);
         for (std::size_t r = 0; r < oldCap; ++r)
             std::copy(m->begin() + static_cast<std::ptrdiff_t>(r * oldCap),
-                m->begin() + static_cast<std::ptrdiff_t>((r + 1) * oldCap),
-                grown.begin() + static_cast<std::ptrdiff_t>(r * nc));
+                      m->begin() + static_cast<std::ptrdiff_t>((r + 1) * oldCap),
+                      grown.begin() + static_cast<std::ptrdiff_t>(r * nc));
         m->swap(grown);
     }
     resizeSlotVectors(newCap);
@@ -514,14 +514,15 @@ void State::compactSlots()
         using Vec = std::remove_reference_t<decltype(v)>;
         Vec packed(nc, fill);
         for (int p = 0; p < K; ++p)
-            packed[static_cast<std::size_t>(p)] = v[static_cast<std::size_t>(oldOf[static_cast<std::size_t>(p)])];
+            packed[static_cast<std::size_t>(p)] =
+                v[static_cast<std::size_t>(oldOf[static_cast<std::size_t>(p)])];
         v.swap(packed);
     };
     const double nan = std::nan("");
     gather(donorSum_, 0.0);
     gather(flagCount_, 0);
-    for (std::vector<double>* v : {&colOff_, &colDiag_, &colLgOff_, &colLogN_, &colLogNm1_,
-             &rowRatio_, &rowDeltaP1_, &accB_, &accLL_, &accLen_, &totalsTerm_})
+    for (std::vector<double>* v : {&colOff_, &colDiag_, &colLgOff_, &colLogN_, &colLogNm1_, &rowRatio_,
+                                   &rowDeltaP1_, &accB_, &accLL_, &accLen_, &totalsTerm_})
         gather(*v, 0.0);
     for (std::vector<double>* v : {&rowF_, &rowDelta_, &headB_, &headT_, &head_})
         gather(*v, nan);

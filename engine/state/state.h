@@ -58,10 +58,10 @@
 //
 // Every failure is thrown as TextError. Refused input leaves the state as it
 // was unless the comment of the operation says otherwise.
+#include <array>
 #include <iosfwd>
 #include <memory>
 #include <string>
-#include <array>
 #include <vector>
 
 class Data;
@@ -69,7 +69,7 @@ class TagFileReader;
 class PcaAnalysis;
 
 class State {
-public:
+  public:
     // ----- Construction -------------------------------------------------
     // Every constructor validates its arguments (data present; c a finite
     // number above 0; chunk-length data of the data's shape when the data
@@ -80,29 +80,29 @@ public:
     // removed (groups in ascending byte order of those texts). Populations
     // left empty by the draw are removed. Throws "Bad initial population!"
     // when K resolves below 1.
-    static State StateRandom(const Data* data, int K, const std::vector<double>& hyperprior,
-        double alpha, int betaModel, double c, const Data* lengthData, int dataType,
-        int copymodel);
+    static State StateRandom(const Data* data, int K, const std::vector<double>& hyperprior, double alpha,
+                             int betaModel, double c, const Data* lengthData, int dataType, int copymodel);
 
     // From a population string (isFile false) or from the last line holding
     // '(' of the file named by text (isFile true).
     static State StateFromText(const Data* data, const std::string& text,
-        const std::vector<double>& hyperprior, double alpha, int betaModel, bool isFile,
-        double c, const Data* lengthData, int dataType, int copymodel);
+                               const std::vector<double>& hyperprior, double alpha, int betaModel,
+                               bool isFile, double c, const Data* lengthData, int dataType, int copymodel);
 
     // From the <Iteration> record at the reader's current position (the
     // reader is left where it was). With readParams the record's beta, alpha,
     // delta and F replace the argument and the drawn values.
     static State StateFromIteration(const Data* data, TagFileReader* reader,
-        const std::vector<double>& hyperprior, double alpha, int betaModel, double c,
-        bool readParams, const Data* lengthData, int dataType, int copymodel);
+                                    const std::vector<double>& hyperprior, double alpha, int betaModel,
+                                    double c, bool readParams, const Data* lengthData, int dataType,
+                                    int copymodel);
 
     // One population per individual, then (doMerge) the populations of every
     // pair i < j with coincidence[i][j] > threshold are merged.
-    static State StateFromCoincidence(const Data* data,
-        const std::vector<std::vector<double>>& coincidence, bool doMerge, double threshold,
-        const std::vector<double>& hyperprior, double alpha, int betaModel, double c,
-        const Data* lengthData, int dataType, int copymodel);
+    static State StateFromCoincidence(const Data* data, const std::vector<std::vector<double>>& coincidence,
+                                      bool doMerge, double threshold, const std::vector<double>& hyperprior,
+                                      double alpha, int betaModel, double c, const Data* lengthData,
+                                      int dataType, int copymodel);
 
     State(const State&) = default;
     State& operator=(const State&) = default;
@@ -189,8 +189,8 @@ public:
     // "lgamma function failed with wrong input".
     static double lgamma(double z);
 
-    double sumXToIndiv(int a, int b, bool divide) const;    // pop a -> individual b
-    double sumXFromIndiv(int a, int b, bool divide) const;  // individual a <- pop b
+    double sumXToIndiv(int a, int b, bool divide) const;   // pop a -> individual b
+    double sumXFromIndiv(int a, int b, bool divide) const; // individual a <- pop b
     double sumXPops(int a, int b, bool divide) const;
     double sumXLToIndiv(int a, int b) const;
     double sumXLFromIndiv(int a, int b) const;
@@ -208,7 +208,7 @@ public:
     // O(K) log-gamma calls, not cached. -inf when a holds a fixed
     // individual and another member.
     double popLL(int a) const;
-    double popLLPerIndiv(int a) const;  // copymodel 4
+    double popLLPerIndiv(int a) const; // copymodel 4
     // Copymodels 2 and 3: a's pairs corrected by ref's last merge; popLL(a)
     // when ref is null or has no merge recorded.
     double PosteriorSetProb(int a, const State* ref) const;
@@ -239,23 +239,21 @@ public:
     double approxLL() const;
     int printXmat(std::ostream& out, bool relative) const;
     void printBeta(std::ostream& out) const;
-    static double logDirichletDensity(const std::vector<double>& alpha,
-        const std::vector<double>& x);
+    static double logDirichletDensity(const std::vector<double>& alpha, const std::vector<double>& x);
     double pairMatrixLLTerm(int a, int b, const std::vector<std::vector<double>>& P,
-        const std::vector<std::vector<double>>& Q, const std::vector<double>& s) const;
+                            const std::vector<std::vector<double>>& Q, const std::vector<double>& s) const;
     double pairMatrixLLPop(int a, const std::vector<std::vector<double>>& P,
-        const std::vector<std::vector<double>>& Q, const std::vector<double>& s) const;
-    double pairMatrixLL(const std::vector<std::vector<double>>& P,
-        const std::vector<std::vector<double>>& Q, const std::vector<double>& s) const;
+                           const std::vector<std::vector<double>>& Q, const std::vector<double>& s) const;
+    double pairMatrixLL(const std::vector<std::vector<double>>& P, const std::vector<std::vector<double>>& Q,
+                        const std::vector<double>& s) const;
     double matrixCopyLLTerm(int a, int b, const std::vector<std::vector<double>>& P,
-        const std::vector<std::vector<double>>& Q) const;
+                            const std::vector<std::vector<double>>& Q) const;
     double matrixCopyLLPop(int a, const std::vector<std::vector<double>>& P,
-        const std::vector<std::vector<double>>& Q) const;
+                           const std::vector<std::vector<double>>& Q) const;
     double matrixCopyLL(int a, const std::vector<std::vector<double>>& P,
-        const std::vector<std::vector<double>>& Q) const;
+                        const std::vector<std::vector<double>>& Q) const;
     double distanceToMatrix(const std::vector<std::vector<double>>& M) const;
-    double coincidenceScore(const std::vector<std::vector<double>>& M, int a, int b,
-        double power) const;
+    double coincidenceScore(const std::vector<std::vector<double>>& M, int a, int b, double power) const;
     void addCoincidence(std::vector<std::vector<double>>& M) const;
     static bool isObtuseTriple(int ignored, double x, double y, double z);
     static int classifyTriangle(int ignored, int k, int i, int j, const PcaAnalysis* analysis);
@@ -303,8 +301,7 @@ public:
     double mergeWithSplitProb(int i, int j, const State* ref);
     void bestSplit(int pop, int cmax, const State* ref);
     void randomSplit(int pop, const State* ref, int ignored);
-    void mergeAboveThreshold(const std::vector<std::vector<double>>& M, bool doMerge,
-        double threshold);
+    void mergeAboveThreshold(const std::vector<std::vector<double>>& M, bool doMerge, double threshold);
     double bestMoveToMatrix(const std::vector<std::vector<double>>& M, double power);
     static void rpermute(std::vector<int>& v, std::vector<int>& w);
     static void rpermuteOne(std::vector<int>& v);
@@ -333,23 +330,23 @@ public:
     int lastMergeB = -1;
     int lastMergeAB = -1;
 
-private:
+  private:
     State() = default;
     // Common start of every constructor: validates and stores the model.
-    static State commonStart(const Data* data, const std::vector<double>& hyperprior,
-        int betaModel, double c, const Data* lengthData, int dataType, int copymodel);
+    static State commonStart(const Data* data, const std::vector<double>& hyperprior, int betaModel, double c,
+                             const Data* lengthData, int dataType, int copymodel);
 
     int N() const { return static_cast<int>(indPop_.size()); }
     void checkPop(int pop, const char* message) const;
-    void checkInd(int ind) const;  // the getPop message
+    void checkInd(int ind) const; // the getPop message
     const std::vector<std::vector<double>>& X() const;
 
     // Slot storage.
     int slotOf(int p) const { return popSlot_[static_cast<std::size_t>(p)]; }
     std::size_t cell(int slotA, int slotB) const
     {
-        return static_cast<std::size_t>(slotA) * static_cast<std::size_t>(cap_)
-            + static_cast<std::size_t>(slotB);
+        return static_cast<std::size_t>(slotA) * static_cast<std::size_t>(cap_) +
+               static_cast<std::size_t>(slotB);
     }
     int takeSlot();
     void releaseSlot(int slot);
@@ -360,7 +357,7 @@ private:
     double donorSumOf(const std::vector<int>& memberList) const;
     int flagCountOf(const std::vector<int>& memberList) const;
     void applyPartition(std::vector<int> indPop, std::vector<int> popSize,
-        std::vector<std::vector<int>> indinp);
+                        std::vector<std::vector<int>> indinp);
 
     // Unchecked sums over member lists.
     double sumToIndiv(const std::vector<int>& from, int b, bool divide) const;
@@ -374,20 +371,19 @@ private:
     // argument lgamma refuses, so that the cached evaluation can notice
     // invalid input and leave the report to the plain one.
     static double lgammaFast(double z);
-    void lengthCellSums(const std::vector<int>& from, const std::vector<int>& to,
-        bool printPairs, double& xl, double& xlog, double& lg) const;
+    void lengthCellSums(const std::vector<int>& from, const std::vector<int>& to, bool printPairs, double& xl,
+                        double& xlog, double& lg) const;
     // The sum of term(count, length, same individual) over the cells between
     // individual ind and the members of population pop: cells [member][ind]
     // with toIndiv, [ind][member] without.
     double lengthSumWith(int pop, int ind, bool toIndiv, double (*term)(double, double, bool)) const;
     double totalPriorWeight(int a) const;
     double popLLWith(int a, bool literal) const;
-    double lengthPairValue(double x, double xl, double xlog, double lgx, bool same,
-        bool fast) const;
+    double lengthPairValue(double x, double xl, double xlog, double lgx, bool same, bool fast) const;
     double totalChunksValue(int a, bool fast) const;
     double countTermOf(int k, const State* ref, bool literal) const;
-    [[noreturn]] void throwSmodError(int a, int b, double X, double s, double psiA,
-        double psiB, double psiAB, int u, int e, int E, int Fp, int R, int A, int B) const;
+    [[noreturn]] void throwSmodError(int a, int b, double X, double s, double psiA, double psiB, double psiAB,
+                                     int u, int e, int E, int Fp, int R, int A, int B) const;
 
     // Posterior cache.
     bool cacheApplies(const State* ref) const;
@@ -406,7 +402,7 @@ private:
 
     const Data* data_ = nullptr;
     const Data* lengthData_ = nullptr;
-    std::shared_ptr<Data> ownedData_;  // capped copy of the data during a merge phase
+    std::shared_ptr<Data> ownedData_; // capped copy of the data during a merge phase
     // The copy matrix transposed (flat, row = donor), built at the first move
     // and shared by copies: a move sums one donor column over every
     // population, which the row-of-rows matrix serves with a cache miss per
@@ -426,54 +422,54 @@ private:
     bool useLengths_ = false;
     bool useTotals_ = false;
     int copymodel_ = 1;
-    bool paramsReady_ = false;  // createParams has run
+    bool paramsReady_ = false; // createParams has run
 
     // Slot-indexed storage: cap_ x cap_ matrices, row = recipient slot.
     int cap_ = 0;
-    std::vector<int> popSlot_;     // population index -> slot
-    std::vector<int> freeSlots_;   // unused slots
+    std::vector<int> popSlot_;   // population index -> slot
+    std::vector<int> freeSlots_; // unused slots
     std::vector<double> Xmat_;
     std::vector<double> sumXL_;
     std::vector<double> sumXLogXL_;
     std::vector<double> sumLgammaX_;
-    std::vector<double> donorSum_;  // per slot
-    std::vector<int> flagCount_;    // per slot: members with a fixed-group flag
+    std::vector<double> donorSum_; // per slot
+    std::vector<int> flagCount_;   // per slot: members with a fixed-group flag
 
     // Posterior cache (per slot unless stated). Terms are stored donor-major
     // (termT_[donorSlot * cap_ + recipientSlot]) so that the population sums
     // run over contiguous memory, one donor at a time, in population order.
-    mutable std::vector<double> termT_;        // count term of each pair, 0 when skipped
-    mutable std::vector<double> lengthTermT_;  // lengthPairLL of each pair
-    mutable std::vector<double> colOff_;       // beta of a donor towards other populations
-    mutable std::vector<double> colDiag_;      // beta of a population towards itself
-    mutable std::vector<double> colLgOff_;     // lgamma(colOff_)
-    mutable std::vector<double> colLogN_;      // log(n)
-    mutable std::vector<double> colLogNm1_;    // log(n - 1)
-    mutable std::vector<double> rowRatio_;     // model 3: (1 - F[a]) / F[a]
-    mutable std::vector<double> rowDeltaP1_;   // model 3: delta[a] + 1
-    mutable std::vector<double> rowF_;         // model 3: F[a] the row was scored with
-    mutable std::vector<double> rowDelta_;     // model 3: delta[a] the row was scored with
-    mutable std::vector<double> headB_;        // B_a the head was computed with
-    mutable std::vector<double> headT_;        // T_a the head was computed with
-    mutable std::vector<double> head_;         // lgamma(B_a) - lgamma(T_a + B_a)
-    mutable std::vector<double> totalsTerm_;   // totalChunksLL
-    mutable std::vector<double> accB_;         // scratch: B_a
-    mutable std::vector<double> accLL_;        // popLL of each slot
-    mutable std::vector<double> accLen_;       // lengthLL of each slot
-    mutable std::vector<double> mergeCol_;     // scratch of posteriorIfMerged
+    mutable std::vector<double> termT_;       // count term of each pair, 0 when skipped
+    mutable std::vector<double> lengthTermT_; // lengthPairLL of each pair
+    mutable std::vector<double> colOff_;      // beta of a donor towards other populations
+    mutable std::vector<double> colDiag_;     // beta of a population towards itself
+    mutable std::vector<double> colLgOff_;    // lgamma(colOff_)
+    mutable std::vector<double> colLogN_;     // log(n)
+    mutable std::vector<double> colLogNm1_;   // log(n - 1)
+    mutable std::vector<double> rowRatio_;    // model 3: (1 - F[a]) / F[a]
+    mutable std::vector<double> rowDeltaP1_;  // model 3: delta[a] + 1
+    mutable std::vector<double> rowF_;        // model 3: F[a] the row was scored with
+    mutable std::vector<double> rowDelta_;    // model 3: delta[a] the row was scored with
+    mutable std::vector<double> headB_;       // B_a the head was computed with
+    mutable std::vector<double> headT_;       // T_a the head was computed with
+    mutable std::vector<double> head_;        // lgamma(B_a) - lgamma(T_a + B_a)
+    mutable std::vector<double> totalsTerm_;  // totalChunksLL
+    mutable std::vector<double> accB_;        // scratch: B_a
+    mutable std::vector<double> accLL_;       // popLL of each slot
+    mutable std::vector<double> accLen_;      // lengthLL of each slot
+    mutable std::vector<double> mergeCol_;    // scratch of posteriorIfMerged
     mutable std::vector<double> mergeB_;
     mutable std::vector<double> mergeAcc_;
     mutable std::vector<char> rowDirty_;
     mutable std::vector<char> colDirty_;
-    mutable bool allDirty_ = true;        // every count term
-    mutable bool lengthAllDirty_ = true;  // every chunk-length term
-    mutable bool totalsAllDirty_ = true;  // every total-chunks term
-    mutable bool sumsValid_ = false;  // accLL_ / accLen_ / totalsTerm_ are current
+    mutable bool allDirty_ = true;       // every count term
+    mutable bool lengthAllDirty_ = true; // every chunk-length term
+    mutable bool totalsAllDirty_ = true; // every total-chunks term
+    mutable bool sumsValid_ = false;     // accLL_ / accLen_ / totalsTerm_ are current
     // Inputs the cached terms were computed with.
     mutable int cacheBetaModel_ = 0;
     mutable double cacheC_ = 0.0;
-    mutable double cacheG_ = 0.0;     // models 1 and 2: the one rate
-    mutable double cacheLgG_ = 0.0;   // lgamma(cacheG_)
+    mutable double cacheG_ = 0.0;   // models 1 and 2: the one rate
+    mutable double cacheLgG_ = 0.0; // lgamma(cacheG_)
     mutable double cacheF0_ = 0.0;
     mutable double cacheD0_ = 0.0;
     mutable std::size_t cacheBetaSize_ = 0;
@@ -483,21 +479,21 @@ private:
     mutable std::vector<double> cacheMeanmu_;
 
     // Incremental population sums of the count terms (per slot).
-    mutable std::vector<double> rowSumLL_;  // sum of the row's pair terms over the included columns
-    mutable std::vector<char> colIn_;       // the column's terms are in the row sums
-    mutable std::vector<char> liveSlot_;    // scratch: slot holds a population
-    mutable std::vector<double> lgN_;       // lgamma(n) of the slot's population
-    mutable std::vector<int> lgNFor_;       // the n that lgN_ was computed for (-1: none)
-    mutable bool resumAll_ = true;          // sum every row afresh at the next refresh
+    mutable std::vector<double> rowSumLL_; // sum of the row's pair terms over the included columns
+    mutable std::vector<char> colIn_;      // the column's terms are in the row sums
+    mutable std::vector<char> liveSlot_;   // scratch: slot holds a population
+    mutable std::vector<double> lgN_;      // lgamma(n) of the slot's population
+    mutable std::vector<int> lgNFor_;      // the n that lgN_ was computed for (-1: none)
+    mutable bool resumAll_ = true;         // sum every row afresh at the next refresh
     mutable int refreshesSinceResum_ = 0;
-    mutable bool diagDirty_ = false;        // model 4: delta changed alone
-    mutable bool ratesDirty_ = false;      // model 4: every population's rates to recompute
+    mutable bool diagDirty_ = false;  // model 4: delta changed alone
+    mutable bool ratesDirty_ = false; // model 4: every population's rates to recompute
     // Model 4, a change of F on a complete cache: the new row sums are formed
     // without storing the new terms, which stay those of termsF_/termsD_ with
     // their row sums in savedRowSums_. Writing those values back restores the
     // sums in O(K); anything else brings the terms up to date first.
-    mutable bool trial_ = false;        // the next refresh forms sums only
-    mutable bool termsBehind_ = false;  // termT_ belongs to termsF_/termsD_
+    mutable bool trial_ = false;       // the next refresh forms sums only
+    mutable bool termsBehind_ = false; // termT_ belongs to termsF_/termsD_
     mutable double termsF_ = 0.0;
     mutable double termsD_ = 0.0;
     mutable std::vector<double> savedRowSums_;

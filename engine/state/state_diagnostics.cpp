@@ -17,7 +17,7 @@ std::size_t toIndex(int i)
     return static_cast<std::size_t>(i);
 }
 
-}  // namespace
+} // namespace
 
 double State::approxPopLL(int a) const
 {
@@ -35,8 +35,8 @@ double State::approxPopLL(int a) const
             score += term;
         else if (na > 1)
             score += X * std::log(P / (na - 1));
-        std::cout << "Approx LL for pop " << a << "," << b << " = " << term << " (P_{ab}=" << P
-                  << ")" << std::endl;
+        std::cout << "Approx LL for pop " << a << "," << b << " = " << term << " (P_{ab}=" << P << ")"
+                  << std::endl;
     }
     std::cout << "Approx LL for pop " << a << " = " << score << std::endl;
     return score;
@@ -117,7 +117,7 @@ double State::logDirichletDensity(const std::vector<double>& alphaVec, const std
 }
 
 double State::pairMatrixLLTerm(int a, int b, const std::vector<std::vector<double>>& P,
-    const std::vector<std::vector<double>>& Q, const std::vector<double>& s) const
+                               const std::vector<std::vector<double>>& Q, const std::vector<double>& s) const
 {
     const std::size_t K = s.size();
     double V = 0.0;
@@ -138,7 +138,7 @@ double State::pairMatrixLLTerm(int a, int b, const std::vector<std::vector<doubl
 }
 
 double State::pairMatrixLLPop(int a, const std::vector<std::vector<double>>& P,
-    const std::vector<std::vector<double>>& Q, const std::vector<double>& s) const
+                              const std::vector<std::vector<double>>& Q, const std::vector<double>& s) const
 {
     double sum = 0.0;
     for (std::size_t b = 0; b < P.size(); ++b)
@@ -147,7 +147,7 @@ double State::pairMatrixLLPop(int a, const std::vector<std::vector<double>>& P,
 }
 
 double State::pairMatrixLL(const std::vector<std::vector<double>>& P,
-    const std::vector<std::vector<double>>& Q, const std::vector<double>& s) const
+                           const std::vector<std::vector<double>>& Q, const std::vector<double>& s) const
 {
     double sum = 0.0;
     for (std::size_t a = 0; a < P.size(); ++a)
@@ -156,7 +156,7 @@ double State::pairMatrixLL(const std::vector<std::vector<double>>& P,
 }
 
 double State::matrixCopyLLTerm(int a, int b, const std::vector<std::vector<double>>& P,
-    const std::vector<std::vector<double>>& Q) const
+                               const std::vector<std::vector<double>>& Q) const
 {
     checkPop(b, "matrixCopyLLTerm: invalid population index!");
     const std::vector<double>& Pa = P.at(toIndex(a));
@@ -172,7 +172,7 @@ double State::matrixCopyLLTerm(int a, int b, const std::vector<std::vector<doubl
 }
 
 double State::matrixCopyLLPop(int a, const std::vector<std::vector<double>>& P,
-    const std::vector<std::vector<double>>& Q) const
+                              const std::vector<std::vector<double>>& Q) const
 {
     double sum = 0.0;
     for (int b = 0; b < numPops(); ++b)
@@ -181,7 +181,7 @@ double State::matrixCopyLLPop(int a, const std::vector<std::vector<double>>& P,
 }
 
 double State::matrixCopyLL(int a, const std::vector<std::vector<double>>& P,
-    const std::vector<std::vector<double>>& Q) const
+                           const std::vector<std::vector<double>>& Q) const
 {
     double sum = 0.0;
     for (const int m : members(a))
@@ -201,8 +201,7 @@ double State::distanceToMatrix(const std::vector<std::vector<double>>& M) const
     return sum;
 }
 
-double State::coincidenceScore(const std::vector<std::vector<double>>& M, int a, int b,
-    double power) const
+double State::coincidenceScore(const std::vector<std::vector<double>>& M, int a, int b, double power) const
 {
     double score = 0.0;
     for (const int m : members(a)) {
@@ -240,10 +239,10 @@ int State::classifyTriangle(int, int k, int i, int j, const PcaAnalysis* analysi
         return 0;
     const auto& D = analysis->distances;
     if (isObtuseTriple(0, D.at(toIndex(k)).at(toIndex(i)), D.at(toIndex(i)).at(toIndex(j)),
-            D.at(toIndex(k)).at(toIndex(j))))
+                       D.at(toIndex(k)).at(toIndex(j))))
         return 1;
     if (isObtuseTriple(0, D.at(toIndex(k)).at(toIndex(j)), D.at(toIndex(i)).at(toIndex(j)),
-            D.at(toIndex(k)).at(toIndex(i))))
+                       D.at(toIndex(k)).at(toIndex(i))))
         return 2;
     return 0;
 }

@@ -21,15 +21,14 @@ std::size_t toIndex(int i)
 }
 
 // Inserts the entry at `from` before position `to` and erases the old entry.
-template <typename T>
-void moveEntry(std::vector<T>& v, int from, int to)
+template <typename T> void moveEntry(std::vector<T>& v, int from, int to)
 {
     const T entry = v[toIndex(from)];
     v.insert(v.begin() + to, entry);
     v.erase(v.begin() + (to < from ? from + 1 : from));
 }
 
-}  // namespace
+} // namespace
 
 int State::findMemberPos(int pop, int ind) const
 {
@@ -94,7 +93,7 @@ void State::moveInd(int ind, int to)
     moveFrom_.assign(toIndex(K), 0.0);
     moveTo_.assign(toIndex(K), 0.0);
     {
-        const std::size_t N = x.size();  // a row per individual, as indPop_
+        const std::size_t N = x.size(); // a row per individual, as indPop_
         const double* const row = x[self].data();
         const double* const column = copyT_->data() + self * N;
         const int* const popOf = indPop_.data();
@@ -314,16 +313,15 @@ double State::split(int i, int j, bool greedy, const State* ref)
         const double di = (popPosterior(bi, ref) - Li) + (popPosterior(a, ref) - La);
         const double ni = popSize_[toIndex(bi)];
         if (verbose)
-            std::cout << "trying to move " << data_->getName(m) << " to pop " << bi << ": " << ni
-                      << " + log " << di << std::endl;
+            std::cout << "trying to move " << data_->getName(m) << " to pop " << bi << ": " << ni << " + log "
+                      << di << std::endl;
         moveInd(m, bj);
         const double dj = (popPosterior(bj, ref) - Lj) + (popPosterior(a, ref) - La);
         const double nj = popSize_[toIndex(bj)];
         const double pi = -std::log(std::exp(dj - di) * nj / ni + 1);
         const double pj = -std::log(std::exp(di - dj) * ni / nj + 1);
         if (verbose)
-            std::cout << "Prob of pop " << bi << "=" << pi << " and of pop " << bj << "=" << pj
-                      << std::endl;
+            std::cout << "Prob of pop " << bi << "=" << pi << " and of pop " << bj << "=" << pj << std::endl;
         int chosen;
         if (greedy) {
             if (pi > std::log(0.5000001))
@@ -363,8 +361,8 @@ double State::mergeWithSplitProb(int i, int j, const State* ref)
     if (A == B)
         throw TextError("mergeWithSplitProb: the individuals must be in different populations!");
     if (verbose)
-        std::cout << "Merging pops of individuals " << i << "," << j << " in populations " << A
-                  << "," << B << "; testing the split probability." << std::endl;
+        std::cout << "Merging pops of individuals " << i << "," << j << " in populations " << A << "," << B
+                  << "; testing the split probability." << std::endl;
     moveInd(i, addPop());
     moveInd(j, addPop());
     std::vector<int> rest = indinp_[toIndex(A)];
@@ -400,8 +398,8 @@ double State::mergeWithSplitProb(int i, int j, const State* ref)
         const double pa = -std::log(std::exp(db - da) * nb / na + 1);
         const double pb = -std::log(std::exp(da - db) * na / nb + 1);
         if (verbose)
-            std::cout << "trying to move " << data_->getName(m) << " to pop " << Ni << ": " << na
-                      << " + " << da << std::endl;
+            std::cout << "trying to move " << data_->getName(m) << " to pop " << Ni << ": " << na << " + "
+                      << da << std::endl;
         int back;
         if (fromB[k] == 1) {
             logP += pb;
@@ -479,8 +477,7 @@ void State::randomSplit(int pop, const State* ref, int)
     split(list[toIndex(e)], list[toIndex(d)], false, ref);
 }
 
-void State::mergeAboveThreshold(const std::vector<std::vector<double>>& M, bool doMerge,
-    double threshold)
+void State::mergeAboveThreshold(const std::vector<std::vector<double>>& M, bool doMerge, double threshold)
 {
     if (!doMerge)
         return;
@@ -500,7 +497,7 @@ double State::bestMoveToMatrix(const std::vector<std::vector<double>>& M, double
 {
     double best = 0.0;
     int moveWho = -1;
-    int moveTo = -1;  // -1: a new population
+    int moveTo = -1; // -1: a new population
     const int K = numPops();
     for (std::size_t i = 0; i < M.size(); ++i) {
         const int ind = static_cast<int>(i);

@@ -42,10 +42,10 @@ double logCount(int m)
 // recipient without F and delta, which it reports).
 struct RecipientRates {
     bool apply = false;
-    double denom = 1.0;  // totalCopies / c + 1, betaBase's divisor
+    double denom = 1.0; // totalCopies / c + 1, betaBase's divisor
     double deltaP1 = 0.0;
-    double ratio = 0.0;  // (1 - F) / F
-    double sizeFactor = 0.0;  // (n - 1) / n
+    double ratio = 0.0;      // (1 - F) / F
+    double sizeFactor = 0.0; // (n - 1) / n
     double offFactor = 0.0;  // M / (M - 1)
 
     double of(double donorSum, bool same) const
@@ -56,7 +56,8 @@ struct RecipientRates {
 };
 
 RecipientRates recipientRates(int betaModel, int a, const std::vector<double>& F,
-    const std::vector<double>& delta, double size, double rows, double totalCopies, double c)
+                              const std::vector<double>& delta, double size, double rows, double totalCopies,
+                              double c)
 {
     RecipientRates rates;
     std::size_t pi = 0;
@@ -80,7 +81,7 @@ RecipientRates recipientRates(int betaModel, int a, const std::vector<double>& F
     return rates;
 }
 
-}  // namespace
+} // namespace
 
 double State::logGammaDensity(double shape, double scale, double x)
 {
@@ -112,8 +113,8 @@ double State::totalPriorWeight(int a) const
     case 6: {
         // Under model 6 the rates already hold the prior copy matrix.
         double B = 0.0;
-        const RecipientRates rates = recipientRates(betaModel_, a, F, delta,
-            popSize_[toIndex(a)], data_->numRows, data_->totalCopies, cFactor_);
+        const RecipientRates rates = recipientRates(betaModel_, a, F, delta, popSize_[toIndex(a)],
+                                                    data_->numRows, data_->totalCopies, cFactor_);
         if (rates.apply) {
             for (int b = 0; b < K; ++b)
                 B += rates.of(donorSum_[toIndex(slotOf(b))], a == b);
@@ -167,8 +168,8 @@ double State::popLLWith(int a, bool literal) const
     betas.clear();
     xs.clear();
     logms.clear();
-    const RecipientRates rates = recipientRates(betaModel_, a, F, delta, popSize_[toIndex(a)],
-        data_->numRows, data_->totalCopies, cFactor_);
+    const RecipientRates rates = recipientRates(betaModel_, a, F, delta, popSize_[toIndex(a)], data_->numRows,
+                                                data_->totalCopies, cFactor_);
     for (int b = 0; b < K; ++b) {
         const int nb = popSize_[toIndex(b)];
         const int m = b == a ? nb - 1 : nb;
@@ -199,7 +200,7 @@ double State::popLLWith(int a, bool literal) const
         }
     } else {
         ones.assign(n, 1.0);
-        values.assign(n, 0.0);  // zero copies and zero log sizes
+        values.assign(n, 0.0); // zero copies and zero log sizes
         const double withX = lgammaSeriesSum(betas.data(), xs.data(), logms.data(), ones.data(), n);
         const double priors = lgammaSeriesSum(betas.data(), values.data(), values.data(), ones.data(), n);
         const double sum = withX - priors;
@@ -320,8 +321,8 @@ double State::PosteriorSetProb(int a, const State* ref) const
     return LL;
 }
 
-void State::throwSmodError(int a, int b, double X, double s, double psiA, double psiB,
-    double psiAB, int u, int e, int E, int Fp, int R, int A, int B) const
+void State::throwSmodError(int a, int b, double X, double s, double psiA, double psiB, double psiAB, int u,
+                           int e, int E, int Fp, int R, int A, int B) const
 {
     std::cout.precision(9);
     std::cout << "a=" << a << " b=" << b << " sumab=" << X << " sumabmod=" << X + s << std::endl;
@@ -330,8 +331,7 @@ void State::throwSmodError(int a, int b, double X, double s, double psiA, double
               << " epop2=" << e << " indina.size()=" << indinp_[toIndex(a)].size()
               << " indinb.size()=" << indinp_[toIndex(b)].size() << std::endl;
     std::cerr << "old pops=" << E << " " << Fp << " rp=" << R << std::endl;
-    std::cerr << (a == A ? 1 : 0) << (a == B ? 1 : 0) << (b == A ? 1 : 0) << (b == B ? 1 : 0)
-              << std::endl;
+    std::cerr << (a == A ? 1 : 0) << (a == B ? 1 : 0) << (b == A ? 1 : 0) << (b == B ? 1 : 0) << std::endl;
     std::cerr << "! in pop " << a << " (";
     for (const int m : indinp_[toIndex(a)])
         std::cerr << data_->getName(m) << ",";
@@ -342,8 +342,7 @@ void State::throwSmodError(int a, int b, double X, double s, double psiA, double
     throw TextError("Error with Smod in PosteriorSetProb!");
 }
 
-double State::lengthPairValue(double x, double xl, double xlog, double lgx, bool same,
-    bool fast) const
+double State::lengthPairValue(double x, double xl, double xlog, double lgx, bool same, bool fast) const
 {
     if (lengthParams.size() < 4) {
         std::cerr << "i=" << lengthParams.size() << std::endl;

@@ -19,9 +19,9 @@ constexpr int kMaxFDraws = 100000;
 
 double lanczos(double z)
 {
-    static const double coefficients[9] = {0.9999999999995183, 676.5203681218835,
-        -1259.139216722289, 771.3234287757674, -176.6150291498386, 12.50734324009056,
-        -0.1385710331296526, 9.934937113930748e-06, 1.659470187408462e-07};
+    static const double coefficients[9] = {0.9999999999995183,  676.5203681218835,     -1259.139216722289,
+                                           771.3234287757674,   -176.6150291498386,    12.50734324009056,
+                                           -0.1385710331296526, 9.934937113930748e-06, 1.659470187408462e-07};
     double s = 0.0;
     for (int k = 8; k >= 1; --k)
         s += coefficients[k] / (z + static_cast<double>(k - 1));
@@ -34,7 +34,7 @@ std::size_t toIndex(int i)
     return static_cast<std::size_t>(i);
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- log-gamma
 
@@ -63,7 +63,7 @@ std::vector<double> State::getLengthHyperPrior() const
         throw TextError("Error in getLengthHyperPrior: too short!");
     const std::size_t start = hyperprior_.size() - need;
     return std::vector<double>(hyperprior_.begin() + static_cast<std::ptrdiff_t>(start),
-        hyperprior_.begin() + static_cast<std::ptrdiff_t>(start + 8));
+                               hyperprior_.begin() + static_cast<std::ptrdiff_t>(start + 8));
 }
 
 std::vector<double> State::getTotalChunksHyperPrior() const
@@ -421,10 +421,10 @@ double lengthLgammaTerm(double x, double l, bool /*self*/)
     return x * l != 0 ? State::lgamma(x) : 0.0;
 }
 
-}  // namespace
+} // namespace
 
-void State::lengthCellSums(const std::vector<int>& from, const std::vector<int>& to,
-    bool printPairs, double& xl, double& xlog, double& lg) const
+void State::lengthCellSums(const std::vector<int>& from, const std::vector<int>& to, bool printPairs,
+                           double& xl, double& xlog, double& lg) const
 {
     const auto& x = X();
     const auto& L = lengthData_->copyMatrix;

@@ -88,7 +88,7 @@ void addConstant(double* __restrict acc, double v, int begin, int end)
         acc[s] += v;
 }
 
-}  // namespace
+} // namespace
 
 bool State::cacheApplies(const State* ref) const
 {
@@ -96,8 +96,8 @@ bool State::cacheApplies(const State* ref) const
     if (useCounts_) {
         if (copymodel_ == 4)
             return false;
-        if ((copymodel_ == 2 || copymodel_ == 3) && ref != nullptr && ref->lastMergeA >= 0
-            && ref->lastMergeB >= 0 && ref->lastMergeAB >= 0)
+        if ((copymodel_ == 2 || copymodel_ == 3) && ref != nullptr && ref->lastMergeA >= 0 &&
+            ref->lastMergeB >= 0 && ref->lastMergeAB >= 0)
             return false;
         switch (betaModel_) {
         case 1:
@@ -149,8 +149,8 @@ void State::syncCacheInputs() const
     // since the last refresh): only then can they be kept for later.
     const bool wasClean = sumsValid_;
     if (useCounts_) {
-        bool all = cacheBetaModel_ != betaModel_ || !sameBits(cacheTotal_, data_->totalCopies)
-            || !sameBits(cacheC_, cFactor_);
+        bool all = cacheBetaModel_ != betaModel_ || !sameBits(cacheTotal_, data_->totalCopies) ||
+                   !sameBits(cacheC_, cFactor_);
         cacheBetaModel_ = betaModel_;
         cacheTotal_ = data_->totalCopies;
         cacheC_ = cFactor_;
@@ -262,8 +262,8 @@ void State::refreshCountTerms() const
 
     // Per-population pieces of the rates.
     if (betaModel_ == 1 || betaModel_ == 2) {
-        cacheG_ = betaModel_ == 1 ? 1.0 / static_cast<double>(beta.size())
-                                  : sb / static_cast<double>(beta.size());
+        cacheG_ =
+            betaModel_ == 1 ? 1.0 / static_cast<double>(beta.size()) : sb / static_cast<double>(beta.size());
         cacheLgG_ = lgammaFast(cacheG_);
     }
     for (int p = 0; p < K; ++p) {
@@ -395,9 +395,7 @@ void State::refreshCountTerms() const
         }
         lgammaSeries(batchZ.data(), batchLg.data(), Ks);
         for (std::size_t i = 0; i < Ks; ++i)
-            batchTerm[i] = batchLive_[i]
-                ? batchLg[i] - batchLgBeta[i] - batchX[i] * batchLogM[i]
-                : 0.0;
+            batchTerm[i] = batchLive_[i] ? batchLg[i] - batchLgBeta[i] - batchX[i] * batchLogM[i] : 0.0;
     };
 
     // A row's terms into the donor-major store: one cell per donor column,
@@ -682,8 +680,8 @@ double State::posteriorIfMerged(int a, int b) const
     };
     // Beta models 1 and 2 rescale every rate with K, and the chunk-length and
     // total-chunks terms keep sums of their own: those score a merged copy.
-    if (!useCounts_ || useLengths_ || useTotals_ || (betaModel_ != 3 && betaModel_ != 4)
-        || !cacheApplies(nullptr))
+    if (!useCounts_ || useLengths_ || useTotals_ || (betaModel_ != 3 && betaModel_ != 4) ||
+        !cacheApplies(nullptr))
         return mergedCopy();
     refreshCache();
     if (termsBehind_) {
@@ -710,8 +708,8 @@ double State::posteriorIfMerged(int a, int b) const
     double SM = donorSum_[sL];
     for (const int m : indinp_[toIndex(hi)])
         SM += data_->rowSums[toIndex(m)] / cFactor_;
-    const bool flaggedM = flagCount_[sL] + flagCount_[sH] > 0
-        && indinp_[toIndex(lo)].size() + indinp_[toIndex(hi)].size() > 1;
+    const bool flaggedM =
+        flagCount_[sL] + flagCount_[sH] > 0 && indinp_[toIndex(lo)].size() + indinp_[toIndex(hi)].size() > 1;
     const double XMM = Xmat_[sL * Cs + sL] + Xmat_[sL * Cs + sH] + Xmat_[sH * Cs + sL] + Xmat_[sH * Cs + sH];
     const double n = nM;
     const double logNM = std::log(n);
@@ -820,7 +818,7 @@ double State::posteriorIfMerged(int a, int b) const
         const std::size_t sr = toIndex(slotOf(r));
         const double B = accB[sr];
         acc[sr] = lg(B) - lg(donorSum_[sr] + B);
-        mergeB_[sr] = acc[sr];  // the head, for the fixed-group test below
+        mergeB_[sr] = acc[sr]; // the head, for the fixed-group test below
     }
     for (int d = 0; d < K; ++d) {
         if (d == hi)

@@ -39,7 +39,7 @@ bool contains(const std::string& line, const char* tag)
 // Puts the reader back where it was when the scope ends, also when the
 // record is refused.
 class ReaderRewind {
-public:
+  public:
     ReaderRewind(TagFileReader* reader, long long position) : reader(reader), position(position) {}
     ~ReaderRewind()
     {
@@ -49,12 +49,12 @@ public:
     ReaderRewind(const ReaderRewind&) = delete;
     ReaderRewind& operator=(const ReaderRewind&) = delete;
 
-private:
+  private:
     TagFileReader* reader;
     long long position;
 };
 
-}  // namespace
+} // namespace
 
 void State::printPop(std::ostream& out) const
 {
@@ -98,8 +98,7 @@ void State::setFromString(const std::string& text)
         if (at == '(' || at == ',') {
             const std::string name = text.substr(prev + 1, pos - prev - 1);
             if (current < 0) {
-                std::cerr << "Individual " << name << " stands before the first population!"
-                          << std::endl;
+                std::cerr << "Individual " << name << " stands before the first population!" << std::endl;
                 throw TextError("State creation error: name outside a population!");
             }
             const int row = data_->findRow(name);
@@ -148,8 +147,7 @@ std::vector<double> State::parseTagValues(const std::string& line)
         const std::size_t end = comma == std::string::npos ? text.size() : comma;
         while (from < end && std::isspace(static_cast<unsigned char>(text[from])))
             ++from;
-        values.push_back(textitems::leadingDecimalValue(
-            std::string_view(text).substr(from, end - from)));
+        values.push_back(textitems::leadingDecimalValue(std::string_view(text).substr(from, end - from)));
         if (comma == std::string::npos)
             break;
         start = comma + 1;
@@ -235,9 +233,9 @@ std::string State::readIteration(TagFileReader* reader, bool readParams)
     return result;
 }
 
-State State::StateFromText(const Data* data, const std::string& text,
-    const std::vector<double>& hyperprior, double alpha, int betaModel, bool isFile, double c,
-    const Data* lengthData, int dataType, int copymodel)
+State State::StateFromText(const Data* data, const std::string& text, const std::vector<double>& hyperprior,
+                           double alpha, int betaModel, bool isFile, double c, const Data* lengthData,
+                           int dataType, int copymodel)
 {
     State s = commonStart(data, hyperprior, betaModel, c, lengthData, dataType, copymodel);
     std::string popString;
@@ -264,15 +262,15 @@ State State::StateFromText(const Data* data, const std::string& text,
 }
 
 State State::StateFromIteration(const Data* data, TagFileReader* reader,
-    const std::vector<double>& hyperprior, double alpha, int betaModel, double c,
-    bool readParams, const Data* lengthData, int dataType, int copymodel)
+                                const std::vector<double>& hyperprior, double alpha, int betaModel, double c,
+                                bool readParams, const Data* lengthData, int dataType, int copymodel)
 {
     State s = commonStart(data, hyperprior, betaModel, c, lengthData, dataType, copymodel);
     s.alpha = alpha;
     const std::string popString = s.readIteration(reader, readParams);
     s.setFromString(popString);
-    if (readParams && betaModel == 3 && !s.delta.empty()
-        && (s.F.size() != s.popSize_.size() || s.delta.size() != s.popSize_.size()))
+    if (readParams && betaModel == 3 && !s.delta.empty() &&
+        (s.F.size() != s.popSize_.size() || s.delta.size() != s.popSize_.size()))
         throw TextError("Error: the record holds the wrong number of F or delta values!");
     s.createParams(s.alpha);
     return s;

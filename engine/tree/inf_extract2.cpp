@@ -8,9 +8,9 @@
 #include "tag_file_reader.h"
 #include "text_error.h"
 
-InfExtract2::InfExtract2(const Data* data, TagFileReader* reader,
-    const std::vector<double>& hyperprior, double alpha, int betaModel, double c, bool verbose,
-    const Data* lengthData, int dataType, int copymodel)
+InfExtract2::InfExtract2(const Data* data, TagFileReader* reader, const std::vector<double>& hyperprior,
+                         double alpha, int betaModel, double c, bool verbose, const Data* lengthData,
+                         int dataType, int copymodel)
     : data(data), verbose(verbose)
 {
     if (data == nullptr)
@@ -23,8 +23,8 @@ InfExtract2::InfExtract2(const Data* data, TagFileReader* reader,
     const long long start = reader->position();
     double best = 0.0;
     records = forEachIterationRecord(*reader, [&](int i) {
-        auto s = std::make_unique<State>(State::StateFromIteration(data, reader, hyperprior,
-            alpha, betaModel, c, true, lengthData, dataType, copymodel));
+        auto s = std::make_unique<State>(State::StateFromIteration(data, reader, hyperprior, alpha, betaModel,
+                                                                   c, true, lengthData, dataType, copymodel));
         const double v = s->posterior(nullptr);
         if (i == 0 || v > best) {
             bestState = std::move(s);
@@ -37,8 +37,8 @@ InfExtract2::InfExtract2(const Data* data, TagFileReader* reader,
         // No record: take the state written where the search began.
         reader->clearState();
         reader->moveTo(start < 0 ? 0 : start);
-        bestState = std::make_unique<State>(State::StateFromIteration(data, reader, hyperprior,
-            alpha, betaModel, 1.0, c != 0.0, lengthData, dataType, copymodel));
+        bestState = std::make_unique<State>(State::StateFromIteration(
+            data, reader, hyperprior, alpha, betaModel, 1.0, c != 0.0, lengthData, dataType, copymodel));
         if (verbose) {
             std::cout << "InfExtract2: Extracting single population" << std::endl;
             std::cout << "done" << std::endl;

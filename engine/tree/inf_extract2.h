@@ -10,14 +10,13 @@ class State;
 class TagFileReader;
 
 class InfExtract2 {
-public:
+  public:
     // Reads every record from the reader's position on. Ties keep the earlier
     // record. A file without any "<Iteration>" record gives the state read
     // from the position where the search started (c 1.0, parameters read when
     // c != 0). Reader and record errors pass out unchanged.
-    InfExtract2(const Data* data, TagFileReader* reader, const std::vector<double>& hyperprior,
-        double alpha, int betaModel, double c, bool verbose, const Data* lengthData,
-        int dataType, int copymodel);
+    InfExtract2(const Data* data, TagFileReader* reader, const std::vector<double>& hyperprior, double alpha,
+                int betaModel, double c, bool verbose, const Data* lengthData, int dataType, int copymodel);
     ~InfExtract2();
     InfExtract2(const InfExtract2&) = delete;
     InfExtract2& operator=(const InfExtract2&) = delete;
@@ -31,7 +30,7 @@ public:
     const Data* getData() const { return data; }
     bool isVerbose() const { return verbose; }
 
-private:
+  private:
     const Data* data;
     std::unique_ptr<State> bestState;
     bool verbose;

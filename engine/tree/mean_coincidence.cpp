@@ -28,8 +28,7 @@ MeanCoincidence::MeanCoincidence(const Data* data, TagFileReader* reader, bool v
     records = forEachIterationRecord(*reader, [&](int) {
         // Only the partition of a record matters here; the model (beta model
         // 2 with prior weight 1, c 2) is one that every partition can take.
-        const State s = State::StateFromIteration(data, reader, {1.0}, 1.0, 2, 2.0, false,
-            nullptr, -1, 1);
+        const State s = State::StateFromIteration(data, reader, {1.0}, 1.0, 2, 2.0, false, nullptr, -1, 1);
         // Every ordered pair of members (each member with itself once) adds
         // one; walking whole rows keeps the writes in row order.
         for (const std::vector<int>& members : s.indinp()) {

@@ -11,7 +11,7 @@ class State;
 class TagFileReader;
 
 class MeanCoincidence {
-public:
+  public:
     // Reads every record from the reader's position on (a new reader stands
     // at the start of the file). Throws "No iterations found in file!" when
     // there is none; reader and record errors pass out unchanged.
@@ -41,7 +41,7 @@ public:
     const State* getState() const { return state.get(); }
     int getRecordCount() const { return records; }
 
-private:
+  private:
     const Data* data;
     std::unique_ptr<State> state;
     bool verbose;

@@ -29,7 +29,7 @@ namespace {
 // that are not one or more well-formed binary trees with one leaf per
 // individual, which are then scored the literal way.
 class SupportIndex {
-public:
+  public:
     SupportIndex(const std::vector<PopTreeNode*>& nodes, int individuals)
         : count(static_cast<int>(nodes.size())), leafPosition(static_cast<std::size_t>(individuals), -1)
     {
@@ -51,8 +51,8 @@ public:
             bool placed = true;
             for (int m : members) {
                 const int pos = (m >= 0 && static_cast<std::size_t>(m) < leafPosition.size())
-                    ? leafPosition[static_cast<std::size_t>(m)]
-                    : -1;
+                                    ? leafPosition[static_cast<std::size_t>(m)]
+                                    : -1;
                 if (pos < 0) {
                     placed = false;
                     break;
@@ -81,7 +81,7 @@ public:
         }
     }
 
-private:
+  private:
     bool build(const std::vector<PopTreeNode*>& nodes, int individuals)
     {
         std::unordered_map<const PopTreeNode*, int> index;
@@ -119,7 +119,7 @@ private:
         leafCount.assign(static_cast<std::size_t>(count), 0);
         std::vector<char> visited(static_cast<std::size_t>(count), 0);
         std::vector<int> depth;
-        std::vector<std::pair<int, int>> stack;  // node, depth
+        std::vector<std::pair<int, int>> stack; // node, depth
         int tree = 0;
         for (int r = 0; r < count; ++r) {
             if (isChild[static_cast<std::size_t>(r)])
@@ -155,7 +155,7 @@ private:
         }
         for (char v : visited) {
             if (!v)
-                return false;  // a cycle without a root
+                return false; // a cycle without a root
         }
 
         // Post order (children before parents) and leaf counts.
@@ -173,8 +173,8 @@ private:
                     leafCount[sv] = 1;
                     postOrder.push_back(v);
                 } else if (expanded) {
-                    leafCount[sv] = leafCount[static_cast<std::size_t>(leftOf[sv])]
-                        + leafCount[static_cast<std::size_t>(rightOf[sv])];
+                    leafCount[sv] = leafCount[static_cast<std::size_t>(leftOf[sv])] +
+                                    leafCount[static_cast<std::size_t>(rightOf[sv])];
                     postOrder.push_back(v);
                 } else {
                     work.emplace_back(v, true);
@@ -196,7 +196,8 @@ private:
             for (std::size_t i = 0; i < level.size(); ++i) {
                 const int a = prev[i];
                 const int b = prev[i + (static_cast<std::size_t>(1) << (k - 1))];
-                level[i] = seqDepth[static_cast<std::size_t>(b)] < seqDepth[static_cast<std::size_t>(a)] ? b : a;
+                level[i] =
+                    seqDepth[static_cast<std::size_t>(b)] < seqDepth[static_cast<std::size_t>(a)] ? b : a;
             }
             table.push_back(std::move(level));
         }
@@ -221,18 +222,18 @@ private:
     std::vector<char> isMerge;
     std::vector<long long> leafCount;
     std::vector<int> postOrder;
-    std::vector<int> seqNode;    // in-order sequence: node index
-    std::vector<int> seqDepth;   // its depth in its tree
-    std::vector<int> treeOf;     // which tree the position belongs to
-    std::vector<int> leafPosition;  // individual -> position of its leaf
+    std::vector<int> seqNode;      // in-order sequence: node index
+    std::vector<int> seqDepth;     // its depth in its tree
+    std::vector<int> treeOf;       // which tree the position belongs to
+    std::vector<int> leafPosition; // individual -> position of its leaf
     std::vector<std::vector<int>> table;
-    std::vector<long long> at;   // per record: population sizes, then subtree sums
+    std::vector<long long> at; // per record: population sizes, then subtree sums
 };
 
-}  // namespace
+} // namespace
 
-NodeSupport::NodeSupport(const Data* data, TagFileReader* reader,
-    const std::vector<PopTreeNode*>& nodes, bool verbose)
+NodeSupport::NodeSupport(const Data* data, TagFileReader* reader, const std::vector<PopTreeNode*>& nodes,
+                         bool verbose)
     : data(data), verbose(verbose)
 {
     if (data == nullptr)
@@ -251,8 +252,7 @@ NodeSupport::NodeSupport(const Data* data, TagFileReader* reader,
     SupportIndex index(nodes, individuals);
     records = forEachIterationRecord(*reader, [&](int) {
         // Only the partition counts (beta model 2 with prior weight 1, c 2).
-        const State s = State::StateFromIteration(data, reader, {1.0}, 1.0, 2, 2.0, false,
-            nullptr, -1, 1);
+        const State s = State::StateFromIteration(data, reader, {1.0}, 1.0, 2, 2.0, false, nullptr, -1, 1);
         if (index.usable() && s.numInds() == individuals) {
             index.score(s, exactSums);
         } else {

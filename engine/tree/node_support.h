@@ -10,7 +10,7 @@ class State;
 class TagFileReader;
 
 class NodeSupport {
-public:
+  public:
     // Scores every record from the reader's position on and stores, on every
     // node that has a parent and where the node or its parent is a merge
     // node, `support` := the fraction of records in which the node matched
@@ -18,7 +18,7 @@ public:
     // set to -1 (none). `nodes` is the tree's node list, one node per slot.
     // Reader and record errors pass out unchanged.
     NodeSupport(const Data* data, TagFileReader* reader, const std::vector<PopTreeNode*>& nodes,
-        bool verbose);
+                bool verbose);
     ~NodeSupport();
     NodeSupport(const NodeSupport&) = delete;
     NodeSupport& operator=(const NodeSupport&) = delete;
@@ -38,7 +38,7 @@ public:
     const Data* getData() const { return data; }
     bool isVerbose() const { return verbose; }
 
-private:
+  private:
     const Data* data;
     bool verbose;
     std::vector<double> exactSums;

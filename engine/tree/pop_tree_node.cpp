@@ -82,7 +82,7 @@ std::string formatNumber(double value, std::chars_format format, int precision)
     return buffer;
 }
 
-}  // namespace
+} // namespace
 
 // State shared by the whole recursive read: where leaves go, which slots this
 // read filled (to undo them on failure), leaves that found no slot and the
@@ -103,8 +103,8 @@ double PopTreeNode::parseNewickNumber(std::string_view text, int from, int to)
         return 0.0;
     if (from < 0 || static_cast<std::size_t>(to) > text.size())
         throw TextError("Newick error: number position outside the text " + quoted(text));
-    std::string_view s = text.substr(static_cast<std::size_t>(from) + 1,
-                                     static_cast<std::size_t>(to - from - 1));
+    std::string_view s =
+        text.substr(static_cast<std::size_t>(from) + 1, static_cast<std::size_t>(to - from - 1));
     std::size_t start = 0;
     while (start < s.size() && isBlank(s[start]))
         ++start;
@@ -261,9 +261,9 @@ PopTreeNode* PopTreeNode::readNewick(NewickReader& reader, std::string_view text
         throw TextError("Newick error: cannot read " + quoted(text));
     node->id = -1;
     node->left = readNewick(reader, text.substr(1, static_cast<std::size_t>(comma - 1)), node.get());
-    node->right = readNewick(reader, text.substr(static_cast<std::size_t>(comma) + 1,
-                                                 static_cast<std::size_t>(rightLength)),
-                             node.get());
+    node->right = readNewick(
+        reader, text.substr(static_cast<std::size_t>(comma) + 1, static_cast<std::size_t>(rightLength)),
+        node.get());
     node->height = node->left->height + node->left->branchLength;
     if (!std::isfinite(node->height) || !std::isfinite(node->height - node->left->height) ||
         !std::isfinite(node->height - node->right->height))
@@ -441,7 +441,7 @@ double matrixEntry(const std::vector<double>& row, int j)
     return row[static_cast<std::size_t>(j)];
 }
 
-}  // namespace
+} // namespace
 
 void PopTreeNode::setSupportFromMatrix(const std::vector<std::vector<double>>& m)
 {
@@ -473,7 +473,8 @@ double PopTreeNode::orderScore(const std::vector<const std::vector<double>*>& ro
     double score = 0.0;
     for (std::size_t a = 0; a < leaves.size(); ++a) {
         const int i = leaves[a];
-        if (i < 0 || static_cast<std::size_t>(i) >= rows.size() || rows[static_cast<std::size_t>(i)] == nullptr)
+        if (i < 0 || static_cast<std::size_t>(i) >= rows.size() ||
+            rows[static_cast<std::size_t>(i)] == nullptr)
             throw TextError("Matrix row " + std::to_string(i) + " out of range");
         const std::vector<double>& row = *rows[static_cast<std::size_t>(i)];
         for (std::size_t b = a + 1; b < leaves.size(); ++b) {
@@ -485,9 +486,9 @@ double PopTreeNode::orderScore(const std::vector<const std::vector<double>*>& ro
     return score;
 }
 
-std::vector<const std::vector<double>*> PopTreeNode::swapChildren(std::vector<const std::vector<double>*> order,
-                                                                  const std::vector<int>& a,
-                                                                  const std::vector<int>& b)
+std::vector<const std::vector<double>*>
+PopTreeNode::swapChildren(std::vector<const std::vector<double>*> order, const std::vector<int>& a,
+                          const std::vector<int>& b)
 {
     // Every entry read at a listed position is written back to that same
     // position, so the order itself stays as it is.

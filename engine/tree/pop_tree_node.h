@@ -14,25 +14,25 @@
 class Data;
 
 class PopTreeNode {
-public:
-    PopTreeNode* left = nullptr;    // null for a leaf
-    PopTreeNode* right = nullptr;   // null for a leaf
-    PopTreeNode* parent = nullptr;  // null at the root and on leaves outside the tree
-    double height = 0.0;            // height above the leaves; 0 for leaves
+  public:
+    PopTreeNode* left = nullptr;   // null for a leaf
+    PopTreeNode* right = nullptr;  // null for a leaf
+    PopTreeNode* parent = nullptr; // null at the root and on leaves outside the tree
+    double height = 0.0;           // height above the leaves; 0 for leaves
     // Length of the branch to the parent as read from newick text; 0 in built
     // trees (the writer always recomputes lengths from heights).
     double branchLength = 0.0;
-    double support = -1.0;   // support p, -1 = none; written as 1-p
-    double support2 = -1.0;  // second support q, -1 = none; written after "|" as 1-q
+    double support = -1.0;  // support p, -1 = none; written as 1-p
+    double support2 = -1.0; // second support q, -1 = none; written after "|" as 1-q
     // Made by a population merge or a direct child of one; set on every node
     // read from text. Only such nodes carry a support label.
     bool isMergeNode = false;
-    int id = 0;               // slot in the tree's node list; a leaf's row index
-    double x = -1.0;          // normalised display coordinate, -1 before layout
-    double position = 0.0;    // layout coordinate in leaf units
-    double weight = 1.0;      // layout width
-    int popNodeId = -1;       // id of the enclosing population node, -1 = none
-    PopTreeNode* popNode = nullptr;  // the enclosing population node, null = none
+    int id = 0;                     // slot in the tree's node list; a leaf's row index
+    double x = -1.0;                // normalised display coordinate, -1 before layout
+    double position = 0.0;          // layout coordinate in leaf units
+    double weight = 1.0;            // layout width
+    int popNodeId = -1;             // id of the enclosing population node, -1 = none
+    PopTreeNode* popNode = nullptr; // the enclosing population node, null = none
 
     // ---- Newick text -------------------------------------------------------
 
@@ -47,8 +47,7 @@ public:
     // node made by the call is deleted. On success the caller owns the nodes
     // through `nodes` (internal nodes keep id -1 until the tree renumbers
     // them). Returns the new node, whose parent is `parent`.
-    static PopTreeNode* PopTreeNodeFromNewick(const Data* data, const std::string& text,
-                                              PopTreeNode* parent,
+    static PopTreeNode* PopTreeNodeFromNewick(const Data* data, const std::string& text, PopTreeNode* parent,
                                               std::vector<PopTreeNode*>& nodes);
 
     // The subtree as newick text without the final ";". Leaves are named by
@@ -114,7 +113,7 @@ public:
     // Tries this node's two child orders by `orderScore` (this node only).
     double optimiseChildOrder(std::vector<const std::vector<double>*>& rows);
 
-private:
+  private:
     struct NewickReader;
     static PopTreeNode* readNewick(NewickReader& reader, std::string_view text, PopTreeNode* parent);
     void appendNewick(std::string& out, const Data* data, int precision) const;

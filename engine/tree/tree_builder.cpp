@@ -33,12 +33,13 @@ void checkWritten(const std::ostream& out)
         throw TextError("Error writing the tree file!");
 }
 
-}  // namespace
+} // namespace
 
 // ---- Construction ----------------------------------------------------------------
 
 TreeBuilder TreeBuilder::TreeBuilderFromState(const Data* data, std::unique_ptr<State> state,
-    const State* /*reference*/, int /*dataType*/, bool verbose, int maxMerges, int heightMode)
+                                              const State* /*reference*/, int /*dataType*/, bool verbose,
+                                              int maxMerges, int heightMode)
 {
     checkBuilderInput(data, state.get());
 
@@ -56,7 +57,7 @@ TreeBuilder TreeBuilder::TreeBuilderFromState(const Data* data, std::unique_ptr<
 }
 
 TreeBuilder TreeBuilder::TreeBuilderFromNewick(const Data* data, std::unique_ptr<State> state,
-    const std::string& newick, bool verbose)
+                                               const std::string& newick, bool verbose)
 {
     checkBuilderInput(data, state.get());
 
@@ -82,15 +83,15 @@ TreeBuilder TreeBuilder::TreeBuilderFromNewick(const Data* data, std::unique_ptr
 }
 
 TreeBuilder TreeBuilder::TreeBuilderFresh(const Data* data, int K, double, double, int copymodel,
-    bool verbose, int maxMerges)
+                                          bool verbose, int maxMerges)
 {
     if (data == nullptr)
         throw TextError("Tree builder: no data");
     const int n = static_cast<int>(data->copyMatrix.size());
     if (K < 0 || K > n)
         K = n;
-    auto state = std::make_unique<State>(
-        State::StateRandom(data, K, {1.0}, 1.0, 2, 2.0, nullptr, -1, copymodel));
+    auto state =
+        std::make_unique<State>(State::StateRandom(data, K, {1.0}, 1.0, 2, 2.0, nullptr, -1, copymodel));
     state->verbose = verbose;
 
     TreeBuilder builder;
@@ -104,18 +105,10 @@ TreeBuilder TreeBuilder::TreeBuilderFresh(const Data* data, int K, double, doubl
 }
 
 TreeBuilder::TreeBuilder(TreeBuilder&& other) noexcept
-    : data(other.data),
-      state(std::move(other.state)),
-      verbose(other.verbose),
-      maxMerges(other.maxMerges),
-      popNodeIds(std::move(other.popNodeIds)),
-      root(other.root),
-      nodes(std::move(other.nodes)),
-      nextNode(other.nextNode),
-      warned(other.warned),
-      heightMode(other.heightMode),
-      cachedPosterior(other.cachedPosterior),
-      heightAccumulator(other.heightAccumulator)
+    : data(other.data), state(std::move(other.state)), verbose(other.verbose), maxMerges(other.maxMerges),
+      popNodeIds(std::move(other.popNodeIds)), root(other.root), nodes(std::move(other.nodes)),
+      nextNode(other.nextNode), warned(other.warned), heightMode(other.heightMode),
+      cachedPosterior(other.cachedPosterior), heightAccumulator(other.heightAccumulator)
 {
     other.root = nullptr;
     other.nodes.clear();
@@ -194,14 +187,13 @@ void TreeBuilder::initPopNodes()
         const std::size_t before = members.size();
         const std::size_t limit = data->starFlags.size();
         members.erase(std::remove_if(members.begin(), members.end(),
-                          [&](int m) {
-                              return m >= 0 && static_cast<std::size_t>(m) < limit
-                                  && data->starFlags[static_cast<std::size_t>(m)];
-                          }),
-            members.end());
+                                     [&](int m) {
+                                         return m >= 0 && static_cast<std::size_t>(m) < limit &&
+                                                data->starFlags[static_cast<std::size_t>(m)];
+                                     }),
+                      members.end());
         if (members.size() < before && before >= 2) {
-            std::cerr << "WARNING!!! AA plist=" << members.size() << " But ignoring population!"
-                      << std::endl;
+            std::cerr << "WARNING!!! AA plist=" << members.size() << " But ignoring population!" << std::endl;
         }
         for (std::size_t k = 1; k < members.size(); ++k)
             linknodes(members[0], members[k], kCombStep, false, false, false);
@@ -216,8 +208,7 @@ void TreeBuilder::initPopNodes()
     }
 }
 
-void TreeBuilder::linknodes(int i, int j, double height, bool byPopulation, bool markMerge,
-    bool absolute)
+void TreeBuilder::linknodes(int i, int j, double height, bool byPopulation, bool markMerge, bool absolute)
 {
     if (j < i)
         std::swap(i, j);
@@ -226,8 +217,8 @@ void TreeBuilder::linknodes(int i, int j, double height, bool byPopulation, bool
     int slotJ = j;
     if (byPopulation) {
         const int count = static_cast<int>(popNodeIds.size());
-        if (i < 0 || j >= count || popNodeIds[static_cast<std::size_t>(i)] < 0
-            || popNodeIds[static_cast<std::size_t>(j)] < 0) {
+        if (i < 0 || j >= count || popNodeIds[static_cast<std::size_t>(i)] < 0 ||
+            popNodeIds[static_cast<std::size_t>(j)] < 0) {
             std::cerr << "BAD NODE" << std::endl;
             throw TextError("bad node in linknodes");
         }
@@ -298,8 +289,8 @@ void TreeBuilder::printProgress(std::ostream& out, int i, int n)
         const std::ios::fmtflags flags = out.flags();
         const std::streamsize precision = out.precision();
         const char fill = out.fill();
-        out << "\b\b\b\b\b#" << std::setw(4) << std::setfill(' ') << std::fixed
-            << std::setprecision(0) << 100.0 * i / n << "%" << std::flush;
+        out << "\b\b\b\b\b#" << std::setw(4) << std::setfill(' ') << std::fixed << std::setprecision(0)
+            << 100.0 * i / n << "%" << std::flush;
         out.flags(flags);
         out.precision(precision);
         out.fill(fill);
@@ -310,8 +301,8 @@ void TreeBuilder::printProgress(std::ostream& out, int i, int n)
 
 // ---- Tree file -----------------------------------------------------------------------
 
-void TreeBuilder::writeHeader(std::ostream& out, const std::string& mcmcFileName,
-    const std::string& runtype, double inflation, int burnin) const
+void TreeBuilder::writeHeader(std::ostream& out, const std::string& mcmcFileName, const std::string& runtype,
+                              double inflation, int burnin) const
 {
     out << "<?xml version = '1.0' encoding = 'UTF-8'?>\n";
     out << "<outputFile>\n";

@@ -26,7 +26,7 @@ class State;
 class PopTreeNode;
 
 class TreeBuilder {
-public:
+  public:
     // ---- Construction ------------------------------------------------------
 
     // A builder over `state` (taken over) ready for its merge run: the node
@@ -34,20 +34,21 @@ public:
     // (initPopNodes). `reference` and `dataType` are accepted and ignored.
     // Throws when the state is missing or does not describe the data's rows.
     static TreeBuilder TreeBuilderFromState(const Data* data, std::unique_ptr<State> state,
-        const State* reference, int dataType, bool verbose, int maxMerges, int heightMode);
+                                            const State* reference, int dataType, bool verbose, int maxMerges,
+                                            int heightMode);
 
     // A builder holding the tree of newick text (its final ";" may be
     // included) and `state` (taken over). Leaves are looked up by name among
     // the data's rows; every slot the text does not fill gets a default node,
     // and every node's id becomes its slot. Never merged (maxMerges 0).
     static TreeBuilder TreeBuilderFromNewick(const Data* data, std::unique_ptr<State> state,
-        const std::string& newick, bool verbose);
+                                             const std::string& newick, bool verbose);
 
     // A builder over a new random state of K populations (K < 0 or K > N
     // means N), hyperprior {1.0}, alpha 1.0, beta model 2, c 2.0, data type
     // -1 and the given copymodel. The two unnamed values are ignored.
-    static TreeBuilder TreeBuilderFresh(const Data* data, int K, double, double, int copymodel,
-        bool verbose, int maxMerges);
+    static TreeBuilder TreeBuilderFresh(const Data* data, int K, double, double, int copymodel, bool verbose,
+                                        int maxMerges);
 
     TreeBuilder(TreeBuilder&& other) noexcept;
     TreeBuilder& operator=(TreeBuilder&& other) noexcept;
@@ -109,8 +110,8 @@ public:
     // the c factor (only when >= 0; 12 significant digits, the precision is
     // left at 12), the step count as "<burnin>" (only when >= 0), the data's
     // file name, the MCMC file name, the state's copymodel and "</header>".
-    void writeHeader(std::ostream& out, const std::string& mcmcFileName,
-        const std::string& runtype, double inflation, int burnin) const;
+    void writeHeader(std::ostream& out, const std::string& mcmcFileName, const std::string& runtype,
+                     double inflation, int burnin) const;
     // "<Tree>" newick ";" "</Tree>" (withTags) or newick ";" alone, one line.
     void writeTree(std::ostream& out, bool withTags) const;
     // "</outputFile>".
@@ -158,7 +159,7 @@ public:
     // fit.
     void setData(const Data* newData);
 
-private:
+  private:
     TreeBuilder() = default;
     void buildNodeSlots();
     void deleteNodes();
@@ -178,7 +179,7 @@ private:
     int maxMerges = 0;
     std::vector<int> popNodeIds;
     PopTreeNode* root = nullptr;
-    std::vector<PopTreeNode*> nodes;  // owned
+    std::vector<PopTreeNode*> nodes; // owned
     int nextNode = 0;
     bool warned = false;
     int heightMode = 0;

@@ -19,7 +19,7 @@ namespace {
 // Height of a greedy merge above the higher of its two subtrees.
 constexpr double kGreedyStep = 0.00001;
 
-}  // namespace
+} // namespace
 
 bool TreeBuilder::popHasFlaggedMember(const State& s, int p) const
 {
@@ -127,8 +127,8 @@ bool TreeBuilder::mergeStep(int maxMergesArg, bool greedy, int hyperMode)
         if (p > bestValue) {
             if (verbose) {
                 std::cout.precision(9);
-                std::cout << "Found " << a << "(" << firstMemberName(s, a) << ")" << "," << b
-                          << "(" << firstMemberName(s, b) << "): " << p << " vs " << bestValue
+                std::cout << "Found " << a << "(" << firstMemberName(s, a) << ")"
+                          << "," << b << "(" << firstMemberName(s, b) << "): " << p << " vs " << bestValue
                           << std::endl;
             }
             bestValue = p;
@@ -147,8 +147,8 @@ bool TreeBuilder::mergeStep(int maxMergesArg, bool greedy, int hyperMode)
     const int b = candB[static_cast<std::size_t>(bestIndex)];
     s.merge(a, b);
     if (verbose) {
-        std::cout << "Merging " << a << " and " << b << " with posterior " << bestValue << "-"
-                  << p0 << "=" << bestValue - p0 << std::endl;
+        std::cout << "Merging " << a << " and " << b << " with posterior " << bestValue << "-" << p0 << "="
+                  << bestValue - p0 << std::endl;
     }
 
     if (greedy) {
@@ -224,8 +224,8 @@ void TreeBuilder::checkComplete()
         top = node;
     }
     if (tops > 1) {
-        throw TextError("Merge error: the populations could not all be merged into one tree ("
-            + std::to_string(tops) + " separate subtrees remain besides the fixed groups)");
+        throw TextError("Merge error: the populations could not all be merged into one tree (" +
+                        std::to_string(tops) + " separate subtrees remain besides the fixed groups)");
     }
     if (top != nullptr)
         root = top;

@@ -111,7 +111,7 @@ void printFirstNames(const State& s, const Data& data, int upTo)
     std::cout << std::endl;
 }
 
-}  // namespace
+} // namespace
 
 void TreeBuilder::reorderPopsByTree(State* s)
 {

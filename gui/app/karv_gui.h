@@ -5,13 +5,13 @@ class wxFrame;
 
 // The application object: parses the command line and opens the main window.
 class KarvGui : public wxApp {
-public:
+  public:
     bool OnInit() override;
     bool OnExceptionInMainLoop() override;
 
     wxFrame* mainFrame() const { return frame_; }
 
-private:
+  private:
     wxFrame* frame_ = nullptr;
 };
 

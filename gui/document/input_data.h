@@ -30,7 +30,7 @@ class TreeBuilder;
 class wxWindow;
 
 class InputData {
-public:
+  public:
     // A document with the defaults below. Re-creates the process-wide random
     // generator with its fixed seed (printing "Using specified seed ...").
     InputData();
@@ -233,7 +233,7 @@ public:
     // Deletes the tree; empties treeIndOrder, displaylabels and popAverages.
     void clearTree();
 
-private:
+  private:
     // Installs a tree and its state together, then runs the recompute chain.
     void installTree(std::unique_ptr<TreeBuilder> newTree, std::unique_ptr<State> newState);
     // Forgets the tree, the state and everything derived from them.

@@ -5,7 +5,7 @@
 #include <wx/string.h>
 
 class Progress {
-public:
+  public:
     virtual ~Progress() = default;
 
     // Reports progress `value` (0 to the maximum the reporter was made with)

@@ -16,7 +16,7 @@ class wxProgressDialog;
 class wxWindow;
 
 class ProgressDialog : public Progress {
-public:
+  public:
     // title, message, maximum, parent and style as for wxProgressDialog.
     ProgressDialog(const wxString& title, const wxString& message, int maximum, wxWindow* parent, int style);
     ~ProgressDialog() override;
@@ -30,7 +30,7 @@ public:
     // Whether the dialog window has been opened.
     bool isOpen() const { return dialog_ != nullptr; }
 
-private:
+  private:
     void open();
 
     wxString title_;

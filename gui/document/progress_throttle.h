@@ -8,7 +8,7 @@
 #include <wx/string.h>
 
 class ProgressThrottle {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
 
     explicit ProgressThrottle(Clock::duration interval = std::chrono::milliseconds(50)) : interval_(interval)
@@ -44,7 +44,7 @@ public:
         return true;
     }
 
-private:
+  private:
     Clock::duration interval_;
     bool shown_ = false;
     int lastValue_ = 0;

@@ -22,8 +22,7 @@ void checkRead(const Data& data)
 {
     const std::size_t rows = data.copyMatrix.size();
     check(data.numRows == static_cast<int>(rows), "numRows is the row count");
-    check(data.rowSums.size() == rows && data.indCounts.size() == rows &&
-              data.starFlags.size() == rows,
+    check(data.rowSums.size() == rows && data.indCounts.size() == rows && data.starFlags.size() == rows,
           "one sum, count and flag per row");
     check(data.numStarGroups == 0, "no fixed groups after reading");
     double total = 0.0;
@@ -46,7 +45,7 @@ void checkRead(const Data& data)
     check(total == data.totalCopies, "total is the sum of the row sums");
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -67,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         const Data data(tempPath(), 0, hasHeaderRow, hasNameColumn);
         checkRead(data);
         const Data copy(data);
-        check(copy.copyMatrix == data.copyMatrix && copy.names == data.names,
-              "a copy holds the same data");
+        check(copy.copyMatrix == data.copyMatrix && copy.names == data.names, "a copy holds the same data");
     } catch (const TextError&) {
         // Refused input: the only allowed failure.
     }

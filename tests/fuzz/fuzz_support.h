@@ -17,7 +17,7 @@ namespace fuzzsupport {
 
 // Swallows the readers' console reports, which would flood the fuzzer's log.
 class NullBuffer : public std::streambuf {
-protected:
+  protected:
     int overflow(int c) override { return c == traits_type::eof() ? 0 : c; }
 };
 
@@ -73,4 +73,4 @@ inline void check(bool condition, const char* what)
     }
 }
 
-}  // namespace fuzzsupport
+} // namespace fuzzsupport

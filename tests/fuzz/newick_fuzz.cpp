@@ -4,10 +4,10 @@
 // labels, and lengths that agree up to the digits the written numbers leave
 // out. (Heights are rebuilt by adding the written lengths, so where lengths
 // of very different sizes cancel, the last written digit may move.)
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -129,7 +129,7 @@ bool sameTree(const std::string& first, const std::string& second)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {

@@ -21,11 +21,8 @@ namespace {
 const Data& pristine()
 {
     static const Data data(
-        std::vector<std::vector<double>>{{0, 1, 2, 3, 4},
-                                         {5, 0, 6, 7, 8},
-                                         {9, 10, 0, 11, 12},
-                                         {13, 14, 15, 0, 16},
-                                         {17, 18, 19, 20, 0}},
+        std::vector<std::vector<double>>{
+            {0, 1, 2, 3, 4}, {5, 0, 6, 7, 8}, {9, 10, 0, 11, 12}, {13, 14, 15, 0, 16}, {17, 18, 19, 20, 0}},
         {"a", "b", "*c"});
     return data;
 }
@@ -34,8 +31,7 @@ bool same(const Data& x, const Data& y)
 {
     return x.numRows == y.numRows && x.copyMatrix == y.copyMatrix && x.names == y.names &&
            x.rowSums == y.rowSums && x.indCounts == y.indCounts && x.starFlags == y.starFlags &&
-           x.totalCopies == y.totalCopies && x.numStarGroups == y.numStarGroups &&
-           x.cFactor == y.cFactor;
+           x.totalCopies == y.totalCopies && x.numStarGroups == y.numStarGroups && x.cFactor == y.cFactor;
 }
 
 void checkMerged(const Data& data)
@@ -43,8 +39,7 @@ void checkMerged(const Data& data)
     const std::size_t rows = data.copyMatrix.size();
     check(data.numRows == pristine().numRows, "numRows counts individuals");
     check(data.totalCopies == pristine().totalCopies, "total unchanged");
-    check(data.rowSums.size() == rows && data.indCounts.size() == rows &&
-              data.starFlags.size() == rows,
+    check(data.rowSums.size() == rows && data.indCounts.size() == rows && data.starFlags.size() == rows,
           "one sum, count and flag per row");
     check(data.names.size() >= rows, "every row has a name");
     int individuals = 0;
@@ -71,7 +66,7 @@ void checkMerged(const Data& data)
     check(total == data.totalCopies, "matrix total unchanged");
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

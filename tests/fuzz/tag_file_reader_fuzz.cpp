@@ -30,7 +30,8 @@ void check(bool condition)
 }
 
 const std::array<const char*, 8> kNames = {"Iteration", "header", "Pop", "Tree", "burnin", "a", "b", ""};
-const std::array<const char*, 7> kTags = {"<Iteration>", "<header>", "<Tree>", "<", "<a>", "", "</Iteration>"};
+const std::array<const char*, 7> kTags = {"<Iteration>", "<header>", "<Tree>",      "<",
+                                          "<a>",         "",         "</Iteration>"};
 
 void runOperation(TagFileReader& reader, std::uint8_t op, long long& saved)
 {

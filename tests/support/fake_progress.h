@@ -8,7 +8,7 @@
 #include "progress.h"
 
 class FakeProgress : public Progress {
-public:
+  public:
     // Reports number cancelAt (counted from 0) and every later one answer
     // false; a negative cancelAt never cancels.
     explicit FakeProgress(int cancelAt = -1) : cancelAt_(cancelAt) {}
@@ -26,6 +26,6 @@ public:
     std::vector<wxString> messages;
     int pulses = 0;
 
-private:
+  private:
     int cancelAt_;
 };

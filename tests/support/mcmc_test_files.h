@@ -30,7 +30,8 @@ inline Data blockData(const std::vector<int>& group, double within, double betwe
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = 0; j < n; ++j) {
             if (i != j)
-                m[i][j] = (group[i] == group[j] ? within : between) + 0.37 * static_cast<double>((i * 7 + j * 3) % 5);
+                m[i][j] = (group[i] == group[j] ? within : between) +
+                          0.37 * static_cast<double>((i * 7 + j * 3) % 5);
         }
     }
     return Data(m, letters(static_cast<int>(n)));
@@ -38,8 +39,8 @@ inline Data blockData(const std::vector<int>& group, double within, double betwe
 
 // One iteration record in the form the sampler writes.
 struct Record {
-    std::string pops;          // "(a,b)(c)"
-    double posterior = -1.0;   // the "<Posterior>" line (readers ignore it)
+    std::string pops;        // "(a,b)(c)"
+    double posterior = -1.0; // the "<Posterior>" line (readers ignore it)
     double alpha = 1.0;
     double F = 0.5;
     double delta = 1.0;
@@ -50,8 +51,8 @@ inline std::string recordText(const Record& r)
 {
     std::ostringstream out;
     out << "<Iteration>\n<Pop>" << r.pops << "</Pop>\n<Posterior>" << r.posterior
-        << "</Posterior>\n<K>1</K>\n<alpha>" << r.alpha << "</alpha>\n<beta>1</beta>\n<delta>"
-        << r.delta << "</delta>\n<F>" << r.F << "</F>\n<AccSAMS>0</AccSAMS>\n<AccMS>0</AccMS>\n"
+        << "</Posterior>\n<K>1</K>\n<alpha>" << r.alpha << "</alpha>\n<beta>1</beta>\n<delta>" << r.delta
+        << "</delta>\n<F>" << r.F << "</F>\n<AccSAMS>0</AccSAMS>\n<AccMS>0</AccMS>\n"
         << "<AccIndiv>0</AccIndiv>\n<AccHyper>0</AccHyper>\n<Number>" << r.number
         << "</Number>\n</Iteration>\n";
     return out.str();
@@ -87,4 +88,4 @@ inline std::string writeTextFile(const std::string& path, const std::string& tex
     return path;
 }
 
-}  // namespace mcmctest
+} // namespace mcmctest

@@ -33,8 +33,7 @@ inline Matrix randomMatrix(int n, unsigned seed, bool zeroDiagonal = false)
         for (int j = 0; j < n; ++j) {
             if (i == j && zeroDiagonal)
                 continue;
-            m[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
-                count(gen) + 0.25 * frac(gen) + 1.0;
+            m[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = count(gen) + 0.25 * frac(gen) + 1.0;
         }
     return m;
 }
@@ -55,14 +54,14 @@ inline std::vector<double> defaultPrior()
 
 // Captures standard output or standard error while alive.
 class Capture {
-public:
+  public:
     explicit Capture(std::ostream& stream) : stream(stream), old(stream.rdbuf(buffer.rdbuf())) {}
     ~Capture() { stream.rdbuf(old); }
     Capture(const Capture&) = delete;
     Capture& operator=(const Capture&) = delete;
     std::string text() const { return buffer.str(); }
 
-private:
+  private:
     std::ostream& stream;
     std::ostringstream buffer;
     std::streambuf* old;
@@ -79,7 +78,8 @@ inline Matrix freshXmat(const State& s)
             double sum = 0.0;
             for (const int i : s.indinp()[static_cast<std::size_t>(a)])
                 for (const int j : s.indinp()[static_cast<std::size_t>(b)])
-                    sum += d.copyMatrix[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] / s.cFactor();
+                    sum +=
+                        d.copyMatrix[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] / s.cFactor();
             m[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] = sum;
         }
     return m;
@@ -202,8 +202,8 @@ inline void expectConsistent(const State& s)
     const Matrix X = freshXmat(s);
     for (int a = 0; a < K; ++a)
         for (int b = 0; b < K; ++b)
-            expectRelNear(X[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)], s.Xmat(a, b),
-                1e-9, "Xmat(" + std::to_string(a) + "," + std::to_string(b) + ")");
+            expectRelNear(X[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)], s.Xmat(a, b), 1e-9,
+                          "Xmat(" + std::to_string(a) + "," + std::to_string(b) + ")");
     if (!s.useLengths())
         return;
     // The chunk-length sums, from their definitions.
@@ -232,8 +232,7 @@ inline void expectConsistent(const State& s)
 }
 
 // The message of the TextError that `f` throws, or "(nothing thrown)".
-template <typename F>
-std::string thrownText(F&& f)
+template <typename F> std::string thrownText(F&& f)
 {
     try {
         f();
@@ -250,4 +249,4 @@ inline void seedQuietly()
     initRng(false);
 }
 
-}  // namespace statetest
+} // namespace statetest

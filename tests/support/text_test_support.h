@@ -28,7 +28,7 @@ inline std::string readText(const std::string& path)
 
 // Redirects std::cout and std::cerr into strings for its lifetime.
 class Console {
-public:
+  public:
     Console() : oldOut(std::cout.rdbuf(out.rdbuf())), oldErr(std::cerr.rdbuf(err.rdbuf())) {}
     ~Console()
     {
@@ -40,7 +40,7 @@ public:
     std::string outText() const { return out.str(); }
     std::string errText() const { return err.str(); }
 
-private:
+  private:
     std::ostringstream out;
     std::ostringstream err;
     std::streambuf* oldOut;
@@ -49,8 +49,7 @@ private:
 
 // The message of the TextError that `action` throws; fails the test when it
 // throws nothing or something else.
-template <typename F>
-std::string errorOf(F action)
+template <typename F> std::string errorOf(F action)
 {
     try {
         action();
@@ -64,4 +63,4 @@ std::string errorOf(F action)
     return {};
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -59,13 +59,13 @@ std::vector<Case> shapeCases()
     SimParams integers = paramsOf(30, 3, 1, 977, 5);
     integers.decimals = 0;
     cases.push_back({"integers, one continent", integers});
-    SimParams six = paramsOf(12, 12, 4, 3.25, 9);  // every population of size one
+    SimParams six = paramsOf(12, 12, 4, 3.25, 9); // every population of size one
     six.decimals = 6;
     cases.push_back({"singleton populations, six decimals", six});
     SimParams noNoise = paramsOf(10, 2, 2, 100, 3);
     noNoise.noise = 0.0;
     cases.push_back({"no noise", noNoise});
-    SimParams ownOnly = paramsOf(9, 9, 1, 50, 4);  // no own-population donor: even fallback
+    SimParams ownOnly = paramsOf(9, 9, 1, 50, 4); // no own-population donor: even fallback
     ownOnly.continentWeight = 0.0;
     ownOnly.otherWeight = 0.0;
     cases.push_back({"only an empty group weighted", ownOnly});
@@ -73,7 +73,7 @@ std::vector<Case> shapeCases()
     return cases;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Simulate, SameSeedGivesSameTextOtherSeedsDiffer)
 {
@@ -192,8 +192,8 @@ TEST(Simulate, CopyingFollowsOwnContinentOtherWeights)
     struct WeightCase {
         double own, cont, other;
     };
-    for (const WeightCase& w : {WeightCase{0.7, 0.2, 0.1}, WeightCase{0.5, 0.3, 0.2},
-                                WeightCase{2.0, 1.0, 1.0}}) {
+    for (const WeightCase& w :
+         {WeightCase{0.7, 0.2, 0.1}, WeightCase{0.5, 0.3, 0.2}, WeightCase{2.0, 1.0, 1.0}}) {
         SCOPED_TRACE(testing::Message() << w.own << "/" << w.cont << "/" << w.other);
         SimParams p = paramsOf(90, 6, 3, 1000, 17);
         p.ownWeight = w.own;
@@ -248,8 +248,8 @@ TEST(Simulate, WithoutNoiseEveryDonorOfAGroupGetsTheSameShare)
             if (i == j) {
                 continue;
             }
-            const double expected = r.population[i] == r.population[j] ? 600.0 * (0.7 / 0.8) / 3
-                                                                          : 600.0 * (0.1 / 0.8) / 8;
+            const double expected =
+                r.population[i] == r.population[j] ? 600.0 * (0.7 / 0.8) / 3 : 600.0 * (0.1 / 0.8) / 8;
             EXPECT_NEAR(r.matrix[i][j], expected, 1.5e-6) << i << "," << j;
         }
     }
@@ -341,12 +341,11 @@ TEST(Simulate, MatrixFileTextLayout)
     const SimResult r = simulateCopyMatrix(p);
     // Two donors with equal weight split 10 copies evenly; zeros and
     // trailing zeros of the decimals are not written.
-    EXPECT_EQ(matrixFileText(r),
-              "#Cfactor 0.25\n"
-              "RECIPIENT,IND1,IND2,IND3\n"
-              "IND1,0,5,5\n"
-              "IND2,5,0,5\n"
-              "IND3,5,5,0\n");
+    EXPECT_EQ(matrixFileText(r), "#Cfactor 0.25\n"
+                                 "RECIPIENT,IND1,IND2,IND3\n"
+                                 "IND1,0,5,5\n"
+                                 "IND2,5,0,5\n"
+                                 "IND3,5,5,0\n");
 }
 
 // Reading through the engine's reader gives back the simulated names and
@@ -377,7 +376,8 @@ TEST(Simulate, MatrixFileReadsBackThroughData)
                     EXPECT_EQ(data.copyMatrix[i][j], r.matrix[i][j]) << i << "," << j;
                 }
                 const double expected = p.individuals == 1 ? 0.0 : p.copiesPerIndividual;
-                EXPECT_NEAR(data.rowSums[i], expected, 1e-9 * p.copiesPerIndividual + 0.5 / scaleOf(p.decimals));
+                EXPECT_NEAR(data.rowSums[i], expected,
+                            1e-9 * p.copiesPerIndividual + 0.5 / scaleOf(p.decimals));
                 total += data.rowSums[i];
             }
             EXPECT_NEAR(data.totalCopies, total, 1e-9 * std::max(total, 1.0));
@@ -413,7 +413,8 @@ TEST(Simulate, SuperIndividualFileAppliesToTheData)
         for (int cont : c.params.fixedContinents) {
             std::vector<std::size_t> m;
             for (std::size_t i = 0; i < r.names.size(); ++i) {
-                if (r.continent[i] == cont && (c.params.fixedSize <= 0 || m.size() < std::size_t(c.params.fixedSize))) {
+                if (r.continent[i] == cont &&
+                    (c.params.fixedSize <= 0 || m.size() < std::size_t(c.params.fixedSize))) {
                     m.push_back(i);
                     used[i] = true;
                 }
@@ -480,10 +481,9 @@ TEST(Simulate, SuperIndividualChoicesOutOfRangeThrow)
 {
     const SimResult r = simulateCopyMatrix(paramsOf(20, 4, 2, 100, 1));
     const SuperParams cases[] = {
-        SuperParams{{2}, 3, {}, 2},      // only continents 0 and 1
-        SuperParams{{-1}, 3, {}, 2},
-        SuperParams{{0, 0}, 3, {}, 2},   // chosen twice
-        SuperParams{{}, 3, {4}, 2},      // only populations 0 to 3
+        SuperParams{{2}, 3, {}, 2},                                      // only continents 0 and 1
+        SuperParams{{-1}, 3, {}, 2},      SuperParams{{0, 0}, 3, {}, 2}, // chosen twice
+        SuperParams{{}, 3, {4}, 2},                                      // only populations 0 to 3
         SuperParams{{}, 3, {1, 2, 1}, 2},
     };
     for (const SuperParams& s : cases) {

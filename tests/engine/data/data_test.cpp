@@ -20,8 +20,8 @@ namespace {
 
 using testsupport::Console;
 using testsupport::errorOf;
-using testsupport::writeText;
 using testsupport::readText;
+using testsupport::writeText;
 
 using Matrix = std::vector<std::vector<double>>;
 using Names = std::vector<std::string>;
@@ -78,48 +78,106 @@ TEST(DataTest, ReadsValidFiles)
         {"lower case", "recipient,a,b\na,0,3\nb,4,0\n", 0, false, false, {"a", "b"}, kAb, -1.0},
         {"mixed case", "ReCiPiEnT,a,b\na,0,3\nb,4,0\n", 0, false, false, {"a", "b"}, kAb, -1.0},
         {"tabs", "RECIPIENT\ta\tb\na\t0\t3\nb\t4\t0\n", 0, false, false, {"a", "b"}, kAb, -1.0},
-        {"blanks, no final LF", "RECIPIENT a b\na 0 3\nb 4 0", 0, false, false, {"a", "b"},
-         kAb, -1.0},
-        {"CR LF", "RECIPIENT,a,b\r\na,0,3\r\nb,4,0\r\n", 0, false, false, {"a", "b"}, kAb,
+        {"blanks, no final LF", "RECIPIENT a b\na 0 3\nb 4 0", 0, false, false, {"a", "b"}, kAb, -1.0},
+        {"CR LF", "RECIPIENT,a,b\r\na,0,3\r\nb,4,0\r\n", 0, false, false, {"a", "b"}, kAb, -1.0},
+        {"quoted with both switches",
+         "\"RECIPIENT\",\"a\",\"b\"\n\"a\",\"0\",\"3\"\n\"b\",4,0\n",
+         0,
+         true,
+         true,
+         {"a", "b"},
+         kAb,
          -1.0},
-        {"quoted with both switches", "\"RECIPIENT\",\"a\",\"b\"\n\"a\",\"0\",\"3\"\n\"b\",4,0\n",
-         0, true, true, {"a", "b"}, kAb, -1.0},
         {"numbers only", "0 3\n4 0\n", 0, false, false, {}, kAb, -1.0},
-        {"separator at the end", "RECIPIENT,a,b,\na,0,3,\nb,4,0,\n", 0, false, false,
-         {"a", "b"}, kAb, -1.0},
-        {"empty lines ignored", "\nRECIPIENT,a,b\n\na,0,3\n\n\nb,4,0\n\n", 0, false, false,
-         {"a", "b"}, kAb, -1.0},
-        {"c factor first", "#Cfactor 0.25\nRECIPIENT,a,b\na,0,3\nb,4,0\n", 0, false, false,
-         {"a", "b"}, kAb, 0.25},
+        {"separator at the end", "RECIPIENT,a,b,\na,0,3,\nb,4,0,\n", 0, false, false, {"a", "b"}, kAb, -1.0},
+        {"empty lines ignored",
+         "\nRECIPIENT,a,b\n\na,0,3\n\n\nb,4,0\n\n",
+         0,
+         false,
+         false,
+         {"a", "b"},
+         kAb,
+         -1.0},
+        {"c factor first",
+         "#Cfactor 0.25\nRECIPIENT,a,b\na,0,3\nb,4,0\n",
+         0,
+         false,
+         false,
+         {"a", "b"},
+         kAb,
+         0.25},
         {"c factor TAB", "#Cfactor\t0.25\n0 3\n4 0\n", 0, false, false, {}, kAb, 0.25},
         {"c factor comma", "#Cfactor,0.25\n0 3\n4 0\n", 0, false, false, {}, kAb, 0.25},
-        {"later c factor wins, last line", "#Cfactor 0.25\n0 3\n4 0\n#Cfactor 0.5", 0, false,
-         false, {}, kAb, 0.5},
+        {"later c factor wins, last line",
+         "#Cfactor 0.25\n0 3\n4 0\n#Cfactor 0.5",
+         0,
+         false,
+         false,
+         {},
+         kAb,
+         0.5},
         {"comment as last line", "0 3\n4 0\n# the end", 0, false, false, {}, kAb, -1.0},
-        {"comment lines", "# made by hand\n0 3\n#between\n4 0\n", 0, false, false, {}, kAb,
+        {"comment lines", "# made by hand\n0 3\n#between\n4 0\n", 0, false, false, {}, kAb, -1.0},
+        {"skip empty and data lines",
+         "\n9 9 9\nRECIPIENT,a,b\na,0,3\nb,4,0\n",
+         2,
+         false,
+         false,
+         {"a", "b"},
+         kAb,
          -1.0},
-        {"skip empty and data lines", "\n9 9 9\nRECIPIENT,a,b\na,0,3\nb,4,0\n", 2, false, false,
-         {"a", "b"}, kAb, -1.0},
-        {"c factor among skipped lines", "#Cfactor 0.3\n9 9 9\n0 3\n4 0\n", 2, false, false, {},
-         kAb, 0.3},
-        {"comment counts as a skipped line", "# x\n1 2 3\n0 3\n4 0\n", 2, false, false, {}, kAb,
+        {"c factor among skipped lines", "#Cfactor 0.3\n9 9 9\n0 3\n4 0\n", 2, false, false, {}, kAb, 0.3},
+        {"comment counts as a skipped line", "# x\n1 2 3\n0 3\n4 0\n", 2, false, false, {}, kAb, -1.0},
+        {"header switch, no name column", "a,b\n0,3\n4,0\n", 0, true, false, {"a", "b"}, kAb, -1.0},
+        {"header and name column", "x,a,b\na,0,3\nb,4,0\n", 0, true, true, {"a", "b"}, kAb, -1.0},
+        {"names beginning with digits",
+         "RECIPIENT,1a,2b\n1a,0,3\n2b,4,0\n",
+         0,
+         false,
+         true,
+         {"1a", "2b"},
+         kAb,
          -1.0},
-        {"header switch, no name column", "a,b\n0,3\n4,0\n", 0, true, false, {"a", "b"}, kAb,
+        {"names beginning with '-' and '.'",
+         "RECIPIENT,-a,.b\n-a,0,3\n.b,4,0\n",
+         0,
+         false,
+         false,
+         {"-a", ".b"},
+         kAb,
          -1.0},
-        {"header and name column", "x,a,b\na,0,3\nb,4,0\n", 0, true, true, {"a", "b"}, kAb,
+        {"leading decimal values",
+         "0.5abc 12abc\n1e-3 +7\n",
+         0,
+         false,
+         false,
+         {},
+         {{0.5, 12}, {0.001, 7}},
          -1.0},
-        {"names beginning with digits", "RECIPIENT,1a,2b\n1a,0,3\n2b,4,0\n", 0, false, true,
-         {"1a", "2b"}, kAb, -1.0},
-        {"names beginning with '-' and '.'", "RECIPIENT,-a,.b\n-a,0,3\n.b,4,0\n", 0, false,
-         false, {"-a", ".b"}, kAb, -1.0},
-        {"leading decimal values", "0.5abc 12abc\n1e-3 +7\n", 0, false, false, {},
-         {{0.5, 12}, {0.001, 7}}, -1.0},
-        {"largest leading integer", "2147483647 0\n0 -0\n", 0, false, false, {},
-         {{2147483647.0, 0}, {0, 0}}, -1.0},
-        {"second RECIPIENT line", "RECIPIENT,a\na,0,3\nRECIPIENT,b\na,4,0\n", 0, false, false,
-         {"a", "b"}, kAb, -1.0},
-        {"extra column names", "RECIPIENT,a,b,c\na,0,3\nb,4,0\n", 0, false, false,
-         {"a", "b", "c"}, kAb, -1.0},
+        {"largest leading integer",
+         "2147483647 0\n0 -0\n",
+         0,
+         false,
+         false,
+         {},
+         {{2147483647.0, 0}, {0, 0}},
+         -1.0},
+        {"second RECIPIENT line",
+         "RECIPIENT,a\na,0,3\nRECIPIENT,b\na,4,0\n",
+         0,
+         false,
+         false,
+         {"a", "b"},
+         kAb,
+         -1.0},
+        {"extra column names",
+         "RECIPIENT,a,b,c\na,0,3\nb,4,0\n",
+         0,
+         false,
+         false,
+         {"a", "b", "c"},
+         kAb,
+         -1.0},
         {"empty file", "", 0, false, false, {}, {}, -1.0},
         {"empty header line", "\n0 3\n4 0\n", 0, true, false, {""}, kAb, -1.0},
         {"empty header line, name column", "\n", 0, true, true, {}, {}, -1.0},
@@ -168,28 +226,24 @@ const std::string kPossiblyNames =
 
 std::string numberMessage(const std::string& item)
 {
-    return "Invalid data.  Expected a number but received " + item +
-           "... do you need to use -X and -Y?)";
+    return "Invalid data.  Expected a number but received " + item + "... do you need to use -X and -Y?)";
 }
 
 TEST(DataTest, RefusesInvalidFiles)
 {
-    const std::string names =
-        ": names may not contain '(', ')', ',', ';', '<', '>' or control characters.";
+    const std::string names = ": names may not contain '(', ')', ',', ';', '<', '>' or control characters.";
     const std::vector<ErrorCase> cases = {
         {"leading '.'", "0 .5\n4 0\n", 0, false, false, numberMessage(".5")},
-        {"integer beyond 32 bits", "0 2147483648\n4 0\n", 0, false, false,
-         numberMessage("2147483648")},
+        {"integer beyond 32 bits", "0 2147483648\n4 0\n", 0, false, false, numberMessage("2147483648")},
         {"empty item", "0,,3\n4,0\n", 0, false, false, numberMessage("")},
         {"nan", "0 nan\n4 0\n", 0, false, false, numberMessage("nan")},
         {"name only", "RECIPIENT,a\na\n", 0, false, false, numberMessage("")},
         {"name and separator only", "RECIPIENT,a\na,\n", 0, false, false, numberMessage("")},
         {"text in a numeric row", "0 abc\n4 0\n", 0, false, false, numberMessage("abc")},
         {"row name before any header", "a,0,3\nb,4,0\n", 0, false, false, kPossiblyNames},
-        {"more named rows than names", "RECIPIENT,a\na,0\nb,4\n", 0, false, false,
+        {"more named rows than names", "RECIPIENT,a\na,0\nb,4\n", 0, false, false, kPossiblyNames},
+        {"quotes without switches", "\"RECIPIENT\",\"a\",\"b\"\n\"a\",0,3\n\"b\",4,0\n", 0, false, false,
          kPossiblyNames},
-        {"quotes without switches", "\"RECIPIENT\",\"a\",\"b\"\n\"a\",0,3\n\"b\",4,0\n", 0,
-         false, false, kPossiblyNames},
         {"negative count", "0 -3\n4 0\n", 0, false, false,
          "Invalid data.  Expected a copy count that is finite and not negative but received -3 "
          "(line 1)"},
@@ -198,14 +252,12 @@ TEST(DataTest, RefusesInvalidFiles)
          "1e999 (line 2)"},
         {"name with ';'", "RECIPIENT,a;b,c\na;b,0,3\nc,4,0\n", 0, false, false,
          "Invalid name \"a;b\" of data row 1" + names},
-        {"names with '<' and '(' in a numeric file", "RECIPIENT,x,y<,z(\n0 1 2\n1 0 2\n2 1 0\n",
-         0, false, false,
-         "Invalid name \"y<\" of data row 2" + names + "\nInvalid name \"z(\" of data row 3" +
-             names},
+        {"names with '<' and '(' in a numeric file", "RECIPIENT,x,y<,z(\n0 1 2\n1 0 2\n2 1 0\n", 0, false,
+         false, "Invalid name \"y<\" of data row 2" + names + "\nInvalid name \"z(\" of data row 3" + names},
         {"name with '>' and ')'", "RECIPIENT,a>),b\na>),0,3\nb,4,0\n", 0, false, false,
          "Invalid name \"a>)\" of data row 1" + names},
-        {"control character in a name", "RECIPIENT,a\x01,b\na\x01,0,3\nb,4,0\n", 0, false,
-         false, "Invalid name \"a\\x01\" of data row 1" + names},
+        {"control character in a name", "RECIPIENT,a\x01,b\na\x01,0,3\nb,4,0\n", 0, false, false,
+         "Invalid name \"a\\x01\" of data row 1" + names},
         {"c factor without separator", "#Cfactor0.25\n0\n", 0, false, false,
          "Invalid c factor line \"#Cfactor0.25\": the value must follow a blank, TAB or ','."},
     };
@@ -256,22 +308,18 @@ TEST(DataTest, NameMismatchReportAndDump)
          "ERROR: row and column name 2 are incompatible!\nrow name=c, col name=b\n",
          "NAME, a, b\na, 0, 3\nb, \n"},
         {"first row, after skipped lines and a comment", "junk\n#c\nRECIPIENT,a,b\nx,0,3\n", 2,
-         "ERROR: row and column name 1 are incompatible!\nrow name=x, col name=a\n",
-         "NAME, a\na, \n"},
+         "ERROR: row and column name 1 are incompatible!\nrow name=x, col name=a\n", "NAME, a\na, \n"},
         {"case differs", "RECIPIENT,a,b\nA,0,3\n", 0,
-         "ERROR: row and column name 1 are incompatible!\nrow name=A, col name=a\n",
-         "NAME, a\na, \n"},
+         "ERROR: row and column name 1 are incompatible!\nrow name=A, col name=a\n", "NAME, a\na, \n"},
         {"CR left in a name", "RECIPIENT,a,b\na\r,0,3\n", 0,
-         "ERROR: row and column name 1 are incompatible!\nrow name=a\r, col name=a\n",
-         "NAME, a\na, \n"},
+         "ERROR: row and column name 1 are incompatible!\nrow name=a\r, col name=a\n", "NAME, a\na, \n"},
     };
     for (const MismatchCase& c : cases) {
         SCOPED_TRACE(c.label);
         std::remove("mismatch.txt.testdata");
         writeText("mismatch.txt", c.text);
         Console console;
-        EXPECT_EQ(errorOf([&] { Data data("mismatch.txt", c.skip, false, false); }),
-                  "Data error");
+        EXPECT_EQ(errorOf([&] { Data data("mismatch.txt", c.skip, false, false); }), "Data error");
         EXPECT_EQ(console.errText(), c.stderrText);
         EXPECT_EQ(console.outText(), reportOut);
         EXPECT_EQ(readText("mismatch.txt.testdata"), c.dump);
@@ -288,14 +336,12 @@ TEST(DataTest, ConsistencyReportAndDump)
         std::string dump;
     };
     const std::vector<Case> cases = {
-        {"second of three rows short", "0 1 2\n3 4\n5 6 7\n",
-         "Data 1 is inconsistent: 2!=3\n", "i=1 data=3,4\n",
-         "NAME, 0, 1, 2\n0, 0, 1, 2\n1, 3, 4\n2, 5, 6, 7\n"},
-        {"long first row shows three values", "0 1.5 2 3\n3 4\n",
-         "Data 0 is inconsistent: 4!=2\n", "i=0 data=0,1.5,2\n",
-         "NAME, 0, 1\n0, 0, 1.5, 2, 3\n1, 3, 4\n"},
-        {"named rows", "RECIPIENT,a,b\na,0,3\nb,4\n", "Data 1 is inconsistent: 1!=2\n",
-         "i=1 data=4\n", "NAME, a, b\na, 0, 3\nb, 4\n"},
+        {"second of three rows short", "0 1 2\n3 4\n5 6 7\n", "Data 1 is inconsistent: 2!=3\n",
+         "i=1 data=3,4\n", "NAME, 0, 1, 2\n0, 0, 1, 2\n1, 3, 4\n2, 5, 6, 7\n"},
+        {"long first row shows three values", "0 1.5 2 3\n3 4\n", "Data 0 is inconsistent: 4!=2\n",
+         "i=0 data=0,1.5,2\n", "NAME, 0, 1\n0, 0, 1.5, 2, 3\n1, 3, 4\n"},
+        {"named rows", "RECIPIENT,a,b\na,0,3\nb,4\n", "Data 1 is inconsistent: 1!=2\n", "i=1 data=4\n",
+         "NAME, a, b\na, 0, 3\nb, 4\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -304,11 +350,10 @@ TEST(DataTest, ConsistencyReportAndDump)
         Console console;
         EXPECT_EQ(errorOf([&] { Data data("ragged.txt", 0, false, false); }), "Data error");
         EXPECT_EQ(console.errText(), c.stderrText);
-        EXPECT_EQ(console.outText(), c.firstOut +
-                                        "Writing data to ragged.txt.testdata check it manually!\n"
-                                        "This is the symptom if individual names start with a "
-                                        "number.\n"
-                                        "Try re-running with -X -Y\n");
+        EXPECT_EQ(console.outText(), c.firstOut + "Writing data to ragged.txt.testdata check it manually!\n"
+                                                  "This is the symptom if individual names start with a "
+                                                  "number.\n"
+                                                  "Try re-running with -X -Y\n");
         EXPECT_EQ(readText("ragged.txt.testdata"), c.dump);
     }
 }
@@ -347,14 +392,12 @@ TEST(DataTest, MatrixConstructorRunsTheConsistencyCheck)
 {
     std::remove(".testdata");
     Console console;
-    EXPECT_EQ(errorOf([] { Data data(Matrix{{0, 1, 2}, {3, 4}}, Names{"a", "b"}); }),
-              "Data error");
+    EXPECT_EQ(errorOf([] { Data data(Matrix{{0, 1, 2}, {3, 4}}, Names{"a", "b"}); }), "Data error");
     EXPECT_EQ(console.errText(), "Data 0 is inconsistent: 3!=2\n");
-    EXPECT_EQ(console.outText(),
-              "i=0 data=0,1,2\n"
-              "Writing data to .testdata check it manually!\n"
-              "This is the symptom if individual names start with a number.\n"
-              "Try re-running with -X -Y\n");
+    EXPECT_EQ(console.outText(), "i=0 data=0,1,2\n"
+                                 "Writing data to .testdata check it manually!\n"
+                                 "This is the symptom if individual names start with a number.\n"
+                                 "Try re-running with -X -Y\n");
     // The names are not taken yet when the check runs: rows show their numbers.
     EXPECT_EQ(readText(".testdata"), "NAME, 0, 1\n0, 0, 1, 2\n1, 3, 4\n");
 }
@@ -365,10 +408,8 @@ TEST(DataTest, MatrixConstructorRefusesInvalidCountsAndNames)
     const double inf = std::numeric_limits<double>::infinity();
     const std::string prefix =
         "Invalid data.  Expected a copy count that is finite and not negative but received ";
-    EXPECT_EQ(errorOf([] { Data d(Matrix{{0, 1}, {-2, 0}}, Names{}); }),
-              prefix + "-2 (row 1, column 0)");
-    EXPECT_EQ(errorOf([&] { Data d(Matrix{{0, inf}, {2, 0}}, Names{}); }),
-              prefix + "inf (row 0, column 1)");
+    EXPECT_EQ(errorOf([] { Data d(Matrix{{0, 1}, {-2, 0}}, Names{}); }), prefix + "-2 (row 1, column 0)");
+    EXPECT_EQ(errorOf([&] { Data d(Matrix{{0, inf}, {2, 0}}, Names{}); }), prefix + "inf (row 0, column 1)");
     EXPECT_EQ(errorOf([&] { Data d(Matrix{{nan}}, Names{}); }), prefix + "nan (row 0, column 0)");
     EXPECT_EQ(errorOf([] { Data d(Matrix{{0}}, Names{"a<b>"}); }),
               "Invalid name \"a<b>\" of data row 1: names may not contain '(', ')', ',', ';', "
@@ -396,9 +437,9 @@ TEST(DataTest, FindRowSearchesRowsOnlyAndGivesTheFirst)
     const Data data(Matrix{{0, 1, 2}, {1, 0, 2}, {2, 1, 0}}, Names{"a", "b", "a", "extra"});
     EXPECT_EQ(data.findRow("a"), 0);
     EXPECT_EQ(data.findRow("b"), 1);
-    EXPECT_EQ(data.findRow("extra"), -1);  // a column name beyond the rows
+    EXPECT_EQ(data.findRow("extra"), -1); // a column name beyond the rows
     const Data short_(Matrix{{0, 1, 2}, {1, 0, 2}, {2, 1, 0}}, Names{"x"});
-    EXPECT_EQ(short_.findRow("2"), 2);  // rows without a name go by their number
+    EXPECT_EQ(short_.findRow("2"), 2); // rows without a name go by their number
     EXPECT_EQ(short_.findRow("3"), -1);
 }
 
@@ -495,11 +536,11 @@ TEST(DataTest, ReadCfactorLine)
         double value;
     };
     const std::vector<Case> cases = {
-        {"#Cfactor 0.25", 0.25},     {"#Cfactor\t0.25", 0.25},   {"#Cfactor,0.25", 0.25},
-        {"#Cfactor    0.25", 0.25},  {"#Cfactor \t 0.25", 0.25}, {"#Cfactor 1e-2x", 0.01},
-        {"#Cfactor abc", 0.0},       {"#Cfactor ", 0.0},         {"#Cfactor 0x10", 0.0},
-        {"#Cfactor inf", 0.0},       {"#Cfactor .5", 0.0},       {"#CfactorX 0.5", 0.5},
-        {"#Cfactor 2 3", 2.0},       {"#Cfactor,,4", 0.0},       {"#Cfactor -2", -2.0},
+        {"#Cfactor 0.25", 0.25},    {"#Cfactor\t0.25", 0.25},   {"#Cfactor,0.25", 0.25},
+        {"#Cfactor    0.25", 0.25}, {"#Cfactor \t 0.25", 0.25}, {"#Cfactor 1e-2x", 0.01},
+        {"#Cfactor abc", 0.0},      {"#Cfactor ", 0.0},         {"#Cfactor 0x10", 0.0},
+        {"#Cfactor inf", 0.0},      {"#Cfactor .5", 0.0},       {"#CfactorX 0.5", 0.5},
+        {"#Cfactor 2 3", 2.0},      {"#Cfactor,,4", 0.0},       {"#Cfactor -2", -2.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -508,7 +549,7 @@ TEST(DataTest, ReadCfactorLine)
         EXPECT_NEAR(data.cFactor, c.value, 1e-15);
     }
     Data data(Matrix{{1}}, Names{});
-    data.readCfactorLine("# Cfactor 3");  // not a c factor line
+    data.readCfactorLine("# Cfactor 3"); // not a c factor line
     EXPECT_EQ(data.cFactor, -1.0);
     EXPECT_EQ(errorOf([&] { data.readCfactorLine("#Cfactor"); }),
               "Invalid c factor line \"#Cfactor\": the value must follow a blank, TAB or ','.");
@@ -545,7 +586,7 @@ TEST(DataTest, ReadsALargeSquareFile)
 // between blocks must read like any other line.
 TEST(DataTest, LinesAcrossReadBlocks)
 {
-    const int n = 700;  // about 5 MB of text
+    const int n = 700; // about 5 MB of text
     std::string body = "#Cfactor 0.125\r\nRECIPIENT";
     for (int c = 0; c < n; ++c) {
         body += ",n" + std::to_string(c);
@@ -554,10 +595,9 @@ TEST(DataTest, LinesAcrossReadBlocks)
     for (int r = 0; r < n; ++r) {
         body += "n" + std::to_string(r);
         for (int c = 0; c < n; ++c) {
-            body += "," + std::to_string((r * 7 + c * 13) % 1000) + "." +
-                    std::to_string((r + c) % 10);
+            body += "," + std::to_string((r * 7 + c * 13) % 1000) + "." + std::to_string((r + c) % 10);
         }
-        body += r + 1 < n ? "\r\n" : "";  // the last line has no line end
+        body += r + 1 < n ? "\r\n" : ""; // the last line has no line end
     }
     const std::string longComment = "# " + std::string(3u << 20, 'x') + "\r\n";
     for (const std::string& text : {body, longComment + body}) {
@@ -570,9 +610,8 @@ TEST(DataTest, LinesAcrossReadBlocks)
         for (int r = 0; r < n; ++r) {
             for (int c = 0; c < n; ++c) {
                 const double expected = (r * 7 + c * 13) % 1000 + ((r + c) % 10) / 10.0;
-                ASSERT_NEAR(
-                    data.copyMatrix[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)],
-                    expected, 1e-9)
+                ASSERT_NEAR(data.copyMatrix[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)],
+                            expected, 1e-9)
                     << r << "," << c;
             }
         }
@@ -609,7 +648,7 @@ TEST(DataTest, ValuesOfRandomFilesAreExact)
                       std::to_string(digit(generator));
             return decimal;
         case 2:
-            decimal = "0." + digits(70);  // longer than a 64-character chunk
+            decimal = "0." + digits(70); // longer than a 64-character chunk
             return decimal;
         case 3:
             decimal = "+" + digits(2) + "." + digits(3);
@@ -658,8 +697,7 @@ TEST(DataTest, ValuesOfRandomFilesAreExact)
                 } else {
                     text += randomItem(decimal);
                 }
-                expected[static_cast<std::size_t>(r)].push_back(
-                    std::strtod(decimal.c_str(), nullptr));
+                expected[static_cast<std::size_t>(r)].push_back(std::strtod(decimal.c_str(), nullptr));
                 if (c + 1 < n || digit(generator) == 0) {
                     text += separators[digit(generator) % 3];
                 }
@@ -682,4 +720,4 @@ TEST(DataTest, ValuesOfRandomFilesAreExact)
     }
 }
 
-}  // namespace
+} // namespace

@@ -56,8 +56,8 @@ double total(const Matrix& m)
 }
 
 // Checks the merged data against the original matrix and the expected rows.
-void expectMerged(const Data& data, const Matrix& original, const Blocks& blocks,
-                  const Names& names, const std::vector<bool>& flags, int starGroups)
+void expectMerged(const Data& data, const Matrix& original, const Blocks& blocks, const Names& names,
+                  const std::vector<bool>& flags, int starGroups)
 {
     const Matrix expected = aggregate(original, blocks);
     ASSERT_EQ(data.copyMatrix.size(), expected.size());
@@ -66,8 +66,7 @@ void expectMerged(const Data& data, const Matrix& original, const Blocks& blocks
         for (std::size_t c = 0; c < expected.size(); ++c) {
             EXPECT_NEAR(data.copyMatrix[r][c], expected[r][c], 1e-9) << r << "," << c;
         }
-        EXPECT_NEAR(data.rowSums[r],
-                    std::accumulate(expected[r].begin(), expected[r].end(), 0.0), 1e-9);
+        EXPECT_NEAR(data.rowSums[r], std::accumulate(expected[r].begin(), expected[r].end(), 0.0), 1e-9);
         EXPECT_EQ(data.indCounts[r], static_cast<int>(blocks[r].size()));
         EXPECT_EQ(data.getName(static_cast<int>(r)), names[r]);
         EXPECT_EQ(data.isSet(static_cast<int>(r)), flags[r]);
@@ -78,9 +77,8 @@ void expectMerged(const Data& data, const Matrix& original, const Blocks& blocks
     EXPECT_EQ(std::accumulate(data.indCounts.begin(), data.indCounts.end(), 0), data.numRows);
     EXPECT_NEAR(data.totalCopies, total(original), 1e-9);
     for (std::size_t r = 0; r < names.size(); ++r) {
-        EXPECT_EQ(data.findRow(names[r]), static_cast<int>(
-                                              std::find(names.begin(), names.end(), names[r]) -
-                                              names.begin()));
+        EXPECT_EQ(data.findRow(names[r]),
+                  static_cast<int>(std::find(names.begin(), names.end(), names[r]) - names.begin()));
     }
 }
 
@@ -103,7 +101,7 @@ void expectSame(const Data& actual, const Data& before)
 
 struct MergeCase {
     const char* text;
-    Blocks blocks;  // original rows behind each merged row, in row order
+    Blocks blocks; // original rows behind each merged row, in row order
     Names names;
     std::vector<bool> flags;
     int starGroups;
@@ -117,15 +115,13 @@ TEST(SuperIndividualTest, MergesGroups)
         {"*G(a,b)", {{0, 1}, {2}, {3}}, {"G", "c", "d"}, {true, false, false}, 1},
         {"*G(a)", {{0}, {1}, {2}, {3}}, {"G", "b", "c", "d"}, {true, false, false, false}, 1},
         {"(a,b)(c,d)", {{0, 1}, {2, 3}}, {"Group0", "Group1"}, {false, false}, 0},
-        {"(a)X(b)(c)", {{0}, {1}, {2}, {3}}, {"Group0", "X", "Group1", "d"},
-         {false, false, false, false}, 0},
+        {"(a)X(b)(c)", {{0}, {1}, {2}, {3}}, {"Group0", "X", "Group1", "d"}, {false, false, false, false}, 0},
         {"*(a,c)", {{0, 2}, {1}, {3}}, {"Group0", "b", "d"}, {true, false, false}, 1},
         {" A ( \"a\" ,\tb ) ", {{0, 1}, {2}, {3}}, {"A", "c", "d"}, {false, false, false}, 0},
         {"A(c,d)B(a,b)", {{0, 1}, {2, 3}}, {"B", "A"}, {false, false}, 0},
         {"*A(c,d)*B(b)", {{0}, {1}, {2, 3}}, {"a", "B", "A"}, {false, true, true}, 2},
         {"X(d,a,c,b)", {{0, 1, 2, 3}}, {"X"}, {false}, 0},
-        {"A(b)B(c)", {{0}, {1}, {2}, {3}}, {"a", "A", "B", "d"}, {false, false, false, false},
-         0},
+        {"A(b)B(c)", {{0}, {1}, {2}, {3}}, {"a", "A", "B", "d"}, {false, false, false, false}, 0},
         {"", {{0}, {1}, {2}, {3}}, {"a", "b", "c", "d"}, {false, false, false, false}, 0},
         {"A*(a,b)", {{0, 1}, {2}, {3}}, {"A*", "c", "d"}, {false, false, false}, 0},
     };
@@ -272,11 +268,9 @@ const std::string kNotFound = "State creation error: name not found!";
 
 TEST(SuperIndividualTest, RefusedTextsLeaveTheDataUnchanged)
 {
-    const std::string names =
-        ": names may not contain '(', ')', ',', ';', '<', '>' or control characters.";
+    const std::string names = ": names may not contain '(', ')', ',', ';', '<', '>' or control characters.";
     const std::vector<FailureCase> cases = {
-        {"unknown member", "A(a,x)", kNotFound,
-         "Individual x not recognised!\nOptions are: a b c d \n"},
+        {"unknown member", "A(a,x)", kNotFound, "Individual x not recognised!\nOptions are: a b c d \n"},
         {"unknown member after a merged group", "A(a,b)B(x)", kNotFound,
          "Individual x not recognised!\nOptions are: A c d \n"},
         {"empty member", "A(a,,b)", kNotFound, "Individual  not recognised!\nOptions are: a b c d \n"},
@@ -284,11 +278,11 @@ TEST(SuperIndividualTest, RefusedTextsLeaveTheDataUnchanged)
         {"member in two groups", "A(a,b)B(b)", kNotFound,
          "Individual b not recognised!\nOptions are: A c d \n"},
         {"unclosed group", "A(a,b", kPrefix + "group \"A\" is not closed with ')'.", ""},
-        {"unclosed group after a merged one", "A(a)B(b,c", kPrefix + "group \"B\" is not closed with ')'.", ""},
+        {"unclosed group after a merged one", "A(a)B(b,c", kPrefix + "group \"B\" is not closed with ')'.",
+         ""},
         {"'(' inside a group", "A(a(b)", kPrefix + "group \"A\" is not closed with ')'.", ""},
         {"unclosed unnamed fixed group", "*(a", kPrefix + "group \"Group0\" is not closed with ')'.", ""},
-        {"member listed twice", "A(a,b,a)",
-         kPrefix + "individual \"a\" is listed twice in group \"A\".", ""},
+        {"member listed twice", "A(a,b,a)", kPrefix + "individual \"a\" is listed twice in group \"A\".", ""},
         {"')' after a group", "A(a,b))", kPrefix + "')' without '(' after group \"A\".", ""},
         {"')' at the start", ")A(a)", kPrefix + "')' without '(' at the start of the groups.", ""},
         {"group used as a member", "A(a,b)B(A,c)",
@@ -301,7 +295,8 @@ TEST(SuperIndividualTest, RefusedTextsLeaveTheDataUnchanged)
          kPrefix + "\"b\" follows a ',' outside any group (groups follow each other without a "
                    "separator).",
          ""},
-        {"name after the last group", "A(a)B", kPrefix + "group \"B\" has no member list ('(' is missing).", ""},
+        {"name after the last group", "A(a)B", kPrefix + "group \"B\" has no member list ('(' is missing).",
+         ""},
         {"name only", "junk", kPrefix + "group \"junk\" has no member list ('(' is missing).", ""},
         {"group name with ';'", "A;B(a)", "Invalid group name \"A;B\"" + names, ""},
         {"group name with '<'", "*<x>(a)", "Invalid group name \"<x>\"" + names, ""},
@@ -429,4 +424,4 @@ TEST(SuperIndividualTest, CopiesTakenAfterAMergeCarryIt)
     EXPECT_EQ(copy.findRow("C"), 0);
 }
 
-}  // namespace
+} // namespace

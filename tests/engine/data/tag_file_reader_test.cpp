@@ -205,7 +205,7 @@ TEST(TagFileReader, FindTagPositionPrecedesBlankLines)
 }
 
 class TagFileReaderBlocks : public testing::Test {
-protected:
+  protected:
     // Three records; offsets of their "<Iteration>" lines are kept.
     void SetUp() override
     {
@@ -314,7 +314,7 @@ TEST(TagFileReader, ReadtreeWithoutParenthesisThrows)
 {
     TagFileReader reader(writeFile("notree.txt", "<Tree>a;</Tree>\n<b>2</b>\n"));
     EXPECT_EQ(throwMessage([&] { reader.readtree(-1); }),
-        "Error in readtree: <Tree> does not appear to contain a newick tree!");
+              "Error in readtree: <Tree> does not appear to contain a newick tree!");
 }
 
 namespace {
@@ -330,7 +330,7 @@ struct McmcLayout {
     {
         for (int i = 0; i < 5; ++i)
             blocks.push_back("<Iteration>\n<Number>" + std::to_string(i) +
-                "</Number>\n<Pop>(1,2)(3)</Pop>\n</Iteration>\n");
+                             "</Number>\n<Pop>(1,2)(3)</Pop>\n</Iteration>\n");
     }
     std::string whole() const
     {
@@ -368,9 +368,13 @@ TEST(TagFileReader, CopyThinnedKeepsEveryThinningThBlock)
         int thinning;
         std::vector<int> kept;
     };
-    const std::vector<Case> cases = {
-        {2, {0, 2, 4}}, {1, {0, 1, 2, 3, 4}}, {0, {0, 1, 2, 3, 4}}, {-3, {0, 1, 2, 3, 4}},
-        {3, {0, 3}}, {5, {0}}, {9, {0}}};
+    const std::vector<Case> cases = {{2, {0, 2, 4}},
+                                     {1, {0, 1, 2, 3, 4}},
+                                     {0, {0, 1, 2, 3, 4}},
+                                     {-3, {0, 1, 2, 3, 4}},
+                                     {3, {0, 3}},
+                                     {5, {0}},
+                                     {9, {0}}};
     for (bool crlf : {false, true}) {
         const std::string text = crlf ? toCrLf(mcmc.whole()) : mcmc.whole();
         for (const Case& c : cases) {
@@ -392,8 +396,9 @@ TEST(TagFileReader, CopyIterationsKeepsTheChosenBlocks)
         int last;
         std::vector<int> kept;
     };
-    const std::vector<Case> cases = {{1, 2, {1, 2}}, {0, 4, {0, 1, 2, 3, 4}}, {-5, 0, {0}},
-        {3, 10, {3, 4}}, {2, 1, {}}, {7, 9, {}}, {-2, -1, {0}}};
+    const std::vector<Case> cases = {
+        {1, 2, {1, 2}}, {0, 4, {0, 1, 2, 3, 4}}, {-5, 0, {0}}, {3, 10, {3, 4}}, {2, 1, {}}, {7, 9, {}},
+        {-2, -1, {0}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last));
         TagFileReader reader(writeFile("iters.txt", mcmc.whole()));
@@ -437,7 +442,7 @@ TEST(TagFileReader, LargeFileWalkAndMovesFarBack)
     for (int i = 0; i < records; ++i) {
         starts.push_back(static_cast<long long>(text.size()));
         text += "<Iteration>\r\n<Number>" + std::to_string(i) + "</Number>\r\n<Pop>(" +
-            std::string(static_cast<std::size_t>(i % 97), 'x') + ")</Pop>\r\n</Iteration>\r\n";
+                std::string(static_cast<std::size_t>(i % 97), 'x') + ")</Pop>\r\n</Iteration>\r\n";
     }
     text += "</outputFile>\r\n";
     TagFileReader reader(writeFile("large.txt", text));

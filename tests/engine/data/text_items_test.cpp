@@ -50,7 +50,7 @@ TEST(TextItemsTest, RemovesQuotes)
     const std::string plain = "no quotes";
     const std::string_view kept = textitems::withoutQuotes(plain, buffer);
     EXPECT_EQ(kept, plain);
-    EXPECT_EQ(kept.data(), plain.data());  // no copy when there is nothing to remove
+    EXPECT_EQ(kept.data(), plain.data()); // no copy when there is nothing to remove
 }
 
 TEST(TextItemsTest, NumberRule)
@@ -58,7 +58,7 @@ TEST(TextItemsTest, NumberRule)
     struct Case {
         std::string item;
         bool number;
-        double value;  // checked only for numbers
+        double value; // checked only for numbers
     };
     const std::vector<Case> cases = {
         {"0.5", true, 0.5},
@@ -68,10 +68,10 @@ TEST(TextItemsTest, NumberRule)
         {"-0.25", true, -0.25},
         {"0.5abc", true, 0.5},
         {"1.5e", true, 1.5},
-        {"1.e5", true, 1.0},   // a '.' counts only with a digit after it
+        {"1.e5", true, 1.0}, // a '.' counts only with a digit after it
         {"1e+2", true, 100.0},
         {"2E2x", true, 200.0},
-        {"0x1A", true, 0.0},   // no hex
+        {"0x1A", true, 0.0}, // no hex
         {"7,5", true, 7.0},
         {"2147483647", true, 2147483647.0},
         {"-2147483648", true, -2147483648.0},
@@ -98,7 +98,7 @@ TEST(TextItemsTest, NumberRule)
         if (c.number) {
             EXPECT_NEAR(value, c.value, std::fabs(c.value) * 1e-15);
         } else {
-            EXPECT_EQ(value, -99.0);  // untouched
+            EXPECT_EQ(value, -99.0); // untouched
         }
     }
 }
@@ -111,20 +111,9 @@ TEST(TextItemsTest, LeadingDecimalValue)
         double value;
     };
     const std::vector<Case> cases = {
-        {"0.25", 4, 0.25},
-        {"0.25xyz", 4, 0.25},
-        {"-3", 2, -3.0},
-        {"+3e1", 4, 30.0},
-        {"1e", 1, 1.0},
-        {"1e-", 1, 1.0},
-        {"1e-x", 1, 1.0},
-        {".25", 0, 0.0},
-        {"abc", 0, 0.0},
-        {"", 0, 0.0},
-        {"nan", 0, 0.0},
-        {"infinity", 0, 0.0},
-        {"0x10", 1, 0.0},
-        {" 1", 0, 0.0},  // no blank skipping here
+        {"0.25", 4, 0.25}, {"0.25xyz", 4, 0.25}, {"-3", 2, -3.0},  {"+3e1", 4, 30.0}, {"1e", 1, 1.0},
+        {"1e-", 1, 1.0},   {"1e-x", 1, 1.0},     {".25", 0, 0.0},  {"abc", 0, 0.0},   {"", 0, 0.0},
+        {"nan", 0, 0.0},   {"infinity", 0, 0.0}, {"0x10", 1, 0.0}, {" 1", 0, 0.0}, // no blank skipping here
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("text: '" + c.text + "'");
@@ -140,8 +129,7 @@ TEST(TextItemsTest, ValuesOutsideTheDoubleRange)
     EXPECT_TRUE(std::isinf(textitems::leadingDecimalValue("-1e400")));
     EXPECT_LT(textitems::leadingDecimalValue("-1e400"), 0.0);
     EXPECT_EQ(textitems::leadingDecimalValue("1e-400"), 0.0);
-    EXPECT_EQ(textitems::leadingDecimalValue("1.7976931348623157e308"),
-              std::numeric_limits<double>::max());
+    EXPECT_EQ(textitems::leadingDecimalValue("1.7976931348623157e308"), std::numeric_limits<double>::max());
 }
 
 // The conversion must give exactly what a correctly rounding library
@@ -233,7 +221,7 @@ TEST(TextItemsTest, PlainNumbers)
         {"99999999", 99999999.0},
         {"1.234567", 1.234567},
         {"00000.01", 0.01},
-        {"9999999.9", 9999999.9},  // nine characters: left to the general rule
+        {"9999999.9", 9999999.9}, // nine characters: left to the general rule
     };
     for (const Case& c : taken) {
         SCOPED_TRACE("item: '" + c.item + "'");
@@ -250,9 +238,31 @@ TEST(TextItemsTest, PlainNumbers)
         EXPECT_EQ(general, c.value);
     }
     const std::vector<std::string> refused = {
-        "",     ".5",   "5.",   "1..2", "1.2.3", "+1",        "-1",  "1e5", "12a",
-        " 1",   "1 2",  "1,2",  "0x1",  ".",     "123456789", "a",   "/",   ":",
-        "1.2e", "\xff", "1:2",  "1/2",  "12345678.", "1\x8a" "2",
+        "",
+        ".5",
+        "5.",
+        "1..2",
+        "1.2.3",
+        "+1",
+        "-1",
+        "1e5",
+        "12a",
+        " 1",
+        "1 2",
+        "1,2",
+        "0x1",
+        ".",
+        "123456789",
+        "a",
+        "/",
+        ":",
+        "1.2e",
+        "\xff",
+        "1:2",
+        "1/2",
+        "12345678.",
+        "1\x8a"
+        "2",
     };
     for (const std::string& item : refused) {
         SCOPED_TRACE("item: '" + textitems::printable(item) + "'");
@@ -268,8 +278,7 @@ TEST(TextItemsTest, PlainNumbers)
 TEST(TextItemsTest, PlainNumbersAgreeWithTheNumberRule)
 {
     std::mt19937 generator(4242);
-    const std::string alphabet =
-        "0123456789012345678901234567890123456789....,+-eE x\xfa\xff\x8a/:";
+    const std::string alphabet = "0123456789012345678901234567890123456789....,+-eE x\xfa\xff\x8a/:";
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
     std::uniform_int_distribution<std::size_t> length(0, 10);
     for (int trial = 0; trial < 200000; ++trial) {
@@ -309,9 +318,9 @@ TEST(TextItemsTest, ForbiddenNameCharacters)
         EXPECT_FALSE(textitems::isWritableName(std::string("a") + c + "b"));
     }
     EXPECT_TRUE(textitems::isWritableName("IND_1-x.2*[]{}'\"!"));
-    EXPECT_TRUE(textitems::isWritableName("Z\xc3\xbcrich"));  // UTF-8 is fine
+    EXPECT_TRUE(textitems::isWritableName("Z\xc3\xbcrich")); // UTF-8 is fine
     EXPECT_TRUE(textitems::isWritableName(""));
     EXPECT_EQ(textitems::printable("a\x01z\x7f"), "a\\x01z\\x7F");
 }
 
-}  // namespace
+} // namespace

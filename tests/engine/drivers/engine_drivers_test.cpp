@@ -33,7 +33,7 @@ std::string partitionOf(const State& s)
 }
 
 class EngineDriversTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { initRng(true); }
 };
 
@@ -47,12 +47,8 @@ TEST(CompareDataFileNames, EmptyEqualOrDifferent)
         int expected;
     };
     const std::vector<Case> cases = {
-        {"", "data.csv", 1},
-        {"data.csv", "", 1},
-        {"", "", 1},
-        {"data.csv", "data.csv", 0},
-        {"data.csv", "Data.csv", -1},
-        {"data.csv", "/home/x/data.csv", -1},
+        {"", "data.csv", 1},           {"data.csv", "", 1},          {"", "", 1},
+        {"data.csv", "data.csv", 0},   {"data.csv", "Data.csv", -1}, {"data.csv", "/home/x/data.csv", -1},
         {"data.csv", "data.csv ", -1},
     };
     for (const Case& c : cases) {
@@ -91,7 +87,7 @@ TEST(MakeBetaModelParameters, DefaultsForEachModelAndDataType)
         const std::vector<double> result =
             makeBetaModelParameters(c.betaModel, c.dataType, 1.0, params, "", 0, true, true);
         EXPECT_EQ(result, c.expected);
-        EXPECT_EQ(params, c.expected);  // completed in place too
+        EXPECT_EQ(params, c.expected); // completed in place too
     }
     EXPECT_EQ(model4type2.size(), 18u);
 }
@@ -100,12 +96,12 @@ TEST(MakeBetaModelParameters, ValuesAlreadyPresentAreKept)
 {
     std::vector<double> params = {3, 4, 5, 6};
     EXPECT_EQ(makeBetaModelParameters(4, -1, 1.0, params, "", 0, true, true),
-        (std::vector<double>{3, 4, 5, 6}));
+              (std::vector<double>{3, 4, 5, 6}));
     std::vector<double> two = {7};
     EXPECT_EQ(makeBetaModelParameters(2, -1, 1.0, two, "", 0, true, true), std::vector<double>{7});
     std::vector<double> partial = {9};
     EXPECT_EQ(makeBetaModelParameters(4, -1, 1.0, partial, "", 0, true, true),
-        (std::vector<double>{9, 2, 0.01, 0.01}));
+              (std::vector<double>{9, 2, 0.01, 0.01}));
 }
 
 TEST(MakeBetaModelParameters, MatrixModelsAppendTheMatrixDividedByC)
@@ -113,10 +109,10 @@ TEST(MakeBetaModelParameters, MatrixModelsAppendTheMatrixDividedByC)
     const std::string path = writeTextFile("prior.csv", "RECIPIENT,a,b\na,0,3\nb,4,1\n");
     std::vector<double> params;
     EXPECT_EQ(makeBetaModelParameters(6, -1, 2.0, params, path, 0, false, false),
-        (std::vector<double>{2, 2, 0.01, 0.01, 0, 1.5, 2, 0.5}));
+              (std::vector<double>{2, 2, 0.01, 0.01, 0, 1.5, 2, 0.5}));
     std::vector<double> five;
     EXPECT_EQ(makeBetaModelParameters(5, 3, 1.0, five, path, 0, false, false),
-        (std::vector<double>{0, 3, 4, 1, 2, 2, 2, 2, 0.01, 0.01, 0.01}));
+              (std::vector<double>{0, 3, 4, 1, 2, 2, 2, 2, 0.01, 0.01, 0.01}));
 }
 
 TEST(MakeBetaModelParameters, AnUnreadableMatrixIsThrownNotFatal)
@@ -150,9 +146,9 @@ TEST(ReadMcmcHeader, ReadsEveryValue)
 
 TEST(ReadMcmcHeader, AMissingValueKeepsItsOldValueAndTheOthersAreTaken)
 {
-    const std::string path = writeTextFile("nobrn.mcmc.xml",
-        "<outputFile>\n<header>\n<inflation>0.5</inflation>\n<mcmclength>30</mcmclength>\n"
-        "<skip>3</skip>\n<datafilename>d.csv</datafilename>\n</header>\n</outputFile>\n");
+    const std::string path = writeTextFile(
+        "nobrn.mcmc.xml", "<outputFile>\n<header>\n<inflation>0.5</inflation>\n<mcmclength>30</mcmclength>\n"
+                          "<skip>3</skip>\n<datafilename>d.csv</datafilename>\n</header>\n</outputFile>\n");
     double inflation = 0;
     int burnin = -7, length = 0, skip = 0;
     std::string name;
@@ -170,9 +166,10 @@ TEST(ReadMcmcHeader, AMissingValueKeepsItsOldValueAndTheOthersAreTaken)
 
 TEST(ReadMcmcHeader, AMissingFileNameOnlyWarns)
 {
-    const std::string path = writeTextFile("noname.mcmc.xml",
-        "<header>\n<inflation>2</inflation>\n<burnin>1</burnin>\n<mcmclength>30</mcmclength>\n"
-        "<skip>3</skip>\n</header>\n");
+    const std::string path =
+        writeTextFile("noname.mcmc.xml",
+                      "<header>\n<inflation>2</inflation>\n<burnin>1</burnin>\n<mcmclength>30</mcmclength>\n"
+                      "<skip>3</skip>\n</header>\n");
     double inflation = 0;
     int burnin = 0, length = 0, skip = 0;
     std::string name = "kept";
@@ -181,7 +178,7 @@ TEST(ReadMcmcHeader, AMissingFileNameOnlyWarns)
     EXPECT_TRUE(readMcmcHeader(path, inflation, burnin, length, skip, name));
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-        "WARNING: No data file name stored in the output file.\n");
+              "WARNING: No data file name stored in the output file.\n");
     EXPECT_EQ(name, "kept");
     EXPECT_EQ(burnin, 1);
 }
@@ -201,17 +198,16 @@ TEST(ReadMcmcHeader, AnUnopenableFileThrows)
 // Six rows in two clear groups and a file whose best record splits them.
 struct TreeFixture {
     Data data = blockData({0, 0, 0, 1, 1, 1}, 40, 2);
-    std::string path = writeMcmcFile("tree.mcmc.xml",
-        {{"(a)(b)(c)(d)(e)(f)", 0, 1.0, 0.5, 1.0},
-            {"(a,b,c)(d,e,f)", 0, 1.2, 0.4, 0.8},
-            {"(a,b,c,d,e,f)", 0, 1.0, 0.5, 1.0}});
+    std::string path = writeMcmcFile("tree.mcmc.xml", {{"(a)(b)(c)(d)(e)(f)", 0, 1.0, 0.5, 1.0},
+                                                       {"(a,b,c)(d,e,f)", 0, 1.2, 0.4, 0.8},
+                                                       {"(a,b,c,d,e,f)", 0, 1.0, 0.5, 1.0}});
 };
 
 TEST_F(EngineDriversTest, TypeOneStartsFromTheBestRecordWithItsParameters)
 {
     const TreeFixture f;
-    TreeBuilder tree = buildTree(1, &f.data, f.path, 10000, 100, 1.0, 4.0, kPrior, -1, 1, nullptr,
-        nullptr, true, false, 0, false);
+    TreeBuilder tree = buildTree(1, &f.data, f.path, 10000, 100, 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr,
+                                 true, false, 0, false);
     const State& s = *tree.getState();
     EXPECT_EQ(partitionOf(s), "<Pop>(a,b,c)(d,e,f)</Pop>\n");
     EXPECT_DOUBLE_EQ(s.alpha, 1.2);
@@ -219,7 +215,7 @@ TEST_F(EngineDriversTest, TypeOneStartsFromTheBestRecordWithItsParameters)
     EXPECT_DOUBLE_EQ(s.delta.at(0), 0.8);
     EXPECT_EQ(tree.getNodes().size(), 11u);
     EXPECT_EQ(tree.getMaxMerges(), 10000);
-    EXPECT_EQ(tree.getNextNode(), 6 + 4);  // the two combs, ready to merge
+    EXPECT_EQ(tree.getNextNode(), 6 + 4); // the two combs, ready to merge
 }
 
 TEST_F(EngineDriversTest, TypeTwoClimbsByGreedyMergesIntoAFreshBuilder)
@@ -228,11 +224,11 @@ TEST_F(EngineDriversTest, TypeTwoClimbsByGreedyMergesIntoAFreshBuilder)
     // from it until no merge raises the posterior.
     const Data data = blockData({0, 0, 0, 1, 1, 1}, 40, 2);
     const std::string path = writeMcmcFile("greedy.mcmc.xml", {{"(a)(b)(c)(d)(e)(f)"}});
-    TreeBuilder tree = buildTree(2, &data, path, 10000, 0, 1.0, 4.0, kPrior, -1, 1, nullptr,
-        nullptr, true, false, 0, false);
+    TreeBuilder tree =
+        buildTree(2, &data, path, 10000, 0, 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr, true, false, 0, false);
     State* s = tree.getState();
-    State start = State::StateFromText(&data, "(a)(b)(c)(d)(e)(f)", {-0.5, -1.0, 0.01, 0.01},
-        1.0, 4, false, 1.0, nullptr, -1, 1);
+    State start = State::StateFromText(&data, "(a)(b)(c)(d)(e)(f)", {-0.5, -1.0, 0.01, 0.01}, 1.0, 4, false,
+                                       1.0, nullptr, -1, 1);
     EXPECT_GT(s->posterior(), start.posterior());
     EXPECT_LT(s->numPops(), 6);
     // A fresh builder: its groups are the climbed populations, no merge node yet.
@@ -249,14 +245,14 @@ TEST_F(EngineDriversTest, TypeThreeClimbsBySamplerSteps)
 {
     const TreeFixture f;
     testing::internal::CaptureStdout();
-    TreeBuilder fromFile = buildTree(3, &f.data, f.path, 10000, 200, 1.0, 4.0, kPrior, -1, 1,
-        nullptr, nullptr, true, true, 0, false);
+    TreeBuilder fromFile = buildTree(3, &f.data, f.path, 10000, 200, 1.0, 4.0, kPrior, -1, 1, nullptr,
+                                     nullptr, true, true, 0, false);
     // From a given state the steps are greedy: the posterior cannot fall.
-    auto start = std::make_unique<State>(State::StateFromText(&f.data, "(a,d)(b,e)(c,f)", kPrior,
-        1.0, 4, false, 1.0, nullptr, -1, 1));
+    auto start = std::make_unique<State>(
+        State::StateFromText(&f.data, "(a,d)(b,e)(c,f)", kPrior, 1.0, 4, false, 1.0, nullptr, -1, 1));
     const double before = start->posterior();
-    TreeBuilder given = buildTree(3, &f.data, "", 10000, 200, 1.0, 4.0, kPrior, -1, 1,
-        std::move(start), nullptr, false, false, 0, false);
+    TreeBuilder given = buildTree(3, &f.data, "", 10000, 200, 1.0, 4.0, kPrior, -1, 1, std::move(start),
+                                  nullptr, false, false, 0, false);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(fromFile.getState()->numInds(), 6);
     EXPECT_GE(given.getState()->posterior(), before);
@@ -267,28 +263,28 @@ TEST_F(EngineDriversTest, InvalidTreeTypesAndMissingStartsAreThrown)
     const TreeFixture f;
     testing::internal::CaptureStderr();
     try {
-        buildTree(4, &f.data, f.path, 10, 10, 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr, true,
-            false, 0, false);
+        buildTree(4, &f.data, f.path, 10, 10, 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr, true, false, 0,
+                  false);
         FAIL() << "no error";
     } catch (const TextError& e) {
         EXPECT_STREQ(e.what(), "Invalid tree type (-T option): 4");
     }
     try {
-        buildTree(0, &f.data, f.path, 10, 10, 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr, false,
-            false, 0, false);
+        buildTree(0, &f.data, f.path, 10, 10, 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr, false, false, 0,
+                  false);
         FAIL() << "no error";
     } catch (const TextError& e) {
         EXPECT_STREQ(e.what(), "Invalid tree type (-t option).");
     }
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "Invalid tree type (-T option): 4\nInvalid tree type (-t option).\n");
-    EXPECT_THROW(buildTree(1, &f.data, f.path, 10, 10, 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr,
-                     false, false, 0, false),
-        TextError);
+    EXPECT_THROW(buildTree(1, &f.data, f.path, 10, 10, 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr, false,
+                           false, 0, false),
+                 TextError);
     testing::internal::CaptureStderr();
-    EXPECT_THROW(buildTree(1, &f.data, "no-such.mcmc.xml", 10, 10, 1.0, 4.0, kPrior, -1, 1,
-                     nullptr, nullptr, true, false, 0, false),
-        TextError);
+    EXPECT_THROW(buildTree(1, &f.data, "no-such.mcmc.xml", 10, 10, 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr,
+                           true, false, 0, false),
+                 TextError);
     testing::internal::GetCapturedStderr();
 }
 
@@ -296,13 +292,13 @@ TEST_F(EngineDriversTest, AFailingClimbIsPrintedAndThrown)
 {
     // A given state over other data fails inside the climb.
     const TreeFixture f;
-    auto start = std::make_unique<State>(State::StateFromText(&f.data, "(a,b,c)(d,e,f)", kPrior,
-        1.0, 4, false, 1.0, nullptr, -1, 1));
+    auto start = std::make_unique<State>(
+        State::StateFromText(&f.data, "(a,b,c)(d,e,f)", kPrior, 1.0, 4, false, 1.0, nullptr, -1, 1));
     const Data other = blockData({0, 0, 1, 1}, 40, 2);
     testing::internal::CaptureStdout();
-    EXPECT_THROW(buildTree(2, &other, "", 10, 10, 1.0, 4.0, kPrior, -1, 1, std::move(start),
-                     nullptr, false, false, 0, false),
-        TextError);
+    EXPECT_THROW(buildTree(2, &other, "", 10, 10, 1.0, 4.0, kPrior, -1, 1, std::move(start), nullptr, false,
+                           false, 0, false),
+                 TextError);
     EXPECT_NE(testing::internal::GetCapturedStdout(), "");
 }
 
@@ -339,8 +335,8 @@ TEST_F(EngineDriversTest, DefaultTreeOfASampleSeparatesTheContinents)
     std::vector<double> prior;
     makeBetaModelParameters(4, -1, 1.0, prior, "", 0, true, true);
     testing::internal::CaptureStdout();
-    TreeBuilder tree = buildTree(3, &data, path, 10000, 500, 1.0, 4.0, prior, -1, 1, nullptr,
-        nullptr, true, false, 0, false);
+    TreeBuilder tree = buildTree(3, &data, path, 10000, 500, 1.0, 4.0, prior, -1, 1, nullptr, nullptr, true,
+                                 false, 0, false);
     tree.mergeRun(nullptr, false, 1);
     TagFileReader reader(path);
     const NodeSupport support(&data, &reader, tree.getNodes(), false);
@@ -370,10 +366,10 @@ TEST_F(EngineDriversTest, DefaultTreeOfASampleSeparatesTheContinents)
 TEST_F(EngineDriversTest, LoadTreeFileReadsTheFirstPopAndTreeLines)
 {
     const Data data = blockData({0, 0, 1}, 40, 2);
-    const std::string path = writeTextFile("settings-like.xml",
-        "<kvgui_settings>\n<values>\n<Iteration>\n<Pop>(a,b)(c)</Pop>\n</Iteration>\n"
-        "<Tree>((a:1,b:1):1,c:2);</Tree>\n</values>\n<values2>\n<Pop>(a)(b)(c)</Pop>\n"
-        "<Tree>((a:1,c:1):1,b:2);</Tree>\n</values2>\n");
+    const std::string path = writeTextFile(
+        "settings-like.xml", "<kvgui_settings>\n<values>\n<Iteration>\n<Pop>(a,b)(c)</Pop>\n</Iteration>\n"
+                             "<Tree>((a:1,b:1):1,c:2);</Tree>\n</values>\n<values2>\n<Pop>(a)(b)(c)</Pop>\n"
+                             "<Tree>((a:1,c:1):1,b:2);</Tree>\n</values2>\n");
     TreeBuilder tree = loadTreeFile(path, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false);
     EXPECT_EQ(partitionOf(*tree.getState()), "<Pop>(a,b)(c)</Pop>\n");
     EXPECT_EQ(tree.getRoot()->leafIds(), (std::vector<int>{0, 1, 2}));
@@ -410,19 +406,18 @@ TEST_F(EngineDriversTest, LoadTreeFileFailures)
 TEST_F(EngineDriversTest, GlobalRunWritesTheHeaderCommentAndRecords)
 {
     const Data data = blockData({0, 0, 1, 1}, 40, 2);
-    auto state = std::make_unique<State>(State::StateRandom(&data, -1, kPrior, 1.0, 4, 1.0,
-        nullptr, -1, 1));
+    auto state = std::make_unique<State>(State::StateRandom(&data, -1, kPrior, 1.0, 4, 1.0, nullptr, -1, 1));
     std::ostringstream out;
     testing::internal::CaptureStdout();
-    McmcSampler sampler = GlobalRunMCMC(&data, std::move(state), out, 10, 20, 5, "a test", -1,
-        nullptr, 0.0, false, true);
+    McmcSampler sampler =
+        GlobalRunMCMC(&data, std::move(state), out, 10, 20, 5, "a test", -1, nullptr, 0.0, false, true);
     const std::string console = testing::internal::GetCapturedStdout();
     EXPECT_NE(console.find("BURN IN PHASE\n"), std::string::npos);
     EXPECT_NE(console.find("MCMC PHASE\n"), std::string::npos);
     const std::string text = out.str();
     EXPECT_NE(text.find("<runtype>MCMC</runtype>\n<inflation>1</inflation>\n<burnin>10</burnin>\n"
                         "<mcmclength>20</mcmclength>\n<skip>5</skip>\n"),
-        std::string::npos);
+              std::string::npos);
     EXPECT_NE(text.find("</header>\n<comment>a test</comment>\n<Iteration>"), std::string::npos);
     std::vector<std::string> numbers;
     for (std::size_t at = text.find("<Number>"); at != std::string::npos; at = text.find("<Number>", at + 1))
@@ -435,16 +430,14 @@ TEST_F(EngineDriversTest, GlobalRunWritesTheHeaderCommentAndRecords)
 TEST_F(EngineDriversTest, GlobalRunRefusesASkipBelowOneBeforeWriting)
 {
     const Data data = blockData({0, 0, 1, 1}, 40, 2);
-    auto state = std::make_unique<State>(State::StateRandom(&data, -1, kPrior, 1.0, 4, 1.0,
-        nullptr, -1, 1));
+    auto state = std::make_unique<State>(State::StateRandom(&data, -1, kPrior, 1.0, 4, 1.0, nullptr, -1, 1));
     std::ostringstream out;
     testing::internal::CaptureStderr();
-    EXPECT_THROW(GlobalRunMCMC(&data, std::move(state), out, 10, 20, 0, "", -1, nullptr, 0.0,
-                     false, false),
-        TextError);
+    EXPECT_THROW(GlobalRunMCMC(&data, std::move(state), out, 10, 20, 0, "", -1, nullptr, 0.0, false, false),
+                 TextError);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind("Error in GlobalRunMCMC:", 0), 0u);
     EXPECT_EQ(out.str(), "");
 }
 
-}  // namespace
+} // namespace

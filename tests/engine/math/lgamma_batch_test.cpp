@@ -15,8 +15,8 @@ namespace {
 // near the zeros of lgamma at 1 and 2, and large copy counts.
 std::vector<double> sampleArguments()
 {
-    std::vector<double> z = {1e-300, 1e-12, 3.7e-5, 0.01, 0.5, 0.999999, 1.0, 1.0000001, 1.5, 2.0,
-        2.5, 3.0, 7.25, 10.0, 123.456, 1e4, 2.5e6, 1e12, 1e100};
+    std::vector<double> z = {1e-300, 1e-12, 3.7e-5, 0.01, 0.5,     0.999999, 1.0,   1.0000001, 1.5,  2.0,
+                             2.5,    3.0,   7.25,   10.0, 123.456, 1e4,      2.5e6, 1e12,      1e100};
     for (int i = 1; i <= 40; ++i)
         z.push_back(0.37 * i * i);
     return z;
@@ -63,4 +63,4 @@ TEST(LgammaBatch, InvalidArgumentsGiveNaNWithoutTouchingTheirNeighbours)
     }
 }
 
-}  // namespace
+} // namespace

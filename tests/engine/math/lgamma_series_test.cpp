@@ -19,9 +19,10 @@ const char* const kPaths[] = {"avx512", "avx2", "scalar"};
 // sides of the shift at 10, and large copy counts.
 std::vector<double> sampleArguments()
 {
-    std::vector<double> z = {4.9e-324, 1e-310, 1e-300, 1e-60, 1e-50, 1e-12, 3.7e-5, 0.01, 0.5, 0.999999,
-        1.0, 1.0000001, 1.5, 2.0, 2.5, 3.0, 7.25, 9.999999999, 10.0, 10.000000001, 123.456, 1e4, 2.5e6,
-        1e12, 1e100};
+    std::vector<double> z = {4.9e-324, 1e-310, 1e-300,   1e-60,       1e-50,     1e-12,        3.7e-5,
+                             0.01,     0.5,    0.999999, 1.0,         1.0000001, 1.5,          2.0,
+                             2.5,      3.0,    7.25,     9.999999999, 10.0,      10.000000001, 123.456,
+                             1e4,      2.5e6,  1e12,     1e100};
     for (int i = 1; i <= 60; ++i)
         z.push_back(0.37 * i * i);
     return z;
@@ -35,7 +36,7 @@ double tolerance(double expected)
 }
 
 class LgammaSeriesPath : public testing::TestWithParam<const char*> {
-protected:
+  protected:
     void SetUp() override
     {
         if (!lgammaSeriesUsePath(GetParam()))
@@ -129,8 +130,8 @@ double referenceSum(const SumCase& c)
     long double s = 0.0L;
     for (std::size_t i = 0; i < c.beta.size(); ++i)
         if (c.live[i] != 0.0)
-            s += std::lgamma(static_cast<long double>(c.beta[i]) + c.x[i])
-                - static_cast<long double>(c.x[i]) * c.logm[i];
+            s += std::lgamma(static_cast<long double>(c.beta[i]) + c.x[i]) -
+                 static_cast<long double>(c.x[i]) * c.logm[i];
     return static_cast<double>(s);
 }
 
@@ -168,7 +169,9 @@ TEST_P(LgammaSeriesPath, SumIsNaNWhenALiveArgumentIsInvalid)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPaths, LgammaSeriesPath, testing::ValuesIn(kPaths),
-    [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 TEST(LgammaSeries, ThePathInUseRunsHere)
 {
@@ -179,4 +182,4 @@ TEST(LgammaSeries, ThePathInUseRunsHere)
     EXPECT_EQ(lgammaSeriesPath(), path);
 }
 
-}  // namespace
+} // namespace

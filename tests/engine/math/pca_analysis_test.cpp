@@ -55,10 +55,10 @@ void expectEigenpairsOf(const Eigen::MatrixXd& p, const PcaAnalysis& pca)
     ASSERT_EQ(pca.eigenvalues.size(), n);
     ASSERT_EQ(pca.components.size(), n);
     const double scale = std::max(p.norm(), 1e-30);
-    const double tolerance = 1e-4 * scale;  // single-precision work
+    const double tolerance = 1e-4 * scale; // single-precision work
 
     Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> reference(p);
-    const Eigen::VectorXd expected = reference.eigenvalues().reverse();  // descending
+    const Eigen::VectorXd expected = reference.eigenvalues().reverse(); // descending
     for (std::size_t a = 0; a < n; ++a) {
         SCOPED_TRACE("component " + std::to_string(a));
         if (a > 0) {
@@ -108,7 +108,7 @@ std::string messageOf(PcaAnalysis& pca)
     return "nothing thrown";
 }
 
-}  // namespace
+} // namespace
 
 TEST(PcaAnalysis, HandWorkedMatrixKeepsZerosAndOrdersComponents)
 {
@@ -165,7 +165,7 @@ TEST(PcaAnalysis, MixedSignsAndNegativeRows)
             for (double& x : row)
                 x = value(rng);
         }
-        a[trial][0] = -100.0;  // this row's diagonal comes out negative
+        a[trial][0] = -100.0; // this row's diagonal comes out negative
         PcaAnalysis pca(&a, true, false);
         expectEigenpairsOf(referenceProduct(a), pca);
     }
@@ -180,7 +180,7 @@ TEST(PcaAnalysis, DecomposeOffComputesNothing)
         EXPECT_TRUE(pca.components.empty());
         EXPECT_TRUE(pca.eigenvalues.empty());
         EXPECT_TRUE(pca.distances.empty());
-        pca.computeDistances();  // no eigenvalues yet: nothing to do
+        pca.computeDistances(); // no eigenvalues yet: nothing to do
         EXPECT_TRUE(pca.distances.empty());
     }
 }
@@ -222,8 +222,8 @@ TEST(PcaAnalysis, RefusesFewerThanTwoRowsAndValuesWithoutAFloat)
         {{0, 1e39}, {1, 0}},
         {{0, 1}, {-inf, 0}},
         {{0, std::nan("")}, {1, 0}},
-        {{3e38, 3e38, 3e38}, {1, 0, 1}, {1, 1, 0}},  // the diagonal rule overflows
-        {{0, 1e30, 0}, {1, 0, 1}, {1, 1, 0}},        // the product overflows
+        {{3e38, 3e38, 3e38}, {1, 0, 1}, {1, 1, 0}}, // the diagonal rule overflows
+        {{0, 1e30, 0}, {1, 0, 1}, {1, 1, 0}},       // the product overflows
     };
     for (const Matrix& m : bad) {
         SCOPED_TRACE(m.size());

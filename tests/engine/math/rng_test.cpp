@@ -70,8 +70,7 @@ Moments moments(const std::vector<double>& xs)
 
 // Checks sample mean and variance against the law's, within 5 standard errors.
 // kurtosisExcess is the law's excess kurtosis (for the variance's error).
-void expectMoments(const std::vector<double>& xs, double mean, double variance,
-    double kurtosisExcess)
+void expectMoments(const std::vector<double>& xs, double mean, double variance, double kurtosisExcess)
 {
     const Moments m = moments(xs);
     const double n = static_cast<double>(xs.size());
@@ -278,8 +277,7 @@ TEST(Rng, GammaMatchesItsLawForEveryMethod)
                 xs.push_back(x);
             }
             expectMoments(xs, a / rate, a / (rate * rate), 6.0 / a);
-            EXPECT_LT(scaledKs(xs, [&](double x) { return gsl_cdf_gamma_P(x, a, 1.0 / rate); }),
-                kKsLimit);
+            EXPECT_LT(scaledKs(xs, [&](double x) { return gsl_cdf_gamma_P(x, a, 1.0 / rate); }), kKsLimit);
         }
     }
 }
@@ -324,8 +322,7 @@ TEST(Rng, LogGammaIsTheLogOfAGammaVariate)
         std::vector<double> xs;
         for (int i = 0; i < n; ++i)
             xs.push_back(rlogGamma(a, 1.0));
-        EXPECT_LT(scaledKs(xs, [&](double x) { return gsl_cdf_gamma_P(std::exp(x), a, 1.0); }),
-            kKsLimit);
+        EXPECT_LT(scaledKs(xs, [&](double x) { return gsl_cdf_gamma_P(std::exp(x), a, 1.0); }), kKsLimit);
     }
     // Very small shapes give logarithms far below the smallest double.
     double lowest = 0.0;
@@ -472,9 +469,9 @@ TEST(Rng, FsignNegatesOnOppositeSigns)
     struct Case {
         double a, b, result;
     };
-    for (const Case& c : {Case{2.0, 1.0, 2.0}, Case{2.0, -1.0, -2.0}, Case{-2.0, 1.0, 2.0},
-             Case{-2.0, -1.0, -2.0}, Case{2.0, 0.0, 2.0}, Case{-2.0, 0.0, -2.0},
-             Case{0.0, -1.0, 0.0}})
+    for (const Case& c :
+         {Case{2.0, 1.0, 2.0}, Case{2.0, -1.0, -2.0}, Case{-2.0, 1.0, 2.0}, Case{-2.0, -1.0, -2.0},
+          Case{2.0, 0.0, 2.0}, Case{-2.0, 0.0, -2.0}, Case{0.0, -1.0, 0.0}})
         EXPECT_EQ(fsign(c.a, c.b), c.result) << c.a << " " << c.b;
 }
 
@@ -494,8 +491,8 @@ TEST(Rng, PoissonMatchesItsLaw)
             xs.push_back(ks.back());
         }
         expectMoments(xs, mu, mu, 1.0 / mu);
-        expectFrequencies(ks,
-            [&](int k) { return std::exp(k * std::log(mu) - mu - std::lgamma(k + 1.0)); },
+        expectFrequencies(
+            ks, [&](int k) { return std::exp(k * std::log(mu) - mu - std::lgamma(k + 1.0)); },
             static_cast<int>(mu + 8.0 * std::sqrt(mu) + 10));
     }
 }
@@ -535,15 +532,16 @@ TEST(Rng, BinomialProbabilitiesSumToOne)
         int n;
         double p;
     };
-    for (const Case& c : {Case{1, 0.5}, Case{10, 0.3}, Case{57, 0.01}, Case{400, 0.5},
-             Case{3000, 0.37}, Case{20, 0.0}, Case{20, 1.0}}) {
+    for (const Case& c : {Case{1, 0.5}, Case{10, 0.3}, Case{57, 0.01}, Case{400, 0.5}, Case{3000, 0.37},
+                          Case{20, 0.0}, Case{20, 1.0}}) {
         SCOPED_TRACE(std::to_string(c.n) + " " + std::to_string(c.p));
         double sum = 0.0;
         for (int k = 0; k <= c.n; ++k) {
             const double d = dbinom(c.n, c.p, k);
             if (c.p > 0.0 && c.p < 1.0) {
-                const double expected = std::exp(std::lgamma(c.n + 1.0) - std::lgamma(k + 1.0) -
-                    std::lgamma(c.n - k + 1.0) + k * std::log(c.p) + (c.n - k) * std::log1p(-c.p));
+                const double expected =
+                    std::exp(std::lgamma(c.n + 1.0) - std::lgamma(k + 1.0) - std::lgamma(c.n - k + 1.0) +
+                             k * std::log(c.p) + (c.n - k) * std::log1p(-c.p));
                 EXPECT_NEAR(d, expected, 1e-9 * expected + 1e-300);
             }
             sum += d;
@@ -564,8 +562,7 @@ TEST(Rng, BinomialDrawMatchesItsLaw)
         int n;
         double p;
     };
-    for (const Case& c : {Case{1, 0.3}, Case{10, 0.3}, Case{100, 0.02}, Case{50, 0.5},
-             Case{1000, 0.9}}) {
+    for (const Case& c : {Case{1, 0.3}, Case{10, 0.3}, Case{100, 0.02}, Case{50, 0.5}, Case{1000, 0.9}}) {
         SCOPED_TRACE(std::to_string(c.n) + " " + std::to_string(c.p));
         const int draws = 100000;
         std::vector<int> ks;
@@ -579,7 +576,8 @@ TEST(Rng, BinomialDrawMatchesItsLaw)
         }
         const double var = c.n * c.p * (1 - c.p);
         expectMoments(xs, c.n * c.p, var, (1 - 6 * c.p * (1 - c.p)) / var);
-        expectFrequencies(ks, [&](int k) { return dbinom(c.n, c.p, k); }, c.n);
+        expectFrequencies(
+            ks, [&](int k) { return dbinom(c.n, c.p, k); }, c.n);
     }
 }
 

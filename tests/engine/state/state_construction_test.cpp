@@ -15,12 +15,12 @@ using namespace statetest;
 
 namespace {
 
-const std::vector<double> kFixedPrior{-0.5, -0.2, 1.0, 1.0};  // F 0.5, delta 0.2, no draws
+const std::vector<double> kFixedPrior{-0.5, -0.2, 1.0, 1.0}; // F 0.5, delta 0.2, no draws
 
 TEST(StateRandom, MinusOneGivesOnePopulationPerIndividual)
 {
     Data data(randomMatrix(5, 1), names(5));
-    data.mergeSuperIndividual("G", {1, 3});  // row 1 now stands for two individuals
+    data.mergeSuperIndividual("G", {1, 3}); // row 1 now stands for two individuals
     const State s = State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
     ASSERT_EQ(4, s.numPops());
     for (int i = 0; i < 4; ++i) {
@@ -73,7 +73,7 @@ TEST(StateRandom, EmptyDrawnPopulationsAreRemoved)
             runifOpen();
         const State s = State::StateRandom(&data, 9, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
         EXPECT_LE(s.numPops(), 4);
-        expectConsistent(s);  // no empty population, indices without gaps
+        expectConsistent(s); // no empty population, indices without gaps
     }
 }
 
@@ -83,13 +83,12 @@ TEST(StateRandom, RefusesPopulationCountsBelowOne)
     for (const int K : {0, -3, -10}) {
         SCOPED_TRACE(K);
         EXPECT_EQ("Bad initial population!", thrownText([&] {
-            State::StateRandom(&data, K, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
-        }));
+                      State::StateRandom(&data, K, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
+                  }));
     }
     Data empty(Matrix{}, {});
-    EXPECT_EQ("Bad initial population!", thrownText([&] {
-        State::StateRandom(&empty, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
-    }));
+    EXPECT_EQ("Bad initial population!",
+              thrownText([&] { State::StateRandom(&empty, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1); }));
 }
 
 TEST(StateConstruction, RefusesACFactorThatIsNotAFiniteNumberAboveZero)
@@ -97,9 +96,8 @@ TEST(StateConstruction, RefusesACFactorThatIsNotAFiniteNumberAboveZero)
     Data data(randomMatrix(3, 6), names(3));
     for (const double c : {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
         SCOPED_TRACE(c);
-        EXPECT_EQ("State creation error: the c factor must be a finite number above 0!", thrownText([&] {
-            State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, c, nullptr, -1, 1);
-        }));
+        EXPECT_EQ("State creation error: the c factor must be a finite number above 0!",
+                  thrownText([&] { State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, c, nullptr, -1, 1); }));
     }
 }
 
@@ -110,7 +108,7 @@ TEST(StateConstruction, RefusesMissingOrSmallChunkLengthData)
     const std::vector<double> prior{-0.5, -0.2, 1, 1, -1, -1, -1, -1, 1, 1, 1, 1};
     for (const Data* lengths : {static_cast<const Data*>(nullptr), static_cast<const Data*>(&small)}) {
         EXPECT_EQ("State creation error: chunk-length data missing or smaller than the copy data!",
-            thrownText([&] { State::StateRandom(&data, -1, prior, 1.0, 4, 1.0, lengths, 1, 1); }));
+                  thrownText([&] { State::StateRandom(&data, -1, prior, 1.0, 4, 1.0, lengths, 1, 1); }));
     }
 }
 
@@ -134,12 +132,12 @@ TEST(StateAccess, SumXPopsOfSingletonsIsTheScaledCount)
     for (int a = 0; a < 4; ++a)
         for (int b = 0; b < 4; ++b) {
             EXPECT_EQ(data.copyMatrix[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] / 2.5,
-                s.sumXPops(a, b, true));
+                      s.sumXPops(a, b, true));
             EXPECT_EQ(s.sumXPops(a, b, true), s.Xmat(a, b));
             EXPECT_EQ(data.copyMatrix[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)],
-                s.sumXPops(a, b, false));
+                      s.sumXPops(a, b, false));
             EXPECT_NEAR(data.copyMatrix[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)],
-                s.getPopCopy(a, b, false), 1e-12);
+                        s.getPopCopy(a, b, false), 1e-12);
             EXPECT_EQ(s.Xmat(a, b), s.getPopCopy(a, b, true));
         }
 }
@@ -178,9 +176,9 @@ TEST(StateAccess, SetDataRebuildsEveryCache)
     expectSamePosterior(fresh.posterior(), s.posterior());
     const double before = s.posterior();
     EXPECT_EQ("State error: the new data do not have the state's number of rows!",
-        thrownText([&] { s.setData(&first, nullptr); }));
+              thrownText([&] { s.setData(&first, nullptr); }));
     EXPECT_EQ("State error: the new data do not have the state's number of rows!",
-        thrownText([&] { s.setData(&third, nullptr); }));
+              thrownText([&] { s.setData(&third, nullptr); }));
     EXPECT_EQ(&second, s.getData());
     EXPECT_EQ(before, s.posterior());
     expectConsistent(s);
@@ -192,8 +190,8 @@ TEST(StateBeta, SharedFAndDeltaOnOnePopulation)
 {
     Data data(randomMatrix(4, 13), names(4));
     const double c = 2.0;
-    const State s = State::StateFromText(&data, "(I0,I1,I2,I3)", kFixedPrior, 1.0, 4, false, c,
-        nullptr, -1, 1);
+    const State s =
+        State::StateFromText(&data, "(I0,I1,I2,I3)", kFixedPrior, 1.0, 4, false, c, nullptr, -1, 1);
     ASSERT_EQ(0.5, s.F[0]);
     ASSERT_EQ(0.2, s.delta[0]);
     const double T = data.totalCopies / c;
@@ -205,13 +203,13 @@ TEST(StateBeta, SharedFAndDeltaOnOnePopulation)
 TEST(StateBeta, OffDiagonalRateUsesTheDonorAndTheRowCount)
 {
     Data data(randomMatrix(5, 14), names(5));
-    const State s = State::StateFromText(&data, "(I0,I1)(I2,I3,I4)", kFixedPrior, 1.0, 4, false,
-        1.0, nullptr, -1, 1);
+    const State s =
+        State::StateFromText(&data, "(I0,I1)(I2,I3,I4)", kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
     const double T = data.totalCopies;
     const double S = data.rowSums[2] + data.rowSums[3] + data.rowSums[4];
     const double expected = S / (T + 1) * 1.0 * (5.0 / 4.0);
     EXPECT_NEAR(expected, s.getBeta(0, 1), 1e-12 * expected);
-    EXPECT_EQ(s.getBeta(0, 1), s.getBeta(-1, 1));  // the recipient enters only through a == b
+    EXPECT_EQ(s.getBeta(0, 1), s.getBeta(-1, 1)); // the recipient enters only through a == b
 }
 
 TEST(StateBeta, SingletonRateTowardsItselfIsZeroUnderModelsThreeAndFour)
@@ -232,10 +230,10 @@ TEST(StateBeta, SingletonRateTowardsItselfIsZeroUnderModelsThreeAndFour)
 TEST(StateBeta, ModelsOneAndTwo)
 {
     Data data(randomMatrix(4, 16), names(4));
-    const State one = State::StateFromText(&data, "(I0)(I1,I2)(I3)", {0.8}, 1.0, 1, false, 1.0,
-        nullptr, -1, 1);
-    const State two = State::StateFromText(&data, "(I0)(I1,I2)(I3)", {0.8}, 1.0, 2, false, 1.0,
-        nullptr, -1, 1);
+    const State one =
+        State::StateFromText(&data, "(I0)(I1,I2)(I3)", {0.8}, 1.0, 1, false, 1.0, nullptr, -1, 1);
+    const State two =
+        State::StateFromText(&data, "(I0)(I1,I2)(I3)", {0.8}, 1.0, 2, false, 1.0, nullptr, -1, 1);
     for (int a = 0; a < 3; ++a)
         for (int b = 0; b < 3; ++b) {
             EXPECT_DOUBLE_EQ(1.0 / 3, one.getBeta(a, b));
@@ -259,7 +257,7 @@ TEST(StateBeta, SumPriorXabAddsTheMembersPairs)
     Data data(randomMatrix(3, 18), names(3));
     std::vector<double> prior;
     for (int k = 0; k < 9; ++k)
-        prior.push_back(k + 1.0);  // copyprior[i][j] = 3 i + j + 1
+        prior.push_back(k + 1.0); // copyprior[i][j] = 3 i + j + 1
     const State s = State::StateFromText(&data, "(I0,I2)(I1)", prior, 1.0, 5, false, 1.0, nullptr, -1, 1);
     EXPECT_EQ(2.0 + 8.0, s.sumPriorXab(0, 1));
     EXPECT_EQ(1.0 + 3.0 + 7.0 + 9.0, s.sumPriorXab(0, 0));
@@ -276,4 +274,4 @@ TEST(StateBeta, InvalidModelsAndIndices)
     EXPECT_EQ("Error in getBeta: invalid population index!", thrownText([&] { four.getBeta(0, 3); }));
 }
 
-}  // namespace
+} // namespace

@@ -41,8 +41,8 @@ struct Snapshot {
     double posterior;
 
     explicit Snapshot(const State& s)
-        : indPop(s.indPop()), popSize(s.popSize()), indinp(s.indinp()), F(s.F),
-          weightsA(s.mergeWeightsA), posterior(s.posterior())
+        : indPop(s.indPop()), popSize(s.popSize()), indinp(s.indinp()), F(s.F), weightsA(s.mergeWeightsA),
+          posterior(s.posterior())
     {
         for (int a = 0; a < s.numPops(); ++a)
             for (int b = 0; b < s.numPops(); ++b)
@@ -70,7 +70,7 @@ struct ModelCase {
     int dataType;
     int copymodel;
     std::vector<double> prior;
-    bool reference;  // the literal reference applies
+    bool reference; // the literal reference applies
 };
 
 std::vector<ModelCase> modelCases()
@@ -83,8 +83,7 @@ std::vector<ModelCase> modelCases()
         {"model2", 2, -1, 1, {0.7}, true},
         {"model4_copymodel2", 4, -1, 2, {2.0, 2.0, 0.01, 0.01}, true},
         {"model4_lengths", 4, 1, 1, {2.0, 2.0, 0.01, 0.01, 2, 2, 1, 1, 1, 1, 1, 1}, false},
-        {"model4_all", 4, 2, 1,
-            {2.0, 2.0, 0.01, 0.01, 2, 2, 1, 1, 1, 1, 1, 1, 2, 2, 2, 1, 1, 1}, false},
+        {"model4_all", 4, 2, 1, {2.0, 2.0, 0.01, 0.01, 2, 2, 1, 1, 1, 1, 1, 1, 2, 2, 2, 1, 1, 1}, false},
         {"model4_totals", 4, 4, 1, {2.0, 2.0, 0.01, 0.01, 2, 2, 2, 1, 1, 1}, false},
         {"model5", 5, -1, 1, {}, false},
         {"model4_perindiv", 4, -1, 4, {2.0, 2.0, 0.01, 0.01}, false},
@@ -150,8 +149,8 @@ TEST_P(EditProperty, CachesFollowEverySequenceOfEdits)
         const int startK = seed % 2 == 0 ? -1 : 1 + static_cast<int>(seed % 3);
         // (The chunk-length model lists its pairs on standard output.)
         Capture quiet(std::cout);
-        State s = State::StateRandom(&data, startK, prior, 1.0 + 0.25 * (seed % 3),
-            model.betaModel, 1.0 + 0.5 * (seed % 2), &lengths, model.dataType, model.copymodel);
+        State s = State::StateRandom(&data, startK, prior, 1.0 + 0.25 * (seed % 3), model.betaModel,
+                                     1.0 + 0.5 * (seed % 2), &lengths, model.dataType, model.copymodel);
         checkState(s, model, "start");
 
         for (int step = 0; step < 80; ++step) {
@@ -161,7 +160,7 @@ TEST_P(EditProperty, CachesFollowEverySequenceOfEdits)
             auto anyInd = [&] { return std::uniform_int_distribution<int>(0, rows - 1)(gen); };
             auto anyPop = [&] { return std::uniform_int_distribution<int>(0, s.numPops() - 1)(gen); };
             switch (op) {
-            case 0: {  // a sampler's individual move, undone half of the time
+            case 0: { // a sampler's individual move, undone half of the time
                 const int ind = anyInd();
                 const int from = s.getPop(ind);
                 const int to = anyPop();
@@ -215,7 +214,7 @@ TEST_P(EditProperty, CachesFollowEverySequenceOfEdits)
                     EXPECT_EQ(before, partitionOf(s)) << "mergeWithSplitProb";
                 }
                 break;
-            case 4: {  // a new population, filled at once
+            case 4: { // a new population, filled at once
                 const int ind = anyInd();
                 const int from = s.getPop(ind);
                 const int fresh = s.addPop();
@@ -241,7 +240,7 @@ TEST_P(EditProperty, CachesFollowEverySequenceOfEdits)
                 s.setindinpop(v, p);
                 break;
             }
-            case 8: {  // continue on a copy; the original must not move
+            case 8: { // continue on a copy; the original must not move
                 State copy = s;
                 const Snapshot original(s);
                 copy.moveInd(anyInd(), 0);
@@ -252,7 +251,7 @@ TEST_P(EditProperty, CachesFollowEverySequenceOfEdits)
                         s.removePop(p, -1);
                 break;
             }
-            case 9:  // the sampler writes parameters directly
+            case 9: // the sampler writes parameters directly
                 if (!s.F.empty())
                     s.F[0] = std::min(0.9, s.F[0] * 1.3 + 0.001);
                 if (!s.delta.empty())
@@ -264,7 +263,7 @@ TEST_P(EditProperty, CachesFollowEverySequenceOfEdits)
                 s.alpha *= 1.05;
                 break;
             default:
-                break;  // a posterior without an edit
+                break; // a posterior without an edit
             }
             if (gen() % 3 != 0)
                 checkState(s, model, name);
@@ -276,11 +275,13 @@ TEST_P(EditProperty, CachesFollowEverySequenceOfEdits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, EditProperty, ::testing::ValuesIn(modelCases()),
-    [](const ::testing::TestParamInfo<ModelCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ModelCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A fixture of six named individuals, one population each.
 class EditCases : public ::testing::Test {
-protected:
+  protected:
     EditCases() : data(randomMatrix(6, 7), names(6))
     {
         Capture quiet(std::cout);
@@ -355,15 +356,15 @@ TEST_F(EditCases, MergeWithSplitProbOfTwoSingletonsIsZeroAndKeepsThePartition)
 TEST_F(EditCases, MergeWithSplitProbPutsTheTwoPopulationsLast)
 {
     State s = singletons();
-    s.merge(0, 2);  // {0,2}
-    s.merge(2, 3);  // population 2 now holds individuals 3 and 4
+    s.merge(0, 2); // {0,2}
+    s.merge(2, 3); // population 2 now holds individuals 3 and 4
     const double logP = s.mergeWithSplitProb(2, 4, nullptr);
     EXPECT_LT(logP, 0.0);
     const int K = s.numPops();
     EXPECT_EQ((std::set<int>{0, 2}), std::set<int>(s.indinp()[static_cast<std::size_t>(K - 2)].begin(),
-                                         s.indinp()[static_cast<std::size_t>(K - 2)].end()));
+                                                   s.indinp()[static_cast<std::size_t>(K - 2)].end()));
     EXPECT_EQ((std::set<int>{3, 4}), std::set<int>(s.indinp()[static_cast<std::size_t>(K - 1)].begin(),
-                                         s.indinp()[static_cast<std::size_t>(K - 1)].end()));
+                                                   s.indinp()[static_cast<std::size_t>(K - 1)].end()));
     expectConsistent(s);
 }
 
@@ -373,7 +374,7 @@ TEST_F(EditCases, ReorderPopMovesRowsColumnsAndRenumbersIndividuals)
     s.merge(0, 1);
     const double before = s.Xmat(0, 3);
     const double diag = s.Xmat(0, 0);
-    s.reorderPop(0, 4);  // population 0 lands at index 3
+    s.reorderPop(0, 4); // population 0 lands at index 3
     EXPECT_EQ(3, s.getPop(0));
     EXPECT_EQ(3, s.getPop(1));
     EXPECT_EQ(0, s.getPop(2));
@@ -395,14 +396,14 @@ TEST_F(EditCases, AddPopExtendsTheMergeWeights)
     EXPECT_EQ(6u, s.mergeWeightsA.size());
     s.merge(0, 1);
     EXPECT_EQ(5u, s.mergeWeightsA.size());
-    EXPECT_DOUBLE_EQ(1.0, s.mergeWeightsB[0]);  // 2 * 1 * 1 / (1 + 1)
+    EXPECT_DOUBLE_EQ(1.0, s.mergeWeightsB[0]); // 2 * 1 * 1 / (1 + 1)
 }
 
 TEST_F(EditCases, SetindinpopWritesThePermutationReversed)
 {
     State s = singletons();
     s.merge(0, 1);
-    s.merge(0, 1);  // {0, 1, 2}
+    s.merge(0, 1); // {0, 1, 2}
     s.setindinpop({2, 0, 1}, 0);
     EXPECT_EQ((std::vector<int>{1, 0, 2}), s.indinp()[0]);
     s.reorderIndiv(0, 2, 0);
@@ -424,7 +425,7 @@ TEST_F(EditCases, BestSplitTriesEveryPairOnceWhenCmaxAllows)
     for (std::size_t pos = text.find("Testing state with probability"); pos != std::string::npos;
          pos = text.find("Testing state with probability", pos + 1))
         ++count;
-    EXPECT_EQ(6u, count);  // 4 members: 4 * 3 / 2 pairs
+    EXPECT_EQ(6u, count); // 4 members: 4 * 3 / 2 pairs
     expectConsistent(s);
 }
 
@@ -434,14 +435,13 @@ TEST_F(EditCases, StateFromCoincidenceMergesPairsAboveTheThreshold)
     M[0][3] = 0.9;
     M[3][5] = 0.8;
     M[1][2] = 0.4;
-    State s = State::StateFromCoincidence(&data, M, true, 0.5, defaultPrior(), 1.0, 4, 1.0,
-        nullptr, -1, 1);
+    State s = State::StateFromCoincidence(&data, M, true, 0.5, defaultPrior(), 1.0, 4, 1.0, nullptr, -1, 1);
     EXPECT_EQ(4, s.numPops());
     EXPECT_EQ(s.getPop(0), s.getPop(5));
     EXPECT_NE(s.getPop(1), s.getPop(2));
     expectConsistent(s);
-    State unmerged = State::StateFromCoincidence(&data, M, false, 0.5, defaultPrior(), 1.0, 4,
-        1.0, nullptr, -1, 1);
+    State unmerged =
+        State::StateFromCoincidence(&data, M, false, 0.5, defaultPrior(), 1.0, 4, 1.0, nullptr, -1, 1);
     EXPECT_EQ(6, unmerged.numPops());
 }
 
@@ -451,7 +451,7 @@ TEST_F(EditCases, BestMoveToMatrixJoinsTheStrongestPair)
     Matrix M(6, std::vector<double>(6, 0.0));
     M[1][4] = M[4][1] = 1.0;
     const double best = s.bestMoveToMatrix(M, 1.0);
-    EXPECT_EQ(-1.0, best);  // own score 0; joining 4 scores 1^2 - 0^2 = 1
+    EXPECT_EQ(-1.0, best); // own score 0; joining 4 scores 1^2 - 0^2 = 1
     EXPECT_EQ(s.getPop(1), s.getPop(4));
     EXPECT_EQ(5, s.numPops());
     expectConsistent(s);
@@ -462,7 +462,7 @@ TEST_F(EditCases, SlotsAreReusedAndCompactedAsPopulationsComeAndGo)
     State s = singletons();
     const int startCap = s.slotCapacity();
     for (int k = 0; k < 4; ++k)
-        s.moveInd(k, s.addPop());  // forces growth past the two spare slots
+        s.moveInd(k, s.addPop()); // forces growth past the two spare slots
     EXPECT_GT(s.slotCapacity(), startCap);
     while (s.numPops() > 1)
         s.merge(0, s.numPops() - 1);
@@ -486,39 +486,45 @@ TEST_F(EditCases, RefusedEditsLeaveTheStateUnchanged)
         const char* stderrText;
     };
     const std::vector<Refusal> refusals = {
-        {"moveInd individual", [](State& t) { t.moveInd(6, 0); },
-            "Invalid individual requested in getPop", "Individual 6 not recognised in getPop!"},
-        {"moveInd target", [](State& t) { t.moveInd(2, 5); },
-            "Invalid population requested in moveInd", "Population 5 not recognised in moveInd!"},
+        {"moveInd individual", [](State& t) { t.moveInd(6, 0); }, "Invalid individual requested in getPop",
+         "Individual 6 not recognised in getPop!"},
+        {"moveInd target", [](State& t) { t.moveInd(2, 5); }, "Invalid population requested in moveInd",
+         "Population 5 not recognised in moveInd!"},
         {"moveInd negative target", [](State& t) { t.moveInd(2, -1); },
-            "Invalid population requested in moveInd", "Population -1 not recognised in moveInd!"},
+         "Invalid population requested in moveInd", "Population -1 not recognised in moveInd!"},
         {"removePop into above rem", [](State& t) { t.removePop(1, 3); },
-            "removePop: the target population must lie below the removed one!", ""},
+         "removePop: the target population must lie below the removed one!", ""},
         {"removePop into rem", [](State& t) { t.removePop(2, 2); },
-            "removePop: the target population must lie below the removed one!", ""},
-        {"removePop occupied", [](State& t) { t.removePop(2, -1); },
-            "No replacement population supplied!", ""},
-        {"removePop range", [](State& t) { t.removePop(5, 0); },
-            "removePop: invalid population to remove!", ""},
+         "removePop: the target population must lie below the removed one!", ""},
+        {"removePop occupied", [](State& t) { t.removePop(2, -1); }, "No replacement population supplied!",
+         ""},
+        {"removePop range", [](State& t) { t.removePop(5, 0); }, "removePop: invalid population to remove!",
+         ""},
         {"merge identical", [](State& t) { t.merge(2, 2); }, "Merging identical populations!",
-            "Error in state:merge - merging identical populations!"},
+         "Error in state:merge - merging identical populations!"},
         {"merge range", [](State& t) { t.merge(0, 9); }, "Error in merge: invalid population index!", ""},
         {"reorderPop from", [](State& t) { t.reorderPop(5, 0); }, "reorderPop:from invalid!", ""},
         {"reorderPop to", [](State& t) { t.reorderPop(0, -1); }, "reorderPop:to invalid!", ""},
         {"reorderIndiv pop", [](State& t) { t.reorderIndiv(7, 0, 0); }, "reorderIndiv:pop invalid!", ""},
         {"reorderIndiv from", [](State& t) { t.reorderIndiv(0, 2, 0); }, "reorderIndiv:from invalid!",
-            "From=2; valid is(0,2)"},
+         "From=2; valid is(0,2)"},
         {"reorderIndiv to", [](State& t) { t.reorderIndiv(0, 0, 3); }, "reorderIndiv:to invalid!",
-            "To=3; valid is(0,2)"},
+         "To=3; valid is(0,2)"},
         {"setindinpop length", [](State& t) { t.setindinpop({0}, 0); },
-            "Setting population to invalid value!", ""},
-        {"setindinpop stranger", [](State& t) { t.setindinpop({0, 2}, 0); },
-            "Invalid individual set in setindinpop!", ""},
-        {"setindinpop twice", [](State& t) { t.setindinpop({0, 0}, 0); },
-            "Invalid individual set in setindinpop!", ""},
+         "Setting population to invalid value!", ""},
+        {"setindinpop stranger",
+         [](State& t) {
+             t.setindinpop({0, 2}, 0);
+         },
+         "Invalid individual set in setindinpop!", ""},
+        {"setindinpop twice",
+         [](State& t) {
+             t.setindinpop({0, 0}, 0);
+         },
+         "Invalid individual set in setindinpop!", ""},
         {"getindinp", [](State& t) { t.getindinp(5); }, "Error in getindinp: invalid index!", ""},
         {"mergeWithSplitProb same population", [](State& t) { t.mergeWithSplitProb(0, 1, nullptr); },
-            "mergeWithSplitProb: the individuals must be in different populations!", ""},
+         "mergeWithSplitProb: the individuals must be in different populations!", ""},
         {"bestSplit cmax", [](State& t) { t.bestSplit(0, -1, nullptr); }, "Need cmax to be set!", ""},
     };
     for (const Refusal& r : refusals) {
@@ -562,7 +568,7 @@ TEST_F(EditCases, SplitWarnsAndChangesNothingForBadSeeds)
         s.bestSplit(2, 10, nullptr);
         s.randomSplit(3, nullptr, 0);
         EXPECT_EQ("WARNING: splitting population of size 1!\nWARNING: splitting population of size 1!\n",
-            err.text());
+                  err.text());
     }
     before.expectSame(s);
 }
@@ -596,7 +602,7 @@ TEST(StatePermutations, RpermuteAppliesOnePermutationToBoth)
     EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}), sorted);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -622,8 +628,8 @@ TEST(StateMergeScore, EqualsMergeThenPosteriorForEveryPair)
             for (int k = 0; model.betaModel == 5 && k < rows * rows; ++k)
                 prior.push_back(0.5 + 0.01 * k);
             Capture quiet(std::cout);
-            State s = State::StateRandom(&data, seed % 3 == 0 ? -1 : 3, prior, 1.3, model.betaModel,
-                1.5, &lengths, model.dataType, model.copymodel);
+            State s = State::StateRandom(&data, seed % 3 == 0 ? -1 : 3, prior, 1.3, model.betaModel, 1.5,
+                                         &lengths, model.dataType, model.copymodel);
             // Leave some edits pending in the cache.
             s.posterior();
             if (s.numPops() >= 3)
@@ -640,9 +646,9 @@ TEST(StateMergeScore, EqualsMergeThenPosteriorForEveryPair)
                     State merged = s;
                     merged.merge(a, b);
                     expectSamePosterior(merged.posterior(), s.posteriorIfMerged(a, b),
-                        std::to_string(a) + " " + std::to_string(b));
+                                        std::to_string(a) + " " + std::to_string(b));
                     expectSamePosterior(merged.posteriorPlain(), s.posteriorIfMerged(a, b),
-                        std::to_string(a) + " " + std::to_string(b));
+                                        std::to_string(a) + " " + std::to_string(b));
                 }
             before.expectSame(s);
         }
@@ -663,4 +669,4 @@ TEST(StateMergeScore, RefusesWhatMergeRefuses)
     EXPECT_THROW(s.posteriorIfMerged(0, 4), TextError);
 }
 
-}  // namespace
+} // namespace

@@ -27,9 +27,9 @@ double lg(double z)
 TEST(StatePosterior, OnePopulationHoldingEveryone)
 {
     Data data(randomMatrix(5, 1), names(5));
-    data.mergeSuperIndividual("G", {0, 4});  // n_0 counts individuals, not rows
-    const State s = State::StateFromText(&data, "(G,I1,I2,I3)", kFixedPrior, 1.7, 4, false, 1.5,
-        nullptr, -1, 1);
+    data.mergeSuperIndividual("G", {0, 4}); // n_0 counts individuals, not rows
+    const State s =
+        State::StateFromText(&data, "(G,I1,I2,I3)", kFixedPrior, 1.7, 4, false, 1.5, nullptr, -1, 1);
     ASSERT_EQ(5, s.popSize()[0]);
     const double c = 1.5;
     double T = 0.0;
@@ -54,7 +54,7 @@ TEST(StatePosterior, SingletonsHaveNoTermTowardsThemselves)
     double expected = lg(B) - lg(data.rowSums[1] + B);
     for (const int b : {0, 2}) {
         const double x = data.copyMatrix[1][static_cast<std::size_t>(b)];
-        expected += lg(s.getBeta(1, b) + x) - lg(s.getBeta(1, b));  // log(1) = 0
+        expected += lg(s.getBeta(1, b) + x) - lg(s.getBeta(1, b)); // log(1) = 0
     }
     EXPECT_NEAR(expected, s.popLL(1), 1e-10 * std::fabs(expected));
     // The per-individual model scores a singleton exactly as the plain one.
@@ -65,8 +65,8 @@ TEST(StatePosterior, AFixedIndividualMayOnlyStandAlone)
 {
     Data data(randomMatrix(4, 3), names(4));
     data.mergeSuperIndividual("*Fixed", {2});
-    State s = State::StateFromText(&data, "(I0,I1)(Fixed)(I3)", kFixedPrior, 1.0, 4, false, 1.0,
-        nullptr, -1, 1);
+    State s =
+        State::StateFromText(&data, "(I0,I1)(Fixed)(I3)", kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
     EXPECT_FALSE(s.popHasFlaggedIndiv(1));
     EXPECT_TRUE(std::isfinite(s.posterior()));
     s.moveInd(3, 1);
@@ -80,9 +80,9 @@ TEST(StatePosterior, AFixedIndividualMayOnlyStandAlone)
 TEST(StatePosterior, WithoutAReferenceEveryCopyModelScoresPlainly)
 {
     Data data(randomMatrix(6, 4), names(6));
-    const State s = State::StateFromText(&data, "(I0,I1)(I2,I3,I4)(I5)", kFixedPrior, 1.0, 4,
-        false, 1.0, nullptr, -1, 3);
-    State ref = s;  // lastMerge fields are -1 after construction
+    const State s =
+        State::StateFromText(&data, "(I0,I1)(I2,I3,I4)(I5)", kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 3);
+    State ref = s; // lastMerge fields are -1 after construction
     for (int a = 0; a < 3; ++a) {
         EXPECT_EQ(s.popLL(a), s.PosteriorSetProb(a, nullptr));
         EXPECT_EQ(s.popLL(a), s.PosteriorSetProb(a, &ref));
@@ -125,11 +125,11 @@ TEST(StatePosterior, AnEmptyPopulationFailsInLgamma)
     Data data(randomMatrix(4, 6), names(4));
     State s = State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
     s.posterior();
-    s.moveInd(2, 0);  // population 2 is now empty
+    s.moveInd(2, 0); // population 2 is now empty
     for (const bool cached : {true, false}) {
         Capture err(std::cerr);
         EXPECT_EQ("lgamma function failed with wrong input",
-            thrownText([&] { cached ? s.posterior() : s.posteriorPlain(); }));
+                  thrownText([&] { cached ? s.posterior() : s.posteriorPlain(); }));
         EXPECT_EQ("Lgamma error: z=0\n", err.text());
     }
     s.removePop(2, -1);
@@ -150,7 +150,8 @@ TEST(StatePosterior, ChunkLengthPairTerm)
     // Pair (0, 1): members 0 and 2 copying from 1.
     const double Y = x[0][1] + x[2][1];
     const double XL = x[0][1] * L[0][1] + x[2][1] * L[2][1];
-    const double XLog = (x[0][1] - 1) * std::log(x[0][1] * L[0][1]) + (x[2][1] - 1) * std::log(x[2][1] * L[2][1]);
+    const double XLog =
+        (x[0][1] - 1) * std::log(x[0][1] * L[0][1]) + (x[2][1] - 1) * std::log(x[2][1] * L[2][1]);
     const double LgX = lg(x[0][1]) + lg(x[2][1]);
     const double a = 2;
     const double b = 3;
@@ -172,7 +173,8 @@ TEST(StatePosterior, ChunkLengthPairTerm)
             if (i != j)
                 XLog00 += (xij - 1) * std::log(xij * lij);
         }
-    const double diag = lg(Y00 + aa) - lg(aa) - Lg00 + aa * std::log(bb) + XLog00 - (Y00 + aa) * std::log(bb + XL00);
+    const double diag =
+        lg(Y00 + aa) - lg(aa) - Lg00 + aa * std::log(bb) + XLog00 - (Y00 + aa) * std::log(bb + XL00);
     EXPECT_NEAR(diag, s.lengthPairLL(0, 0), 1e-9 * std::fabs(diag));
     EXPECT_NEAR(s.lengthPairLL(0, 0) + s.lengthPairLL(0, 1), s.lengthLL(0), 1e-9 * std::fabs(diag));
     expectSamePosterior(s.posteriorPlain(), s.posterior());
@@ -210,8 +212,8 @@ TEST(StatePosterior, HyperparameterWritesAreSeenByTheCache)
     Data data(randomMatrix(6, 10), names(6));
     for (const int model : {3, 4}) {
         SCOPED_TRACE(model);
-        State s = State::StateFromText(&data, "(I0,I1)(I2,I3,I4)(I5)", kFixedPrior, 1.0, model,
-            false, 1.0, nullptr, -1, 1);
+        State s = State::StateFromText(&data, "(I0,I1)(I2,I3,I4)(I5)", kFixedPrior, 1.0, model, false, 1.0,
+                                       nullptr, -1, 1);
         const double before = s.posterior();
         s.F[0] = 0.25;
         s.delta[0] = 1.5;
@@ -245,19 +247,19 @@ TEST(StatePosterior, HyperparameterShortcutsStayExactAmongEdits)
         const double oldDelta = s.delta[0];
         const double before = s.posterior();
         switch (round % 5) {
-        case 0:  // delta alone, then back
+        case 0: // delta alone, then back
             s.delta[0] = 2 * unit(gen);
             expectSamePosterior(s.posteriorPlain(), s.posterior(), "new delta");
             s.delta[0] = oldDelta;
             expectSamePosterior(before, s.posterior(), "delta back");
             break;
-        case 1:  // F, then back: the kept terms give the old value exactly
+        case 1: // F, then back: the kept terms give the old value exactly
             s.F[0] = unit(gen);
             expectSamePosterior(s.posteriorPlain(), s.posterior(), "new F");
             s.F[0] = oldF;
             EXPECT_EQ(before, s.posterior());
             break;
-        case 2: {  // F, an edit, then F back: the kept terms are stale
+        case 2: { // F, an edit, then F back: the kept terms are stale
             s.F[0] = unit(gen);
             s.posterior();
             const int ind = static_cast<int>(gen() % 12);
@@ -273,12 +275,12 @@ TEST(StatePosterior, HyperparameterShortcutsStayExactAmongEdits)
             expectRelNear(referencePosterior(s), s.posterior(), 1e-9, "reference");
             break;
         }
-        case 3:  // F and delta together, kept as new values
+        case 3: // F and delta together, kept as new values
             s.F[0] = unit(gen);
             s.delta[0] = 2 * unit(gen);
             expectSamePosterior(s.posteriorPlain(), s.posterior(), "both");
             break;
-        default: {  // a split or a merge, with delta written in between
+        default: { // a split or a merge, with delta written in between
             const int a = static_cast<int>(gen() % 12);
             const int b = static_cast<int>(gen() % 12);
             if (a != b && s.getPop(a) == s.getPop(b))
@@ -297,7 +299,7 @@ TEST(StatePosterior, HyperparameterShortcutsStayExactAmongEdits)
 // ----- Diagnostics
 
 class StateDiagnostics : public ::testing::Test {
-protected:
+  protected:
     StateDiagnostics()
         : data(Matrix{{0, 2, 4}, {6, 0, 8}, {10, 12, 0}}, {"A", "B", "C"}),
           s(State::StateFromText(&data, "(A,B)(C)", kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1))
@@ -324,8 +326,8 @@ TEST_F(StateDiagnostics, PrintBetaListsEveryRate)
     std::ostringstream out;
     s.printBeta(out);
     std::ostringstream expected;
-    expected << "beta,0, 1\n0, " << s.getBeta(0, 0) << "," << s.getBeta(0, 1) << "\n1, "
-             << s.getBeta(1, 0) << "," << s.getBeta(1, 1) << "\n";
+    expected << "beta,0, 1\n0, " << s.getBeta(0, 0) << "," << s.getBeta(0, 1) << "\n1, " << s.getBeta(1, 0)
+             << "," << s.getBeta(1, 1) << "\n";
     EXPECT_EQ(expected.str(), out.str());
 }
 
@@ -352,7 +354,7 @@ TEST_F(StateDiagnostics, OutsideMatrixScores)
     // Individual 0 against population 1 (n = 1, P01 = 0): V = Q01 P00 / 1 = 2.
     EXPECT_DOUBLE_EQ(std::log(2.0) * 4.0, s.matrixCopyLLTerm(0, 1, P, Q));
     EXPECT_DOUBLE_EQ(s.matrixCopyLLTerm(0, 0, P, Q) + s.matrixCopyLLTerm(0, 1, P, Q),
-        s.matrixCopyLLPop(0, P, Q));
+                     s.matrixCopyLLPop(0, P, Q));
     EXPECT_THROW(s.pairMatrixLLTerm(5, 0, P, Q, {2, 1}), std::out_of_range);
     // lgamma(1 + 2) + (1 - 1) log 0.4 - lgamma(1) + (2 - 1) log 0.6 - lgamma(2)
     EXPECT_NEAR(std::log(2.0) + std::log(0.6), State::logDirichletDensity({1.0, 2.0}, {0.4, 0.6}), 1e-12);
@@ -360,7 +362,7 @@ TEST_F(StateDiagnostics, OutsideMatrixScores)
 
 TEST_F(StateDiagnostics, TrianglesFromDistances)
 {
-    EXPECT_TRUE(State::isObtuseTriple(0, 1.0, 1.0, 2.0) == false);  // y > x fails
+    EXPECT_TRUE(State::isObtuseTriple(0, 1.0, 1.0, 2.0) == false); // y > x fails
     EXPECT_TRUE(State::isObtuseTriple(0, 1.0, 1.5, 2.4));
     EXPECT_FALSE(State::isObtuseTriple(0, 1.0, 1.5, 1.0));
     EXPECT_EQ(0, State::classifyTriangle(0, 0, 1, 2, nullptr));
@@ -385,7 +387,7 @@ TEST_F(StateDiagnostics, PrintDumpsThePartition)
     s.print(loud, true);
     EXPECT_EQ("Printing State\nIND:, 0, 0, 1\nPOP:\npop 0 size=2: A,B\npop 1 size=1: C\n"
               "XMAT (to)\nA, 2, 4\nB, 6, 8\nC, 22, 0\nYMAT (from)\nA, 6, 10\nB, 2, 12\nC, 12, 0\n",
-        loud.str());
+              loud.str());
 }
 
-}  // namespace
+} // namespace

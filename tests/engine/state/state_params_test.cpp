@@ -16,9 +16,9 @@ using namespace statetest;
 namespace {
 
 State build(const Data& data, const std::vector<double>& prior, int model, int dataType = -1,
-    const Data* lengths = nullptr)
+            const Data* lengths = nullptr)
 {
-    Capture quiet(std::cout);  // the chunk-length model lists its pairs
+    Capture quiet(std::cout); // the chunk-length model lists its pairs
     return State::StateRandom(&data, -1, prior, 1.0, model, 1.0, lengths, dataType, 1);
 }
 
@@ -64,7 +64,7 @@ TEST(StateHyperprior, HeadBlockChecks)
     Data data(randomMatrix(3, 3), names(3));
     struct Case {
         std::vector<double> prior;
-        const char* message;  // empty: accepted
+        const char* message; // empty: accepted
     };
     const std::vector<Case> cases = {
         {{-1, -0.1, 1, 1}, "Param creation error: fixed beta must be in the (0,1) range!"},
@@ -141,9 +141,10 @@ TEST(StateHyperprior, TailBlocksAreReadFromTheEnd)
     EXPECT_EQ((std::vector<double>{12, 13, 14}), build(data, totalsOnly, 4, 4).meanmuParams);
 
     EXPECT_EQ("Error in getLengthHyperPrior: too short!",
-        thrownText([&] { build(data, lengthsOnly, 4, 2, &lengths); }));
-    EXPECT_EQ("Error in getTotalChunksHyperPrior: too short!",
-        thrownText([&] { build(data, {-0.5, -0.1, 1, 1, 1}, 4, 3); }));
+              thrownText([&] { build(data, lengthsOnly, 4, 2, &lengths); }));
+    EXPECT_EQ("Error in getTotalChunksHyperPrior: too short!", thrownText([&] {
+                  build(data, {-0.5, -0.1, 1, 1, 1}, 4, 3);
+              }));
 }
 
 TEST(StateHyperprior, RefusesZeroAndNonFiniteEntries)
@@ -185,8 +186,9 @@ TEST(StateHyperprior, TheFDrawGivesUpOnAPriorAboveOne)
 {
     Data data(randomMatrix(3, 11), names(3));
     seedQuietly();
-    EXPECT_EQ("Param creation error: no draw of F fell within [0, 1]; check the F prior!",
-        thrownText([&] { build(data, {1000, 2, 1, 0.01}, 4); }));
+    EXPECT_EQ("Param creation error: no draw of F fell within [0, 1]; check the F prior!", thrownText([&] {
+                  build(data, {1000, 2, 1, 0.01}, 4);
+              }));
 }
 
 TEST(StateHyperprior, SamplebetaPKinds)
@@ -246,7 +248,8 @@ TEST(StateLgamma, LogGammaDensity)
     const double a = 2.0;
     const double b = 0.01;
     const double x = 0.03;
-    const double expected = std::log(std::pow(x, a - 1) * std::exp(-x / b) / (std::tgamma(a) * std::pow(b, a)));
+    const double expected =
+        std::log(std::pow(x, a - 1) * std::exp(-x / b) / (std::tgamma(a) * std::pow(b, a)));
     EXPECT_NEAR(expected, State::logGammaDensity(a, b, x), 1e-10);
 }
 
@@ -256,8 +259,8 @@ TEST(StateMergeWeights, OnePopulationCapsEveryCountToZeroInAPrivateCopy)
 {
     Data data(randomMatrix(4, 14), names(4));
     const Data original = data;
-    State s = State::StateFromText(&data, "(I0,I1,I2,I3)", {-0.3, -0.1, 1, 1}, 1.0, 4, false, 1.0,
-        nullptr, -1, 1);
+    State s =
+        State::StateFromText(&data, "(I0,I1,I2,I3)", {-0.3, -0.1, 1, 1}, 1.0, 4, false, 1.0, nullptr, -1, 1);
     const State bystander = s;
     s.initMergeWeights(true);
     EXPECT_EQ(std::vector<double>(1, 0.0), s.mergeWeightsA);
@@ -276,15 +279,15 @@ TEST(StateMergeWeights, OnePopulationCapsEveryCountToZeroInAPrivateCopy)
     s.initMergeWeights(false);
     EXPECT_TRUE(s.mergeWeightsA.empty());
     EXPECT_TRUE(s.mergeWeightsB.empty());
-    EXPECT_EQ(0.0, s.getData()->totalCopies);  // the capped counts stay
+    EXPECT_EQ(0.0, s.getData()->totalCopies); // the capped counts stay
 }
 
 TEST(StateMergeWeights, CapsWithinPopulationCountsAtTheStrongestOutsideRate)
 {
     const Matrix m = {{5, 2, 1}, {9, 0, 3}, {4, 6, 7}};
     Data data(m, names(3));
-    State s = State::StateFromText(&data, "(I0,I1)(I2)", {-0.3, -0.1, 1, 1}, 1.0, 4, false, 1.0,
-        nullptr, -1, 1);
+    State s =
+        State::StateFromText(&data, "(I0,I1)(I2)", {-0.3, -0.1, 1, 1}, 1.0, 4, false, 1.0, nullptr, -1, 1);
     s.initMergeWeights(true);
     const Data& capped = *s.getData();
     // Population 0: strongest outside rate max(x02, x12) = 3; population 1:
@@ -314,9 +317,9 @@ TEST(StateMergeWeights, SuperIndividualsNormaliseByTheirCounts)
 {
     const Matrix m = {{0, 4, 2, 8}, {4, 0, 2, 8}, {30, 30, 0, 1}, {30, 30, 3, 0}};
     Data data(m, {"A", "B", "C", "D"});
-    data.mergeSuperIndividual("AB", {0, 1});  // row 0 now stands for 2 individuals
-    State s = State::StateFromText(&data, "(AB,C)(D)", {-0.3, -0.1, 1, 1}, 1.0, 4, false, 1.0,
-        nullptr, -1, 1);
+    data.mergeSuperIndividual("AB", {0, 1}); // row 0 now stands for 2 individuals
+    State s =
+        State::StateFromText(&data, "(AB,C)(D)", {-0.3, -0.1, 1, 1}, 1.0, 4, false, 1.0, nullptr, -1, 1);
     s.initMergeWeights(true);
     const Data& capped = *s.getData();
     // Outside rates of population 0: x(AB,D) / (2 * 1) = 8, x(C,D) / 1 = 1;
@@ -334,4 +337,4 @@ TEST(StateMergeWeights, SuperIndividualsNormaliseByTheirCounts)
     expectConsistent(s);
 }
 
-}  // namespace
+} // namespace

@@ -26,7 +26,7 @@ void writeFile(const std::string& name, const std::string& text)
 }
 
 class PopulationString : public ::testing::Test {
-protected:
+  protected:
     PopulationString() : data(randomMatrix(4, 1), {"P", "Q", "R", "S"}) {}
     State fromText(const std::string& text)
     {
@@ -62,8 +62,8 @@ TEST_F(PopulationString, ReadsBackWhatItWrote)
         const State s = State::StateRandom(&big, 4, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
         std::ostringstream out;
         s.printPop(out);
-        const State back = State::StateFromText(&big, out.str(), kFixedPrior, 1.0, 4, false, 1.0,
-            nullptr, -1, 1);
+        const State back =
+            State::StateFromText(&big, out.str(), kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
         EXPECT_EQ(s.indinp(), back.indinp());
         EXPECT_EQ(s.indPop(), back.indPop());
         EXPECT_EQ(s.posterior(), back.posterior());
@@ -73,21 +73,21 @@ TEST_F(PopulationString, ReadsBackWhatItWrote)
 TEST_F(PopulationString, DataWithoutNamesReadBackTheirRowNumbers)
 {
     Data unnamed(randomMatrix(5, 3), {});
-    const State s = State::StateFromText(&unnamed, "(0,3)(4,1)(2)", kFixedPrior, 1.0, 4, false,
-        1.0, nullptr, -1, 1);
+    const State s =
+        State::StateFromText(&unnamed, "(0,3)(4,1)(2)", kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
     std::ostringstream out;
     s.printPop(out);
     EXPECT_EQ("<Pop>(0,3)(4,1)(2)</Pop>\n", out.str());
-    const State back = State::StateFromText(&unnamed, out.str(), kFixedPrior, 1.0, 4, false, 1.0,
-        nullptr, -1, 1);
+    const State back =
+        State::StateFromText(&unnamed, out.str(), kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
     EXPECT_EQ(s.indinp(), back.indinp());
 }
 
 TEST_F(PopulationString, TheReaderSkipsTextOutsideTheGroups)
 {
     const std::vector<std::vector<int>> expected{{0, 2}, {1}, {3}};
-    for (const std::string text : {"(P,R)(Q)(S)", "<Pop>(P,R)(Q)(S)</Pop>", "x(P,R) and (Q)--(S)tail",
-             "(P,R)(Q)(S)("}) {
+    for (const std::string text :
+         {"(P,R)(Q)(S)", "<Pop>(P,R)(Q)(S)</Pop>", "x(P,R) and (Q)--(S)tail", "(P,R)(Q)(S)("}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(expected, fromText(text).indinp());
     }
@@ -116,7 +116,7 @@ TEST_F(PopulationString, RefusesAnIndividualListedTwice)
 {
     Capture err(std::cerr);
     EXPECT_EQ("State creation error: individual listed twice!",
-        thrownText([&] { fromText("(P,R)(Q,P)(S)"); }));
+              thrownText([&] { fromText("(P,R)(Q,P)(S)"); }));
     EXPECT_EQ("Individual P is listed twice in the state input string!\n", err.text());
 }
 
@@ -159,31 +159,32 @@ TEST(StateTagValues, ParsesCommaSeparatedNumbers)
 // ----- Iteration records
 
 class IterationRecord : public ::testing::Test {
-protected:
+  protected:
     IterationRecord() : data(randomMatrix(4, 4), {"P", "Q", "R", "S"}) {}
 
     // A file with a header line and one record with the given value lines.
     std::string recordFile(const std::string& name, const std::string& values,
-        const std::string& pop = "<Pop>(P,R)(Q)(S)</Pop>")
+                           const std::string& pop = "<Pop>(P,R)(Q)(S)</Pop>")
     {
-        writeFile(name, "<header>\n</header>\n<Iteration>\n" + pop + "\n<Posterior>-12.5</Posterior>\n<K>3</K>\n"
-                + values + "<Number>0</Number>\n</Iteration>\n");
+        writeFile(name, "<header>\n</header>\n<Iteration>\n" + pop +
+                            "\n<Posterior>-12.5</Posterior>\n<K>3</K>\n" + values +
+                            "<Number>0</Number>\n</Iteration>\n");
         return name;
     }
     State fromRecord(const std::string& file, bool readParams, int model = 4)
     {
         TagFileReader reader(file);
         reader.findTag("<Iteration>");
-        return State::StateFromIteration(&data, &reader, kFixedPrior, 2.0, model, 1.0, readParams,
-            nullptr, -1, 1);
+        return State::StateFromIteration(&data, &reader, kFixedPrior, 2.0, model, 1.0, readParams, nullptr,
+                                         -1, 1);
     }
     Data data;
 };
 
 TEST_F(IterationRecord, ReadsThePartitionAndOnRequestTheParameters)
 {
-    const std::string file = recordFile("rec.txt",
-        "<alpha>1.5</alpha>\n<beta>0.7</beta>\n<delta>0.25</delta>\n<F>0.125</F>\n");
+    const std::string file =
+        recordFile("rec.txt", "<alpha>1.5</alpha>\n<beta>0.7</beta>\n<delta>0.25</delta>\n<F>0.125</F>\n");
     const State plain = fromRecord(file, false);
     EXPECT_EQ((std::vector<std::vector<int>>{{0, 2}, {1}, {3}}), plain.indinp());
     EXPECT_EQ(2.0, plain.alpha);
@@ -192,7 +193,7 @@ TEST_F(IterationRecord, ReadsThePartitionAndOnRequestTheParameters)
     EXPECT_EQ(1.5, withParams.alpha);
     EXPECT_EQ((std::vector<double>{0.125}), withParams.F);
     EXPECT_EQ((std::vector<double>{0.25}), withParams.delta);
-    EXPECT_TRUE(withParams.beta.empty());  // rebuilt from the hyperprior
+    EXPECT_TRUE(withParams.beta.empty()); // rebuilt from the hyperprior
     expectSamePosterior(withParams.posteriorPlain(), withParams.posterior());
 }
 
@@ -242,12 +243,15 @@ TEST_F(IterationRecord, RefusesMissingOrOutOfRangeValues)
         {"<delta>0.2</delta>\n<F>0</F>\n", 4, "Error: F in the record must lie in (0,1)!"},
         {"<delta>0.2</delta>\n<F>1</F>\n", 4, "Error: F in the record must lie in (0,1)!"},
         {"<delta>0.2</delta>\n<F>1.5</F>\n", 4, "Error: F in the record must lie in (0,1)!"},
-        {"<delta>-1</delta>\n<F>0.5</F>\n", 4, "Error: delta in the record must be a finite number of at least 0!"},
+        {"<delta>-1</delta>\n<F>0.5</F>\n", 4,
+         "Error: delta in the record must be a finite number of at least 0!"},
         {"<delta>0.2</delta>\n", 4, "Error: the record gives F or delta but not both!"},
         {"<F>0.5</F>\n", 4, "Error: the record gives F or delta but not both!"},
         {"<delta></delta>\n<F>0.5</F>\n", 4, "Error: the record gives F or delta but not both!"},
-        {"<delta>0.2,0.3</delta>\n<F>0.5,0.6</F>\n", 4, "Error: the record holds the wrong number of F or delta values!"},
-        {"<delta>0.2,0.3</delta>\n<F>0.5,0.6</F>\n", 3, "Error: the record holds the wrong number of F or delta values!"},
+        {"<delta>0.2,0.3</delta>\n<F>0.5,0.6</F>\n", 4,
+         "Error: the record holds the wrong number of F or delta values!"},
+        {"<delta>0.2,0.3</delta>\n<F>0.5,0.6</F>\n", 3,
+         "Error: the record holds the wrong number of F or delta values!"},
     };
     int k = 0;
     for (const Case& c : cases) {
@@ -256,8 +260,9 @@ TEST_F(IterationRecord, RefusesMissingOrOutOfRangeValues)
         TagFileReader reader(file);
         reader.findTag("<Iteration>");
         EXPECT_EQ(c.message, thrownText([&] {
-            State::StateFromIteration(&data, &reader, kFixedPrior, 2.0, c.model, 1.0, true, nullptr, -1, 1);
-        }));
+                      State::StateFromIteration(&data, &reader, kFixedPrior, 2.0, c.model, 1.0, true, nullptr,
+                                                -1, 1);
+                  }));
         EXPECT_EQ("<Iteration>", reader.readLine()) << "the reader is rewound";
     }
 }
@@ -292,16 +297,17 @@ TEST_F(IterationRecord, StateFromTextReadsTheLastLineWithAParenthesis)
     {
         Capture err(std::cerr);
         EXPECT_EQ("State creation error: name not found!", thrownText([&] {
-            State::StateFromText(&data, "tree.txt", kFixedPrior, 1.0, 4, true, 1.0, nullptr, -1, 1);
-        }));
+                      State::StateFromText(&data, "tree.txt", kFixedPrior, 1.0, 4, true, 1.0, nullptr, -1, 1);
+                  }));
     }
     EXPECT_EQ("Invalid file!", thrownText([&] {
-        State::StateFromText(&data, "no_such_file.txt", kFixedPrior, 1.0, 4, true, 1.0, nullptr, -1, 1);
-    }));
+                  State::StateFromText(&data, "no_such_file.txt", kFixedPrior, 1.0, 4, true, 1.0, nullptr, -1,
+                                       1);
+              }));
     writeFile("flat.txt", "no groups\nat all\n");
     EXPECT_EQ("Population tag not found!", thrownText([&] {
-        State::StateFromText(&data, "flat.txt", kFixedPrior, 1.0, 4, true, 1.0, nullptr, -1, 1);
-    }));
+                  State::StateFromText(&data, "flat.txt", kFixedPrior, 1.0, 4, true, 1.0, nullptr, -1, 1);
+              }));
 }
 
-}  // namespace
+} // namespace

@@ -30,13 +30,13 @@ std::string partitionOf(const State& s)
 // state built from its text.
 double scoreOf(const Data& data, const Record& r)
 {
-    State s = State::StateFromText(&data, r.pops, {-r.F, -r.delta, 0.01, 0.01}, r.alpha, 4, false,
-        1.0, nullptr, -1, 1);
+    State s = State::StateFromText(&data, r.pops, {-r.F, -r.delta, 0.01, 0.01}, r.alpha, 4, false, 1.0,
+                                   nullptr, -1, 1);
     return s.posterior();
 }
 
 class InfExtract2Test : public testing::Test {
-protected:
+  protected:
     void SetUp() override { initRng(true); }
 };
 
@@ -66,7 +66,7 @@ TEST_F(InfExtract2Test, ChoosesTheRecordWithTheHighestRecomputedPosterior)
     ASSERT_NE(best, nullptr);
     EXPECT_EQ(partitionOf(*best), "<Pop>(a,b,c)(d,e,f)</Pop>\n");
     EXPECT_NEAR(best->posterior(), scores[2], 1e-9 * std::abs(scores[2]));
-    EXPECT_EQ(search.getBestState(), nullptr);  // handed over
+    EXPECT_EQ(search.getBestState(), nullptr); // handed over
 }
 
 TEST_F(InfExtract2Test, TheBestStateCarriesTheRecordsParameters)
@@ -92,8 +92,9 @@ TEST_F(InfExtract2Test, TheBestStateCarriesTheRecordsParameters)
 TEST_F(InfExtract2Test, TiesKeepTheEarlierRecord)
 {
     const Data data = blockData({0, 0, 1, 1}, 40, 2);
-    TagFileReader reader(writeMcmcFile("tie.mcmc.xml",
-        {{"(a)(b)(c)(d)"}, {"(a,b)(c,d)", 0, 1, 0.5, 1, 1}, {"(a,b)(c,d)", 0, 1, 0.5, 1, 2}}));
+    TagFileReader reader(
+        writeMcmcFile("tie.mcmc.xml",
+                      {{"(a)(b)(c)(d)"}, {"(a,b)(c,d)", 0, 1, 0.5, 1, 1}, {"(a,b)(c,d)", 0, 1, 0.5, 1, 2}}));
     testing::internal::CaptureStdout();
     InfExtract2 search(&data, &reader, kPrior, 1.0, 4, 1.0, true, nullptr, -1, 1);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -124,4 +125,4 @@ TEST_F(InfExtract2Test, RecordErrorsPassOut)
     EXPECT_THROW(InfExtract2(&data, &reader, kPrior, 1.0, 4, 1.0, false, nullptr, -1, 1), TextError);
 }
 
-}  // namespace
+} // namespace

@@ -43,26 +43,23 @@ std::string popString(const std::vector<int>& group)
 }
 
 class MeanCoincidenceTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { initRng(true); }
 };
 
 TEST_F(MeanCoincidenceTest, FractionOfRecordsSharingAPopulation)
 {
     const Data data = blockData({0, 0, 1, 1, 1}, 20, 3);
-    const std::string path = writeMcmcFile("three.mcmc.xml",
-        {{"(a,b)(c)(d,e)"}, {"(a,b,c)(d,e)"}, {"(a)(b)(c)(d)(e)"}});
+    const std::string path =
+        writeMcmcFile("three.mcmc.xml", {{"(a,b)(c)(d,e)"}, {"(a,b,c)(d,e)"}, {"(a)(b)(c)(d)(e)"}});
     TagFileReader reader(path);
     const MeanCoincidence mc(&data, &reader, false);
     const std::vector<std::vector<double>>& m = mc.getMeanX();
     ASSERT_EQ(m.size(), 5u);
     const double third = 1.0 / 3.0;
     const std::vector<std::vector<double>> expected = {
-        {1, 2 * third, third, 0, 0},
-        {2 * third, 1, third, 0, 0},
-        {third, third, 1, 0, 0},
-        {0, 0, 0, 1, 2 * third},
-        {0, 0, 0, 2 * third, 1},
+        {1, 2 * third, third, 0, 0}, {2 * third, 1, third, 0, 0}, {third, third, 1, 0, 0},
+        {0, 0, 0, 1, 2 * third},     {0, 0, 0, 2 * third, 1},
     };
     for (std::size_t i = 0; i < 5; ++i) {
         for (std::size_t j = 0; j < 5; ++j)
@@ -91,7 +88,8 @@ TEST_F(MeanCoincidenceTest, RandomSamplesGiveASymmetricMatrixOfMultiplesOfOneOve
             v = static_cast<int>(gen() % static_cast<unsigned>(k));
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j)
-                counts[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] += g[static_cast<std::size_t>(i)] == g[static_cast<std::size_t>(j)];
+                counts[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] +=
+                    g[static_cast<std::size_t>(i)] == g[static_cast<std::size_t>(j)];
         file.push_back({popString(g)});
     }
     TagFileReader reader(writeMcmcFile("random.mcmc.xml", file));
@@ -103,7 +101,11 @@ TEST_F(MeanCoincidenceTest, RandomSamplesGiveASymmetricMatrixOfMultiplesOfOneOve
             const double v = m[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
             EXPECT_EQ(v, m[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)]);
             EXPECT_NEAR(v * records, std::round(v * records), 1e-9);
-            EXPECT_NEAR(v, static_cast<double>(counts[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]) / records, 1e-15);
+            EXPECT_NEAR(
+                v,
+                static_cast<double>(counts[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]) /
+                    records,
+                1e-15);
         }
     }
 }
@@ -157,7 +159,7 @@ TEST_F(MeanCoincidenceTest, VerboseLinesFrameTheRun)
     testing::internal::CaptureStdout();
     const MeanCoincidence mc(&data, &reader, true);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-        "Creating average coincidence...\nFinished creating mean distance matrix.\n");
+              "Creating average coincidence...\nFinished creating mean distance matrix.\n");
 }
 
 TEST_F(MeanCoincidenceTest, ReorderPermutesRowsAndColumnsAlike)
@@ -171,7 +173,8 @@ TEST_F(MeanCoincidenceTest, ReorderPermutesRowsAndColumnsAlike)
     const std::vector<std::vector<double>>& after = mc.getMeanX();
     for (std::size_t i = 0; i < 4; ++i) {
         for (std::size_t j = 0; j < 4; ++j) {
-            EXPECT_EQ(after[i][j], before[static_cast<std::size_t>(perm[i])][static_cast<std::size_t>(perm[j])]);
+            EXPECT_EQ(after[i][j],
+                      before[static_cast<std::size_t>(perm[i])][static_cast<std::size_t>(perm[j])]);
             EXPECT_EQ(after[i][j], after[j][i]);
         }
     }
@@ -182,7 +185,7 @@ TEST_F(MeanCoincidenceTest, ReorderPermutesRowsAndColumnsAlike)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "allvec.size=3 meanX.size=4\n");
     EXPECT_THROW(mc.reorder({0, 1, 2, 4}), TextError);
     EXPECT_THROW(mc.reorder({0, -1, 2, 3}), TextError);
-    EXPECT_EQ(mc.getOrder(), perm);  // unchanged by the refused calls
+    EXPECT_EQ(mc.getOrder(), perm); // unchanged by the refused calls
 }
 
 TEST_F(MeanCoincidenceTest, CsvHasNamesInTheCurrentOrder)
@@ -202,8 +205,8 @@ TEST_F(MeanCoincidenceTest, MinDistanceStateNeedsAState)
     TagFileReader reader(writeMcmcFile("mindist.mcmc.xml", {{"(a,b)(c,d)"}, {"(a,b)(c,d)"}}));
     MeanCoincidence mc(&data, &reader, false);
     EXPECT_THROW(mc.makeMinDistanceState(1.0, nullptr), TextError);
-    const State start = State::StateFromText(&data, "(a)(b)(c)(d)", {1.0}, 1.0, 2, false, 2.0,
-        nullptr, -1, 1);
+    const State start =
+        State::StateFromText(&data, "(a)(b)(c)(d)", {1.0}, 1.0, 2, false, 2.0, nullptr, -1, 1);
     mc.makeMinDistanceState(1.0, &start);
     ASSERT_NE(mc.getState(), nullptr);
     // Every pair coincides in every record or in none: the moves reach the
@@ -214,4 +217,4 @@ TEST_F(MeanCoincidenceTest, MinDistanceStateNeedsAState)
     EXPECT_NE(s.getPop(0), s.getPop(2));
 }
 
-}  // namespace
+} // namespace

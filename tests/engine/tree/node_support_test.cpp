@@ -27,8 +27,8 @@ State partition(const Data& data, const std::string& pops)
 
 TreeBuilder treeFromText(const Data& data, const std::string& newick)
 {
-    return TreeBuilder::TreeBuilderFromNewick(&data,
-        std::make_unique<State>(partition(data, "(" + std::string("a") + ")(b)(c)(d)(e)")), newick,
+    return TreeBuilder::TreeBuilderFromNewick(
+        &data, std::make_unique<State>(partition(data, "(" + std::string("a") + ")(b)(c)(d)(e)")), newick,
         false);
 }
 
@@ -42,7 +42,7 @@ const PopTreeNode* nodeAbove(const TreeBuilder& tree, const std::vector<int>& le
 }
 
 class NodeSupportTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { initRng(true); }
 };
 
@@ -77,8 +77,8 @@ TEST_F(NodeSupportTest, SupportsOnAHandMadeTreeAndFile)
 {
     const Data data = blockData({0, 0, 1, 1, 1}, 20, 3);
     TreeBuilder tree = treeFromText(data, "((a:1,b:1):1,(c:1,(d:0.5,e:0.5):0.5):1);");
-    TagFileReader reader(writeMcmcFile("support.mcmc.xml",
-        {{"(a,b)(c,d,e)"}, {"(a,b)(c)(d,e)"}, {"(a)(b,c)(d)(e)"}}));
+    TagFileReader reader(
+        writeMcmcFile("support.mcmc.xml", {{"(a,b)(c,d,e)"}, {"(a,b)(c)(d,e)"}, {"(a)(b,c)(d)(e)"}}));
     const NodeSupport support(&data, &reader, tree.getNodes(), false);
     EXPECT_EQ(support.getRecordCount(), 3);
 
@@ -88,10 +88,10 @@ TEST_F(NodeSupportTest, SupportsOnAHandMadeTreeAndFile)
         double support;
     };
     const std::vector<Expect> expected = {
-        {{0, 1}, 2 * third},     // (a,b): records 1 and 2
-        {{3, 4}, 2 * third},     // (d,e): records 2 and 3
-        {{2, 3, 4}, 2 * third},  // (c,(d,e)): records 1 and 2
-        {{0}, third},            // a alone in record 3
+        {{0, 1}, 2 * third},    // (a,b): records 1 and 2
+        {{3, 4}, 2 * third},    // (d,e): records 2 and 3
+        {{2, 3, 4}, 2 * third}, // (c,(d,e)): records 1 and 2
+        {{0}, third},           // a alone in record 3
         {{1}, 0.0},
         {{2}, third},
         {{3}, third},
@@ -103,7 +103,7 @@ TEST_F(NodeSupportTest, SupportsOnAHandMadeTreeAndFile)
         ASSERT_NE(node, nullptr);
         EXPECT_NEAR(node->support, e.support, 1e-15);
     }
-    EXPECT_EQ(tree.getRoot()->support, -1.0);  // no parent: no support
+    EXPECT_EQ(tree.getRoot()->support, -1.0); // no parent: no support
     EXPECT_EQ(support.getExactSums()[static_cast<std::size_t>(tree.getRoot()->id)], 3.0);
 }
 
@@ -111,7 +111,7 @@ TEST_F(NodeSupportTest, NoRecordLeavesEverySupportUnset)
 {
     const Data data = blockData({0, 0, 1, 1, 1}, 20, 3);
     TreeBuilder tree = treeFromText(data, "((a:1,b:1):1,(c:1,(d:0.5,e:0.5):0.5):1);");
-    tree.getNodes()[0]->support = 0.4;  // an earlier value is cleared too
+    tree.getNodes()[0]->support = 0.4; // an earlier value is cleared too
     TagFileReader reader(writeMcmcFile("empty.mcmc.xml", {}));
     const NodeSupport support(&data, &reader, tree.getNodes(), false);
     EXPECT_EQ(support.getRecordCount(), 0);
@@ -122,8 +122,8 @@ TEST_F(NodeSupportTest, NoRecordLeavesEverySupportUnset)
 TEST_F(NodeSupportTest, CombNodesInsideAPopulationGetNoOrZeroSupport)
 {
     const Data data = blockData({0, 0, 0, 1, 1}, 40, 3);
-    TreeBuilder tree = TreeBuilder::TreeBuilderFromState(&data,
-        std::make_unique<State>(partition(data, "(a,b,c)(d,e)")), nullptr, -1, false, 10, 0);
+    TreeBuilder tree = TreeBuilder::TreeBuilderFromState(
+        &data, std::make_unique<State>(partition(data, "(a,b,c)(d,e)")), nullptr, -1, false, 10, 0);
     testing::internal::CaptureStdout();
     tree.mergeRun(nullptr, false, 0);
     testing::internal::GetCapturedStdout();
@@ -134,9 +134,9 @@ TEST_F(NodeSupportTest, CombNodesInsideAPopulationGetNoOrZeroSupport)
     const PopTreeNode* a = tree.getNodes()[0];
     ASSERT_NE(abc, nullptr);
     ASSERT_NE(ab, nullptr);
-    EXPECT_NEAR(abc->support, 0.5, 1e-15);  // a merge child
-    EXPECT_EQ(ab->support, 0.0);             // inside the comb, its parent a merge node
-    EXPECT_EQ(a->support, -1.0);             // neither it nor its parent a merge node
+    EXPECT_NEAR(abc->support, 0.5, 1e-15); // a merge child
+    EXPECT_EQ(ab->support, 0.0);           // inside the comb, its parent a merge node
+    EXPECT_EQ(a->support, -1.0);           // neither it nor its parent a merge node
 }
 
 // A random binary tree over the rows built by random joins, some rows left
@@ -158,8 +158,8 @@ TEST_F(NodeSupportTest, FastScoringAgreesWithTheLiteralScoreOnRandomTrees)
         std::string singles;
         for (int i = 0; i < n; ++i)
             singles += "(" + data.getName(i) + ")";
-        TreeBuilder tree = TreeBuilder::TreeBuilderFromState(&data,
-            std::make_unique<State>(partition(data, singles)), nullptr, -1, false, 3, 0);
+        TreeBuilder tree = TreeBuilder::TreeBuilderFromState(
+            &data, std::make_unique<State>(partition(data, singles)), nullptr, -1, false, 3, 0);
         testing::internal::CaptureStdout();
         tree.mergeRun(nullptr, false, 0);
         testing::internal::GetCapturedStdout();
@@ -200,7 +200,7 @@ TEST_F(NodeSupportTest, VerboseLinesFrameTheRun)
     testing::internal::CaptureStdout();
     const NodeSupport support(&data, &reader, tree.getNodes(), true);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-        "Creating average coincidence...\nFinished creating mean distance matrix.\n");
+              "Creating average coincidence...\nFinished creating mean distance matrix.\n");
 }
 
-}  // namespace
+} // namespace

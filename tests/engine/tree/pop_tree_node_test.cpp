@@ -55,8 +55,7 @@ struct ReadTree {
     std::vector<PopTreeNode*> nodes;
     PopTreeNode* root = nullptr;
 
-    ReadTree(const Data& data, const std::string& text)
-        : nodes(data.copyMatrix.size(), nullptr)
+    ReadTree(const Data& data, const std::string& text) : nodes(data.copyMatrix.size(), nullptr)
     {
         root = PopTreeNode::PopTreeNodeFromNewick(&data, text, nullptr, nodes);
         for (PopTreeNode*& node : nodes) {
@@ -138,7 +137,7 @@ std::string captureErrorOf(const std::function<void()>& action, const std::strin
     return testing::internal::GetCapturedStderr();
 }
 
-}  // namespace
+} // namespace
 
 // ---- Writer ------------------------------------------------------------------
 
@@ -224,8 +223,7 @@ TEST(PopTreeNodeReader, StoresLeavesInTheirSlotsAndAppendsInternalNodes)
     const Data data = makeData({"A", "B", "C"});
     std::vector<PopTreeNode*> nodes(3, nullptr);
     PopTreeNode parent;
-    PopTreeNode* root =
-        PopTreeNode::PopTreeNodeFromNewick(&data, "(C:3,(B:1,A:1):2):0", &parent, nodes);
+    PopTreeNode* root = PopTreeNode::PopTreeNodeFromNewick(&data, "(C:3,(B:1,A:1):2):0", &parent, nodes);
     ASSERT_EQ(nodes.size(), 5u);
     EXPECT_EQ(root->parent, &parent);
     EXPECT_EQ(nodes[4], root);
@@ -321,7 +319,7 @@ TEST(PopTreeNodeReader, RefusesUnknownAndRepeatedNamesNamingEachOne)
         {"(A:1,A:1):0", {"\"A\"", "twice"}},
         {"((A:1,B:1):1,B:2):0", {"\"B\"", "twice"}},
         {"(Q:1,(A:1,Z:1):1):0;", {"\"Q\"", "\"Z\""}},
-        {"(a:1,B:1):0", {"\"a\""}},  // names compare exactly
+        {"(a:1,B:1):0", {"\"a\""}}, // names compare exactly
         {"(A :1,B:1):0", {"\"A \""}},
     };
     for (const Case& c : cases) {
@@ -385,7 +383,7 @@ TEST(PopTreeNodeReader, TextRoutines)
 
     EXPECT_EQ(PopTreeNode::findTopLevelChar("(A:1,B:2)0.5:3", ':', 0), 12);
     EXPECT_EQ(PopTreeNode::findTopLevelChar("(A:1,B:2)", ':', 0), 8);
-    EXPECT_EQ(PopTreeNode::findTopLevelChar("B:2)0.5", ':', 0), 1);  // the ")" closes below 0
+    EXPECT_EQ(PopTreeNode::findTopLevelChar("B:2)0.5", ':', 0), 1); // the ")" closes below 0
     EXPECT_EQ(PopTreeNode::findTopLevelChar("A", ':', 0), 0);
     EXPECT_EQ(PopTreeNode::findTopLevelChar("a:b:1", ':', 2), 3);
 
@@ -396,20 +394,12 @@ TEST(PopTreeNodeReader, TextRoutines)
         double value;
     };
     const std::vector<Number> numbers = {
-        {":2.5e+00", 0, 8, 2.5},
-        {":  -3", 0, 5, -3.0},
-        {")0.750|0.800:", 0, 12, 0.75},
-        {":1.5e+00;", 0, 9, 1.5},
-        {":12", 0, 2, 1.0},        // only to-from-1 characters are read
-        {":.5", 0, 3, 0.0},        // a number begins with a digit
-        {":0x10", 0, 5, 0.0},
-        {":inf", 0, 4, 0.0},
-        {":nan", 0, 4, 0.0},
-        {":5.", 0, 3, 5.0},
-        {":1e", 0, 3, 1.0},
-        {":1e-400", 0, 7, 0.0},
-        {"abc", 0, 0, 0.0},
-        {"a:", 1, 2, 0.0},
+        {":2.5e+00", 0, 8, 2.5},  {":  -3", 0, 5, -3.0}, {")0.750|0.800:", 0, 12, 0.75},
+        {":1.5e+00;", 0, 9, 1.5}, {":12", 0, 2, 1.0}, // only to-from-1 characters are read
+        {":.5", 0, 3, 0.0},                           // a number begins with a digit
+        {":0x10", 0, 5, 0.0},     {":inf", 0, 4, 0.0},   {":nan", 0, 4, 0.0},
+        {":5.", 0, 3, 5.0},       {":1e", 0, 3, 1.0},    {":1e-400", 0, 7, 0.0},
+        {"abc", 0, 0, 0.0},       {"a:", 1, 2, 0.0},
     };
     for (const Number& n : numbers) {
         SCOPED_TRACE(n.text);
@@ -479,7 +469,7 @@ TEST(PopTreeNodeLayout, PopulationNodeTakesItsWeightAndCollapsesItsMembers)
     root->setWeights(1.0);
     EXPECT_EQ(root->setPositions(0.0, 1.0), 3.0);
     EXPECT_EQ(pq->position, 1.0);
-    EXPECT_EQ(p->position, 1.0);  // members keep their leaf-unit positions
+    EXPECT_EQ(p->position, 1.0); // members keep their leaf-unit positions
     EXPECT_EQ(q->position, 2.0);
 
     const double total = 3.0;
@@ -522,7 +512,7 @@ TEST(PopTreeNodeLayout, NormaliseRefusesAMemberWithoutItsPopulationNode)
     } catch (const TextError& e) {
         EXPECT_STREQ(e.what(), "Node error: inconsistency with the popnodes?");
     }
-    EXPECT_NEAR(pq->x, 0.5, 1e-12);  // visited before the failure
+    EXPECT_NEAR(pq->x, 0.5, 1e-12); // visited before the failure
 }
 
 TEST(PopTreeNodeLayout, NonPositiveTotalLeavesPositionsAlone)
@@ -628,7 +618,7 @@ TEST(PopTreeNodeOrdering, SwapAndOptimiseExchangeTheChildren)
     EXPECT_EQ(root->left, bc);
     EXPECT_EQ(root->right, a);
     EXPECT_THROW(root->swapChildren(rows, {0}, {3}), TextError);
-    EXPECT_EQ(root->left, bc);  // a refused swap changes nothing
+    EXPECT_EQ(root->left, bc); // a refused swap changes nothing
 
     std::swap(root->left, root->right);
     const double expected = PopTreeNode::orderScore(rows, {0, 2, 1});

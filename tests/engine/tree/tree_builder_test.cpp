@@ -37,12 +37,14 @@ std::vector<std::string> letters(int n)
 Data blockData(const std::vector<int>& group, double within, double between)
 {
     const int n = static_cast<int>(group.size());
-    std::vector<std::vector<double>> m(static_cast<std::size_t>(n), std::vector<double>(static_cast<std::size_t>(n), 0.0));
+    std::vector<std::vector<double>> m(static_cast<std::size_t>(n),
+                                       std::vector<double>(static_cast<std::size_t>(n), 0.0));
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
             if (i == j)
                 continue;
-            const double base = group[static_cast<std::size_t>(i)] == group[static_cast<std::size_t>(j)] ? within : between;
+            const double base =
+                group[static_cast<std::size_t>(i)] == group[static_cast<std::size_t>(j)] ? within : between;
             m[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = base + 0.37 * ((i * 7 + j * 3) % 5);
         }
     }
@@ -71,8 +73,7 @@ std::set<int> leafSet(const PopTreeNode* node)
 }
 
 // Runs f with standard output captured and returns what it printed.
-template <class F>
-std::string captureStdout(F&& f)
+template <class F> std::string captureStdout(F&& f)
 {
     testing::internal::CaptureStdout();
     try {
@@ -84,8 +85,7 @@ std::string captureStdout(F&& f)
     return testing::internal::GetCapturedStdout();
 }
 
-template <class F>
-std::string captureStderr(F&& f)
+template <class F> std::string captureStderr(F&& f)
 {
     testing::internal::CaptureStderr();
     try {
@@ -121,7 +121,7 @@ int countOf(const std::string& text, const std::string& what)
 }
 
 class TreeBuilderTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { initRng(true); }
 };
 
@@ -130,11 +130,11 @@ protected:
 TEST_F(TreeBuilderTest, OnePopulationPerIndividualFillsEverySlotAndEndsInTheRoot)
 {
     const Data data = blockData({0, 0, 1, 1, 2}, 30, 5);
-    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletons(data)),
-        nullptr, -1, false, 10000, 0);
-    ASSERT_EQ(builder.getNodes().size(), 9u);  // 2N - 1
+    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletons(data)), nullptr,
+                                                            -1, false, 10000, 0);
+    ASSERT_EQ(builder.getNodes().size(), 9u); // 2N - 1
     for (int p = 0; p < 5; ++p)
-        EXPECT_EQ(builder.getPopNodeId(p), p);  // every population is its own leaf
+        EXPECT_EQ(builder.getPopNodeId(p), p); // every population is its own leaf
     EXPECT_EQ(builder.getRoot(), builder.getNodes().back());
 
     captureStdout([&] { builder.mergeRun(nullptr, false, 0); });
@@ -164,8 +164,8 @@ TEST_F(TreeBuilderTest, PopulationMembersBecomeACombJustAboveTheLeaves)
 {
     const Data data = blockData({0, 1, 2, 3, 4, 5, 6, 4, 7, 4}, 30, 5);
     // e, h, j are rows 4, 7, 9.
-    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data,
-        stateOf(data, "(a)(b)(c)(d)(e,h,j)(f)(g)(i)"), nullptr, -1, false, 10000, 0);
+    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(
+        &data, stateOf(data, "(a)(b)(c)(d)(e,h,j)(f)(g)(i)"), nullptr, -1, false, 10000, 0);
     const std::vector<PopTreeNode*>& nodes = builder.getNodes();
     ASSERT_EQ(nodes.size(), 19u);
     const PopTreeNode* first = nodes[10];
@@ -188,11 +188,10 @@ TEST_F(TreeBuilderTest, StateMustDescribeTheRowsOfTheData)
 {
     const Data data = blockData({0, 0, 1}, 30, 5);
     const Data other = blockData({0, 0, 1, 1}, 30, 5);
-    EXPECT_THROW(TreeBuilder::TreeBuilderFromState(&data, stateOf(other, singletons(other)),
-                     nullptr, -1, false, 10, 0),
-        TextError);
-    EXPECT_THROW(TreeBuilder::TreeBuilderFromState(&data, nullptr, nullptr, -1, false, 10, 0),
-        TextError);
+    EXPECT_THROW(TreeBuilder::TreeBuilderFromState(&data, stateOf(other, singletons(other)), nullptr, -1,
+                                                   false, 10, 0),
+                 TextError);
+    EXPECT_THROW(TreeBuilder::TreeBuilderFromState(&data, nullptr, nullptr, -1, false, 10, 0), TextError);
 }
 
 // ---- linknodes ---------------------------------------------------------------------
@@ -200,25 +199,21 @@ TEST_F(TreeBuilderTest, StateMustDescribeTheRowsOfTheData)
 TEST_F(TreeBuilderTest, LinknodesRefusesSelfMergesBadNodesAndAFullList)
 {
     const Data data = blockData({0, 1, 2}, 30, 5);
-    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a,b)(c)"),
-        nullptr, -1, false, 10, 0);
+    TreeBuilder builder =
+        TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a,b)(c)"), nullptr, -1, false, 10, 0);
     // a and b already share the node in slot 3.
-    std::string err = captureStderr([&] {
-        EXPECT_THROW(builder.linknodes(0, 1, 1.0, false, false, false), TextError);
-    });
+    std::string err =
+        captureStderr([&] { EXPECT_THROW(builder.linknodes(0, 1, 1.0, false, false, false), TextError); });
     EXPECT_NE(err.find("Error: tried to merge a population with itself!"), std::string::npos);
     EXPECT_EQ(builder.getNextNode(), 4);
 
-    err = captureStderr([&] {
-        EXPECT_THROW(builder.linknodes(0, 5, 1.0, true, true, false), TextError);
-    });
+    err = captureStderr([&] { EXPECT_THROW(builder.linknodes(0, 5, 1.0, true, true, false), TextError); });
     EXPECT_NE(err.find("BAD NODE"), std::string::npos);
 
-    builder.linknodes(0, 1, 1.0, true, true, false);  // the two populations
+    builder.linknodes(0, 1, 1.0, true, true, false); // the two populations
     EXPECT_EQ(builder.getNextNode(), 5);
     ASSERT_EQ(builder.getPopNodeIds().size(), 1u);
     EXPECT_EQ(builder.getPopNodeId(0), 4);
-
 }
 
 TEST_F(TreeBuilderTest, LinknodesThrowsWhenNoSlotIsLeft)
@@ -226,8 +221,8 @@ TEST_F(TreeBuilderTest, LinknodesThrowsWhenNoSlotIsLeft)
     // With A fixed there are 2N - 2 = 4 slots: the three leaves and one join.
     Data data = blockData({0, 1, 1}, 30, 5);
     data.mergeSuperIndividual("*A", {0});
-    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(A)(b)(c)"),
-        nullptr, -1, false, 10, 0);
+    TreeBuilder builder =
+        TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(A)(b)(c)"), nullptr, -1, false, 10, 0);
     ASSERT_EQ(builder.getNodes().size(), 4u);
     builder.linknodes(1, 2, 1.0, false, true, false);
     std::string err;
@@ -248,13 +243,13 @@ TEST_F(TreeBuilderTest, GreedyStepKeepsTheStateWhenEveryMergeLowersThePosterior)
 {
     const std::vector<int> group = {0, 0, 0, 1, 1, 1, 2, 2, 2};
     const Data data = blockData(group, 60, 1);
-    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data,
-        stateOf(data, "(a,b,c)(d,e,f)(g,h,i)"), nullptr, -1, false, 10000, 0);
+    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a,b,c)(d,e,f)(g,h,i)"),
+                                                            nullptr, -1, false, 10000, 0);
     const double before = builder.getState()->posterior();
     EXPECT_FALSE(builder.mergeStep(10000, true, 0));
     EXPECT_EQ(builder.getState()->numPops(), 3);
     EXPECT_DOUBLE_EQ(builder.getState()->posterior(), before);
-    EXPECT_EQ(builder.getNextNode(), 9 + 6);  // only the three combs
+    EXPECT_EQ(builder.getNextNode(), 9 + 6); // only the three combs
 }
 
 TEST_F(TreeBuilderTest, NonGreedyStepMergesTheBestPairEvenWhenItLowersThePosterior)
@@ -262,8 +257,8 @@ TEST_F(TreeBuilderTest, NonGreedyStepMergesTheBestPairEvenWhenItLowersThePosteri
     const std::vector<int> group = {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3};
     const Data data = blockData(group, 60, 1);
     const std::string pops = "(a,b,c)(d,e,f)(g,h,i)(j,k)";
-    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, pops), nullptr,
-        -1, false, 10000, 0);
+    TreeBuilder builder =
+        TreeBuilder::TreeBuilderFromState(&data, stateOf(data, pops), nullptr, -1, false, 10000, 0);
     const State start = *builder.getState();
 
     // The best pair by an independent search over all pairs.
@@ -294,8 +289,8 @@ TEST_F(TreeBuilderTest, NonGreedyStepMergesTheBestPairEvenWhenItLowersThePosteri
 TEST_F(TreeBuilderTest, MaxMergesZeroTestsAllPairs)
 {
     const Data data = blockData({0, 0, 1, 1, 2, 2}, 30, 5);
-    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletons(data)),
-        nullptr, -1, false, 0, 0);
+    TreeBuilder builder =
+        TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletons(data)), nullptr, -1, false, 0, 0);
     const std::string out = captureStdout([&] { builder.mergeRun(nullptr, false, 0); });
     EXPECT_EQ(out.find("NOT TESTING ALL"), std::string::npos);
     EXPECT_EQ(builder.getState()->numPops(), 1);
@@ -306,8 +301,8 @@ TEST_F(TreeBuilderTest, MaxMergesZeroTestsAllPairs)
 TEST_F(TreeBuilderTest, FewCandidatesPrintTheWarningOncePerBuilder)
 {
     const Data data = blockData({0, 0, 1, 1, 2}, 30, 5);
-    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletons(data)),
-        nullptr, -1, false, 3, 0);
+    TreeBuilder builder =
+        TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletons(data)), nullptr, -1, false, 3, 0);
     const std::string out = captureStdout([&] { builder.mergeRun(nullptr, false, 0); });
     // 5 populations: 10 pairs, more than 3; then 4 populations: 6 pairs.
     EXPECT_EQ(countOf(out, "WARNING!  NOT TESTING ALL 10 COMBINATIONS! (max 3)\n"), 1);
@@ -342,12 +337,12 @@ TEST_P(ContinentsTest, ContinentsStayOutOfTheTree)
 {
     const Data data = dataWithContinents(6);
     ASSERT_EQ(data.numStarGroups, 2);
-    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletons(data)),
-        nullptr, -1, false, GetParam().maxMerges, 0);
+    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletons(data)), nullptr,
+                                                            -1, false, GetParam().maxMerges, 0);
     ASSERT_EQ(builder.getNodes().size(), 2u * 8 - 2 - 1);
     std::string err;
     captureStdout([&] { err = captureStderr([&] { builder.mergeRun(nullptr, false, 1); }); });
-    EXPECT_EQ(builder.getState()->numPops(), 3);  // the two continents and one population
+    EXPECT_EQ(builder.getState()->numPops(), 3); // the two continents and one population
     EXPECT_EQ(builder.getNextNode(), 13);
     EXPECT_EQ(builder.getRoot(), builder.getNodes().back());
     EXPECT_EQ(leafSet(builder.getRoot()), (std::set<int>{2, 3, 4, 5, 6, 7}));
@@ -358,9 +353,11 @@ TEST_P(ContinentsTest, ContinentsStayOutOfTheTree)
 }
 
 INSTANTIATE_TEST_SUITE_P(Candidates, ContinentsTest,
-    testing::Values(CandidateCase{"AllPairs", 10000}, CandidateCase{"RandomPairs", 3},
-        CandidateCase{"OnePair", 1}),
-    [](const testing::TestParamInfo<CandidateCase>& info) { return std::string(info.param.name); });
+                         testing::Values(CandidateCase{"AllPairs", 10000}, CandidateCase{"RandomPairs", 3},
+                                         CandidateCase{"OnePair", 1}),
+                         [](const testing::TestParamInfo<CandidateCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(TreeBuilderTest, RandomCandidatesAreDrawnAmongPopulationsWithoutAFixedMember)
 {
@@ -372,8 +369,8 @@ TEST_F(TreeBuilderTest, RandomCandidatesAreDrawnAmongPopulationsWithoutAFixedMem
     for (int r = 0; r < 5; ++r)
         data.mergeSuperIndividual("*C" + std::to_string(r), {r});
     for (int trial = 0; trial < 20; ++trial) {
-        TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data,
-            stateOf(data, singletons(data)), nullptr, -1, false, 1, 0);
+        TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletons(data)),
+                                                                nullptr, -1, false, 1, 0);
         bool merged = false;
         captureStdout([&] { merged = builder.mergeStep(1, false, 0); });
         EXPECT_TRUE(merged) << "trial " << trial;
@@ -383,11 +380,11 @@ TEST_F(TreeBuilderTest, RandomCandidatesAreDrawnAmongPopulationsWithoutAFixedMem
 
 TEST_F(TreeBuilderTest, APopulationHoldingAFixedMemberMakesTheRunFail)
 {
-    Data data = dataWithContinents(4);  // A, B fixed; c, d, e, f
+    Data data = dataWithContinents(4); // A, B fixed; c, d, e, f
     TreeBuilder* built = nullptr;
     std::string err = captureStderr([&] {
-        built = new TreeBuilder(TreeBuilder::TreeBuilderFromState(&data,
-            stateOf(data, "(A,c,d)(B)(e)(f)"), nullptr, -1, false, 10000, 0));
+        built = new TreeBuilder(TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(A,c,d)(B)(e)(f)"),
+                                                                  nullptr, -1, false, 10000, 0));
     });
     std::unique_ptr<TreeBuilder> builder(built);
     EXPECT_NE(err.find("WARNING!!! AA plist=2 But ignoring population!"), std::string::npos);
@@ -395,9 +392,8 @@ TEST_F(TreeBuilderTest, APopulationHoldingAFixedMemberMakesTheRunFail)
     const PopTreeNode* group = builder->getNodes()[static_cast<std::size_t>(builder->getPopNodeId(0))];
     EXPECT_EQ(leafSet(group), (std::set<int>{2, 3}));
 
-    err = captureStderr([&] {
-        captureStdout([&] { EXPECT_THROW(builder->mergeRun(nullptr, false, 0), TextError); });
-    });
+    err = captureStderr(
+        [&] { captureStdout([&] { EXPECT_THROW(builder->mergeRun(nullptr, false, 0), TextError); }); });
     EXPECT_NE(err.find("WARNING!!! VV plist=3 But ignoring population!"), std::string::npos);
 }
 
@@ -419,7 +415,7 @@ std::vector<HeightStep> runRecordingHeights(TreeBuilder& builder)
             if (!builder.mergeStep(builder.getMaxMerges(), false, 0))
                 break;
             steps.push_back({before, builder.getState()->posterior(),
-                builder.getNodes()[static_cast<std::size_t>(slot)]->height});
+                             builder.getNodes()[static_cast<std::size_t>(slot)]->height});
             if (builder.getState()->numPops() == 1)
                 break;
         }
@@ -430,8 +426,8 @@ std::vector<HeightStep> runRecordingHeights(TreeBuilder& builder)
 TEST_F(TreeBuilderTest, HeightModeOneCountsTheMerges)
 {
     const Data data = blockData({0, 0, 1, 1, 2, 3}, 40, 5);
-    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data,
-        stateOf(data, "(a,b)(c,d)(e)(f)"), nullptr, -1, false, 10000, 1);
+    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a,b)(c,d)(e)(f)"), nullptr,
+                                                            -1, false, 10000, 1);
     const std::vector<HeightStep> steps = runRecordingHeights(builder);
     ASSERT_EQ(steps.size(), 3u);
     for (std::size_t k = 0; k < steps.size(); ++k)
@@ -441,8 +437,8 @@ TEST_F(TreeBuilderTest, HeightModeOneCountsTheMerges)
 TEST_F(TreeBuilderTest, HeightModeTwoAddsTheDropInPosteriorOrOne)
 {
     const Data data = blockData({0, 0, 0, 1, 1, 1, 2, 2, 3}, 60, 2);
-    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data,
-        stateOf(data, "(a,b,c)(d,e,f)(g)(h)(i)"), nullptr, -1, false, 10000, 2);
+    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a,b,c)(d,e,f)(g)(h)(i)"),
+                                                            nullptr, -1, false, 10000, 2);
     const std::vector<HeightStep> steps = runRecordingHeights(builder);
     ASSERT_EQ(steps.size(), 4u);
     double expected = 0.0;
@@ -453,7 +449,7 @@ TEST_F(TreeBuilderTest, HeightModeTwoAddsTheDropInPosteriorOrOne)
         expected += drop > 1.0 ? drop : 1.0;
         EXPECT_NEAR(step.height, expected, 1e-9 * expected);
     }
-    EXPECT_TRUE(sawLargeDrop);  // the test covers both branches
+    EXPECT_TRUE(sawLargeDrop); // the test covers both branches
 }
 
 // ---- Simulated data --------------------------------------------------------------
@@ -481,8 +477,8 @@ TEST_F(TreeBuilderTest, TopSplitSeparatesTheContinentsOfSimulatedData)
         }
         pops += ")";
     }
-    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, pops, 1.0),
-        nullptr, -1, false, 10000, 0);
+    TreeBuilder builder =
+        TreeBuilder::TreeBuilderFromState(&data, stateOf(data, pops, 1.0), nullptr, -1, false, 10000, 0);
     captureStdout([&] { builder.mergeRun(nullptr, false, 1); });
 
     const PopTreeNode* root = builder.getRoot();
@@ -504,8 +500,8 @@ TEST_F(TreeBuilderTest, HyperModeTwoWritesARecordAroundEveryStep)
     const std::vector<double> prior = {2.0, 2.0, 0.01, 0.01};
     auto state = std::make_unique<State>(
         State::StateFromText(&data, "(a,b)(c,d)(e)", prior, 1.0, 4, false, 1.0, nullptr, -1, 1));
-    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, std::move(state), nullptr, -1,
-        false, 10000, 0);
+    TreeBuilder builder =
+        TreeBuilder::TreeBuilderFromState(&data, std::move(state), nullptr, -1, false, 10000, 0);
     const std::string out = captureStdout([&] { builder.mergeRun(nullptr, false, 2); });
     // One record before the run and one after each of the two steps.
     EXPECT_EQ(countOf(out, "<Iteration>"), 3);
@@ -519,10 +515,10 @@ TEST_F(TreeBuilderTest, HyperModeOneRunEqualsStepsWithCappingBetweenThem)
     // as a literal reading does, must not change the tree.
     const Data data = blockData({0, 0, 0, 1, 1, 2, 2, 2, 3}, 30, 4);
     const std::string pops = "(a,b)(c)(d,e)(f,g)(h)(i)";
-    TreeBuilder run = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, pops), nullptr, -1,
-        false, 10000, 0);
-    TreeBuilder steps = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, pops), nullptr, -1,
-        false, 10000, 0);
+    TreeBuilder run =
+        TreeBuilder::TreeBuilderFromState(&data, stateOf(data, pops), nullptr, -1, false, 10000, 0);
+    TreeBuilder steps =
+        TreeBuilder::TreeBuilderFromState(&data, stateOf(data, pops), nullptr, -1, false, 10000, 0);
     captureStdout([&] {
         run.mergeRun(nullptr, false, 1);
         while (steps.mergeStep(10000, false, 1) && steps.getState()->numPops() > 1)
@@ -536,8 +532,8 @@ TEST_F(TreeBuilderTest, MergeRunLeavesTheCallersDataUntouched)
 {
     const Data data = blockData({0, 0, 1, 1, 2}, 30, 5);
     const std::vector<std::vector<double>> before = data.copyMatrix;
-    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a,b)(c,d)(e)"),
-        nullptr, -1, false, 10000, 0);
+    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a,b)(c,d)(e)"), nullptr,
+                                                            -1, false, 10000, 0);
     captureStdout([&] { builder.mergeRun(nullptr, false, 1); });
     EXPECT_EQ(data.copyMatrix, before);
 }
@@ -581,15 +577,14 @@ TEST(TreeBuilderProgress, SmallRunsDrawEveryStepAndEmptyTotalsNothing)
 TEST_F(TreeBuilderTest, HeaderLinesFollowTheirConditions)
 {
     const Data data = blockData({0, 0, 1}, 30, 5);
-    const TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data,
-        stateOf(data, "(a,b)(c)"), nullptr, -1, false, 10, 0);
+    const TreeBuilder builder =
+        TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a,b)(c)"), nullptr, -1, false, 10, 0);
     std::ostringstream full;
     builder.writeHeader(full, "run.mcmc.xml", "MergeTree", 1.0, 10000);
-    EXPECT_EQ(full.str(),
-        "<?xml version = '1.0' encoding = 'UTF-8'?>\n<outputFile>\n<header>\n"
-        "<runtype>MergeTree</runtype>\n<inflation>1</inflation>\n<burnin>10000</burnin>\n"
-        "<datafilename></datafilename>\n<mcmcfilename>run.mcmc.xml</mcmcfilename>\n"
-        "<copymodel>1</copymodel>\n</header>\n");
+    EXPECT_EQ(full.str(), "<?xml version = '1.0' encoding = 'UTF-8'?>\n<outputFile>\n<header>\n"
+                          "<runtype>MergeTree</runtype>\n<inflation>1</inflation>\n<burnin>10000</burnin>\n"
+                          "<datafilename></datafilename>\n<mcmcfilename>run.mcmc.xml</mcmcfilename>\n"
+                          "<copymodel>1</copymodel>\n</header>\n");
     EXPECT_EQ(full.precision(), 12);
 
     std::ostringstream bare;
@@ -609,8 +604,8 @@ TEST_F(TreeBuilderTest, HeaderLinesFollowTheirConditions)
 TEST_F(TreeBuilderTest, TreeLineEndsWithTheRootAtLengthZero)
 {
     const Data data = blockData({0, 1}, 30, 5);
-    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a)(b)"),
-        nullptr, -1, false, 10, 0);
+    TreeBuilder builder =
+        TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a)(b)"), nullptr, -1, false, 10, 0);
     captureStdout([&] { builder.mergeRun(nullptr, false, 0); });
     std::ostringstream tagged;
     builder.writeTree(tagged, true);
@@ -623,8 +618,8 @@ TEST_F(TreeBuilderTest, TreeLineEndsWithTheRootAtLengthZero)
 TEST_F(TreeBuilderTest, MergeRunWritesThePosteriorAndTheTreeToItsStream)
 {
     const Data data = blockData({0, 0, 1}, 30, 5);
-    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a,b)(c)"),
-        nullptr, -1, false, 10, 0);
+    TreeBuilder builder =
+        TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a,b)(c)"), nullptr, -1, false, 10, 0);
     std::ostringstream out;
     captureStdout([&] { builder.mergeRun(&out, false, 0); });
     const std::string text = out.str();
@@ -639,8 +634,8 @@ TEST_F(TreeBuilderTest, AWrittenTreeFileReadsBackToTheSameTree)
 {
     const std::vector<int> group = {0, 0, 1, 1, 1, 2, 3};
     const Data data = blockData(group, 40, 3);
-    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data,
-        stateOf(data, "(a,b)(c,d,e)(f)(g)"), nullptr, -1, false, 10000, 0);
+    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a,b)(c,d,e)(f)(g)"),
+                                                            nullptr, -1, false, 10000, 0);
     captureStdout([&] { builder.mergeRun(nullptr, false, 1); });
     builder.getNodes()[static_cast<std::size_t>(builder.getNextNode() - 2)]->support = 0.25;
 
@@ -649,8 +644,8 @@ TEST_F(TreeBuilderTest, AWrittenTreeFileReadsBackToTheSameTree)
         std::ofstream file(path);
         builder.writeHeader(file, "run.mcmc.xml", "MergeTree", 1.0, 10);
         file << "<Iteration>\n";
-        State shown = State::StateFromText(&data, "(a,b)(c,d,e)(f)(g)", kFixedPrior, 1.0, 4,
-            false, 1.0, nullptr, -1, 1);
+        State shown = State::StateFromText(&data, "(a,b)(c,d,e)(f)(g)", kFixedPrior, 1.0, 4, false, 1.0,
+                                           nullptr, -1, 1);
         shown.printPop(file);
         file << "</Iteration>\n";
         builder.writeTree(file, true);
@@ -673,15 +668,15 @@ TEST_F(TreeBuilderTest, AWrittenTreeFileReadsBackToTheSameTree)
 TEST_F(TreeBuilderTest, NewickTextFillsMissingLeavesWithDefaultNodes)
 {
     const Data data = blockData({0, 1, 2, 3}, 30, 5);
-    const TreeBuilder builder = TreeBuilder::TreeBuilderFromNewick(&data,
-        stateOf(data, "(a)(b)(c)(d)"), "((a:1,b:1):1,d:2);", false);
+    const TreeBuilder builder =
+        TreeBuilder::TreeBuilderFromNewick(&data, stateOf(data, "(a)(b)(c)(d)"), "((a:1,b:1):1,d:2);", false);
     ASSERT_EQ(builder.getNodes().size(), 6u);
-    EXPECT_EQ(builder.getNodes()[2]->parent, nullptr);  // c is not in the tree
+    EXPECT_EQ(builder.getNodes()[2]->parent, nullptr); // c is not in the tree
     EXPECT_EQ(builder.getNodes()[2]->id, 2);
     EXPECT_EQ(builder.getRoot()->id, 5);
     EXPECT_EQ(builder.getRoot()->leafIds(), (std::vector<int>{0, 1, 3}));
-    EXPECT_THROW(TreeBuilder::TreeBuilderFromNewick(&data, stateOf(data, "(a)(b)(c)(d)"),
-                     "((a:1,x:1):1,d:2);", false),
+    EXPECT_THROW(
+        TreeBuilder::TreeBuilderFromNewick(&data, stateOf(data, "(a)(b)(c)(d)"), "((a:1,x:1):1,d:2);", false),
         TextError);
 }
 
@@ -690,8 +685,8 @@ TEST_F(TreeBuilderTest, SetDataRepointsBuilderAndState)
     const Data data = blockData({0, 0, 1}, 30, 5);
     const Data copy(data);
     const Data wrong = blockData({0, 0, 1, 1}, 30, 5);
-    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&copy, stateOf(copy, "(a,b)(c)"),
-        nullptr, -1, false, 10, 0);
+    TreeBuilder builder =
+        TreeBuilder::TreeBuilderFromState(&copy, stateOf(copy, "(a,b)(c)"), nullptr, -1, false, 10, 0);
     builder.setData(&data);
     EXPECT_EQ(builder.getData(), &data);
     EXPECT_EQ(builder.getState()->getData(), &data);
@@ -704,8 +699,8 @@ TEST_F(TreeBuilderTest, SetDataRepointsBuilderAndState)
 TEST_F(TreeBuilderTest, OrdersFollowTheMemberLists)
 {
     const Data data = blockData({0, 0, 1, 1, 2}, 30, 5);
-    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data,
-        stateOf(data, "(d,c)(a,b)(e)"), nullptr, -1, false, 10, 0);
+    TreeBuilder builder =
+        TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(d,c)(a,b)(e)"), nullptr, -1, false, 10, 0);
     EXPECT_TRUE(builder.inOrder(3, 2));
     EXPECT_FALSE(builder.inOrder(2, 3));
     captureStderr([&] { EXPECT_THROW(builder.inOrder(0, 2), TextError); });
@@ -724,12 +719,12 @@ TEST_F(TreeBuilderTest, OrdersFollowTheMemberLists)
 TEST_F(TreeBuilderTest, SetcertaintyChecksTheMatrixSize)
 {
     const Data data = blockData({0, 0, 1}, 30, 5);
-    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a,b)(c)"),
-        nullptr, -1, false, 10, 0);
+    TreeBuilder builder =
+        TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a,b)(c)"), nullptr, -1, false, 10, 0);
     captureStdout([&] { builder.mergeRun(nullptr, false, 0); });
     const std::string err = captureStderr([&] {
         EXPECT_THROW(builder.setcertainty(std::vector<std::vector<double>>(2, std::vector<double>(2))),
-            TextError);
+                     TextError);
     });
     EXPECT_NE(err.find("setcertainty: wrong matrix size"), std::string::npos);
     const std::vector<std::vector<double>> m = {{0, 3, 1}, {3, 0, 1}, {1, 1, 0}};
@@ -738,4 +733,4 @@ TEST_F(TreeBuilderTest, SetcertaintyChecksTheMatrixSize)
     EXPECT_NEAR(builder.getRoot()->support, 1.0, 1e-12);
 }
 
-}  // namespace
+} // namespace

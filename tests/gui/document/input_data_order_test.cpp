@@ -60,7 +60,7 @@ const Matrix kFiveRows = {
     {0, 1, 2, 3, 4}, {5, 0, 6, 7, 8}, {9, 10, 0, 11, 12}, {13, 14, 15, 0, 16}, {17, 18, 19, 20, 0}};
 
 class FiveRowTree : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         writeFile(testFile("five.csv"), matrixText({"A", "B", "C", "D", "E"}, kFiveRows));
@@ -289,7 +289,7 @@ TEST(InputDataTree, NothingIsReadOrPrintedWithoutData)
 // Two continents (flagged groups *C1 = U,V and *C2 = W,X) and the rows A, B,
 // D. The continents stand beside the tree, which holds A, B and D only.
 class ContinentTree : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         writeFile(testFile("cont.csv"),

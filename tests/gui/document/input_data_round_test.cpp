@@ -101,7 +101,7 @@ void expectSameShown(const Shown& a, const Shown& b)
 }
 
 class SimulatedRound : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         writeSimulatedMatrix(testFile("sim.csv"));
