@@ -54,7 +54,7 @@ bool beginsWithRecipient(std::string_view line)
 
 std::string numberMessage(std::string_view item)
 {
-    return "Invalid data.  Expected a number but received " + std::string(item) +
+    return "Invalid data.  Expected a number but received " + textitems::printable(item) +
            "... do you need to use -X and -Y?)";
 }
 
@@ -304,7 +304,7 @@ bool isValidCount(double value)
 std::string badCountMessage(std::string_view item)
 {
     return "Invalid data.  Expected a copy count that is finite and not negative but received " +
-           std::string(item);
+           textitems::printable(item);
 }
 
 // The value of a matrix item by the number rule, for the items that the fast
@@ -338,7 +338,7 @@ Data::Data(const std::string& fileName_, int skipLines, bool hasHeaderRow, bool 
     if (!checkConsistency(-1)) {
         throw TextError("Data error");
     }
-    checkWritableNames();
+    checkNames();
     computeTotals();
     rebuildNameIndex();
 }
@@ -362,7 +362,7 @@ Data::Data(const std::vector<std::vector<double>>& copyMatrix_, const std::vecto
         }
     }
     names = names_;
-    checkWritableNames();
+    checkNames();
     computeRowSums();
     computeTotals();
     rebuildNameIndex();
@@ -505,20 +505,39 @@ void Data::reportNameMismatch(long long position, const std::string& rowName,
     throw TextError("Data error");
 }
 
-void Data::checkWritableNames() const
+void Data::checkNames() const
 {
     std::string message;
-    const std::size_t rows = std::min(copyMatrix.size(), names.size());
-    for (std::size_t r = 0; r < rows; ++r) {
-        if (!textitems::isWritableName(names[r])) {
-            if (!message.empty()) {
-                message += "\n";
-            }
-            message += "Invalid name \"" + textitems::printable(names[r]) + "\" of data row " +
-                       std::to_string(r + 1) +
-                       ": names may not contain '(', ')', ',', ';', '<', '>' or control "
-                       "characters.";
+    const auto addLine = [&message](const std::string& line) {
+        if (!message.empty()) {
+            message += "\n";
         }
+        message += line;
+    };
+    const int rows = static_cast<int>(copyMatrix.size());
+    std::unordered_map<std::string, std::vector<int>> rowsOfName;
+    rowsOfName.reserve(static_cast<std::size_t>(rows));
+    std::vector<std::string> repeated; // in the order of their second row
+    for (int r = 0; r < rows; ++r) {
+        const std::string name = getName(r);
+        if (!textitems::isWritableName(name)) {
+            addLine("Invalid name \"" + textitems::printable(name) + "\" of data row " +
+                    std::to_string(r + 1) +
+                    ": names may not contain '(', ')', ',', ';', '<', '>' or control characters.");
+        }
+        std::vector<int>& where = rowsOfName[name];
+        where.push_back(r);
+        if (where.size() == 2) {
+            repeated.push_back(name);
+        }
+    }
+    for (const std::string& name : repeated) {
+        std::string list;
+        for (const int r : rowsOfName[name]) {
+            list += (list.empty() ? "" : ", ") + std::to_string(r + 1);
+        }
+        addLine("Repeated name \"" + textitems::printable(name) + "\" of data rows " + list +
+                ": every row needs a name of its own.");
     }
     if (!message.empty()) {
         throw TextError(message);

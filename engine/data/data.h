@@ -123,7 +123,10 @@ class Data {
     // count less the skipped lines), writes the dump and throws "Data error".
     [[noreturn]] void reportNameMismatch(long long position, const std::string& rowName,
                                          const std::string& columnName) const;
-    void checkWritableNames() const;
+    // Refuses, naming every offending row, names that would break the files
+    // the program writes and names that stand on more than one row (a sample
+    // of such data could never be read back).
+    void checkNames() const;
     void computeRowSums();
     void computeTotals(); // counts, flags and total from the row sums
     void mergeGroups(const std::string& text);

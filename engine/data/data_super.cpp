@@ -51,6 +51,7 @@ void Data::readSuperIndividualFile(const std::string& superFileName)
         throw TextError("Invalid super individual file!");
     }
     work.mergeGroups(text);
+    work.checkNames(); // a group may take the name of an individual left outside it
     *this = std::move(work);
 }
 
@@ -59,6 +60,7 @@ void Data::readSuperIndividualText(const std::string& text)
     Data work(*this);
     work.fileName = fileName;
     work.mergeGroups(text);
+    work.checkNames(); // a group may take the name of an individual left outside it
     *this = std::move(work);
 }
 

@@ -179,8 +179,12 @@ bool isWritableName(std::string_view name)
 std::string printable(std::string_view text)
 {
     static const char kHex[] = "0123456789ABCDEF";
+    const bool cut = text.size() > kQuotedChars;
+    if (cut) {
+        text = text.substr(0, kQuotedChars);
+    }
     std::string out;
-    out.reserve(text.size());
+    out.reserve(text.size() + 3);
     for (const char c : text) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7f) {
@@ -190,6 +194,9 @@ std::string printable(std::string_view text)
         } else {
             out += c;
         }
+    }
+    if (cut) {
+        out += "...";
     }
     return out;
 }

@@ -250,7 +250,12 @@ bool isForbiddenNameChar(char c);
 // True when `name` holds none of the forbidden name characters.
 bool isWritableName(std::string_view name);
 
-// `text` with every control character written as \xNN, for messages.
+// Longest part of an item that a message quotes.
+inline constexpr std::size_t kQuotedChars = 60;
+
+// `text` for a message: every control character written as \xNN, and a text
+// longer than kQuotedChars cut there and followed by "...", so that a huge
+// item never becomes a huge message.
 std::string printable(std::string_view text);
 
 } // namespace textitems

@@ -258,6 +258,16 @@ TEST(DataTest, RefusesInvalidFiles)
          "Invalid name \"a>)\" of data row 1" + names},
         {"control character in a name", "RECIPIENT,a\x01,b\na\x01,0,3\nb,4,0\n", 0, false, false,
          "Invalid name \"a\\x01\" of data row 1" + names},
+        {"repeated row names", "RECIPIENT,a,b,a\na,0,1,2\nb,1,0,2\na,2,1,0\n", 0, false, false,
+         "Repeated name \"a\" of data rows 1, 3: every row needs a name of its own."},
+        {"names repeated in the header of a numeric file",
+         "RECIPIENT,x,y,x,y,x\n0 1 2 3 4\n1 0 2 3 4\n"
+         "1 2 0 3 4\n1 2 3 0 4\n1 2 3 4 0\n",
+         0, false, false,
+         "Repeated name \"x\" of data rows 1, 3, 5: every row needs a name of its own.\n"
+         "Repeated name \"y\" of data rows 2, 4: every row needs a name of its own."},
+        {"a 100,000-digit item is quoted in part", "0 " + std::string(100000, '7') + "\n4 0\n", 0, false,
+         false, numberMessage(std::string(60, '7') + "...")},
         {"c factor without separator", "#Cfactor0.25\n0\n", 0, false, false,
          "Invalid c factor line \"#Cfactor0.25\": the value must follow a blank, TAB or ','."},
     };
@@ -434,7 +444,10 @@ TEST(DataTest, Accessors)
 
 TEST(DataTest, FindRowSearchesRowsOnlyAndGivesTheFirst)
 {
-    const Data data(Matrix{{0, 1, 2}, {1, 0, 2}, {2, 1, 0}}, Names{"a", "b", "a", "extra"});
+    // Data read from a file never repeat a name; names changed directly can.
+    Data data(Matrix{{0, 1, 2}, {1, 0, 2}, {2, 1, 0}}, Names{"a", "b", "c", "extra"});
+    data.names[2] = "a";
+    data.rebuildNameIndex();
     EXPECT_EQ(data.findRow("a"), 0);
     EXPECT_EQ(data.findRow("b"), 1);
     EXPECT_EQ(data.findRow("extra"), -1); // a column name beyond the rows

@@ -302,6 +302,10 @@ TEST(SuperIndividualTest, RefusedTextsLeaveTheDataUnchanged)
         {"group name with '<'", "*<x>(a)", "Invalid group name \"<x>\"" + names, ""},
         {"control character in a group name", "A\x02(a)", "Invalid group name \"A\\x02\"" + names, ""},
         {"bad name after good groups", "A(a)B(b)C;(c)", "Invalid group name \"C;\"" + names, ""},
+        {"group named like an individual outside it", "c(a)",
+         "Repeated name \"c\" of data rows 1, 3: every row needs a name of its own.", ""},
+        {"two groups of one name", "A(a)A(b)",
+         "Repeated name \"A\" of data rows 1, 2: every row needs a name of its own.", ""},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.label);
