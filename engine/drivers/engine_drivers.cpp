@@ -224,35 +224,3 @@ McmcSampler GlobalRunMCMC(const Data* data, std::unique_ptr<State> state, std::o
         throw TextError(e.what());
     }
 }
-
-bool readMcmcHeader(const std::string& fileName, double& inflation, int& burnin, int& mcmclength, int& skip,
-                    std::string& dataFileName)
-{
-    TagFileReader reader(fileName);
-    McmcHeader header;
-    header.inflation = inflation;
-    header.burnin = burnin;
-    header.mcmclength = mcmclength;
-    header.skip = skip;
-    header.dataFileName = dataFileName;
-    const std::vector<std::string> missing = readMcmcHeaderValues(reader, header);
-    inflation = header.inflation;
-    burnin = header.burnin;
-    mcmclength = header.mcmclength;
-    skip = header.skip;
-    dataFileName = header.dataFileName;
-
-    bool numbersMissing = false;
-    bool nameMissing = false;
-    for (const std::string& name : missing) {
-        if (name == "datafilename")
-            nameMissing = true;
-        else
-            numbersMissing = true;
-    }
-    if (numbersMissing)
-        std::cerr << "Headers missing from output file." << std::endl;
-    if (nameMissing)
-        std::cerr << "WARNING: No data file name stored in the output file." << std::endl;
-    return !numbersMissing;
-}

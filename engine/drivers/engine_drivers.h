@@ -1,7 +1,9 @@
 #pragma once
 // Free functions that run a whole engine task: build the start of a
 // population tree, load a tree file, complete a hyperprior vector, compare
-// data file names, run a whole MCMC and read an MCMC file's header.
+// data file names and run a whole MCMC. The MCMC file's header reader,
+// readMcmcHeader, lives with the rest of that format in mcmc_file.h, which
+// this header includes.
 //
 // Failures are thrown as TextError (reader and parser errors pass out with
 // their own texts); none of these functions ends the process.
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "mcmc_file.h"
 #include "mcmc_sampler.h"
 #include "tree_builder.h"
 
@@ -66,12 +69,3 @@ int compareDataFileNames(const std::string& a, const std::string& b);
 McmcSampler GlobalRunMCMC(const Data* data, std::unique_ptr<State> state, std::ostream& out, int burnin,
                           int mcmclength, int skip, const std::string& comment, int dataType,
                           const State* reference, double x, bool noSplitMerge, bool verbose);
-
-// Reads the header values of an MCMC file. Each value is read on its own: a
-// value that is found is stored, a missing one keeps what the argument held.
-// When any of the four numbers is missing, prints "Headers missing from
-// output file." on standard error and returns false; a missing data file name
-// prints "WARNING: No data file name stored in the output file." and does not
-// count. A file that cannot be opened throws.
-bool readMcmcHeader(const std::string& fileName, double& inflation, int& burnin, int& mcmclength, int& skip,
-                    std::string& dataFileName);
