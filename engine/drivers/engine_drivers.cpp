@@ -1,6 +1,5 @@
 #include "engine_drivers.h"
 
-#include <climits>
 #include <cmath>
 #include <exception>
 #include <iostream>
@@ -15,14 +14,6 @@
 #include "text_error.h"
 
 namespace {
-
-int truncatedBetaModel(double betaModel)
-{
-    if (!std::isfinite(betaModel) || betaModel <= static_cast<double>(INT_MIN) - 1.0 ||
-        betaModel >= static_cast<double>(INT_MAX) + 1.0)
-        throw TextError("Invalid beta model");
-    return static_cast<int>(betaModel);
-}
 
 // Runs a climb; a failure is printed on standard output and thrown again.
 template <class Climb> State climbed(Climb&& climb)
@@ -115,25 +106,6 @@ TreeBuilder buildTree(int treeType, const Data* data, const std::string& mcmcFil
 
     return TreeBuilder::TreeBuilderFromState(data, std::make_unique<State>(std::move(startState)), reference,
                                              dataType, verbose, maxMerges, heightMode);
-}
-
-TreeBuilder loadTreeFile(const std::string& fileName, const Data* data, double alpha, double c,
-                         double betaModel, const std::vector<double>& hyperprior, int dataType, int copymodel,
-                         bool verbose)
-{
-    if (data == nullptr)
-        throw TextError("loadTreeFile: no data");
-    const int model = truncatedBetaModel(betaModel);
-    std::string popText;
-    std::string treeText;
-    {
-        TagFileReader reader(fileName);
-        popText = reader.getTagValue("Pop", 0);
-        treeText = reader.getTagValue("Tree", 0);
-    }
-    auto state = std::make_unique<State>(State::StateFromText(data, popText, hyperprior, alpha, model, false,
-                                                              c, nullptr, dataType, copymodel));
-    return TreeBuilder::TreeBuilderFromNewick(data, std::move(state), treeText, verbose);
 }
 
 std::vector<double> makeBetaModelParameters(int betaModel, int dataType, double c,

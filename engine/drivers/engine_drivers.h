@@ -1,9 +1,9 @@
 #pragma once
 // Free functions that run a whole engine task: build the start of a
-// population tree, load a tree file, complete a hyperprior vector, compare
-// data file names and run a whole MCMC. The MCMC file's header reader,
-// readMcmcHeader, lives with the rest of that format in mcmc_file.h, which
-// this header includes.
+// population tree, complete a hyperprior vector, compare data file names and
+// run a whole MCMC. The file readers offered beside them live with their
+// formats and are reached through this header too: readMcmcHeader in
+// mcmc_file.h, loadTreeFile in tree_file.h.
 //
 // Failures are thrown as TextError (reader and parser errors pass out with
 // their own texts); none of these functions ends the process.
@@ -15,6 +15,7 @@
 #include "mcmc_file.h"
 #include "mcmc_sampler.h"
 #include "tree_builder.h"
+#include "tree_file.h"
 
 class Data;
 class State;
@@ -40,13 +41,6 @@ TreeBuilder buildTree(int treeType, const Data* data, const std::string& mcmcFil
                       int climbSteps, double c, double betaModel, const std::vector<double>& hyperprior,
                       int dataType, int copymodel, std::unique_ptr<State> start, const State* reference,
                       bool fromFile, bool noSplitMerge, int heightMode, bool verbose);
-
-// A builder holding the state of the first "<Pop>" line and the tree of the
-// first "<Tree>" line of a tree file (or any tagged file holding both, such
-// as a settings file).
-TreeBuilder loadTreeFile(const std::string& fileName, const Data* data, double alpha, double c,
-                         double betaModel, const std::vector<double>& hyperprior, int dataType, int copymodel,
-                         bool verbose);
 
 // Completes `params` in place with the defaults of the beta model and data
 // type (values already present are kept) and returns a copy. Beta models 5

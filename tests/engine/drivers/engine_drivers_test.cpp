@@ -296,46 +296,6 @@ TEST_F(EngineDriversTest, DefaultTreeOfASampleSeparatesTheContinents)
     }
 }
 
-// ---- loadTreeFile ------------------------------------------------------------------------
-
-TEST_F(EngineDriversTest, LoadTreeFileReadsTheFirstPopAndTreeLines)
-{
-    const Data data = blockData({0, 0, 1}, 40, 2);
-    const std::string path = writeTextFile(
-        "settings-like.xml", "<kvgui_settings>\n<values>\n<Iteration>\n<Pop>(a,b)(c)</Pop>\n</Iteration>\n"
-                             "<Tree>((a:1,b:1):1,c:2);</Tree>\n</values>\n<values2>\n<Pop>(a)(b)(c)</Pop>\n"
-                             "<Tree>((a:1,c:1):1,b:2);</Tree>\n</values2>\n");
-    TreeBuilder tree = loadTreeFile(path, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false);
-    EXPECT_EQ(partitionOf(*tree.getState()), "<Pop>(a,b)(c)</Pop>\n");
-    EXPECT_EQ(tree.getRoot()->leafIds(), (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(tree.getNodes().size(), 5u);
-}
-
-TEST_F(EngineDriversTest, LoadTreeFileFailures)
-{
-    const Data data = blockData({0, 0, 1}, 40, 2);
-    struct Case {
-        const char* name;
-        const char* text;
-    };
-    const std::vector<Case> cases = {
-        {"unknown individual", "<Pop>(a,b)(x)</Pop>\n<Tree>((a:1,b:1):1,c:2);</Tree>\n"},
-        {"no tree", "<Pop>(a,b)(c)</Pop>\n"},
-        {"no pop", "<Tree>((a:1,b:1):1,c:2);</Tree>\n"},
-        {"unknown leaf", "<Pop>(a,b)(c)</Pop>\n<Tree>((a:1,b:1):1,x:2);</Tree>\n"},
-        {"duplicate leaf", "<Pop>(a,b)(c)</Pop>\n<Tree>((a:1,b:1):1,a:2);</Tree>\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = writeTextFile("bad.tree.xml", c.text);
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        EXPECT_THROW(loadTreeFile(path, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false), TextError);
-        testing::internal::GetCapturedStderr();
-        testing::internal::GetCapturedStdout();
-    }
-}
-
 // ---- GlobalRunMCMC ------------------------------------------------------------------------
 
 TEST_F(EngineDriversTest, GlobalRunWritesTheHeaderCommentAndRecords)
