@@ -1,6 +1,5 @@
 #include "engine_drivers.h"
 
-#include <climits>
 #include <cmath>
 #include <exception>
 #include <iostream>
@@ -15,14 +14,6 @@
 #include "text_error.h"
 
 namespace {
-
-int truncatedBetaModel(double betaModel)
-{
-    if (!std::isfinite(betaModel) || betaModel <= static_cast<double>(INT_MIN) - 1.0 ||
-        betaModel >= static_cast<double>(INT_MAX) + 1.0)
-        throw TextError("Invalid beta model");
-    return static_cast<int>(betaModel);
-}
 
 // Runs a climb; a failure is printed on standard output and thrown again.
 template <class Climb> State climbed(Climb&& climb)
@@ -117,25 +108,6 @@ TreeBuilder buildTree(int treeType, const Data* data, const std::string& mcmcFil
                                              dataType, verbose, maxMerges, heightMode);
 }
 
-TreeBuilder loadTreeFile(const std::string& fileName, const Data* data, double alpha, double c,
-                         double betaModel, const std::vector<double>& hyperprior, int dataType, int copymodel,
-                         bool verbose)
-{
-    if (data == nullptr)
-        throw TextError("loadTreeFile: no data");
-    const int model = truncatedBetaModel(betaModel);
-    std::string popText;
-    std::string treeText;
-    {
-        TagFileReader reader(fileName);
-        popText = reader.getTagValue("Pop", 0);
-        treeText = reader.getTagValue("Tree", 0);
-    }
-    auto state = std::make_unique<State>(State::StateFromText(data, popText, hyperprior, alpha, model, false,
-                                                              c, nullptr, dataType, copymodel));
-    return TreeBuilder::TreeBuilderFromNewick(data, std::move(state), treeText, verbose);
-}
-
 std::vector<double> makeBetaModelParameters(int betaModel, int dataType, double c,
                                             std::vector<double>& params, const std::string& matrixFile,
                                             int skipLines, bool hasHeaderRow, bool hasNameColumn)
@@ -223,36 +195,4 @@ McmcSampler GlobalRunMCMC(const Data* data, std::unique_ptr<State> state, std::o
         std::cerr << "Error in GlobalRunMCMC:" << e.what() << std::endl;
         throw TextError(e.what());
     }
-}
-
-bool readMcmcHeader(const std::string& fileName, double& inflation, int& burnin, int& mcmclength, int& skip,
-                    std::string& dataFileName)
-{
-    TagFileReader reader(fileName);
-    McmcHeader header;
-    header.inflation = inflation;
-    header.burnin = burnin;
-    header.mcmclength = mcmclength;
-    header.skip = skip;
-    header.dataFileName = dataFileName;
-    const std::vector<std::string> missing = readMcmcHeaderValues(reader, header);
-    inflation = header.inflation;
-    burnin = header.burnin;
-    mcmclength = header.mcmclength;
-    skip = header.skip;
-    dataFileName = header.dataFileName;
-
-    bool numbersMissing = false;
-    bool nameMissing = false;
-    for (const std::string& name : missing) {
-        if (name == "datafilename")
-            nameMissing = true;
-        else
-            numbersMissing = true;
-    }
-    if (numbersMissing)
-        std::cerr << "Headers missing from output file." << std::endl;
-    if (nameMissing)
-        std::cerr << "WARNING: No data file name stored in the output file." << std::endl;
-    return !numbersMissing;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Free functions that run a whole engine task: build the start of a
-// population tree, load a tree file, complete a hyperprior vector, compare
-// data file names, run a whole MCMC and read an MCMC file's header.
+// population tree, complete a hyperprior vector, compare data file names and
+// run a whole MCMC. The file readers offered beside them live with their
+// formats and are reached through this header too: readMcmcHeader in
+// mcmc_file.h, loadTreeFile in tree_file.h.
 //
 // Failures are thrown as TextError (reader and parser errors pass out with
 // their own texts); none of these functions ends the process.
@@ -10,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "mcmc_file.h"
 #include "mcmc_sampler.h"
 #include "tree_builder.h"
+#include "tree_file.h"
 
 class Data;
 class State;
@@ -38,13 +42,6 @@ TreeBuilder buildTree(int treeType, const Data* data, const std::string& mcmcFil
                       int dataType, int copymodel, std::unique_ptr<State> start, const State* reference,
                       bool fromFile, bool noSplitMerge, int heightMode, bool verbose);
 
-// A builder holding the state of the first "<Pop>" line and the tree of the
-// first "<Tree>" line of a tree file (or any tagged file holding both, such
-// as a settings file).
-TreeBuilder loadTreeFile(const std::string& fileName, const Data* data, double alpha, double c,
-                         double betaModel, const std::vector<double>& hyperprior, int dataType, int copymodel,
-                         bool verbose);
-
 // Completes `params` in place with the defaults of the beta model and data
 // type (values already present are kept) and returns a copy. Beta models 5
 // and 6 append the matrix of matrixFile divided by c; a file that cannot be
@@ -66,12 +63,3 @@ int compareDataFileNames(const std::string& a, const std::string& b);
 McmcSampler GlobalRunMCMC(const Data* data, std::unique_ptr<State> state, std::ostream& out, int burnin,
                           int mcmclength, int skip, const std::string& comment, int dataType,
                           const State* reference, double x, bool noSplitMerge, bool verbose);
-
-// Reads the header values of an MCMC file. Each value is read on its own: a
-// value that is found is stored, a missing one keeps what the argument held.
-// When any of the four numbers is missing, prints "Headers missing from
-// output file." on standard error and returns false; a missing data file name
-// prints "WARNING: No data file name stored in the output file." and does not
-// count. A file that cannot be opened throws.
-bool readMcmcHeader(const std::string& fileName, double& inflation, int& burnin, int& mcmclength, int& skip,
-                    std::string& dataFileName);

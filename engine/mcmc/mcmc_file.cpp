@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <iostream>
 #include <ostream>
 
 #include "tag_file_reader.h"
@@ -202,4 +203,49 @@ std::vector<std::string> readMcmcHeaderValues(TagFileReader& reader, McmcHeader&
     reader.clearState();
     reader.moveTo(headerPos);
     return missing;
+}
+
+bool readMcmcHeader(const std::string& fileName, double& inflation, int& burnin, int& mcmclength, int& skip,
+                    std::string& dataFileName)
+{
+    TagFileReader reader(fileName);
+    McmcHeader header;
+    header.inflation = inflation;
+    header.burnin = burnin;
+    header.mcmclength = mcmclength;
+    header.skip = skip;
+    header.dataFileName = dataFileName;
+    const std::vector<std::string> missing = readMcmcHeaderValues(reader, header);
+    inflation = header.inflation;
+    burnin = header.burnin;
+    mcmclength = header.mcmclength;
+    skip = header.skip;
+    dataFileName = header.dataFileName;
+
+    bool numbersMissing = false;
+    bool nameMissing = false;
+    for (const std::string& name : missing) {
+        if (name == "datafilename")
+            nameMissing = true;
+        else
+            numbersMissing = true;
+    }
+    if (numbersMissing)
+        std::cerr << "Headers missing from output file." << std::endl;
+    if (nameMissing)
+        std::cerr << "WARNING: No data file name stored in the output file." << std::endl;
+    return !numbersMissing;
+}
+
+int forEachIterationRecord(TagFileReader& reader, const std::function<void(int)>& use)
+{
+    int count = 0;
+    long long found = reader.findTag("<Iteration>");
+    while (found >= 0 && reader.good()) {
+        use(count);
+        ++count;
+        reader.readLine(); // the "<Iteration>" line itself
+        found = reader.findTag("<Iteration>");
+    }
+    return count;
 }

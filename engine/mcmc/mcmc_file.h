@@ -25,6 +25,10 @@
 // full disk or a closed stream never passes for a written file. The record is
 // assembled completely (McmcRecord) before its first line is written, so a
 // value that cannot be computed never leaves half a record behind.
+//
+// Reading goes through TagFileReader: readMcmcHeaderValues (or readMcmcHeader
+// on a file name) takes the header, forEachIterationRecord walks the records.
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -93,3 +97,20 @@ struct McmcHeader {
 // missing. The reader is left good at the "<header>" line, or at the start of
 // the file when there is no header (every name is then returned).
 std::vector<std::string> readMcmcHeaderValues(TagFileReader& reader, McmcHeader& header);
+
+// Reads the header values of the MCMC file fileName (readMcmcHeaderValues).
+// Each value is read on its own: a value that is found is stored, a missing
+// one keeps what the argument held. When any of the four numbers is missing,
+// prints "Headers missing from output file." on standard error and returns
+// false; a missing data file name prints "WARNING: No data file name stored in
+// the output file." and does not count. A file that cannot be opened throws.
+bool readMcmcHeader(const std::string& fileName, double& inflation, int& burnin, int& mcmclength, int& skip,
+                    std::string& dataFileName);
+
+// The record loop of every reader of the records: from the reader's current
+// position on, calls use(recordIndex) with the reader standing on each
+// record's "<Iteration>" line, in file order; `use` must leave the reader
+// there (as State::StateFromIteration does). Then reads that line and looks
+// for the next "<Iteration>" line; stops when there is none or the reader is
+// no longer good. Returns the number of records visited.
+int forEachIterationRecord(TagFileReader& reader, const std::function<void(int)>& use);

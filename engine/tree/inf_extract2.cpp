@@ -3,7 +3,7 @@
 #include <iostream>
 #include <ostream>
 
-#include "iteration_records.h"
+#include "mcmc_file.h"
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"

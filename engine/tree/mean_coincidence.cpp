@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "data.h"
-#include "iteration_records.h"
+#include "mcmc_file.h"
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "data.h"
-#include "iteration_records.h"
+#include "mcmc_file.h"
 #include "pop_tree_node.h"
 #include "state.h"
 #include "tag_file_reader.h"

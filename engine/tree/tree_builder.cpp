@@ -10,6 +10,7 @@
 #include "pop_tree_node.h"
 #include "state.h"
 #include "text_error.h"
+#include "tree_file.h"
 
 namespace {
 
@@ -25,12 +26,6 @@ void checkBuilderInput(const Data* data, const State* state)
         throw TextError("Tree builder: no state");
     if (state->numInds() != static_cast<int>(data->copyMatrix.size()))
         throw TextError("Tree builder: the state does not describe the rows of the data");
-}
-
-void checkWritten(const std::ostream& out)
-{
-    if (!out)
-        throw TextError("Error writing the tree file!");
 }
 
 } // namespace
@@ -304,20 +299,7 @@ void TreeBuilder::printProgress(std::ostream& out, int i, int n)
 void TreeBuilder::writeHeader(std::ostream& out, const std::string& mcmcFileName, const std::string& runtype,
                               double inflation, int burnin) const
 {
-    out << "<?xml version = '1.0' encoding = 'UTF-8'?>\n";
-    out << "<outputFile>\n";
-    out << "<header>\n";
-    out << "<runtype>" << runtype << "</runtype>\n";
-    out.precision(12);
-    if (inflation >= 0)
-        out << "<inflation>" << inflation << "</inflation>\n";
-    if (burnin >= 0)
-        out << "<burnin>" << burnin << "</burnin>\n";
-    out << "<datafilename>" << data->fileName << "</datafilename>\n";
-    out << "<mcmcfilename>" << mcmcFileName << "</mcmcfilename>\n";
-    out << "<copymodel>" << state->copymodel() << "</copymodel>\n";
-    out << "</header>" << std::endl;
-    checkWritten(out);
+    writeTreeFileHeader(out, runtype, inflation, burnin, data->fileName, mcmcFileName, state->copymodel());
 }
 
 std::string TreeBuilder::newick() const
@@ -329,18 +311,12 @@ std::string TreeBuilder::newick() const
 
 void TreeBuilder::writeTree(std::ostream& out, bool withTags) const
 {
-    const std::string text = newick();
-    if (withTags)
-        out << "<Tree>" << text << "</Tree>" << std::endl;
-    else
-        out << text << std::endl;
-    checkWritten(out);
+    writeTreeLine(out, newick(), withTags);
 }
 
 void TreeBuilder::writeFooter(std::ostream& out) const
 {
-    out << "</outputFile>" << std::endl;
-    checkWritten(out);
+    writeTreeFileFooter(out);
 }
 
 // ---- Data --------------------------------------------------------------------------------

@@ -14,8 +14,9 @@
 // are made; a complete tree fills all 2N - f - 1 slots (f fixed groups) and
 // its root is the last slot. The builder owns every node and its state.
 //
-// The same class holds a tree read back from newick text and writes the tree
-// file (header, tree line, footer). Every failure is thrown as TextError.
+// The same class holds a tree read back from newick text and writes its parts
+// of the tree file (header, tree line, footer) through the tree file module
+// (tree_file.h, which gives the format). Every failure is thrown as TextError.
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -104,7 +105,7 @@ class TreeBuilder {
     // Throws for pop outside the list.
     int getPopNodeId(int pop) const;
 
-    // ---- Tree file -------------------------------------------------------------
+    // ---- Tree file (format in tree_file.h) --------------------------------------
 
     // Header lines: the XML line, "<outputFile>", "<header>", the run type,
     // the c factor (only when >= 0; 12 significant digits, the precision is

@@ -183,8 +183,7 @@ bool InputData::readMcmcTraces()
         clearTraces();
         TagFileReader reader(toFileName(path));
         const std::vector<double> hyperprior = runHyperprior(inflation);
-        long long found = reader.findTag("<Iteration>");
-        while (found >= 0 && reader.good()) {
+        forEachIterationRecord(reader, [&](int) {
             const State record =
                 State::StateFromIteration(copyData.get(), &reader, hyperprior, kAlpha, kBetaModel, inflation,
                                           true, nullptr, kDataType, kCopyModel);
@@ -197,9 +196,7 @@ bool InputData::readMcmcTraces()
             traceBeta.push_back(betaSum);
             traceDelta.push_back(record.delta.empty() ? -1.0 : record.delta.front());
             traceF.push_back(record.F.empty() ? -1.0 : record.F.front());
-            reader.readLine(); // the record's own "<Iteration>" line
-            found = reader.findTag("<Iteration>");
-        }
+        });
         std::cout << "success..." << std::endl;
         return true;
     } catch (const std::exception& e) {

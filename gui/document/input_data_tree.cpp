@@ -23,6 +23,7 @@
 #include "tag_file_reader.h"
 #include "text_error.h"
 #include "tree_builder.h"
+#include "tree_file.h"
 
 namespace {
 
@@ -213,13 +214,12 @@ bool InputData::printStateAndTree(std::ostream& out)
         if (!state) {
             throw TextError("No state to print!");
         }
-        out << "<Iteration>" << std::endl;
-        state->printPop(out);
-        out << "</Iteration>" << std::endl;
         if (!tree) {
+            // The state's record still goes out before the failure.
+            writeStateRecord(out, *state);
             throw TextError("No tree to print!");
         }
-        tree->writeTree(out, true);
+        writeStateAndTree(out, *state, *tree);
         return true;
     } catch (const std::exception& e) {
         std::cout << e.what() << std::endl;

@@ -128,71 +128,6 @@ TEST(MakeBetaModelParameters, AnUnreadableMatrixIsThrownNotFatal)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error in betamodel creation:Invalid file!\n");
 }
 
-// ---- readMcmcHeader ------------------------------------------------------------------
-
-TEST(ReadMcmcHeader, ReadsEveryValue)
-{
-    const std::string path = writeMcmcFile("header.mcmc.xml", {{"(a)"}});
-    double inflation = 0;
-    int burnin = 0, length = 0, skip = 0;
-    std::string name;
-    EXPECT_TRUE(readMcmcHeader(path, inflation, burnin, length, skip, name));
-    EXPECT_DOUBLE_EQ(inflation, 1.0);
-    EXPECT_EQ(burnin, 10);
-    EXPECT_EQ(length, 30);
-    EXPECT_EQ(skip, 10);
-    EXPECT_EQ(name, "data.csv");
-}
-
-TEST(ReadMcmcHeader, AMissingValueKeepsItsOldValueAndTheOthersAreTaken)
-{
-    const std::string path = writeTextFile(
-        "nobrn.mcmc.xml", "<outputFile>\n<header>\n<inflation>0.5</inflation>\n<mcmclength>30</mcmclength>\n"
-                          "<skip>3</skip>\n<datafilename>d.csv</datafilename>\n</header>\n</outputFile>\n");
-    double inflation = 0;
-    int burnin = -7, length = 0, skip = 0;
-    std::string name;
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(readMcmcHeader(path, inflation, burnin, length, skip, name));
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Headers missing from output file.\n");
-    EXPECT_DOUBLE_EQ(inflation, 0.5);
-    EXPECT_EQ(burnin, -7);
-    EXPECT_EQ(length, 30);
-    EXPECT_EQ(skip, 3);
-    EXPECT_EQ(name, "d.csv");
-}
-
-TEST(ReadMcmcHeader, AMissingFileNameOnlyWarns)
-{
-    const std::string path =
-        writeTextFile("noname.mcmc.xml",
-                      "<header>\n<inflation>2</inflation>\n<burnin>1</burnin>\n<mcmclength>30</mcmclength>\n"
-                      "<skip>3</skip>\n</header>\n");
-    double inflation = 0;
-    int burnin = 0, length = 0, skip = 0;
-    std::string name = "kept";
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(readMcmcHeader(path, inflation, burnin, length, skip, name));
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "WARNING: No data file name stored in the output file.\n");
-    EXPECT_EQ(name, "kept");
-    EXPECT_EQ(burnin, 1);
-}
-
-TEST(ReadMcmcHeader, AnUnopenableFileThrows)
-{
-    double inflation = 0;
-    int burnin = 0, length = 0, skip = 0;
-    std::string name;
-    testing::internal::CaptureStderr();
-    EXPECT_THROW(readMcmcHeader("no-such.mcmc.xml", inflation, burnin, length, skip, name), TextError);
-    testing::internal::GetCapturedStderr();
-}
-
 // ---- buildTree -------------------------------------------------------------------------
 
 // Six rows in two clear groups and a file whose best record splits them.
@@ -358,46 +293,6 @@ TEST_F(EngineDriversTest, DefaultTreeOfASampleSeparatesTheContinents)
             EXPECT_GE(node->support, 0.0);
             EXPECT_LE(node->support, 1.0);
         }
-    }
-}
-
-// ---- loadTreeFile ------------------------------------------------------------------------
-
-TEST_F(EngineDriversTest, LoadTreeFileReadsTheFirstPopAndTreeLines)
-{
-    const Data data = blockData({0, 0, 1}, 40, 2);
-    const std::string path = writeTextFile(
-        "settings-like.xml", "<kvgui_settings>\n<values>\n<Iteration>\n<Pop>(a,b)(c)</Pop>\n</Iteration>\n"
-                             "<Tree>((a:1,b:1):1,c:2);</Tree>\n</values>\n<values2>\n<Pop>(a)(b)(c)</Pop>\n"
-                             "<Tree>((a:1,c:1):1,b:2);</Tree>\n</values2>\n");
-    TreeBuilder tree = loadTreeFile(path, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false);
-    EXPECT_EQ(partitionOf(*tree.getState()), "<Pop>(a,b)(c)</Pop>\n");
-    EXPECT_EQ(tree.getRoot()->leafIds(), (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(tree.getNodes().size(), 5u);
-}
-
-TEST_F(EngineDriversTest, LoadTreeFileFailures)
-{
-    const Data data = blockData({0, 0, 1}, 40, 2);
-    struct Case {
-        const char* name;
-        const char* text;
-    };
-    const std::vector<Case> cases = {
-        {"unknown individual", "<Pop>(a,b)(x)</Pop>\n<Tree>((a:1,b:1):1,c:2);</Tree>\n"},
-        {"no tree", "<Pop>(a,b)(c)</Pop>\n"},
-        {"no pop", "<Tree>((a:1,b:1):1,c:2);</Tree>\n"},
-        {"unknown leaf", "<Pop>(a,b)(c)</Pop>\n<Tree>((a:1,b:1):1,x:2);</Tree>\n"},
-        {"duplicate leaf", "<Pop>(a,b)(c)</Pop>\n<Tree>((a:1,b:1):1,a:2);</Tree>\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = writeTextFile("bad.tree.xml", c.text);
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        EXPECT_THROW(loadTreeFile(path, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false), TextError);
-        testing::internal::GetCapturedStderr();
-        testing::internal::GetCapturedStdout();
     }
 }
 

@@ -1,5 +1,5 @@
 // The MCMC file: header, records, footer, number formats, reproducibility,
-// write failures and the header reader.
+// write failures, the header readers and the record loop.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +13,7 @@
 #include "data.h"
 #include "mcmc_file.h"
 #include "mcmc_sampler.h"
+#include "mcmc_test_files.h"
 #include "mcmc_test_support.h"
 #include "rng.h"
 #include "state.h"
@@ -23,6 +24,8 @@ namespace {
 
 using mcmctest::fileLines;
 using mcmctest::makeData;
+using mcmctest::writeMcmcFile;
+using mcmctest::writeTextFile;
 
 const std::vector<std::vector<double>> kFive = {
     {0, 5, 4, 1, 0}, {6, 0, 5, 0, 1}, {4, 6, 0, 1, 1}, {1, 0, 1, 0, 5}, {0, 1, 1, 6, 0},
@@ -474,6 +477,145 @@ TEST(McmcFile, HeaderReaderReadsWhatTheWriterWrote)
     EXPECT_EQ(header.dataFileName, matrix);
     // The reader stands at the header line.
     EXPECT_EQ(reader.readLine(), "<header>");
+}
+
+// ------------------------------------------------- header reader on a file name
+
+TEST(ReadMcmcHeader, ReadsEveryValue)
+{
+    const std::string path = writeMcmcFile("header.mcmc.xml", {{"(a)"}});
+    double inflation = 0;
+    int burnin = 0, length = 0, skip = 0;
+    std::string name;
+    EXPECT_TRUE(readMcmcHeader(path, inflation, burnin, length, skip, name));
+    EXPECT_DOUBLE_EQ(inflation, 1.0);
+    EXPECT_EQ(burnin, 10);
+    EXPECT_EQ(length, 30);
+    EXPECT_EQ(skip, 10);
+    EXPECT_EQ(name, "data.csv");
+}
+
+TEST(ReadMcmcHeader, AMissingValueKeepsItsOldValueAndTheOthersAreTaken)
+{
+    const std::string path = writeTextFile(
+        "nobrn.mcmc.xml", "<outputFile>\n<header>\n<inflation>0.5</inflation>\n<mcmclength>30</mcmclength>\n"
+                          "<skip>3</skip>\n<datafilename>d.csv</datafilename>\n</header>\n</outputFile>\n");
+    double inflation = 0;
+    int burnin = -7, length = 0, skip = 0;
+    std::string name;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(readMcmcHeader(path, inflation, burnin, length, skip, name));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Headers missing from output file.\n");
+    EXPECT_DOUBLE_EQ(inflation, 0.5);
+    EXPECT_EQ(burnin, -7);
+    EXPECT_EQ(length, 30);
+    EXPECT_EQ(skip, 3);
+    EXPECT_EQ(name, "d.csv");
+}
+
+TEST(ReadMcmcHeader, AMissingFileNameOnlyWarns)
+{
+    const std::string path =
+        writeTextFile("noname.mcmc.xml",
+                      "<header>\n<inflation>2</inflation>\n<burnin>1</burnin>\n<mcmclength>30</mcmclength>\n"
+                      "<skip>3</skip>\n</header>\n");
+    double inflation = 0;
+    int burnin = 0, length = 0, skip = 0;
+    std::string name = "kept";
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(readMcmcHeader(path, inflation, burnin, length, skip, name));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "WARNING: No data file name stored in the output file.\n");
+    EXPECT_EQ(name, "kept");
+    EXPECT_EQ(burnin, 1);
+}
+
+TEST(ReadMcmcHeader, AnUnopenableFileThrows)
+{
+    double inflation = 0;
+    int burnin = 0, length = 0, skip = 0;
+    std::string name;
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(readMcmcHeader("no-such.mcmc.xml", inflation, burnin, length, skip, name), TextError);
+    testing::internal::GetCapturedStderr();
+}
+
+// ------------------------------------------------------------- record loop
+
+TEST(McmcFile, RecordLoopVisitsEveryRecordInFileOrder)
+{
+    using mcmctest::Record;
+    using mcmctest::recordText;
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> numbers; // the "<Number>" of each record visited
+    };
+    const std::string head = mcmctest::headerText();
+    const std::vector<Case> cases = {
+        {"no record", head + "</outputFile>\n", {}},
+        {"one record", head + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 7}) + "</outputFile>\n", {"7"}},
+        {"three records",
+         head + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 0}) + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 10}) +
+             recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 20}) + "</outputFile>\n",
+         {"0", "10", "20"}},
+        {"blank lines and text before the tags",
+         head + "\n\n  " + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 3}) + "\nx " +
+             recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 4}),
+         {"3", "4"}},
+        {"a last record cut short",
+         head + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 1}) + "<Iteration>\n<Pop>(a)",
+         {"1", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeTextFile("loop.mcmc", c.text);
+        TagFileReader reader(path);
+        std::vector<std::string> numbers;
+        std::vector<int> indexes;
+        testing::internal::CaptureStdout(); // "Tag <Number> not found" for the cut record
+        const int count = forEachIterationRecord(reader, [&](int i) {
+            indexes.push_back(i);
+            // The reader stands on the record's own "<Iteration>" line.
+            const long long at = reader.position();
+            const std::string line = reader.readLine();
+            EXPECT_NE(line.find("<Iteration>"), std::string::npos) << line;
+            reader.moveTo(at);
+            std::string number;
+            try {
+                number = reader.getTagValue("Number", at);
+            } catch (const TextError&) {
+            }
+            numbers.push_back(number);
+        });
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(count, static_cast<int>(c.numbers.size()));
+        EXPECT_EQ(numbers, c.numbers);
+        std::vector<int> expectedIndexes(c.numbers.size());
+        for (std::size_t i = 0; i < expectedIndexes.size(); ++i)
+            expectedIndexes[i] = static_cast<int>(i);
+        EXPECT_EQ(indexes, expectedIndexes);
+    }
+
+    // The loop starts where the reader stands: past the first record, the
+    // others are visited and numbered from 0.
+    const std::string path =
+        writeTextFile("start.mcmc", mcmctest::headerText() + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 0}) +
+                                        recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 10}) +
+                                        recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 20}) + "</outputFile>\n");
+    TagFileReader reader(path);
+    reader.findTag("<Iteration>");
+    reader.readLine();
+    std::vector<std::string> numbers;
+    const int count = forEachIterationRecord(reader, [&](int i) {
+        numbers.push_back(std::to_string(i) + ":" + reader.getTagValue("Number", reader.position()));
+    });
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(numbers, (std::vector<std::string>{"0:10", "1:20"}));
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "tree_builder.h"
 
 using doctest::matrixText;
+using doctest::readFile;
 using doctest::testFile;
 using doctest::writeFile;
 using testing::internal::CaptureStderr;
@@ -264,6 +265,47 @@ TEST_F(FiveRowTree, StateAndTreeAreWrittenAsOneRecord)
     EXPECT_FALSE(doc.printStateAndTree(partial));
     EXPECT_EQ(GetCapturedStdout(), "No tree to print!\n");
     EXPECT_EQ(partial.str(), "<Iteration>\n<Pop>(D,E)(A,B)(C)</Pop>\n</Iteration>\n");
+}
+
+// The whole tree file as the document writes it, byte for byte: the header
+// with the document's run settings, the shown state's record, the tree line
+// and the closing line.
+TEST_F(FiveRowTree, TheTreeFileIsWrittenByteForByte)
+{
+    // A support on the (A,B) node shows as 1 - p with three decimals. Lengths
+    // come from the node heights: C hangs from ((A,B),C) at 0.5 + 1e-05.
+    node(doc, 6)->support = 0.25;
+    const std::string pops = "<Iteration>\n<Pop>(D,E)(A,B)(C)</Pop>\n</Iteration>\n";
+    const std::string treeLine =
+        "<Tree>((D:1.000000e-05,E:1.000000e-05):1.000000e+00,((A:1.000000e-05,"
+        "B:1.000000e-05)0.750:5.000000e-01,C:5.000100e-01):5.000000e-01):0.000000e+00;"
+        "</Tree>\n";
+    struct Case {
+        const char* name;
+        double inflation;
+        int steps;
+        std::string settingLines; // between the run type and the data file name
+    };
+    const std::vector<Case> cases = {
+        {"every line", 1.0, 10000, "<inflation>1</inflation>\n<burnin>10000</burnin>\n"},
+        {"a third, no steps", 1.0 / 3.0, 0, "<inflation>0.333333333333</inflation>\n<burnin>0</burnin>\n"},
+        {"no c factor, negative steps", -1.0, -5, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.mcmcfile = "run.mcmc.xml";
+        doc.inflation = c.inflation;
+        doc.treehillclimbsteps = c.steps;
+        doc.treefile = testFile("written.tree");
+        ASSERT_TRUE(doc.writeTreeFile());
+        const std::string expected = "<?xml version = '1.0' encoding = 'UTF-8'?>\n<outputFile>\n<header>\n"
+                                     "<runtype>MergeTree</runtype>\n" +
+                                     c.settingLines + "<datafilename>" + testFile("five.csv") +
+                                     "</datafilename>\n<mcmcfilename>run.mcmc.xml</mcmcfilename>\n"
+                                     "<copymodel>1</copymodel>\n</header>\n" +
+                                     pops + treeLine + "</outputFile>\n";
+        EXPECT_EQ(readFile(testFile("written.tree")), expected);
+    }
 }
 
 TEST(InputDataTree, NothingIsReadOrPrintedWithoutData)

@@ -1,0 +1,147 @@
+#include "tree_file.h"
+
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <utility>
+
+#include "state.h"
+#include "tag_file_reader.h"
+#include "text_error.h"
+#include "tree_builder.h"
+
+namespace {
+
+void checkWritten(const std::ostream& out)
+{
+    if (!out)
+        throw TextError("Error writing the tree file!");
+}
+
+// The population line of State::printPop, with its line end.
+std::string popLine(const State& state)
+{
+    std::ostringstream text;
+    state.printPop(text);
+    return text.str();
+}
+
+void writeRecord(std::ostream& out, const std::string& pop)
+{
+    out << "<Iteration>" << std::endl;
+    out << pop;
+    out << "</Iteration>" << std::endl;
+}
+
+void writeTagged(std::ostream& out, const std::string& newick, bool withTags)
+{
+    if (withTags)
+        out << "<Tree>" << newick << "</Tree>" << std::endl;
+    else
+        out << newick << std::endl;
+}
+
+TreeBuilder builderFromText(const StateAndTreeText& block, const Data* data, double alpha, double c,
+                            int betaModel, const std::vector<double>& hyperprior, int dataType, int copymodel,
+                            bool verbose)
+{
+    auto state = std::make_unique<State>(State::StateFromText(
+        data, block.popString, hyperprior, alpha, betaModel, false, c, nullptr, dataType, copymodel));
+    return TreeBuilder::TreeBuilderFromNewick(data, std::move(state), block.newick, verbose);
+}
+
+} // namespace
+
+// ---- Writing ----------------------------------------------------------------------
+
+void writeTreeFileHeader(std::ostream& out, const std::string& runtype, double inflation, int burnin,
+                         const std::string& dataFileName, const std::string& mcmcFileName, int copymodel)
+{
+    out << "<?xml version = '1.0' encoding = 'UTF-8'?>\n";
+    out << "<outputFile>\n";
+    out << "<header>\n";
+    out << "<runtype>" << runtype << "</runtype>\n";
+    out.precision(12);
+    if (inflation >= 0)
+        out << "<inflation>" << inflation << "</inflation>\n";
+    if (burnin >= 0)
+        out << "<burnin>" << burnin << "</burnin>\n";
+    out << "<datafilename>" << dataFileName << "</datafilename>\n";
+    out << "<mcmcfilename>" << mcmcFileName << "</mcmcfilename>\n";
+    out << "<copymodel>" << copymodel << "</copymodel>\n";
+    out << "</header>" << std::endl;
+    checkWritten(out);
+}
+
+void writeTreeFileFooter(std::ostream& out)
+{
+    out << "</outputFile>" << std::endl;
+    checkWritten(out);
+}
+
+void writeTreeLine(std::ostream& out, const std::string& newick, bool withTags)
+{
+    writeTagged(out, newick, withTags);
+    checkWritten(out);
+}
+
+void writeStateRecord(std::ostream& out, const State& state)
+{
+    writeRecord(out, popLine(state));
+    checkWritten(out);
+}
+
+void writeStateAndTree(std::ostream& out, const State& state, const TreeBuilder& tree)
+{
+    const std::string pop = popLine(state);
+    const std::string newick = tree.newick();
+    writeRecord(out, pop);
+    writeTagged(out, newick, true);
+    checkWritten(out);
+}
+
+// ---- Reading ----------------------------------------------------------------------
+
+StateAndTreeText readStateAndTree(TagFileReader& reader, long long from)
+{
+    StateAndTreeText block;
+    block.popString = reader.getTagValue("Pop", from);
+    block.newick = reader.getTagValue("Tree", from);
+    return block;
+}
+
+TreeBuilder loadStateAndTree(TagFileReader& reader, long long from, const Data* data, double alpha, double c,
+                             double betaModel, const std::vector<double>& hyperprior, int dataType,
+                             int copymodel, bool verbose)
+{
+    if (data == nullptr)
+        throw TextError("loadStateAndTree: no data");
+    const int model = truncatedBetaModel(betaModel);
+    const StateAndTreeText block = readStateAndTree(reader, from);
+    return builderFromText(block, data, alpha, c, model, hyperprior, dataType, copymodel, verbose);
+}
+
+TreeBuilder loadTreeFile(const std::string& fileName, const Data* data, double alpha, double c,
+                         double betaModel, const std::vector<double>& hyperprior, int dataType, int copymodel,
+                         bool verbose)
+{
+    if (data == nullptr)
+        throw TextError("loadTreeFile: no data");
+    const int model = truncatedBetaModel(betaModel);
+    StateAndTreeText block;
+    {
+        TagFileReader reader(fileName);
+        block = readStateAndTree(reader, 0);
+    }
+    return builderFromText(block, data, alpha, c, model, hyperprior, dataType, copymodel, verbose);
+}
+
+int truncatedBetaModel(double betaModel)
+{
+    if (!std::isfinite(betaModel) || betaModel <= static_cast<double>(INT_MIN) - 1.0 ||
+        betaModel >= static_cast<double>(INT_MAX) + 1.0)
+        throw TextError("Invalid beta model");
+    return static_cast<int>(betaModel);
+}

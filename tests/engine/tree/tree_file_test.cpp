@@ -1,0 +1,315 @@
+// The tree file: header, footer, the state-and-tree block written and read
+// back (also from inside another tagged file), loadTreeFile and the write
+// failures.
+#include "tree_file.h"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "data.h"
+#include "engine_drivers.h"
+#include "mcmc_test_files.h"
+#include "pop_tree_node.h"
+#include "rng.h"
+#include "state.h"
+#include "tag_file_reader.h"
+#include "text_error.h"
+#include "tree_builder.h"
+
+using mcmctest::blockData;
+using mcmctest::writeTextFile;
+
+namespace {
+
+const std::vector<double> kPrior = {2.0, 2.0, 0.01, 0.01};
+
+// Three rows a, b, c and the tree ((a,b),c) with exact lengths: a and b hang
+// 1 below their parent, which hangs 1 below the root, and c 2.
+const char* const kNewick = "((a:1,b:1):1,c:2);";
+const char* const kWrittenNewick =
+    "((a:1.000000e+00,b:1.000000e+00):1.000000e+00,c:2.000000e+00):0.000000e+00;";
+
+std::string partitionOf(const State& s)
+{
+    std::ostringstream out;
+    s.printPop(out);
+    return out.str();
+}
+
+class TreeFileTest : public testing::Test {
+  protected:
+    void SetUp() override { initRng(true); }
+
+    TreeBuilder treeOf(const Data& data, const std::string& pops, const std::string& newick) const
+    {
+        auto state = std::make_unique<State>(
+            State::StateFromText(&data, pops, kPrior, 1.0, 4, false, 1.0, nullptr, -1, 1));
+        return TreeBuilder::TreeBuilderFromNewick(&data, std::move(state), newick, false);
+    }
+};
+
+// ---- Writing ----------------------------------------------------------------------------
+
+TEST(TreeFile, HeaderLinesFollowTheirConditions)
+{
+    struct Case {
+        const char* name;
+        std::string runtype;
+        double inflation;
+        int burnin;
+        std::string dataFileName, mcmcFileName;
+        int copymodel;
+        std::string settingLines; // between the run type and the data file name
+    };
+    const std::vector<Case> cases = {
+        {"every line", "MergeTree", 1.0, 10000, "dir/data.csv", "run.mcmc.xml", 1,
+         "<inflation>1</inflation>\n<burnin>10000</burnin>\n"},
+        {"twelve digits", "MergeTree", 1.0 / 3.0, 0, "d.csv", "m", 2,
+         "<inflation>0.333333333333</inflation>\n<burnin>0</burnin>\n"},
+        {"no c factor", "Other", -1.0, 5, "", "", 3, "<burnin>5</burnin>\n"},
+        {"no steps", "MergeTree", 0.0, -1, "d.csv", "m", 1, "<inflation>0</inflation>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ostringstream out;
+        writeTreeFileHeader(out, c.runtype, c.inflation, c.burnin, c.dataFileName, c.mcmcFileName,
+                            c.copymodel);
+        EXPECT_EQ(out.str(), "<?xml version = '1.0' encoding = 'UTF-8'?>\n<outputFile>\n<header>\n<runtype>" +
+                                 c.runtype + "</runtype>\n" + c.settingLines + "<datafilename>" +
+                                 c.dataFileName + "</datafilename>\n<mcmcfilename>" + c.mcmcFileName +
+                                 "</mcmcfilename>\n<copymodel>" + std::to_string(c.copymodel) +
+                                 "</copymodel>\n</header>\n");
+        EXPECT_EQ(out.precision(), 12);
+    }
+    std::ostringstream footer;
+    writeTreeFileFooter(footer);
+    EXPECT_EQ(footer.str(), "</outputFile>\n");
+}
+
+TEST(TreeFile, TreeLineWithAndWithoutTags)
+{
+    std::ostringstream tagged;
+    writeTreeLine(tagged, "(a:1,b:1):0;", true);
+    EXPECT_EQ(tagged.str(), "<Tree>(a:1,b:1):0;</Tree>\n");
+    std::ostringstream plain;
+    writeTreeLine(plain, "(a:1,b:1):0;", false);
+    EXPECT_EQ(plain.str(), "(a:1,b:1):0;\n");
+}
+
+TEST_F(TreeFileTest, BlockIsTheStateRecordAndTheTaggedTreeLine)
+{
+    const Data data = blockData({0, 0, 1}, 40, 2);
+    const TreeBuilder tree = treeOf(data, "(a,b)(c)", kNewick);
+    // The shown state need not be the tree's own.
+    const State shown = State::StateFromText(&data, "(c)(a)(b)", kPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
+
+    std::ostringstream record;
+    writeStateRecord(record, shown);
+    EXPECT_EQ(record.str(), "<Iteration>\n<Pop>(c)(a)(b)</Pop>\n</Iteration>\n");
+
+    std::ostringstream block;
+    writeStateAndTree(block, shown, tree);
+    EXPECT_EQ(block.str(), record.str() + "<Tree>" + kWrittenNewick + "</Tree>\n");
+}
+
+// A whole file as the document writes it (header from the builder, the
+// block, the footer), byte for byte.
+TEST_F(TreeFileTest, AWholeFileIsWrittenByteForByte)
+{
+    const Data data = blockData({0, 0, 1}, 40, 2);
+    const TreeBuilder tree = treeOf(data, "(a,b)(c)", kNewick);
+    std::ostringstream out;
+    tree.writeHeader(out, "run.mcmc.xml", "MergeTree", 1.0, 10000);
+    writeStateAndTree(out, *tree.getState(), tree);
+    tree.writeFooter(out);
+    EXPECT_EQ(out.str(), std::string("<?xml version = '1.0' encoding = 'UTF-8'?>\n<outputFile>\n<header>\n"
+                                     "<runtype>MergeTree</runtype>\n<inflation>1</inflation>\n"
+                                     "<burnin>10000</burnin>\n<datafilename></datafilename>\n"
+                                     "<mcmcfilename>run.mcmc.xml</mcmcfilename>\n<copymodel>1</copymodel>\n"
+                                     "</header>\n<Iteration>\n<Pop>(a,b)(c)</Pop>\n</Iteration>\n<Tree>") +
+                             kWrittenNewick + "</Tree>\n</outputFile>\n");
+}
+
+TEST_F(TreeFileTest, FailedWritesAreReported)
+{
+    const Data data = blockData({0, 0, 1}, 40, 2);
+    const TreeBuilder tree = treeOf(data, "(a,b)(c)", kNewick);
+    const auto expectWriteError = [](const char* name, auto&& write) {
+        SCOPED_TRACE(name);
+        std::ofstream closed; // never opened: every write fails
+        try {
+            write(closed);
+            ADD_FAILURE() << "no error";
+        } catch (const TextError& e) {
+            EXPECT_STREQ(e.what(), "Error writing the tree file!");
+        }
+    };
+    expectWriteError("header",
+                     [](std::ostream& out) { writeTreeFileHeader(out, "MergeTree", 1, 1, "", "", 1); });
+    expectWriteError("footer", [](std::ostream& out) { writeTreeFileFooter(out); });
+    expectWriteError("tree line", [](std::ostream& out) { writeTreeLine(out, "a;", true); });
+    expectWriteError("record", [&](std::ostream& out) { writeStateRecord(out, *tree.getState()); });
+    expectWriteError("block", [&](std::ostream& out) { writeStateAndTree(out, *tree.getState(), tree); });
+    expectWriteError("builder header",
+                     [&](std::ostream& out) { tree.writeHeader(out, "m", "MergeTree", 1, 1); });
+    expectWriteError("builder tree", [&](std::ostream& out) { tree.writeTree(out, true); });
+    expectWriteError("builder footer", [&](std::ostream& out) { tree.writeFooter(out); });
+}
+
+// ---- Reading ----------------------------------------------------------------------------
+
+// Two blocks inside a settings-like file, each after a values block: the
+// reader counterpart reads whichever block it is pointed at and returns
+// the reader there.
+TEST_F(TreeFileTest, BlocksReadBackFromInsideAnotherFile)
+{
+    const Data data = blockData({0, 0, 1}, 40, 2);
+    const TreeBuilder first = treeOf(data, "(a,b)(c)", kNewick);
+    const TreeBuilder second = treeOf(data, "(a)(b)(c)", "((a:1,c:1):0.5,b:1.5);");
+    const std::string path = "embedded.xml";
+    {
+        std::ofstream out(path);
+        out << "<kvgui_settings>\n<values>\n<copyfile>x.csv</copyfile>\n</values>\n";
+        writeStateAndTree(out, *first.getState(), first);
+        out << "<values2>\n<copyfile></copyfile>\n</values2>\n";
+        writeStateAndTree(out, *second.getState(), second);
+        out << "</kvgui_settings>\n";
+        ASSERT_TRUE(out.good());
+    }
+
+    struct Case {
+        const char* after; // the block tag the block follows
+        const TreeBuilder* written;
+        std::string pops;
+    };
+    for (const Case& c : {Case{"</values>", &first, "(a,b)(c)"}, Case{"</values2>", &second, "(a)(b)(c)"}}) {
+        SCOPED_TRACE(c.after);
+        TagFileReader reader(path);
+        const long long at = reader.findTag(c.after);
+        ASSERT_GE(at, 0);
+
+        const StateAndTreeText text = readStateAndTree(reader, at);
+        EXPECT_EQ(text.popString, c.pops);
+        EXPECT_EQ(text.newick, c.written->newick());
+        EXPECT_EQ(reader.position(), at);
+
+        // From the current position (a negative position) as well.
+        const TreeBuilder read = loadStateAndTree(reader, -1, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false);
+        EXPECT_EQ(reader.position(), at);
+        EXPECT_EQ(partitionOf(*read.getState()), "<Pop>" + c.pops + "</Pop>\n");
+        EXPECT_EQ(read.newick(), c.written->newick());
+        EXPECT_EQ(read.getRoot()->leafIds(), c.written->getRoot()->leafIds());
+
+        // Written again, the block is the same text.
+        std::ostringstream again;
+        writeStateAndTree(again, *read.getState(), read);
+        std::ostringstream original;
+        writeStateAndTree(original, *c.written->getState(), *c.written);
+        EXPECT_EQ(again.str(), original.str());
+    }
+}
+
+TEST_F(TreeFileTest, AMissingValueIsReportedAndTheReaderStaysWhereItWas)
+{
+    const std::string path =
+        writeTextFile("half.xml", "<values>\n</values>\n<Iteration>\n<Pop>(a,b)(c)</Pop>\n"
+                                  "</Iteration>\n</kvgui_settings>\n");
+    TagFileReader reader(path);
+    const long long at = reader.findTag("</values>");
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(readStateAndTree(reader, at), TextError);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Tag <Tree> not found in " + path + "\n");
+    EXPECT_TRUE(reader.good());
+    EXPECT_EQ(reader.position(), at);
+}
+
+TEST_F(TreeFileTest, LoadTreeFileReadsTheFirstPopAndTreeLines)
+{
+    const Data data = blockData({0, 0, 1}, 40, 2);
+    const std::string path = writeTextFile(
+        "settings-like.xml", "<kvgui_settings>\n<values>\n<Iteration>\n<Pop>(a,b)(c)</Pop>\n</Iteration>\n"
+                             "<Tree>((a:1,b:1):1,c:2);</Tree>\n</values>\n<values2>\n<Pop>(a)(b)(c)</Pop>\n"
+                             "<Tree>((a:1,c:1):1,b:2);</Tree>\n</values2>\n");
+    TreeBuilder tree = loadTreeFile(path, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false);
+    EXPECT_EQ(partitionOf(*tree.getState()), "<Pop>(a,b)(c)</Pop>\n");
+    EXPECT_EQ(tree.getRoot()->leafIds(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(tree.getNodes().size(), 5u);
+}
+
+TEST_F(TreeFileTest, LoadTreeFileFailures)
+{
+    const Data data = blockData({0, 0, 1}, 40, 2);
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"unknown individual", "<Pop>(a,b)(x)</Pop>\n<Tree>((a:1,b:1):1,c:2);</Tree>\n"},
+        {"no tree", "<Pop>(a,b)(c)</Pop>\n"},
+        {"no pop", "<Tree>((a:1,b:1):1,c:2);</Tree>\n"},
+        {"unknown leaf", "<Pop>(a,b)(c)</Pop>\n<Tree>((a:1,b:1):1,x:2);</Tree>\n"},
+        {"duplicate leaf", "<Pop>(a,b)(c)</Pop>\n<Tree>((a:1,b:1):1,a:2);</Tree>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeTextFile("bad.tree.xml", c.text);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_THROW(loadTreeFile(path, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false), TextError);
+        testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+    }
+}
+
+// Missing data and an unusable beta model are refused before the file is
+// opened: a file that does not exist is never reported.
+TEST_F(TreeFileTest, ArgumentsAreCheckedBeforeTheFileIsOpened)
+{
+    const Data data = blockData({0, 0, 1}, 40, 2);
+    struct Case {
+        const char* name;
+        const Data* data;
+        double betaModel;
+        const char* message;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {"no data", nullptr, 4.0, "loadTreeFile: no data"},
+        {"not a number", &data, nan, "Invalid beta model"},
+        {"beyond int", &data, 1e12, "Invalid beta model"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        try {
+            loadTreeFile("no-such.tree.xml", c.data, 1.0, 1.0, c.betaModel, kPrior, -1, 1, false);
+            ADD_FAILURE() << "no error";
+        } catch (const TextError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+}
+
+TEST(TreeFile, BetaModelsAreTruncatedTowardZero)
+{
+    const struct {
+        double value;
+        int expected;
+    } taken[] = {{4.0, 4}, {4.9, 4}, {-1.5, -1}, {0.0, 0}, {2147483647.5, 2147483647}};
+    for (const auto& c : taken)
+        EXPECT_EQ(truncatedBetaModel(c.value), c.expected) << c.value;
+    for (const double refused :
+         {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::quiet_NaN(), 2147483648.0, -2147483649.0})
+        EXPECT_THROW(truncatedBetaModel(refused), TextError) << refused;
+}
+
+} // namespace
