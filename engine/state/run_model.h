@@ -13,10 +13,10 @@ namespace runmodel {
 // The hyperprior vector is read in up to three blocks (State::createParams):
 //
 // 1. The head block, at the front, by beta model:
-//    - 3, 4 and 6: the four slots below. A non-negative F or delta slot
-//      (positive under beta model 3) is the shape of the Gamma prior the
-//      parameter is drawn from, with its scale in the matching scale slot; a
-//      negative one fixes the parameter at its absolute value.
+//    - 3, 4 and 6: the four slots below. A positive F or delta slot is the
+//      shape of the Gamma prior the parameter is drawn from, with its scale
+//      in the matching scale slot; a negative one fixes the parameter at its
+//      absolute value (and its scale is not read); 0 is refused.
 //    - 1, 2 and 5: kBetaValue, the beta value (its absolute value is used).
 //    - 5 and 6 also hold the N x N prior copy matrix row by row, from slot 0
 //      under beta model 5 and from slot kHeadSize (after the head) under 6.
@@ -47,7 +47,7 @@ constexpr std::size_t kLengthBlockSize = 2 * kLengthParams;
 constexpr std::size_t kTotalParams = 3; // total-chunks parameters
 constexpr std::size_t kTotalBlockSize = 2 * kTotalParams;
 
-// ---- Prior values -------------------------------------------------------------
+// ---- Prior values -----------------------------------------------------------
 //
 // The values makeBetaModelParameters fills in where a vector has none.
 constexpr double kDefaultShape = 2.0;  // every Gamma shape
@@ -71,20 +71,20 @@ inline std::vector<double> defaultHyperprior()
     return h;
 }
 
-// ---- The model of the program's runs --------------------------------------------
+// ---- The model of the program's runs ----------------------------------------
 
 constexpr int kBetaModel = 4;  // one F and one delta shared by every population
 constexpr int kDataType = -1;  // copy counts only
 constexpr int kCopyModel = 1;  // copy model of every state
 constexpr double kAlpha = 1.0; // concentration of the partition prior
 
-// ---- Tree types -------------------------------------------------------------------
+// ---- Tree types -------------------------------------------------------------
 
 constexpr int kTreeObserved = 1;      // "Observed": the best state of the sample as it is
 constexpr int kTreeMergeClimb = 2;    // "Merge Climb": greedy merges from it
 constexpr int kTreeFullHillClimb = 3; // "Full Hill Climb": sampler steps from it
 
-// ---- Default settings of a run ----------------------------------------------------
+// ---- Default settings of a run ----------------------------------------------
 
 constexpr int kDefaultBurnin = 10000;         // burn-in steps of a sample
 constexpr int kDefaultRunLength = 10000;      // sampling steps of a sample
