@@ -120,7 +120,7 @@ void BM_DefaultTree(benchmark::State& state)
 }
 BENCHMARK(BM_DefaultTree)->Unit(benchmark::kSecond)->Iterations(1);
 
-// The merge run alone (maxMerges 10000, hyper mode 1) from the planted
+// The merge run alone (default maxMerges, hyper mode 1) from the planted
 // populations cut into `parts` pieces each: 20 * parts populations.
 void BM_MergeRun(benchmark::State& state)
 {
