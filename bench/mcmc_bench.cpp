@@ -34,6 +34,7 @@
 #include "lgamma_series.h"
 #include "mcmc_sampler.h"
 #include "rng.h"
+#include "run_model.h"
 #include "simulate.h"
 #include "state.h"
 
@@ -84,11 +85,12 @@ std::unique_ptr<Data> simulatedData(int individuals)
     return data;
 }
 
-const std::vector<double> kHyperprior = {2.0, 2.0, 0.01, 0.01};
-
+// The program's start state: one population per individual under the run model.
 State startState(const Data& data)
 {
-    return State::StateRandom(&data, -1, kHyperprior, 1.0, 4, 1.0, nullptr, -1, 1);
+    using namespace runmodel;
+    return State::StateRandom(&data, -1, defaultHyperprior(), kAlpha, kBetaModel, kDefaultCFactor, nullptr,
+                              kDataType, kCopyModel);
 }
 
 void defaultRun(benchmark::State& bench);
@@ -119,9 +121,9 @@ void defaultRun(benchmark::State& bench)
     NullBuffer nullBuffer;
     std::ostream quiet(&nullBuffer);
     const std::string path = "karv_mcmc_bench_" + std::to_string(individuals) + ".xml";
-    constexpr int kBurnin = 10000;
-    constexpr int kLength = 10000;
-    constexpr int kSkip = 100;
+    constexpr int kBurnin = runmodel::kDefaultBurnin;
+    constexpr int kLength = runmodel::kDefaultRunLength;
+    constexpr int kSkip = runmodel::kDefaultSkip;
 
     int finalK = 0;
     const double baseMb = residentMegabytes();
@@ -130,7 +132,7 @@ void defaultRun(benchmark::State& bench)
         McmcSampler sampler(data.get(), startState(*data), nullptr, -1, 0.0, false);
         sampler.setConsole(quiet);
         std::ofstream file(path);
-        sampler.writeHeader(file, 1.0, kBurnin, kLength, kSkip);
+        sampler.writeHeader(file, runmodel::kDefaultCFactor, kBurnin, kLength, kSkip);
         file << "<comment></comment>" << std::endl;
         for (int i = 0; i < kBurnin; ++i)
             sampler.run(i, 1, 1, nullptr, kBurnin);

@@ -11,6 +11,7 @@
 
 #include "data.h"
 #include "rng.h"
+#include "run_model.h"
 #include "simulate.h"
 #include "state.h"
 
@@ -35,8 +36,9 @@ const Data& simulatedData()
 State makeState(int K)
 {
     initRng(false);
-    const std::vector<double> hyperprior{2.0, 2.0, 0.01, 0.01};
-    return State::StateRandom(&simulatedData(), K, hyperprior, 1.0, 4, 1.0, nullptr, -1, 1);
+    using namespace runmodel;
+    return State::StateRandom(&simulatedData(), K, defaultHyperprior(), kAlpha, kBetaModel, kDefaultCFactor,
+                              nullptr, kDataType, kCopyModel);
 }
 
 // One posterior after each individual move. With one population per

@@ -20,6 +20,7 @@
 #include "mean_coincidence.h"
 #include "node_support.h"
 #include "rng.h"
+#include "run_model.h"
 #include "simulate.h"
 #include "state.h"
 #include "tag_file_reader.h"
@@ -90,10 +91,11 @@ struct SampleInput {
         const QuietConsole quiet;
         tree = std::make_unique<TreeBuilder>(TreeBuilder::TreeBuilderFromState(
             data.get(),
-            std::make_unique<State>(State::StateFromText(data.get(), noisyPartition(sim, 1 << 30, -1),
-                                                         {2.0, 2.0, 0.01, 0.01}, 1.0, 4, false, 1.0, nullptr,
-                                                         -1, 1)),
-            nullptr, -1, false, 10000, 0));
+            std::make_unique<State>(State::StateFromText(
+                data.get(), noisyPartition(sim, 1 << 30, -1), runmodel::defaultHyperprior(), runmodel::kAlpha,
+                runmodel::kBetaModel, false, runmodel::kDefaultCFactor, nullptr, runmodel::kDataType,
+                runmodel::kCopyModel)),
+            nullptr, runmodel::kDataType, false, runmodel::kDefaultTreeTestMax, 0));
         tree->mergeRun(nullptr, false, 1);
     }
     ~SampleInput() { std::remove(path.c_str()); }
@@ -152,8 +154,9 @@ void BM_BestState(benchmark::State& state)
     const SampleInput& in = sample();
     for (auto _ : state) {
         TagFileReader reader(in.path);
-        InfExtract2 search(in.data.get(), &reader, {2.0, 2.0, 0.01, 0.01}, 1.0, 4, 1.0, false, nullptr, -1,
-                           1);
+        InfExtract2 search(in.data.get(), &reader, runmodel::defaultHyperprior(), runmodel::kAlpha,
+                           runmodel::kBetaModel, runmodel::kDefaultCFactor, false, nullptr,
+                           runmodel::kDataType, runmodel::kCopyModel);
         benchmark::DoNotOptimize(search.getBestState());
     }
     state.counters["peak_rss_MB"] = peakRssMb();

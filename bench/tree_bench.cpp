@@ -21,6 +21,7 @@
 #include "data.h"
 #include "engine_drivers.h"
 #include "rng.h"
+#include "run_model.h"
 #include "simulate.h"
 #include "state.h"
 #include "tree_builder.h"
@@ -99,15 +100,17 @@ const TreeInput& input1000()
 void BM_DefaultTree(benchmark::State& state)
 {
     const TreeInput& in = input1000();
+    using namespace runmodel;
     std::vector<double> prior;
-    makeBetaModelParameters(4, -1, 1.0, prior, "", 0, true, true);
+    makeBetaModelParameters(kBetaModel, kDataType, kDefaultCFactor, prior, "", 0, true, true);
     int pops = 0;
     for (auto _ : state) {
         initRng(true);
         const QuietConsole quiet;
         const Data copy(*in.data);
-        TreeBuilder tree = buildTree(3, &copy, in.mcmcPath, 10000, 10000, 1.0, 4.0, prior, -1, 1, nullptr,
-                                     nullptr, true, false, 0, false);
+        TreeBuilder tree = buildTree(kDefaultTreeType, &copy, in.mcmcPath, kDefaultTreeTestMax,
+                                     kDefaultHillClimbSteps, kDefaultCFactor, kBetaModel, prior, kDataType,
+                                     kCopyModel, nullptr, nullptr, true, false, 0, false);
         pops = tree.getState()->numPops();
         tree.mergeRun(nullptr, false, 1);
         benchmark::DoNotOptimize(tree.getRoot());
@@ -117,21 +120,21 @@ void BM_DefaultTree(benchmark::State& state)
 }
 BENCHMARK(BM_DefaultTree)->Unit(benchmark::kSecond)->Iterations(1);
 
-// The merge run alone (maxMerges 10000, hyper mode 1) from the planted
+// The merge run alone (default maxMerges, hyper mode 1) from the planted
 // populations cut into `parts` pieces each: 20 * parts populations.
 void BM_MergeRun(benchmark::State& state)
 {
     const TreeInput& in = input1000();
     const int parts = static_cast<int>(state.range(0));
-    const std::vector<double> prior = {2.0, 2.0, 0.01, 0.01};
+    using namespace runmodel;
     initRng(true);
-    const State start =
-        State::StateFromText(in.data.get(), partitionText(in.sim, in.populations, parts, 0, 0), prior, 1.0, 4,
-                             false, 1.0, nullptr, -1, 1);
+    const State start = State::StateFromText(
+        in.data.get(), partitionText(in.sim, in.populations, parts, 0, 0), defaultHyperprior(), kAlpha,
+        kBetaModel, false, kDefaultCFactor, nullptr, kDataType, kCopyModel);
     for (auto _ : state) {
         const QuietConsole quiet;
-        TreeBuilder tree = TreeBuilder::TreeBuilderFromState(in.data.get(), std::make_unique<State>(start),
-                                                             nullptr, -1, false, 10000, 0);
+        TreeBuilder tree = TreeBuilder::TreeBuilderFromState(
+            in.data.get(), std::make_unique<State>(start), nullptr, kDataType, false, kDefaultTreeTestMax, 0);
         tree.mergeRun(nullptr, false, 1);
         benchmark::DoNotOptimize(tree.getRoot());
     }

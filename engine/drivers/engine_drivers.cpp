@@ -9,6 +9,7 @@
 #include "data.h"
 #include "inf_extract2.h"
 #include "mcmc_file.h"
+#include "run_model.h"
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
@@ -53,7 +54,7 @@ TreeBuilder buildTree(int treeType, const Data* data, const std::string& mcmcFil
         std::cout << "MERGE PHASE" << std::endl;
     if (data == nullptr)
         throw TextError("buildTree: no data");
-    if (treeType < 1 || treeType > 3) {
+    if (treeType < runmodel::kTreeObserved || treeType > runmodel::kTreeFullHillClimb) {
         if (fromFile) {
             std::cerr << "Invalid tree type (-T option): " << treeType << std::endl;
             throw TextError("Invalid tree type (-T option): " + std::to_string(treeType));
@@ -72,8 +73,8 @@ TreeBuilder buildTree(int treeType, const Data* data, const std::string& mcmcFil
         TagFileReader reader(mcmcFile);
         // A reference state stands for its chunk-length data in the search.
         const Data* lengthData = reference != nullptr ? reference->getLengthData() : nullptr;
-        InfExtract2 search(data, &reader, hyperprior, 1.0, model, c, verbose, lengthData, dataType,
-                           copymodel);
+        InfExtract2 search(data, &reader, hyperprior, runmodel::kAlpha, model, c, verbose, lengthData,
+                           dataType, copymodel);
         std::unique_ptr<State> best = search.takeBestState();
         if (!best)
             throw TextError("buildTree: no state found in " + mcmcFile);
@@ -83,13 +84,13 @@ TreeBuilder buildTree(int treeType, const Data* data, const std::string& mcmcFil
 
     State startState = [&]() -> State {
         switch (treeType) {
-        case 1:
+        case runmodel::kTreeObserved:
             return std::move(s0);
-        case 2:
+        case runmodel::kTreeMergeClimb:
             return climbed([&] {
                 return mergeClimb(data, std::move(s0), reference, dataType, verbose, maxMerges, heightMode);
             });
-        default:
+        default: // runmodel::kTreeFullHillClimb
             return climbed([&] {
                 McmcSampler sampler(data, std::move(s0), reference, dataType, 0.0, verbose);
                 if (fromFile) {
@@ -115,13 +116,14 @@ std::vector<double> makeBetaModelParameters(int betaModel, int dataType, double 
     // Number of leading beta-model values that the later blocks follow.
     std::size_t count = 1;
     if (betaModel == 2 && params.empty())
-        params.push_back(1.0);
+        params.push_back(runmodel::kDefaultBetaValue);
     if (betaModel == 3)
-        appendUntil(params, 4, -0.001);
+        appendUntil(params, runmodel::kHeadSize, runmodel::kDefaultFixedValue);
     if (betaModel == 4 || betaModel == 6) {
-        appendUntil(params, 2, 2.0);
-        appendUntil(params, 4, 0.01);
-        count = 4;
+        const std::vector<double> head = runmodel::defaultHyperprior();
+        for (std::size_t slot = params.size(); slot < head.size(); ++slot)
+            params.push_back(head[slot]);
+        count = runmodel::kHeadSize;
     }
     if (betaModel == 5 || betaModel == 6) {
         std::vector<double> values;
@@ -145,13 +147,13 @@ std::vector<double> makeBetaModelParameters(int betaModel, int dataType, double 
     }
     std::size_t offset = 0;
     if (dataType == 1 || dataType == 2) {
-        appendUntil(params, count + 4, 2.0);
-        appendUntil(params, count + 8, 0.01);
-        offset = 8;
+        appendUntil(params, count + runmodel::kLengthParams, runmodel::kDefaultShape);
+        appendUntil(params, count + runmodel::kLengthBlockSize, runmodel::kDefaultScale);
+        offset = runmodel::kLengthBlockSize;
     }
     if (dataType == 2 || dataType == 3 || dataType == 4) {
-        appendUntil(params, count + offset + 3, 2.0);
-        appendUntil(params, count + offset + 6, 0.01);
+        appendUntil(params, count + offset + runmodel::kTotalParams, runmodel::kDefaultShape);
+        appendUntil(params, count + offset + runmodel::kTotalBlockSize, runmodel::kDefaultScale);
     }
     return params;
 }

@@ -9,6 +9,7 @@
 #include "data.h"
 #include "mcmc_file.h"
 #include "rng.h"
+#include "run_model.h"
 #include "text_error.h"
 
 namespace {
@@ -527,34 +528,39 @@ double hyperpriorEntry(const State& state, std::size_t i)
 bool McmcSampler::moveDelta(int index)
 {
     const std::size_t slot = parameterSlot(state, state.delta, index, "delta");
-    return moveHyper(state.delta[slot], hyperpriorEntry(state, 1), hyperpriorEntry(state, 3), false,
-                     "MOVEDELTA ", -1);
+    return moveHyper(state.delta[slot], hyperpriorEntry(state, runmodel::kDeltaShape),
+                     hyperpriorEntry(state, runmodel::kDeltaScale), false, "MOVEDELTA ", -1);
 }
 
 bool McmcSampler::moveF(int index)
 {
     const std::size_t slot = parameterSlot(state, state.F, index, "F");
-    return moveHyper(state.F[slot], hyperpriorEntry(state, 0), hyperpriorEntry(state, 2), true, "MOVEF ", -1);
+    return moveHyper(state.F[slot], hyperpriorEntry(state, runmodel::kFShape),
+                     hyperpriorEntry(state, runmodel::kFScale), true, "MOVEF ", -1);
 }
 
 bool McmcSampler::moveLengthHyper(int index)
 {
     const std::vector<double> block = state.getLengthHyperPrior();
-    if (index < 0 || index > 3 || static_cast<std::size_t>(index) >= state.lengthParams.size())
+    if (index < 0 || static_cast<std::size_t>(index) >= runmodel::kLengthParams ||
+        static_cast<std::size_t>(index) >= state.lengthParams.size())
         throw TextError("Invalid chunk-length parameter requested!");
     const std::size_t i = static_cast<std::size_t>(index);
-    return moveHyper(state.lengthParams[i], block[i], block[i + 4], false, "MOVEHYPERPARAMLENGTH ", index);
+    return moveHyper(state.lengthParams[i], block[i], block[i + runmodel::kLengthParams], false,
+                     "MOVEHYPERPARAMLENGTH ", index);
 }
 
 bool McmcSampler::moveTotalHyper(int index)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= state.meanmuParams.size() || index > 2) {
+    if (index < 0 || static_cast<std::size_t>(index) >= state.meanmuParams.size() ||
+        static_cast<std::size_t>(index) >= runmodel::kTotalParams) {
         std::cerr << "i=" << index << std::endl;
         throw TextError("Invalid parameter requested!");
     }
     const std::vector<double> block = state.getTotalChunksHyperPrior();
     const std::size_t i = static_cast<std::size_t>(index);
-    return moveHyper(state.meanmuParams[i], block[i], block[i + 3], false, "MOVEHYPERPARAMTOTLENGTH ", index);
+    return moveHyper(state.meanmuParams[i], block[i], block[i + runmodel::kTotalParams], false,
+                     "MOVEHYPERPARAMTOTLENGTH ", index);
 }
 
 double McmcSampler::hyperStep()
@@ -575,8 +581,8 @@ double McmcSampler::hyperStep()
         accepted += result ? 1 : 0;
     };
     if (deltaFMoves && (state.betaModel() == 4 || state.betaModel() == 3)) {
-        const double deltaShape = hyperpriorEntry(state, 1);
-        const double fShape = hyperpriorEntry(state, 0);
+        const double deltaShape = hyperpriorEntry(state, runmodel::kDeltaShape);
+        const double fShape = hyperpriorEntry(state, runmodel::kFShape);
         const int pops = state.betaModel() == 4 ? 1 : -1;
         for (int i = 0; pops < 0 ? i < state.numPops() : i < pops; ++i) {
             if (deltaShape > 0)
@@ -586,14 +592,14 @@ double McmcSampler::hyperStep()
         }
     }
     if (lengthHyperMoves) {
-        for (int i = 0; i < 4; ++i)
-            if (lengthBlock[static_cast<std::size_t>(i)] > 0)
-                make(moveLengthHyper(i));
+        for (std::size_t i = 0; i < runmodel::kLengthParams; ++i)
+            if (lengthBlock[i] > 0)
+                make(moveLengthHyper(static_cast<int>(i)));
     }
     if (totalHyperMoves) {
-        for (int i = 0; i < 3; ++i)
-            if (totalBlock[static_cast<std::size_t>(i)] > 0)
-                make(moveTotalHyper(i));
+        for (std::size_t i = 0; i < runmodel::kTotalParams; ++i)
+            if (totalBlock[i] > 0)
+                make(moveTotalHyper(static_cast<int>(i)));
     }
     return made == 0 ? 0.0 : static_cast<double>(accepted) / static_cast<double>(made);
 }

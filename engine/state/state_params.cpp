@@ -9,9 +9,21 @@
 
 #include "data.h"
 #include "rng.h"
+#include "run_model.h"
 #include "text_error.h"
 
 namespace {
+
+using runmodel::kBetaValue;
+using runmodel::kDeltaScale;
+using runmodel::kDeltaShape;
+using runmodel::kFScale;
+using runmodel::kFShape;
+using runmodel::kHeadSize;
+using runmodel::kLengthBlockSize;
+using runmodel::kLengthParams;
+using runmodel::kTotalBlockSize;
+using runmodel::kTotalParams;
 
 // Tries of the F draw before giving up: a prior whose mass lies almost
 // entirely above 1 would otherwise loop for ever.
@@ -58,57 +70,59 @@ double State::lgammaFast(double z)
 
 std::vector<double> State::getLengthHyperPrior() const
 {
-    const std::size_t need = useTotals_ ? 14 : 8;
+    const std::size_t need = useTotals_ ? kLengthBlockSize + kTotalBlockSize : kLengthBlockSize;
     if (hyperprior_.size() < need)
         throw TextError("Error in getLengthHyperPrior: too short!");
     const std::size_t start = hyperprior_.size() - need;
     return std::vector<double>(hyperprior_.begin() + static_cast<std::ptrdiff_t>(start),
-                               hyperprior_.begin() + static_cast<std::ptrdiff_t>(start + 8));
+                               hyperprior_.begin() + static_cast<std::ptrdiff_t>(start + kLengthBlockSize));
 }
 
 std::vector<double> State::getTotalChunksHyperPrior() const
 {
-    if (hyperprior_.size() < 6)
+    if (hyperprior_.size() < kTotalBlockSize)
         throw TextError("Error in getTotalChunksHyperPrior: too short!");
-    return std::vector<double>(hyperprior_.end() - 6, hyperprior_.end());
+    return std::vector<double>(hyperprior_.end() - static_cast<std::ptrdiff_t>(kTotalBlockSize),
+                               hyperprior_.end());
 }
 
 double State::samplebetaP(int i, int kind) const
 {
-    if (hyperprior_.size() <= 2)
+    // Too short to hold the scale of F.
+    if (hyperprior_.size() <= kFScale)
         throw TextError("Hyperprior too small for Beta model!");
     const std::vector<double>& h = hyperprior_;
     switch (kind) {
     case 0:
         if (i == 0) {
-            if (h[0] < 0)
-                return -h[0];
+            if (h[kFShape] < 0)
+                return -h[kFShape];
             for (int tries = 0; tries < kMaxFDraws; ++tries) {
-                const double v = rgamma(h[0], 1 / h[2]);
+                const double v = rgamma(h[kFShape], 1 / h[kFScale]);
                 if (v >= 0 && v <= 1)
                     return v;
             }
             throw TextError("Param creation error: no draw of F fell within [0, 1]; check the F prior!");
         }
         if (i == 1) {
-            if (h[1] < 0)
-                return -h[1];
-            if (h.size() < 4)
+            if (h[kDeltaShape] < 0)
+                return -h[kDeltaShape];
+            if (h.size() < kHeadSize)
                 throw TextError("Param creation error: beta has wrong size for model!");
-            return rgamma(h[1], 1 / h[3]);
+            return rgamma(h[kDeltaShape], 1 / h[kDeltaScale]);
         }
         return -1.0;
     case 1: {
         const std::vector<double> block = getLengthHyperPrior();
-        if (i < 0 || i > 3)
+        if (i < 0 || toIndex(i) >= kLengthParams)
             throw TextError("Invalid parameter requested!");
-        return rgamma(block[toIndex(i)], 1 / block[toIndex(i + 4)]);
+        return rgamma(block[toIndex(i)], 1 / block[toIndex(i) + kLengthParams]);
     }
     case 2: {
         const std::vector<double> block = getTotalChunksHyperPrior();
-        if (i < 0 || i > 2)
+        if (i < 0 || toIndex(i) >= kTotalParams)
             throw TextError("Invalid parameter requested!");
-        return rgamma(block[toIndex(i)], 1 / block[toIndex(i + 3)]);
+        return rgamma(block[toIndex(i)], 1 / block[toIndex(i) + kTotalParams]);
     }
     default:
         throw TextError("Unimplemented model requested in samplebetaP");
@@ -124,16 +138,16 @@ void State::createParams(double alphaValue)
     // Everything is checked before any field changes.
     const bool fShared = betaModel_ == 3 || betaModel_ == 4 || betaModel_ == 6;
     if (fShared) {
-        if (h.size() < 4)
+        if (h.size() < kHeadSize)
             throw TextError("Param creation error: beta has wrong size for model!");
-        if (h[0] <= -1)
+        if (h[kFShape] <= -1)
             throw TextError("Param creation error: fixed beta must be in the (0,1) range!");
-        if ((h[0] > 0 && h[2] < 0) || (h[1] > 0 && h[3] < 0))
+        if ((h[kFShape] > 0 && h[kFScale] < 0) || (h[kDeltaShape] > 0 && h[kDeltaScale] < 0))
             throw TextError("Param creation error: hyperpriors for beta must all be positive.");
     } else if ((betaModel_ == 1 || betaModel_ == 2 || betaModel_ == 5) && h.empty()) {
         throw TextError("Param creation error: beta has wrong size for model!");
     }
-    const std::size_t priorStart = betaModel_ == 6 ? 4 : 0;
+    const std::size_t priorStart = betaModel_ == 6 ? kHeadSize : 0;
     const std::size_t priorCells = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
     if ((betaModel_ == 5 || betaModel_ == 6) && h.size() < priorStart + priorCells) {
         std::cerr << "matrix too small:" << h.size() << "<" << priorCells << std::endl;
@@ -149,31 +163,31 @@ void State::createParams(double alphaValue)
             throw TextError("Param creation error: hyperprior entries must not be 0!");
     };
     if (fShared) {
-        refuseZero(h[0]);
-        refuseZero(h[1]);
-        if (h[0] > 0)
-            refuseZero(h[2]);
-        if (h[1] > 0)
-            refuseZero(h[3]);
+        refuseZero(h[kFShape]);
+        refuseZero(h[kDeltaShape]);
+        if (h[kFShape] > 0)
+            refuseZero(h[kFScale]);
+        if (h[kDeltaShape] > 0)
+            refuseZero(h[kDeltaScale]);
     } else if (betaModel_ == 1 || betaModel_ == 2) {
-        refuseZero(h[0]);
+        refuseZero(h[kBetaValue]);
     }
     std::vector<double> lengthBlock;
     std::vector<double> totalBlock;
     if (useLengths_) {
         lengthBlock = getLengthHyperPrior();
-        for (int p = 0; p < 4; ++p) {
+        for (int p = 0; toIndex(p) < kLengthParams; ++p) {
             refuseZero(lengthBlock[toIndex(p)]);
             if (lengthBlock[toIndex(p)] > 0)
-                refuseZero(lengthBlock[toIndex(p + 4)]);
+                refuseZero(lengthBlock[toIndex(p) + kLengthParams]);
         }
     }
     if (useTotals_) {
         totalBlock = getTotalChunksHyperPrior();
-        for (int p = 0; p < 3; ++p) {
+        for (int p = 0; toIndex(p) < kTotalParams; ++p) {
             refuseZero(totalBlock[toIndex(p)]);
             if (totalBlock[toIndex(p)] > 0)
-                refuseZero(totalBlock[toIndex(p + 3)]);
+                refuseZero(totalBlock[toIndex(p) + kTotalParams]);
         }
     }
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i)
@@ -197,12 +211,12 @@ void State::createParams(double alphaValue)
     for (int k = 0; k < K; ++k) {
         if (betaModel_ == 3) {
             if (deltaWasEmpty) {
-                newF.push_back(h[0] > 0 ? samplebetaP(0, 0) : -h[0]);
-                newDelta.push_back(h[1] > 0 ? samplebetaP(1, 0) : -h[1]);
+                newF.push_back(h[kFShape] > 0 ? samplebetaP(0, 0) : -h[kFShape]);
+                newDelta.push_back(h[kDeltaShape] > 0 ? samplebetaP(1, 0) : -h[kDeltaShape]);
             }
         } else if (betaModel_ == 1 || betaModel_ == 2 || betaModel_ == 5) {
-            newBeta.push_back(std::fabs(h[0]));
-            newSb += std::fabs(h[0]);
+            newBeta.push_back(std::fabs(h[kBetaValue]));
+            newSb += std::fabs(h[kBetaValue]);
         } else if ((betaModel_ == 4 || betaModel_ == 6) && k == 0 && deltaWasEmpty) {
             newF.push_back(samplebetaP(0, 0));
             newDelta.push_back(samplebetaP(1, 0));
@@ -211,7 +225,7 @@ void State::createParams(double alphaValue)
     std::vector<double> newLength = lengthParams;
     if (useLengths_) {
         newLength.clear();
-        for (int p = 0; p < 4; ++p)
+        for (int p = 0; toIndex(p) < kLengthParams; ++p)
             newLength.push_back(lengthBlock[toIndex(p)] > 0 ? samplebetaP(p, 1)
                                                             : std::fabs(lengthBlock[toIndex(p)]));
     }
@@ -222,7 +236,7 @@ void State::createParams(double alphaValue)
         for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i)
             newMu[i] = data_->totalCopies / data_->rowSums[i];
         newMeanmu.clear();
-        for (int p = 0; p < 3; ++p)
+        for (int p = 0; toIndex(p) < kTotalParams; ++p)
             newMeanmu.push_back(totalBlock[toIndex(p)] > 0 ? samplebetaP(p, 2)
                                                            : std::fabs(totalBlock[toIndex(p)]));
     }

@@ -22,6 +22,8 @@
 
 #include <wx/string.h>
 
+#include "run_model.h"
+
 class Data;
 class PopTreeNode;
 class Progress;
@@ -40,26 +42,26 @@ class InputData {
     InputData& operator=(const InputData&) = delete;
 
     // ---- Files and run parameters -----------------------------------------
-    wxString copydir;               // directory of the copy-count matrix file
-    wxString copyfile;              // name of the copy-count matrix file
-    int copyskip = 0;               // leading lines of the matrix file skipped
-    bool copyxhead = true;          // each row begins with its name
-    bool copyyhead = true;          // the first line read holds the column names
-    wxString fixeddir;              // directory of the super-individual file
-    wxString fixedfile;             // name of the super-individual file
-    wxString mcmcdir;               // directory of the MCMC file
-    wxString mcmcfile;              // name of the MCMC file
-    int mcmcburnin = 10000;         // burn-in steps of a generated sample
-    int mcmcrunlength = 10000;      // sampling steps of a generated sample
-    int mcmcskip = 100;             // one record every mcmcskip sampling steps
-    double inflation = 1.0;         // c factor of the runs
-    wxString mcmcDataFileName;      // data file named by the MCMC file read last
-    wxString treedir;               // directory of the tree file
-    wxString treefile;              // name of the tree file
-    int treetestmax = 10000;        // candidate states tried per merge
-    int treehillclimbsteps = 10000; // hill-climbing steps of a tree build
-    int treetype = 3;               // 1 observed, 2 merge climb, 3 full hill climb
-    bool usefixed = false;          // apply the super-individual file after reading
+    wxString copydir;                                          // directory of the copy-count matrix file
+    wxString copyfile;                                         // name of the copy-count matrix file
+    int copyskip = 0;                                          // leading lines of the matrix file skipped
+    bool copyxhead = true;                                     // each row begins with its name
+    bool copyyhead = true;                                     // the first line read holds the column names
+    wxString fixeddir;                                         // directory of the super-individual file
+    wxString fixedfile;                                        // name of the super-individual file
+    wxString mcmcdir;                                          // directory of the MCMC file
+    wxString mcmcfile;                                         // name of the MCMC file
+    int mcmcburnin = runmodel::kDefaultBurnin;                 // burn-in steps of a generated sample
+    int mcmcrunlength = runmodel::kDefaultRunLength;           // sampling steps of a generated sample
+    int mcmcskip = runmodel::kDefaultSkip;                     // one record every mcmcskip sampling steps
+    double inflation = runmodel::kDefaultCFactor;              // c factor of the runs
+    wxString mcmcDataFileName;                                 // data file named by the MCMC file read last
+    wxString treedir;                                          // directory of the tree file
+    wxString treefile;                                         // name of the tree file
+    int treetestmax = runmodel::kDefaultTreeTestMax;           // candidate states tried per merge
+    int treehillclimbsteps = runmodel::kDefaultHillClimbSteps; // hill-climbing steps of a tree build
+    int treetype = runmodel::kDefaultTreeType;                 // 1 observed, 2 merge climb, 3 full hill climb
+    bool usefixed = false;                                     // apply the super-individual file on reading
 
     // ---- Data, tree and state (owned) -------------------------------------
     std::unique_ptr<Data> copyData;    // null until a matrix was read

@@ -23,18 +23,11 @@
 
 namespace {
 
-// The model of every run made by the program: beta model 4 over copy counts
-// only, copy model 1, alpha 1.
-constexpr int kBetaModel = 4;
-constexpr int kDataType = -1;
-constexpr int kCopyModel = 1;
-constexpr double kAlpha = 1.0;
-
-std::vector<double> runHyperprior(double c)
-{
-    std::vector<double> params;
-    return makeBetaModelParameters(kBetaModel, kDataType, c, params, "", 0, true, true);
-}
+// The model of every run made by the program.
+using runmodel::kAlpha;
+using runmodel::kBetaModel;
+using runmodel::kCopyModel;
+using runmodel::kDataType;
 
 } // namespace
 

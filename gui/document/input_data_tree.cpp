@@ -27,15 +27,10 @@
 
 namespace {
 
-constexpr int kBetaModel = 4;
-constexpr int kDataType = -1;
-constexpr int kCopyModel = 1;
-
-std::vector<double> treeHyperprior(double c)
-{
-    std::vector<double> params;
-    return makeBetaModelParameters(kBetaModel, kDataType, c, params, "", 0, true, true);
-}
+using runmodel::kAlpha;
+using runmodel::kBetaModel;
+using runmodel::kCopyModel;
+using runmodel::kDataType;
 
 // Leaves below each node, counted once for the whole tree (slot = id).
 int countLeaves(const PopTreeNode* node, std::vector<int>& counts)
@@ -89,8 +84,8 @@ bool InputData::readTree(const wxString& path)
     std::cout << "Reading tree: " << path.utf8_string() << std::endl;
     try {
         auto newTree = std::make_unique<TreeBuilder>(
-            loadTreeFile(toFileName(path), copyData.get(), 1.0, inflation, kBetaModel,
-                         treeHyperprior(inflation), kDataType, kCopyModel, false));
+            loadTreeFile(toFileName(path), copyData.get(), kAlpha, inflation, kBetaModel,
+                         runHyperprior(inflation), kDataType, kCopyModel, false));
         std::cout << "success!" << std::endl;
         if (!newTree->getState()) {
             throw TextError("The tree file holds no state");
@@ -134,7 +129,7 @@ bool InputData::generateTree(Progress& progress)
         // document's data directly.
         auto built = std::make_unique<TreeBuilder>(
             buildTree(treetype, copyData.get(), toFileName(path), treetestmax, treehillclimbsteps, inflation,
-                      kBetaModel, treeHyperprior(inflation), kDataType, kCopyModel, nullptr, nullptr, true,
+                      kBetaModel, runHyperprior(inflation), kDataType, kCopyModel, nullptr, nullptr, true,
                       false, 0, false));
         progress.update(50);
 

@@ -14,6 +14,7 @@
 
 #include "data.h"
 #include "rng.h"
+#include "run_model.h"
 #include "state.h"
 #include "text_error.h"
 
@@ -49,7 +50,7 @@ inline std::vector<std::string> names(int n, const std::string& prefix = "I")
 // The default hyperprior of the graphical runs.
 inline std::vector<double> defaultPrior()
 {
-    return {2.0, 2.0, 0.01, 0.01};
+    return runmodel::defaultHyperprior();
 }
 
 // Captures standard output or standard error while alive.

@@ -14,6 +14,7 @@
 #include "node_support.h"
 #include "pop_tree_node.h"
 #include "rng.h"
+#include "run_model.h"
 #include "simulate.h"
 #include "state.h"
 #include "tag_file_reader.h"
@@ -23,7 +24,7 @@ using namespace mcmctest;
 
 namespace {
 
-const std::vector<double> kPrior = {2.0, 2.0, 0.01, 0.01};
+const std::vector<double> kPrior = runmodel::defaultHyperprior();
 
 std::string partitionOf(const State& s)
 {
@@ -141,15 +142,15 @@ struct TreeFixture {
 TEST_F(EngineDriversTest, TypeOneStartsFromTheBestRecordWithItsParameters)
 {
     const TreeFixture f;
-    TreeBuilder tree = buildTree(1, &f.data, f.path, 10000, 100, 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr,
-                                 true, false, 0, false);
+    TreeBuilder tree = buildTree(runmodel::kTreeObserved, &f.data, f.path, runmodel::kDefaultTreeTestMax, 100,
+                                 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr, true, false, 0, false);
     const State& s = *tree.getState();
     EXPECT_EQ(partitionOf(s), "<Pop>(a,b,c)(d,e,f)</Pop>\n");
     EXPECT_DOUBLE_EQ(s.alpha, 1.2);
     EXPECT_DOUBLE_EQ(s.F.at(0), 0.4);
     EXPECT_DOUBLE_EQ(s.delta.at(0), 0.8);
     EXPECT_EQ(tree.getNodes().size(), 11u);
-    EXPECT_EQ(tree.getMaxMerges(), 10000);
+    EXPECT_EQ(tree.getMaxMerges(), runmodel::kDefaultTreeTestMax);
     EXPECT_EQ(tree.getNextNode(), 6 + 4); // the two combs, ready to merge
 }
 
@@ -159,8 +160,8 @@ TEST_F(EngineDriversTest, TypeTwoClimbsByGreedyMergesIntoAFreshBuilder)
     // from it until no merge raises the posterior.
     const Data data = blockData({0, 0, 0, 1, 1, 1}, 40, 2);
     const std::string path = writeMcmcFile("greedy.mcmc.xml", {{"(a)(b)(c)(d)(e)(f)"}});
-    TreeBuilder tree =
-        buildTree(2, &data, path, 10000, 0, 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr, true, false, 0, false);
+    TreeBuilder tree = buildTree(runmodel::kTreeMergeClimb, &data, path, runmodel::kDefaultTreeTestMax, 0,
+                                 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr, true, false, 0, false);
     State* s = tree.getState();
     State start = State::StateFromText(&data, "(a)(b)(c)(d)(e)(f)", {-0.5, -1.0, 0.01, 0.01}, 1.0, 4, false,
                                        1.0, nullptr, -1, 1);
@@ -172,7 +173,7 @@ TEST_F(EngineDriversTest, TypeTwoClimbsByGreedyMergesIntoAFreshBuilder)
         EXPECT_FALSE(node->isMergeNode);
     // The climb stopped where no greedy merge helps.
     const std::size_t before = static_cast<std::size_t>(s->numPops());
-    EXPECT_FALSE(tree.mergeStep(10000, true, 0));
+    EXPECT_FALSE(tree.mergeStep(runmodel::kDefaultTreeTestMax, true, 0));
     EXPECT_EQ(static_cast<std::size_t>(s->numPops()), before);
 }
 
@@ -180,14 +181,16 @@ TEST_F(EngineDriversTest, TypeThreeClimbsBySamplerSteps)
 {
     const TreeFixture f;
     testing::internal::CaptureStdout();
-    TreeBuilder fromFile = buildTree(3, &f.data, f.path, 10000, 200, 1.0, 4.0, kPrior, -1, 1, nullptr,
-                                     nullptr, true, true, 0, false);
+    TreeBuilder fromFile =
+        buildTree(runmodel::kTreeFullHillClimb, &f.data, f.path, runmodel::kDefaultTreeTestMax, 200, 1.0, 4.0,
+                  kPrior, -1, 1, nullptr, nullptr, true, true, 0, false);
     // From a given state the steps are greedy: the posterior cannot fall.
     auto start = std::make_unique<State>(
         State::StateFromText(&f.data, "(a,d)(b,e)(c,f)", kPrior, 1.0, 4, false, 1.0, nullptr, -1, 1));
     const double before = start->posterior();
-    TreeBuilder given = buildTree(3, &f.data, "", 10000, 200, 1.0, 4.0, kPrior, -1, 1, std::move(start),
-                                  nullptr, false, false, 0, false);
+    TreeBuilder given =
+        buildTree(runmodel::kTreeFullHillClimb, &f.data, "", runmodel::kDefaultTreeTestMax, 200, 1.0, 4.0,
+                  kPrior, -1, 1, std::move(start), nullptr, false, false, 0, false);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(fromFile.getState()->numInds(), 6);
     EXPECT_GE(given.getState()->posterior(), before);
@@ -213,12 +216,12 @@ TEST_F(EngineDriversTest, InvalidTreeTypesAndMissingStartsAreThrown)
     }
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "Invalid tree type (-T option): 4\nInvalid tree type (-t option).\n");
-    EXPECT_THROW(buildTree(1, &f.data, f.path, 10, 10, 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr, false,
-                           false, 0, false),
+    EXPECT_THROW(buildTree(runmodel::kTreeObserved, &f.data, f.path, 10, 10, 1.0, 4.0, kPrior, -1, 1, nullptr,
+                           nullptr, false, false, 0, false),
                  TextError);
     testing::internal::CaptureStderr();
-    EXPECT_THROW(buildTree(1, &f.data, "no-such.mcmc.xml", 10, 10, 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr,
-                           true, false, 0, false),
+    EXPECT_THROW(buildTree(runmodel::kTreeObserved, &f.data, "no-such.mcmc.xml", 10, 10, 1.0, 4.0, kPrior, -1,
+                           1, nullptr, nullptr, true, false, 0, false),
                  TextError);
     testing::internal::GetCapturedStderr();
 }
@@ -231,8 +234,8 @@ TEST_F(EngineDriversTest, AFailingClimbIsPrintedAndThrown)
         State::StateFromText(&f.data, "(a,b,c)(d,e,f)", kPrior, 1.0, 4, false, 1.0, nullptr, -1, 1));
     const Data other = blockData({0, 0, 1, 1}, 40, 2);
     testing::internal::CaptureStdout();
-    EXPECT_THROW(buildTree(2, &other, "", 10, 10, 1.0, 4.0, kPrior, -1, 1, std::move(start), nullptr, false,
-                           false, 0, false),
+    EXPECT_THROW(buildTree(runmodel::kTreeMergeClimb, &other, "", 10, 10, 1.0, 4.0, kPrior, -1, 1,
+                           std::move(start), nullptr, false, false, 0, false),
                  TextError);
     EXPECT_NE(testing::internal::GetCapturedStdout(), "");
 }
@@ -267,11 +270,13 @@ TEST_F(EngineDriversTest, DefaultTreeOfASampleSeparatesTheContinents)
     }
     const std::string path = writeMcmcFile("sim.mcmc.xml", records);
 
+    using namespace runmodel;
     std::vector<double> prior;
-    makeBetaModelParameters(4, -1, 1.0, prior, "", 0, true, true);
+    makeBetaModelParameters(kBetaModel, kDataType, kDefaultCFactor, prior, "", 0, true, true);
     testing::internal::CaptureStdout();
-    TreeBuilder tree = buildTree(3, &data, path, 10000, 500, 1.0, 4.0, prior, -1, 1, nullptr, nullptr, true,
-                                 false, 0, false);
+    TreeBuilder tree =
+        buildTree(kDefaultTreeType, &data, path, kDefaultTreeTestMax, 500, kDefaultCFactor, kBetaModel, prior,
+                  kDataType, kCopyModel, nullptr, nullptr, true, false, 0, false);
     tree.mergeRun(nullptr, false, 1);
     TagFileReader reader(path);
     const NodeSupport support(&data, &reader, tree.getNodes(), false);

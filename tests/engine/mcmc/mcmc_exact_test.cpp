@@ -22,6 +22,7 @@
 #include "mcmc_sampler.h"
 #include "mcmc_test_support.h"
 #include "rng.h"
+#include "run_model.h"
 #include "state.h"
 
 namespace {
@@ -30,6 +31,10 @@ using mcmctest::allPartitions;
 using mcmctest::labelCode;
 using mcmctest::makeData;
 using mcmctest::popText;
+using runmodel::kDeltaScale;
+using runmodel::kDeltaShape;
+using runmodel::kFScale;
+using runmodel::kFShape;
 
 // Weak copying structure: every recipient copies a little from everyone, a
 // little more from a few donors. With alpha 3 the largest partition holds
@@ -260,10 +265,10 @@ double logTarget(State& state, const std::vector<double>& hyper, double f, doubl
     state.F[0] = f;
     state.delta[0] = d;
     double value = state.posteriorPlain();
-    if (hyper[0] > 0)
-        value += State::logGammaDensity(hyper[0], hyper[2], f);
-    if (hyper[1] > 0)
-        value += State::logGammaDensity(hyper[1], hyper[3], d);
+    if (hyper[kFShape] > 0)
+        value += State::logGammaDensity(hyper[kFShape], hyper[kFScale], f);
+    if (hyper[kDeltaShape] > 0)
+        value += State::logGammaDensity(hyper[kDeltaShape], hyper[kDeltaScale], d);
     return value;
 }
 
@@ -297,8 +302,8 @@ TEST_P(HyperConditional, QuantilesMatchNumericalIntegration)
     const Data data = makeData(kHyperData);
     seedRng(777UL, false);
     State grid = makeState(data, kHyperPartition, hyper, c.c);
-    const bool freeF = hyper[0] > 0;
-    const bool freeDelta = hyper[1] > 0;
+    const bool freeF = hyper[kFShape] > 0;
+    const bool freeDelta = hyper[kDeltaShape] > 0;
     const double fixedF = grid.F[0];
     const double fixedDelta = grid.delta[0];
 
@@ -306,7 +311,7 @@ TEST_P(HyperConditional, QuantilesMatchNumericalIntegration)
     const int fCells = freeF ? 1000 : 1;
     const int dCells = freeDelta ? 1000 : 1;
     const double fWidth = 1.0 / fCells;
-    const double deltaMax = freeDelta ? 20.0 * hyper[1] * hyper[3] : 1.0;
+    const double deltaMax = freeDelta ? 20.0 * hyper[kDeltaShape] * hyper[kDeltaScale] : 1.0;
     const double dWidth = deltaMax / dCells;
     std::vector<double> logValues(static_cast<std::size_t>(fCells) * dCells);
     double top = -std::numeric_limits<double>::infinity();

@@ -16,6 +16,7 @@
 #include "mcmc_test_files.h"
 #include "mcmc_test_support.h"
 #include "rng.h"
+#include "run_model.h"
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
@@ -30,7 +31,7 @@ using mcmctest::writeTextFile;
 const std::vector<std::vector<double>> kFive = {
     {0, 5, 4, 1, 0}, {6, 0, 5, 0, 1}, {4, 6, 0, 1, 1}, {1, 0, 1, 0, 5}, {0, 1, 1, 6, 0},
 };
-const std::vector<double> kDefaultPrior = {2.0, 2.0, 0.01, 0.01};
+const std::vector<double> kDefaultPrior = runmodel::defaultHyperprior();
 const std::vector<double> kFixedPrior = {-0.3, -0.5, 1.0, 1.0};
 
 std::vector<std::string> splitLines(const std::string& text)
@@ -89,10 +90,10 @@ TEST(McmcFile, HeaderLinesAndOmittedValues)
     McmcSampler sampler(&data, State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1),
                         nullptr, -1, 0.0, false);
     const std::vector<HeaderCase> cases = {
-        {1.0,
-         10000,
-         10000,
-         100,
+        {runmodel::kDefaultCFactor,
+         runmodel::kDefaultBurnin,
+         runmodel::kDefaultRunLength,
+         runmodel::kDefaultSkip,
          {"<inflation>1</inflation>", "<burnin>10000</burnin>", "<mcmclength>10000</mcmclength>",
           "<skip>100</skip>"}},
         {1.0 / 3.0,
@@ -268,12 +269,15 @@ TEST(McmcFile, FailedWritesAreReported)
 // records, counters zeroed, sampling with a record every `skip` steps.
 void documentRun(const Data& data, const std::string& path, int burnin, int length, int skip)
 {
-    McmcSampler sampler(&data, State::StateRandom(&data, -1, kDefaultPrior, 1.0, 4, 1.0, nullptr, -1, 1),
-                        nullptr, -1, 0.0, false);
+    using namespace runmodel;
+    McmcSampler sampler(&data,
+                        State::StateRandom(&data, -1, defaultHyperprior(), kAlpha, kBetaModel,
+                                           kDefaultCFactor, nullptr, kDataType, kCopyModel),
+                        nullptr, kDataType, 0.0, false);
     std::ostringstream quiet;
     sampler.setConsole(quiet);
     std::ofstream file(path);
-    sampler.writeHeader(file, 1.0, burnin, length, skip);
+    sampler.writeHeader(file, kDefaultCFactor, burnin, length, skip);
     writeMcmcComment(file, "");
     for (int i = 0; i < burnin; ++i)
         sampler.run(i, 1, 1, nullptr, burnin);
@@ -289,7 +293,8 @@ TEST(McmcFile, DefaultRunKeepsEveryHundredthStep)
 {
     const Data data = makeData(kFive);
     initRng(false);
-    documentRun(data, "default.mcmc", 10000, 10000, 100);
+    documentRun(data, "default.mcmc", runmodel::kDefaultBurnin, runmodel::kDefaultRunLength,
+                runmodel::kDefaultSkip);
     const std::vector<std::string> lines = fileLines("default.mcmc");
     ASSERT_GE(lines.size(), 13u);
     EXPECT_EQ(lines[10], "</header>");

@@ -12,6 +12,7 @@
 #include "mcmc_sampler.h"
 #include "mcmc_test_support.h"
 #include "rng.h"
+#include "run_model.h"
 #include "simulate.h"
 #include "state.h"
 #include "text_error.h"
@@ -20,7 +21,7 @@ namespace {
 
 using mcmctest::makeData;
 
-const std::vector<double> kDefaultPrior = {2.0, 2.0, 0.01, 0.01};
+const std::vector<double> kDefaultPrior = runmodel::defaultHyperprior();
 const std::vector<double> kFixedPrior = {-0.3, -0.5, 1.0, 1.0};
 
 // Six individuals in two loose groups.
@@ -393,10 +394,10 @@ TEST(McmcSampler, ProgressBarSpansThePhase)
     McmcSampler sampler(&data, singletons(data), nullptr, -1, 0.0, false);
     std::ostringstream console;
     sampler.setConsole(console);
-    for (int i = 0; i < 10000; ++i)
-        sampler.run(i, 1, 1, nullptr, 10000);
+    for (int i = 0; i < runmodel::kDefaultBurnin; ++i)
+        sampler.run(i, 1, 1, nullptr, runmodel::kDefaultBurnin);
     const std::string text = console.str();
-    EXPECT_EQ(text, expectedBar(10000));
+    EXPECT_EQ(text, expectedBar(runmodel::kDefaultBurnin));
     // The figures 0, 2, 4, ..., 98, then 100.
     EXPECT_EQ(text.substr(0, 5), "#  0%");
     EXPECT_NE(text.find("\b\b\b\b#  2%\b\b\b\b#  4%"), std::string::npos);
@@ -582,20 +583,23 @@ TEST(McmcSampler, DefaultRunRecoversPlantedPopulations)
     const SimResult sim = simulateCopyMatrix(params);
     const Data data(sim.matrix, sim.names);
     initRng(false);
-    McmcSampler sampler(&data, State::StateRandom(&data, -1, kDefaultPrior, 1.0, 4, 1.0, nullptr, -1, 1),
-                        nullptr, -1, 0.0, false);
+    using namespace runmodel;
+    McmcSampler sampler(&data,
+                        State::StateRandom(&data, -1, defaultHyperprior(), kAlpha, kBetaModel,
+                                           kDefaultCFactor, nullptr, kDataType, kCopyModel),
+                        nullptr, kDataType, 0.0, false);
     std::ostringstream quiet;
     sampler.setConsole(quiet);
     const std::string path = "recovery.mcmc";
     {
         std::ofstream file(path);
-        sampler.writeHeader(file, 1.0, 10000, 10000, 100);
+        sampler.writeHeader(file, kDefaultCFactor, kDefaultBurnin, kDefaultRunLength, kDefaultSkip);
         file << "<comment></comment>" << std::endl;
-        for (int i = 0; i < 10000; ++i)
-            sampler.run(i, 1, 1, nullptr, 10000);
+        for (int i = 0; i < kDefaultBurnin; ++i)
+            sampler.run(i, 1, 1, nullptr, kDefaultBurnin);
         sampler.resetCounters();
-        for (int j = 0; j < 10000; ++j)
-            sampler.run(j, 1, 100, &file, 10000);
+        for (int j = 0; j < kDefaultRunLength; ++j)
+            sampler.run(j, 1, kDefaultSkip, &file, kDefaultRunLength);
         sampler.writeFooter(file);
         file.close();
         ASSERT_TRUE(file);

@@ -7,6 +7,7 @@
 
 #include "data.h"
 #include "rng.h"
+#include "run_model.h"
 #include "state.h"
 #include "state_test_support.h"
 #include "text_error.h"
@@ -223,8 +224,8 @@ TEST(StateBeta, SingletonRateTowardsItselfIsZeroUnderModelsThreeAndFour)
     for (int k = 0; k < 16; ++k)
         prior.push_back(0.1 * (k + 1));
     const State six = State::StateRandom(&data, -1, prior, 1.0, 6, 1.0, nullptr, -1, 1);
-    EXPECT_DOUBLE_EQ(prior[4 + 2 * 4 + 2], six.getBeta(2, 2));
-    EXPECT_DOUBLE_EQ(prior[4 + 2 * 4 + 2], six.sumPriorXab(2, 2));
+    EXPECT_DOUBLE_EQ(prior[runmodel::kHeadSize + 2 * 4 + 2], six.getBeta(2, 2));
+    EXPECT_DOUBLE_EQ(prior[runmodel::kHeadSize + 2 * 4 + 2], six.sumPriorXab(2, 2));
 }
 
 TEST(StateBeta, ModelsOneAndTwo)

@@ -76,17 +76,17 @@ struct ModelCase {
 std::vector<ModelCase> modelCases()
 {
     return {
-        {"model4_counts", 4, -1, 1, {2.0, 2.0, 0.01, 0.01}, true},
+        {"model4_counts", 4, -1, 1, defaultPrior(), true},
         {"model4_fixed", 4, -1, 1, {-0.3, -0.1, 1.0, 1.0}, true},
         {"model3_drawn", 3, -1, 1, {2.0, 2.0, 0.05, 0.5}, true},
         {"model1", 1, -1, 1, {-0.5}, true},
         {"model2", 2, -1, 1, {0.7}, true},
-        {"model4_copymodel2", 4, -1, 2, {2.0, 2.0, 0.01, 0.01}, true},
+        {"model4_copymodel2", 4, -1, 2, defaultPrior(), true},
         {"model4_lengths", 4, 1, 1, {2.0, 2.0, 0.01, 0.01, 2, 2, 1, 1, 1, 1, 1, 1}, false},
         {"model4_all", 4, 2, 1, {2.0, 2.0, 0.01, 0.01, 2, 2, 1, 1, 1, 1, 1, 1, 2, 2, 2, 1, 1, 1}, false},
         {"model4_totals", 4, 4, 1, {2.0, 2.0, 0.01, 0.01, 2, 2, 2, 1, 1, 1}, false},
         {"model5", 5, -1, 1, {}, false},
-        {"model4_perindiv", 4, -1, 4, {2.0, 2.0, 0.01, 0.01}, false},
+        {"model4_perindiv", 4, -1, 4, defaultPrior(), false},
     };
 }
 

@@ -175,7 +175,7 @@ TEST(StateHyperprior, RefusesZeroAndNonFiniteEntries)
         {{-0.5, -0.1, 1, 1, -12, -13, 0, 15, 16, 17}, 4, 4, zero},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("model " + std::to_string(c.model) + " first entry " + std::to_string(c.prior[0]));
+        SCOPED_TRACE("model " + std::to_string(c.model) + " first entry " + std::to_string(c.prior.front()));
         EXPECT_EQ(c.message, thrownText([&] { build(data, c.prior, c.model, c.dataType, &lengths); }));
     }
     // A scale that is never read (its parameter is fixed) may be 0.

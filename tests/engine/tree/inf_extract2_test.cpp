@@ -9,6 +9,7 @@
 #include "data.h"
 #include "mcmc_test_files.h"
 #include "rng.h"
+#include "run_model.h"
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
@@ -17,7 +18,7 @@ using namespace mcmctest;
 
 namespace {
 
-const std::vector<double> kPrior = {2.0, 2.0, 0.01, 0.01};
+const std::vector<double> kPrior = runmodel::defaultHyperprior();
 
 std::string partitionOf(const State& s)
 {

@@ -14,11 +14,14 @@
 #include "engine_drivers.h"
 #include "pop_tree_node.h"
 #include "rng.h"
+#include "run_model.h"
 #include "simulate.h"
 #include "state.h"
 #include "text_error.h"
 
 namespace {
+
+using runmodel::kDefaultTreeTestMax;
 
 // F 0.5 and delta 1 fixed (negative shapes fix the parameters), so the
 // posteriors of these tests draw nothing.
@@ -131,7 +134,7 @@ TEST_F(TreeBuilderTest, OnePopulationPerIndividualFillsEverySlotAndEndsInTheRoot
 {
     const Data data = blockData({0, 0, 1, 1, 2}, 30, 5);
     TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletons(data)), nullptr,
-                                                            -1, false, 10000, 0);
+                                                            -1, false, kDefaultTreeTestMax, 0);
     ASSERT_EQ(builder.getNodes().size(), 9u); // 2N - 1
     for (int p = 0; p < 5; ++p)
         EXPECT_EQ(builder.getPopNodeId(p), p); // every population is its own leaf
@@ -165,7 +168,7 @@ TEST_F(TreeBuilderTest, PopulationMembersBecomeACombJustAboveTheLeaves)
     const Data data = blockData({0, 1, 2, 3, 4, 5, 6, 4, 7, 4}, 30, 5);
     // e, h, j are rows 4, 7, 9.
     TreeBuilder builder = TreeBuilder::TreeBuilderFromState(
-        &data, stateOf(data, "(a)(b)(c)(d)(e,h,j)(f)(g)(i)"), nullptr, -1, false, 10000, 0);
+        &data, stateOf(data, "(a)(b)(c)(d)(e,h,j)(f)(g)(i)"), nullptr, -1, false, kDefaultTreeTestMax, 0);
     const std::vector<PopTreeNode*>& nodes = builder.getNodes();
     ASSERT_EQ(nodes.size(), 19u);
     const PopTreeNode* first = nodes[10];
@@ -244,9 +247,9 @@ TEST_F(TreeBuilderTest, GreedyStepKeepsTheStateWhenEveryMergeLowersThePosterior)
     const std::vector<int> group = {0, 0, 0, 1, 1, 1, 2, 2, 2};
     const Data data = blockData(group, 60, 1);
     TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a,b,c)(d,e,f)(g,h,i)"),
-                                                            nullptr, -1, false, 10000, 0);
+                                                            nullptr, -1, false, kDefaultTreeTestMax, 0);
     const double before = builder.getState()->posterior();
-    EXPECT_FALSE(builder.mergeStep(10000, true, 0));
+    EXPECT_FALSE(builder.mergeStep(kDefaultTreeTestMax, true, 0));
     EXPECT_EQ(builder.getState()->numPops(), 3);
     EXPECT_DOUBLE_EQ(builder.getState()->posterior(), before);
     EXPECT_EQ(builder.getNextNode(), 9 + 6); // only the three combs
@@ -257,8 +260,8 @@ TEST_F(TreeBuilderTest, NonGreedyStepMergesTheBestPairEvenWhenItLowersThePosteri
     const std::vector<int> group = {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3};
     const Data data = blockData(group, 60, 1);
     const std::string pops = "(a,b,c)(d,e,f)(g,h,i)(j,k)";
-    TreeBuilder builder =
-        TreeBuilder::TreeBuilderFromState(&data, stateOf(data, pops), nullptr, -1, false, 10000, 0);
+    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, pops), nullptr, -1, false,
+                                                            kDefaultTreeTestMax, 0);
     const State start = *builder.getState();
 
     // The best pair by an independent search over all pairs.
@@ -279,7 +282,7 @@ TEST_F(TreeBuilderTest, NonGreedyStepMergesTheBestPairEvenWhenItLowersThePosteri
     }
     ASSERT_LT(best, start.posterior());
 
-    EXPECT_TRUE(builder.mergeStep(10000, false, 0));
+    EXPECT_TRUE(builder.mergeStep(kDefaultTreeTestMax, false, 0));
     std::ostringstream text;
     builder.getState()->printPop(text);
     EXPECT_EQ(text.str(), bestPartition);
@@ -353,8 +356,8 @@ TEST_P(ContinentsTest, ContinentsStayOutOfTheTree)
 }
 
 INSTANTIATE_TEST_SUITE_P(Candidates, ContinentsTest,
-                         testing::Values(CandidateCase{"AllPairs", 10000}, CandidateCase{"RandomPairs", 3},
-                                         CandidateCase{"OnePair", 1}),
+                         testing::Values(CandidateCase{"AllPairs", kDefaultTreeTestMax},
+                                         CandidateCase{"RandomPairs", 3}, CandidateCase{"OnePair", 1}),
                          [](const testing::TestParamInfo<CandidateCase>& info) {
                              return std::string(info.param.name);
                          });
@@ -383,8 +386,8 @@ TEST_F(TreeBuilderTest, APopulationHoldingAFixedMemberMakesTheRunFail)
     Data data = dataWithContinents(4); // A, B fixed; c, d, e, f
     TreeBuilder* built = nullptr;
     std::string err = captureStderr([&] {
-        built = new TreeBuilder(TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(A,c,d)(B)(e)(f)"),
-                                                                  nullptr, -1, false, 10000, 0));
+        built = new TreeBuilder(TreeBuilder::TreeBuilderFromState(
+            &data, stateOf(data, "(A,c,d)(B)(e)(f)"), nullptr, -1, false, kDefaultTreeTestMax, 0));
     });
     std::unique_ptr<TreeBuilder> builder(built);
     EXPECT_NE(err.find("WARNING!!! AA plist=2 But ignoring population!"), std::string::npos);
@@ -427,7 +430,7 @@ TEST_F(TreeBuilderTest, HeightModeOneCountsTheMerges)
 {
     const Data data = blockData({0, 0, 1, 1, 2, 3}, 40, 5);
     TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a,b)(c,d)(e)(f)"), nullptr,
-                                                            -1, false, 10000, 1);
+                                                            -1, false, kDefaultTreeTestMax, 1);
     const std::vector<HeightStep> steps = runRecordingHeights(builder);
     ASSERT_EQ(steps.size(), 3u);
     for (std::size_t k = 0; k < steps.size(); ++k)
@@ -438,7 +441,7 @@ TEST_F(TreeBuilderTest, HeightModeTwoAddsTheDropInPosteriorOrOne)
 {
     const Data data = blockData({0, 0, 0, 1, 1, 1, 2, 2, 3}, 60, 2);
     TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a,b,c)(d,e,f)(g)(h)(i)"),
-                                                            nullptr, -1, false, 10000, 2);
+                                                            nullptr, -1, false, kDefaultTreeTestMax, 2);
     const std::vector<HeightStep> steps = runRecordingHeights(builder);
     ASSERT_EQ(steps.size(), 4u);
     double expected = 0.0;
@@ -477,8 +480,8 @@ TEST_F(TreeBuilderTest, TopSplitSeparatesTheContinentsOfSimulatedData)
         }
         pops += ")";
     }
-    TreeBuilder builder =
-        TreeBuilder::TreeBuilderFromState(&data, stateOf(data, pops, 1.0), nullptr, -1, false, 10000, 0);
+    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, pops, 1.0), nullptr, -1,
+                                                            false, kDefaultTreeTestMax, 0);
     captureStdout([&] { builder.mergeRun(nullptr, false, 1); });
 
     const PopTreeNode* root = builder.getRoot();
@@ -497,11 +500,11 @@ TEST_F(TreeBuilderTest, TopSplitSeparatesTheContinentsOfSimulatedData)
 TEST_F(TreeBuilderTest, HyperModeTwoWritesARecordAroundEveryStep)
 {
     const Data data = blockData({0, 0, 1, 1, 2}, 30, 5);
-    const std::vector<double> prior = {2.0, 2.0, 0.01, 0.01};
+    const std::vector<double> prior = runmodel::defaultHyperprior();
     auto state = std::make_unique<State>(
         State::StateFromText(&data, "(a,b)(c,d)(e)", prior, 1.0, 4, false, 1.0, nullptr, -1, 1));
-    TreeBuilder builder =
-        TreeBuilder::TreeBuilderFromState(&data, std::move(state), nullptr, -1, false, 10000, 0);
+    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, std::move(state), nullptr, -1, false,
+                                                            kDefaultTreeTestMax, 0);
     const std::string out = captureStdout([&] { builder.mergeRun(nullptr, false, 2); });
     // One record before the run and one after each of the two steps.
     EXPECT_EQ(countOf(out, "<Iteration>"), 3);
@@ -515,13 +518,13 @@ TEST_F(TreeBuilderTest, HyperModeOneRunEqualsStepsWithCappingBetweenThem)
     // as a literal reading does, must not change the tree.
     const Data data = blockData({0, 0, 0, 1, 1, 2, 2, 2, 3}, 30, 4);
     const std::string pops = "(a,b)(c)(d,e)(f,g)(h)(i)";
-    TreeBuilder run =
-        TreeBuilder::TreeBuilderFromState(&data, stateOf(data, pops), nullptr, -1, false, 10000, 0);
-    TreeBuilder steps =
-        TreeBuilder::TreeBuilderFromState(&data, stateOf(data, pops), nullptr, -1, false, 10000, 0);
+    TreeBuilder run = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, pops), nullptr, -1, false,
+                                                        kDefaultTreeTestMax, 0);
+    TreeBuilder steps = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, pops), nullptr, -1, false,
+                                                          kDefaultTreeTestMax, 0);
     captureStdout([&] {
         run.mergeRun(nullptr, false, 1);
-        while (steps.mergeStep(10000, false, 1) && steps.getState()->numPops() > 1)
+        while (steps.mergeStep(kDefaultTreeTestMax, false, 1) && steps.getState()->numPops() > 1)
             steps.getState()->initMergeWeights(true);
     });
     EXPECT_EQ(run.newick(), steps.newick());
@@ -533,7 +536,7 @@ TEST_F(TreeBuilderTest, MergeRunLeavesTheCallersDataUntouched)
     const Data data = blockData({0, 0, 1, 1, 2}, 30, 5);
     const std::vector<std::vector<double>> before = data.copyMatrix;
     TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a,b)(c,d)(e)"), nullptr,
-                                                            -1, false, 10000, 0);
+                                                            -1, false, kDefaultTreeTestMax, 0);
     captureStdout([&] { builder.mergeRun(nullptr, false, 1); });
     EXPECT_EQ(data.copyMatrix, before);
 }
@@ -580,7 +583,8 @@ TEST_F(TreeBuilderTest, HeaderLinesFollowTheirConditions)
     const TreeBuilder builder =
         TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a,b)(c)"), nullptr, -1, false, 10, 0);
     std::ostringstream full;
-    builder.writeHeader(full, "run.mcmc.xml", "MergeTree", 1.0, 10000);
+    builder.writeHeader(full, "run.mcmc.xml", "MergeTree", runmodel::kDefaultCFactor,
+                        runmodel::kDefaultHillClimbSteps);
     EXPECT_EQ(full.str(), "<?xml version = '1.0' encoding = 'UTF-8'?>\n<outputFile>\n<header>\n"
                           "<runtype>MergeTree</runtype>\n<inflation>1</inflation>\n<burnin>10000</burnin>\n"
                           "<datafilename></datafilename>\n<mcmcfilename>run.mcmc.xml</mcmcfilename>\n"
@@ -635,7 +639,7 @@ TEST_F(TreeBuilderTest, AWrittenTreeFileReadsBackToTheSameTree)
     const std::vector<int> group = {0, 0, 1, 1, 1, 2, 3};
     const Data data = blockData(group, 40, 3);
     TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a,b)(c,d,e)(f)(g)"),
-                                                            nullptr, -1, false, 10000, 0);
+                                                            nullptr, -1, false, kDefaultTreeTestMax, 0);
     captureStdout([&] { builder.mergeRun(nullptr, false, 1); });
     builder.getNodes()[static_cast<std::size_t>(builder.getNextNode() - 2)]->support = 0.25;
 

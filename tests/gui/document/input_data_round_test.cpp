@@ -15,6 +15,7 @@
 #include "data.h"
 #include "document_test_util.h"
 #include "fake_progress.h"
+#include "run_model.h"
 #include "simulate.h"
 #include "state.h"
 #include "tree_builder.h"
@@ -176,7 +177,7 @@ TEST_F(SimulatedRound, FullRound)
     EXPECT_EQ(doc.mcmcburnin, 200);
     EXPECT_EQ(doc.mcmcrunlength, 300);
     EXPECT_EQ(doc.mcmcskip, 10);
-    EXPECT_EQ(doc.inflation, 1.0);
+    EXPECT_EQ(doc.inflation, runmodel::kDefaultCFactor);
     EXPECT_EQ(doc.mcmcDataFileName, testFile("sim.csv"));
     EXPECT_TRUE(doc.traceK.empty());
     ASSERT_EQ(doc.pairwiseCoincidence.size(), static_cast<std::size_t>(kIndividuals));
@@ -369,7 +370,7 @@ TEST_F(SimulatedRound, AFailedTreeGenerationKeepsThePreviousTreeAndState)
         std::string mcmcfile;
         int treetype;
     };
-    const Case cases[] = {{"missing sample", testFile("absent.mcmc.xml"), 3},
+    const Case cases[] = {{"missing sample", testFile("absent.mcmc.xml"), runmodel::kTreeFullHillClimb},
                           {"invalid type", testFile("sim.mcmc.xml"), 9}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

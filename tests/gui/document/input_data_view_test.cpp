@@ -9,7 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "data.h"
-#include "engine_drivers.h"
+#include "document_util.h"
+#include "run_model.h"
 #include "state.h"
 #include "text_error.h"
 
@@ -23,8 +24,7 @@ using Matrix = std::vector<std::vector<double>>;
 
 std::vector<double> hyperprior()
 {
-    std::vector<double> params;
-    return makeBetaModelParameters(4, -1, 1.0, params, "", 0, true, true);
+    return runHyperprior(runmodel::kDefaultCFactor);
 }
 
 // Rows A, B and the super individual G of two individuals (rows C, D):
@@ -130,8 +130,9 @@ TEST(InputDataGetM, AggregatedViewsReadThePopulationAverages)
     EXPECT_EQ(doc.getM(0, 1, 103, order), 0.0); // no state yet
     EXPECT_EQ(doc.getM(0, 1, 104, order), 0.0);
 
-    doc.state = std::make_unique<State>(State::StateFromText(doc.copyData.get(), "(B)(A,G)", hyperprior(),
-                                                             1.0, 4, false, 1.0, nullptr, -1, 1));
+    doc.state = std::make_unique<State>(State::StateFromText(
+        doc.copyData.get(), "(B)(A,G)", hyperprior(), runmodel::kAlpha, runmodel::kBetaModel, false,
+        runmodel::kDefaultCFactor, nullptr, runmodel::kDataType, runmodel::kCopyModel));
     doc.popAverages = {{1, 2}, {3, 4}}; // [recipient population][donor population]
     // Row A (population 1) copying from column B (population 0).
     EXPECT_NEAR(doc.getM(1, 0, 103, order), 3.0, kTol);
@@ -290,8 +291,9 @@ TEST(InputDataAccessors, ClearTreeKeepsNamesAndState)
 {
     InputData doc;
     doc.copyData = mergedData();
-    doc.state = std::make_unique<State>(State::StateFromText(doc.copyData.get(), "(B)(A,G)", hyperprior(),
-                                                             1.0, 4, false, 1.0, nullptr, -1, 1));
+    doc.state = std::make_unique<State>(State::StateFromText(
+        doc.copyData.get(), "(B)(A,G)", hyperprior(), runmodel::kAlpha, runmodel::kBetaModel, false,
+        runmodel::kDefaultCFactor, nullptr, runmodel::kDataType, runmodel::kCopyModel));
     doc.treeIndOrder = {1, 0, 2};
     doc.displaylabels = {1, 1};
     doc.popAverages = {{1, 2}, {3, 4}};
