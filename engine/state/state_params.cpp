@@ -296,7 +296,7 @@ void State::initMergeWeights(bool on)
             }
         }
         if (capped) {
-            Xmat_[cell(slotOf(a), slotOf(a))] = sumXPops(a, a, true);
+            cache_.setXmat(a, a, sumXPops(a, a, true));
             anyCapped = true;
         }
     }
@@ -305,23 +305,20 @@ void State::initMergeWeights(bool on)
     // Everything else derived from the counts follows the capped data.
     copyT_.reset();
     for (int a = 0; a < K; ++a) {
-        const std::size_t s = toIndex(slotOf(a));
-        donorSum_[s] = donorSumOf(indinp_[toIndex(a)]);
+        cache_.setDonorSum(a, donorSumOf(indinp_[toIndex(a)]));
         if (useLengths_) {
             const std::vector<int>& list = indinp_[toIndex(a)];
             double xl = 0.0;
             double xlog = 0.0;
             double lg = 0.0;
             lengthCellSums(list, list, false, xl, xlog, lg);
-            sumXL_[cell(slotOf(a), slotOf(a))] = xl;
-            sumXLogXL_[cell(slotOf(a), slotOf(a))] = xlog;
-            sumLgammaX_[cell(slotOf(a), slotOf(a))] = lg;
+            cache_.setLengthSums(a, a, xl, xlog, lg);
         }
     }
     if (useTotals_)
         for (std::size_t i = 0; i < toIndex(n); ++i)
             mu_[i] = data_->totalCopies / data_->rowSums[i];
-    markAllDirty();
+    cache_.markAllDirty();
 }
 
 // ---------------------------------------------------------------- member-list sums
