@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "data.h"
+#include "lanczos.h"
 #include "rng.h"
 #include "text_error.h"
 
@@ -16,18 +17,6 @@ namespace {
 // Tries of the F draw before giving up: a prior whose mass lies almost
 // entirely above 1 would otherwise loop for ever.
 constexpr int kMaxFDraws = 100000;
-
-double lanczos(double z)
-{
-    static const double coefficients[9] = {0.9999999999995183,  676.5203681218835,     -1259.139216722289,
-                                           771.3234287757674,   -176.6150291498386,    12.50734324009056,
-                                           -0.1385710331296526, 9.934937113930748e-06, 1.659470187408462e-07};
-    double s = 0.0;
-    for (int k = 8; k >= 1; --k)
-        s += coefficients[k] / (z + static_cast<double>(k - 1));
-    s += coefficients[0];
-    return 0.9189385332046727 + std::log(s) - (z + 6.5) + (z - 0.5) * std::log(z + 6.5);
-}
 
 std::size_t toIndex(int i)
 {
@@ -44,14 +33,14 @@ double State::lgamma(double z)
         std::cerr << "Lgamma error: z=" << z << std::endl;
         throw TextError("lgamma function failed with wrong input");
     }
-    return lanczos(z);
+    return lanczos::lgamma(z);
 }
 
 double State::lgammaFast(double z)
 {
     if (!(z > 0.0) || std::isinf(z))
         return std::numeric_limits<double>::quiet_NaN();
-    return lanczos(z);
+    return lanczos::lgamma(z);
 }
 
 // ---------------------------------------------------------------- hyperprior
