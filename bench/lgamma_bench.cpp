@@ -1,11 +1,12 @@
 // Log-gamma over a row of pair arguments as the cached posterior meets them
 // (prior rates near 0.4 plus copy counts of 0 to about 10, a few larger):
 // the Lanczos batch against the series, per element and summed, on every
-// implementation of the series this processor runs. Items are arguments.
+// implementation of each that this processor runs. Items are arguments.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "lgamma_batch.h"
@@ -51,6 +52,21 @@ void BM_LanczosBatch(benchmark::State& state)
     state.SetItemsProcessed(static_cast<long long>(state.iterations() * kN));
 }
 BENCHMARK(BM_LanczosBatch);
+
+// The same on each implementation of the batch.
+void BM_LanczosBatchPath(benchmark::State& state, const char* path)
+{
+    const std::string before = lgammaBatchPath();
+    if (!lgammaBatchUsePath(path)) {
+        state.SkipWithError("not available here");
+        return;
+    }
+    BM_LanczosBatch(state);
+    lgammaBatchUsePath(before.c_str());
+}
+BENCHMARK_CAPTURE(BM_LanczosBatchPath, avx512, "avx512");
+BENCHMARK_CAPTURE(BM_LanczosBatchPath, avx2, "avx2");
+BENCHMARK_CAPTURE(BM_LanczosBatchPath, scalar, "scalar");
 
 void BM_Series(benchmark::State& state, const char* path)
 {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "lgamma_series_kernel.h"
+#include "processor_features.h"
 
 #if defined(KARV_SERIES_AVX2)
 void lgammaSeriesAvx2(const double* z, double* out, std::size_t n);
@@ -68,13 +69,10 @@ struct Path {
 
 bool runs(const char* name)
 {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    __builtin_cpu_init();
     if (std::strcmp(name, "avx512") == 0)
-        return __builtin_cpu_supports("avx512f") != 0;
+        return processorHasAvx512f();
     if (std::strcmp(name, "avx2") == 0)
-        return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0;
-#endif
+        return processorHasAvx2() && processorHasFma();
     return std::strcmp(name, "scalar") == 0;
 }
 

@@ -1,5 +1,5 @@
 // Construction of a State, its read accessors, the prior copy rates and the
-// slot storage behind the K x K population sums.
+// rebuilding of its population sums.
 #include "state.h"
 
 #include <algorithm>
@@ -8,7 +8,6 @@
 #include <iostream>
 #include <set>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 #include "data.h"
@@ -219,7 +218,7 @@ double State::Xmat(int a, int b) const
 {
     checkPop(a, "Xmat: invalid population index!");
     checkPop(b, "Xmat: invalid population index!");
-    return Xmat_[cell(slotOf(a), slotOf(b))];
+    return cache_.xmat(a, b);
 }
 
 double State::sumXL(int a, int b) const
@@ -228,7 +227,7 @@ double State::sumXL(int a, int b) const
     checkPop(b, "sumXL: invalid population index!");
     if (!useLengths_)
         throw TextError("sumXL: chunk lengths are not in use!");
-    return sumXL_[cell(slotOf(a), slotOf(b))];
+    return cache_.sumXL(a, b);
 }
 
 double State::sumXLogXL(int a, int b) const
@@ -237,7 +236,7 @@ double State::sumXLogXL(int a, int b) const
     checkPop(b, "sumXLogXL: invalid population index!");
     if (!useLengths_)
         throw TextError("sumXLogXL: chunk lengths are not in use!");
-    return sumXLogXL_[cell(slotOf(a), slotOf(b))];
+    return cache_.sumXLogXL(a, b);
 }
 
 double State::sumLgammaX(int a, int b) const
@@ -246,19 +245,19 @@ double State::sumLgammaX(int a, int b) const
     checkPop(b, "sumLgammaX: invalid population index!");
     if (!useLengths_)
         throw TextError("sumLgammaX: chunk lengths are not in use!");
-    return sumLgammaX_[cell(slotOf(a), slotOf(b))];
+    return cache_.sumLgammaX(a, b);
 }
 
 double State::donorSum(int b) const
 {
     checkPop(b, "donorSum: invalid population index!");
-    return donorSum_[static_cast<std::size_t>(slotOf(b))];
+    return cache_.donorSum(b);
 }
 
 int State::popSlot(int p) const
 {
     checkPop(p, "popSlot: invalid population index!");
-    return slotOf(p);
+    return cache_.slotOf(p);
 }
 
 // ---------------------------------------------------------------- prior copy rates
@@ -296,7 +295,7 @@ double State::getBeta(int a, int b) const
             throw TextError("Error in getBeta: no F and delta for the population!");
         const double f = F[pi];
         const double d = delta.empty() ? -1.0 : delta[pi];
-        const double base = betaBase(donorSum_[static_cast<std::size_t>(slotOf(b))]);
+        const double base = betaBase(cache_.donorSum(b));
         double value;
         if (a == b) {
             const double n = popSize_[static_cast<std::size_t>(a)];
@@ -338,7 +337,7 @@ double State::sumPriorXab(int a, int b) const
     return sum;
 }
 
-// ---------------------------------------------------------------- slot storage
+// ---------------------------------------------------------------- population sums
 
 double State::donorSumOf(const std::vector<int>& memberList) const
 {
@@ -358,44 +357,14 @@ int State::flagCountOf(const std::vector<int>& memberList) const
     return count;
 }
 
-void State::resizeSlotVectors(int newCap)
-{
-    const std::size_t n = static_cast<std::size_t>(newCap);
-    const double nan = std::nan("");
-    donorSum_.resize(n, 0.0);
-    flagCount_.resize(n, 0);
-    for (std::vector<double>* v : {&colOff_, &colDiag_, &colLgOff_, &colLogN_, &colLogNm1_, &rowRatio_,
-                                   &rowDeltaP1_, &accB_, &accLL_, &accLen_, &totalsTerm_})
-        v->resize(n, 0.0);
-    // NaN never compares equal, so a new slot always recomputes these.
-    for (std::vector<double>* v : {&rowF_, &rowDelta_, &headB_, &headT_, &head_})
-        v->resize(n, nan);
-    rowDirty_.resize(n, 1);
-    colDirty_.resize(n, 1);
-    rowSumLL_.resize(n, 0.0);
-    colIn_.resize(n, 0);
-    lgN_.resize(n, 0.0);
-    lgNFor_.resize(n, -1);
-}
-
 void State::rebuildPartitionCaches(bool printLengthPairs)
 {
     const int K = numPops();
-    cap_ = K + 2;
-    popSlot_.resize(static_cast<std::size_t>(K));
-    for (int p = 0; p < K; ++p)
-        popSlot_[static_cast<std::size_t>(p)] = p;
-    freeSlots_ = {K + 1, K};
-    const std::size_t cells = static_cast<std::size_t>(cap_) * static_cast<std::size_t>(cap_);
-    Xmat_.assign(cells, 0.0);
+    cache_.reset(K, useLengths_);
     for (int a = 0; a < K; ++a)
         for (int b = 0; b < K; ++b)
-            Xmat_[cell(a, b)] = sumXPops(a, b, true);
-
+            cache_.setXmat(a, b, sumXPops(a, b, true));
     if (useLengths_) {
-        sumXL_.assign(cells, 0.0);
-        sumXLogXL_.assign(cells, 0.0);
-        sumLgammaX_.assign(cells, 0.0);
         for (int a = 0; a < K; ++a) {
             for (int b = 0; b < K; ++b) {
                 double xl = 0.0;
@@ -403,140 +372,13 @@ void State::rebuildPartitionCaches(bool printLengthPairs)
                 double lg = 0.0;
                 lengthCellSums(indinp_[static_cast<std::size_t>(a)], indinp_[static_cast<std::size_t>(b)],
                                printLengthPairs, xl, xlog, lg);
-                sumXL_[cell(a, b)] = xl;
-                sumXLogXL_[cell(a, b)] = xlog;
-                sumLgammaX_[cell(a, b)] = lg;
+                cache_.setLengthSums(a, b, xl, xlog, lg);
             }
         }
-    } else {
-        sumXL_.clear();
-        sumXLogXL_.clear();
-        sumLgammaX_.clear();
     }
-
-    // The posterior cache starts over at the new size.
-    termT_.clear();
-    lengthTermT_.clear();
-    for (std::vector<double>* v :
-         {&donorSum_, &colOff_, &colDiag_, &colLgOff_, &colLogN_, &colLogNm1_, &rowRatio_, &rowDeltaP1_,
-          &rowF_, &rowDelta_, &headB_, &headT_, &head_, &accB_, &accLL_, &accLen_, &totalsTerm_})
-        v->clear();
-    flagCount_.clear();
-    rowDirty_.clear();
-    colDirty_.clear();
-    rowSumLL_.clear();
-    colIn_.clear();
-    lgN_.clear();
-    lgNFor_.clear();
-    resizeSlotVectors(cap_);
     for (int p = 0; p < K; ++p) {
         const std::vector<int>& list = indinp_[static_cast<std::size_t>(p)];
-        donorSum_[static_cast<std::size_t>(p)] = donorSumOf(list);
-        flagCount_[static_cast<std::size_t>(p)] = flagCountOf(list);
+        cache_.setDonorSum(p, donorSumOf(list));
+        cache_.setFlagCount(p, flagCountOf(list));
     }
-    markAllDirty();
-}
-
-int State::takeSlot()
-{
-    if (freeSlots_.empty())
-        growSlots(cap_ + std::max(4, cap_ / 8));
-    const int slot = freeSlots_.back();
-    freeSlots_.pop_back();
-    const std::size_t s = static_cast<std::size_t>(slot);
-    for (std::vector<double>* m : {&Xmat_, &sumXL_, &sumXLogXL_, &sumLgammaX_}) {
-        if (m->empty())
-            continue;
-        for (int t = 0; t < cap_; ++t) {
-            (*m)[cell(slot, t)] = 0.0;
-            (*m)[cell(t, slot)] = 0.0;
-        }
-    }
-    const double nan = std::nan("");
-    donorSum_[s] = 0.0;
-    flagCount_[s] = 0;
-    rowF_[s] = rowDelta_[s] = headB_[s] = headT_[s] = head_[s] = nan;
-    rowDirty_[s] = colDirty_[s] = 1;
-    sumsValid_ = false;
-    return slot;
-}
-
-void State::releaseSlot(int slot)
-{
-    freeSlots_.push_back(slot);
-    sumsValid_ = false;
-}
-
-void State::growSlots(int newCap)
-{
-    const std::size_t oldCap = static_cast<std::size_t>(cap_);
-    const std::size_t nc = static_cast<std::size_t>(newCap);
-    for (std::vector<double>* m : {&Xmat_, &sumXL_, &sumXLogXL_, &sumLgammaX_, &termT_, &lengthTermT_}) {
-        if (m->empty())
-            continue;
-        std::vector<double> grown(nc * nc, 0.0);
-        for (std::size_t r = 0; r < oldCap; ++r)
-            std::copy(m->begin() + static_cast<std::ptrdiff_t>(r * oldCap),
-                      m->begin() + static_cast<std::ptrdiff_t>((r + 1) * oldCap),
-                      grown.begin() + static_cast<std::ptrdiff_t>(r * nc));
-        m->swap(grown);
-    }
-    resizeSlotVectors(newCap);
-    for (int s = newCap - 1; s >= cap_; --s)
-        freeSlots_.push_back(s);
-    // Lowest new slot first.
-    std::sort(freeSlots_.begin(), freeSlots_.end(), std::greater<int>());
-    cap_ = newCap;
-}
-
-void State::compactSlots()
-{
-    const int K = numPops();
-    if (cap_ <= 2 * K + 8)
-        return;
-    const int newCap = K + 2;
-    const std::size_t nc = static_cast<std::size_t>(newCap);
-    // New slot q holds what population q held; the two spare slots are empty.
-    std::vector<int> oldOf(nc, -1);
-    for (int p = 0; p < K; ++p)
-        oldOf[static_cast<std::size_t>(p)] = slotOf(p);
-    for (std::vector<double>* m : {&Xmat_, &sumXL_, &sumXLogXL_, &sumLgammaX_, &termT_, &lengthTermT_}) {
-        if (m->empty())
-            continue;
-        std::vector<double> packed(nc * nc, 0.0);
-        for (int p = 0; p < K; ++p)
-            for (int q = 0; q < K; ++q)
-                packed[static_cast<std::size_t>(p) * nc + static_cast<std::size_t>(q)] =
-                    (*m)[cell(oldOf[static_cast<std::size_t>(p)], oldOf[static_cast<std::size_t>(q)])];
-        m->swap(packed);
-    }
-    auto gather = [&](auto& v, auto fill) {
-        using Vec = std::remove_reference_t<decltype(v)>;
-        Vec packed(nc, fill);
-        for (int p = 0; p < K; ++p)
-            packed[static_cast<std::size_t>(p)] =
-                v[static_cast<std::size_t>(oldOf[static_cast<std::size_t>(p)])];
-        v.swap(packed);
-    };
-    const double nan = std::nan("");
-    gather(donorSum_, 0.0);
-    gather(flagCount_, 0);
-    for (std::vector<double>* v : {&colOff_, &colDiag_, &colLgOff_, &colLogN_, &colLogNm1_, &rowRatio_,
-                                   &rowDeltaP1_, &accB_, &accLL_, &accLen_, &totalsTerm_})
-        gather(*v, 0.0);
-    for (std::vector<double>* v : {&rowF_, &rowDelta_, &headB_, &headT_, &head_})
-        gather(*v, nan);
-    gather(rowDirty_, static_cast<char>(1));
-    gather(colDirty_, static_cast<char>(1));
-    gather(rowSumLL_, 0.0);
-    gather(colIn_, static_cast<char>(0));
-    gather(lgN_, 0.0);
-    gather(lgNFor_, -1);
-    // Columns dropped here may still be counted in the row sums.
-    resumAll_ = true;
-    for (int p = 0; p < K; ++p)
-        popSlot_[static_cast<std::size_t>(p)] = p;
-    freeSlots_ = {K + 1, K};
-    cap_ = newCap;
-    sumsValid_ = false;
 }

@@ -47,7 +47,8 @@
 // * The copymodels the system uses (1) ignore reference states: the
 //   sampler's individual move needs no merged copies to score its two
 //   partitions unless copymodel is 2 or 3.
-// * The K x K sums live in "slots": one flat cap x cap buffer per matrix,
+// * The population sums and the cached terms live in a PosteriorCache
+//   (posterior_cache.h), in "slots": one flat cap x cap buffer per matrix,
 //   population p stored at slot popSlot(p). Removing a population frees its
 //   slot instead of erasing a row and a column, and adding one reuses a free
 //   slot, so merges and splits move no matrix data. The buffers are
@@ -58,11 +59,12 @@
 //
 // Every failure is thrown as TextError. Refused input leaves the state as it
 // was unless the comment of the operation says otherwise.
-#include <array>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "posterior_cache.h"
 
 class Data;
 class TagFileReader;
@@ -148,7 +150,7 @@ class State {
     double donorSum(int b) const;
     // Slot of population p in the K x K buffers (for tests and diagnostics).
     int popSlot(int p) const;
-    int slotCapacity() const { return cap_; }
+    int slotCapacity() const { return cache_.capacity(); }
 
     const std::vector<double>& hyperprior() const { return hyperprior_; }
     const std::vector<std::vector<double>>& copyprior() const { return copyprior_; }
@@ -331,6 +333,9 @@ class State {
     int lastMergeAB = -1;
 
   private:
+    // The cache reads the model and the likelihood pieces below.
+    friend class PosteriorCache;
+
     State() = default;
     // Common start of every constructor: validates and stores the model.
     static State commonStart(const Data* data, const std::vector<double>& hyperprior, int betaModel, double c,
@@ -341,18 +346,6 @@ class State {
     void checkInd(int ind) const; // the getPop message
     const std::vector<std::vector<double>>& X() const;
 
-    // Slot storage.
-    int slotOf(int p) const { return popSlot_[static_cast<std::size_t>(p)]; }
-    std::size_t cell(int slotA, int slotB) const
-    {
-        return static_cast<std::size_t>(slotA) * static_cast<std::size_t>(cap_) +
-               static_cast<std::size_t>(slotB);
-    }
-    int takeSlot();
-    void releaseSlot(int slot);
-    void growSlots(int newCap);
-    void compactSlots();
-    void resizeSlotVectors(int newCap);
     void rebuildPartitionCaches(bool printLengthPairs);
     double donorSumOf(const std::vector<int>& memberList) const;
     int flagCountOf(const std::vector<int>& memberList) const;
@@ -385,15 +378,6 @@ class State {
     [[noreturn]] void throwSmodError(int a, int b, double X, double s, double psiA, double psiB, double psiAB,
                                      int u, int e, int E, int Fp, int R, int A, int B) const;
 
-    // Posterior cache.
-    bool cacheApplies(const State* ref) const;
-    void markPopDirty(int pop);
-    void markAllDirty();
-    void syncCacheInputs() const;
-    void refreshCache() const;
-    void refreshCountTerms() const;
-    void refreshLengthTerms() const;
-
     // Edits' pieces.
     void ensureOwnData();
     void ensureTransposed();
@@ -424,89 +408,6 @@ class State {
     int copymodel_ = 1;
     bool paramsReady_ = false; // createParams has run
 
-    // Slot-indexed storage: cap_ x cap_ matrices, row = recipient slot.
-    int cap_ = 0;
-    std::vector<int> popSlot_;   // population index -> slot
-    std::vector<int> freeSlots_; // unused slots
-    std::vector<double> Xmat_;
-    std::vector<double> sumXL_;
-    std::vector<double> sumXLogXL_;
-    std::vector<double> sumLgammaX_;
-    std::vector<double> donorSum_; // per slot
-    std::vector<int> flagCount_;   // per slot: members with a fixed-group flag
-
-    // Posterior cache (per slot unless stated). Terms are stored donor-major
-    // (termT_[donorSlot * cap_ + recipientSlot]) so that the population sums
-    // run over contiguous memory, one donor at a time, in population order.
-    mutable std::vector<double> termT_;       // count term of each pair, 0 when skipped
-    mutable std::vector<double> lengthTermT_; // lengthPairLL of each pair
-    mutable std::vector<double> colOff_;      // beta of a donor towards other populations
-    mutable std::vector<double> colDiag_;     // beta of a population towards itself
-    mutable std::vector<double> colLgOff_;    // lgamma(colOff_)
-    mutable std::vector<double> colLogN_;     // log(n)
-    mutable std::vector<double> colLogNm1_;   // log(n - 1)
-    mutable std::vector<double> rowRatio_;    // model 3: (1 - F[a]) / F[a]
-    mutable std::vector<double> rowDeltaP1_;  // model 3: delta[a] + 1
-    mutable std::vector<double> rowF_;        // model 3: F[a] the row was scored with
-    mutable std::vector<double> rowDelta_;    // model 3: delta[a] the row was scored with
-    mutable std::vector<double> headB_;       // B_a the head was computed with
-    mutable std::vector<double> headT_;       // T_a the head was computed with
-    mutable std::vector<double> head_;        // lgamma(B_a) - lgamma(T_a + B_a)
-    mutable std::vector<double> totalsTerm_;  // totalChunksLL
-    mutable std::vector<double> accB_;        // scratch: B_a
-    mutable std::vector<double> accLL_;       // popLL of each slot
-    mutable std::vector<double> accLen_;      // lengthLL of each slot
-    mutable std::vector<double> mergeCol_;    // scratch of posteriorIfMerged
-    mutable std::vector<double> mergeB_;
-    mutable std::vector<double> mergeAcc_;
-    mutable std::vector<char> rowDirty_;
-    mutable std::vector<char> colDirty_;
-    mutable bool allDirty_ = true;       // every count term
-    mutable bool lengthAllDirty_ = true; // every chunk-length term
-    mutable bool totalsAllDirty_ = true; // every total-chunks term
-    mutable bool sumsValid_ = false;     // accLL_ / accLen_ / totalsTerm_ are current
-    // Inputs the cached terms were computed with.
-    mutable int cacheBetaModel_ = 0;
-    mutable double cacheC_ = 0.0;
-    mutable double cacheG_ = 0.0;   // models 1 and 2: the one rate
-    mutable double cacheLgG_ = 0.0; // lgamma(cacheG_)
-    mutable double cacheF0_ = 0.0;
-    mutable double cacheD0_ = 0.0;
-    mutable std::size_t cacheBetaSize_ = 0;
-    mutable double cacheSb_ = 0.0;
-    mutable double cacheTotal_ = 0.0;
-    mutable std::vector<double> cacheLengthParams_;
-    mutable std::vector<double> cacheMeanmu_;
-
-    // Incremental population sums of the count terms (per slot).
-    mutable std::vector<double> rowSumLL_; // sum of the row's pair terms over the included columns
-    mutable std::vector<char> colIn_;      // the column's terms are in the row sums
-    mutable std::vector<char> liveSlot_;   // scratch: slot holds a population
-    mutable std::vector<double> lgN_;      // lgamma(n) of the slot's population
-    mutable std::vector<int> lgNFor_;      // the n that lgN_ was computed for (-1: none)
-    mutable bool resumAll_ = true;         // sum every row afresh at the next refresh
-    mutable int refreshesSinceResum_ = 0;
-    mutable bool diagDirty_ = false;  // model 4: delta changed alone
-    mutable bool ratesDirty_ = false; // model 4: every population's rates to recompute
-    // Model 4, a change of F on a complete cache: the new row sums are formed
-    // without storing the new terms, which stay those of termsF_/termsD_ with
-    // their row sums in savedRowSums_. Writing those values back restores the
-    // sums in O(K); anything else brings the terms up to date first.
-    mutable bool trial_ = false;       // the next refresh forms sums only
-    mutable bool termsBehind_ = false; // termT_ belongs to termsF_/termsD_
-    mutable double termsF_ = 0.0;
-    mutable double termsD_ = 0.0;
-    mutable std::vector<double> savedRowSums_;
-    // Scratch lines of the bulk rescoring (beta + x, lgamma(beta), x, log m,
-    // lgamma(beta + x), terms) and which pairs add a term.
-    mutable std::array<std::vector<double>, 6> batchScratch_;
-    mutable std::vector<unsigned char> batchLive_;
-    // Scratch of a trial under a new F, by slot: each donor's rate (1 where
-    // the slot is not scored), its log size and 1 where it is scored.
-    // Scratch of moveInd: the individual's copies from and to each population.
-    std::vector<double> moveFrom_;
-    std::vector<double> moveTo_;
-    mutable std::vector<double> trialBeta_;
-    mutable std::vector<double> trialLogN_;
-    mutable std::vector<double> trialLive_;
+    // The population sums and the cached terms of the log posterior.
+    PosteriorCache cache_;
 };

@@ -23,11 +23,11 @@ double State::approxPopLL(int a) const
 {
     checkPop(a, "approxPopLL: invalid population index!");
     const int K = numPops();
-    const double T = donorSum_[toIndex(slotOf(a))];
+    const double T = cache_.donorSum(a);
     const int na = popSize_[toIndex(a)];
     double score = 0.0;
     for (int b = 0; b < K; ++b) {
-        const double X = Xmat_[cell(slotOf(a), slotOf(b))];
+        const double X = cache_.xmat(a, b);
         const double P = X / T;
         const int nb = popSize_[toIndex(b)];
         const double term = X * std::log(P / nb);
@@ -62,11 +62,11 @@ int State::printXmat(std::ostream& out, bool relative) const
     out << std::endl;
     for (int i = 0; i < K; ++i) {
         out << i << ", ";
-        const double Ti = donorSum_[toIndex(slotOf(i))];
+        const double Ti = cache_.donorSum(i);
         for (int k = 0; k < K; ++k) {
             if (k > 0)
                 out << ",";
-            const double X = Xmat_[cell(slotOf(i), slotOf(k))];
+            const double X = cache_.xmat(i, k);
             if (!relative) {
                 out << X;
                 continue;

@@ -64,73 +64,31 @@ void State::moveInd(int ind, int to)
         missingIndividual(from);
     ensureTransposed();
 
-    const std::size_t sF = toIndex(slotOf(from));
-    const std::size_t sT = toIndex(slotOf(to));
-    const std::size_t C = toIndex(cap_);
     const auto& x = X();
     const std::size_t self = toIndex(ind);
-
-    // The self pair is counted twice by the loop below (once from each side)
-    // and corrected here, so that it lands once in [to][to].
-    auto updateSelf = [&](std::vector<double>& m, double s) {
-        m[sT * C + sT] += s;
-        m[sF * C + sF] += s;
-        m[sT * C + sF] -= s;
-        m[sF * C + sT] -= s;
-    };
-    updateSelf(Xmat_, x[self][self] / cFactor_);
+    const std::size_t n = x.size(); // a row per individual, as indPop_
+    cache_.moveIndividual(from, to, x[self][self] / cFactor_, x[self].data(), copyT_->data() + self * n,
+                          indPop_.data(), n, cFactor_);
     if (useLengths_) {
+        // The individual's chunk-length sums with every population, before
+        // the move.
         const double xl = x[self][self] * lengthData_->copyMatrix[self][self];
-        updateSelf(sumXL_, xl);
-        updateSelf(sumLgammaX_, xl != 0 ? lgamma(x[self][self]) : 0.0);
-    }
-    // The copies of ind from and to every population first, then the
-    // updates: columns sT and sF are spread over the whole matrix, and with
-    // the sums out of the loop the processor can fetch many of their cells
-    // at once (helped by prefetching a few populations ahead).
-    // One pass over the individuals, along ind's row and (transposed)
-    // column of the copy matrix, adds each copy to its population's sums.
-    moveFrom_.assign(toIndex(K), 0.0);
-    moveTo_.assign(toIndex(K), 0.0);
-    {
-        const std::size_t N = x.size(); // a row per individual, as indPop_
-        const double* const row = x[self].data();
-        const double* const column = copyT_->data() + self * N;
-        const int* const popOf = indPop_.data();
-        double* const from = moveFrom_.data();
-        double* const to = moveTo_.data();
-        for (std::size_t j = 0; j < N; ++j) {
-            const std::size_t p = toIndex(popOf[j]);
-            from[p] += row[j] / cFactor_;
-            to[p] += column[j] / cFactor_;
-        }
-    }
-    double* const M = Xmat_.data();
-    constexpr int kAhead = 8;
-    for (int p = 0; p < K; ++p) {
-        if (p + kAhead < K) {
-            const std::size_t ahead = toIndex(slotOf(p + kAhead)) * C;
-            __builtin_prefetch(M + ahead + sT, 1);
-            __builtin_prefetch(M + ahead + sF, 1);
-        }
-        const std::size_t sp = toIndex(slotOf(p));
-        const double R = moveFrom_[toIndex(p)];
-        const double D = moveTo_[toIndex(p)];
-        M[sp * C + sT] += D;
-        M[sT * C + sp] += R;
-        M[sp * C + sF] -= D;
-        M[sF * C + sp] -= R;
-        if (useLengths_) {
-            auto update = [&](std::vector<double>& m, double r, double d) {
-                m[sp * C + sT] += d;
-                m[sT * C + sp] += r;
-                m[sp * C + sF] -= d;
-                m[sF * C + sp] -= r;
-            };
-            update(sumXL_, sumXLFromIndiv(ind, p), sumXLToIndiv(p, ind));
-            update(sumXLogXL_, sumXLogXLFromIndiv(ind, p), sumXLogXLToIndiv(p, ind));
-            update(sumLgammaX_, sumLgammaXFromIndiv(ind, p), sumLgammaXToIndiv(p, ind));
-        }
+        std::vector<double> fromInd(toIndex(K));
+        std::vector<double> toInd(toIndex(K));
+        auto moveSum = [&](PosteriorCache::LengthSum which, bool withSelf, double selfValue,
+                           double (State::*fromIndiv)(int, int) const,
+                           double (State::*toIndiv)(int, int) const) {
+            for (int p = 0; p < K; ++p) {
+                fromInd[toIndex(p)] = (this->*fromIndiv)(ind, p);
+                toInd[toIndex(p)] = (this->*toIndiv)(p, ind);
+            }
+            cache_.moveIndividualLengths(which, from, to, withSelf, selfValue, fromInd, toInd);
+        };
+        moveSum(PosteriorCache::LengthSum::XL, true, xl, &State::sumXLFromIndiv, &State::sumXLToIndiv);
+        moveSum(PosteriorCache::LengthSum::XLogXL, false, 0.0, &State::sumXLogXLFromIndiv,
+                &State::sumXLogXLToIndiv);
+        moveSum(PosteriorCache::LengthSum::LgammaX, true, xl != 0 ? lgamma(x[self][self]) : 0.0,
+                &State::sumLgammaXFromIndiv, &State::sumLgammaXToIndiv);
     }
 
     indinp_[toIndex(to)].push_back(ind);
@@ -144,14 +102,14 @@ void State::moveInd(int ind, int to)
     // the plain sum would; `from` lost a member inside its list and is summed
     // afresh.
     if (from != to)
-        donorSum_[sT] += data_->rowSums[self] / cFactor_;
-    donorSum_[sF] = donorSumOf(indinp_[toIndex(from)]);
+        cache_.addToDonorSum(to, data_->rowSums[self] / cFactor_);
+    cache_.setDonorSum(from, donorSumOf(indinp_[toIndex(from)]));
     if (data_->isSet(ind)) {
-        ++flagCount_[sT];
-        --flagCount_[sF];
+        cache_.addToFlagCount(to, 1);
+        cache_.addToFlagCount(from, -1);
     }
-    markPopDirty(from);
-    markPopDirty(to);
+    cache_.markPopDirty(from);
+    cache_.markPopDirty(to);
 }
 
 void State::removePop(int rem, int into)
@@ -164,11 +122,8 @@ void State::removePop(int rem, int into)
     if (into == -1 && !indinp_[toIndex(rem)].empty())
         throw TextError("No replacement population supplied!");
 
-    const std::size_t sR = toIndex(slotOf(rem));
     const bool weightsInUse = mergeWeightsA.size() == toIndex(K) && mergeWeightsB.size() == toIndex(K);
     if (into >= 0) {
-        const std::size_t sI = toIndex(slotOf(into));
-        const std::size_t C = toIndex(cap_);
         if (weightsInUse) {
             const double nR = popSize_[toIndex(rem)];
             const double nI = popSize_[toIndex(into)];
@@ -178,25 +133,11 @@ void State::removePop(int rem, int into)
         std::vector<int>& target = indinp_[toIndex(into)];
         for (const int m : indinp_[toIndex(rem)]) {
             target.push_back(m);
-            donorSum_[sI] += data_->rowSums[toIndex(m)] / cFactor_;
+            cache_.addToDonorSum(into, data_->rowSums[toIndex(m)] / cFactor_);
         }
         popSize_[toIndex(into)] += popSize_[toIndex(rem)];
-        flagCount_[sI] += flagCount_[sR];
-        auto fold = [&](std::vector<double>& m) {
-            for (int k = 0; k < K; ++k) {
-                const std::size_t sk = toIndex(slotOf(k));
-                m[sk * C + sI] += m[sk * C + sR];
-                m[sI * C + sk] += m[sR * C + sk];
-            }
-            m[sI * C + sI] += m[sR * C + sR];
-        };
-        fold(Xmat_);
-        if (useLengths_) {
-            fold(sumXL_);
-            fold(sumXLogXL_);
-            fold(sumLgammaX_);
-        }
-        markPopDirty(into);
+        cache_.foldPop(rem, into);
+        cache_.markPopDirty(into);
     }
     // The weights stay aligned with the populations (addPop extends them).
     if (weightsInUse) {
@@ -212,8 +153,6 @@ void State::removePop(int rem, int into)
             --p;
     }
     popSize_.erase(popSize_.begin() + rem);
-    popSlot_.erase(popSlot_.begin() + rem);
-    releaseSlot(static_cast<int>(sR));
     if (betaModel_ == 3) {
         if (toIndex(rem) < F.size())
             F.erase(F.begin() + rem);
@@ -225,8 +164,7 @@ void State::removePop(int rem, int into)
             beta.erase(beta.begin() + rem);
         }
     }
-    sumsValid_ = false;
-    compactSlots();
+    cache_.removePop(rem);
 }
 
 void State::merge(int a, int b)
@@ -262,15 +200,14 @@ int State::addPop()
         beta.push_back(mean);
         sb += mean;
     }
-    const int slot = takeSlot();
-    popSlot_.push_back(slot);
+    cache_.addPop();
     indinp_.emplace_back();
     popSize_.push_back(0);
     if (!mergeWeightsA.empty() || !mergeWeightsB.empty()) {
         mergeWeightsA.push_back(0.0);
         mergeWeightsB.push_back(0.0);
     }
-    markPopDirty(K);
+    cache_.markPopDirty(K);
     return K;
 }
 
@@ -563,7 +500,7 @@ void State::reorderPop(int from, int to)
     std::iota(order.begin(), order.end(), 0);
     moveEntry(order, from, to);
     moveEntry(popSize_, from, to);
-    moveEntry(popSlot_, from, to);
+    cache_.reorderPop(from, to);
     moveEntry(indinp_, from, to);
     for (std::vector<double>* v : {&beta, &F, &delta, &mergeWeightsA, &mergeWeightsB})
         if (v->size() == toIndex(K))
@@ -573,7 +510,6 @@ void State::reorderPop(int from, int to)
         newIndex[toIndex(order[toIndex(p)])] = p;
     for (int& p : indPop_)
         p = newIndex[toIndex(p)];
-    sumsValid_ = false;
 }
 
 void State::reorderIndiv(int pop, int from, int to)
@@ -591,8 +527,8 @@ void State::reorderIndiv(int pop, int from, int to)
         throw TextError("reorderIndiv:to invalid!");
     }
     moveEntry(list, from, to);
-    donorSum_[toIndex(slotOf(pop))] = donorSumOf(list);
-    markPopDirty(pop);
+    cache_.setDonorSum(pop, donorSumOf(list));
+    cache_.markPopDirty(pop);
 }
 
 void State::setindinpop(const std::vector<int>& v, int pop)
@@ -609,8 +545,8 @@ void State::setindinpop(const std::vector<int>& v, int pop)
         throw TextError("Invalid individual set in setindinpop!");
     std::vector<int>& target = indinp_[toIndex(pop)];
     target.assign(v.rbegin(), v.rend());
-    donorSum_[toIndex(slotOf(pop))] = donorSumOf(target);
-    markPopDirty(pop);
+    cache_.setDonorSum(pop, donorSumOf(target));
+    cache_.markPopDirty(pop);
 }
 
 void State::setLastMerge(int i, int j)

@@ -1,13 +1,14 @@
-// The likelihood terms of a State's populations and the plain evaluation of
-// its log posterior. The cached evaluation (state_posterior_cache.cpp) adds
-// the same terms, partly through other log-gamma code, and agrees with the
-// plain one to about 1e-12 relative.
+// The likelihood terms of a State's populations and the evaluations of its
+// log posterior: the plain one, and the cached one of PosteriorCache, which
+// adds the same terms, partly through other log-gamma code, and agrees with
+// the plain one to about 1e-12 relative.
 #include "state.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <optional>
 
 #include "data.h"
 #include "lgamma_batch.h"
@@ -97,7 +98,7 @@ double State::getPopCopy(int a, int b, bool raw) const
 bool State::popHasFlaggedIndiv(int a) const
 {
     const std::vector<int>& list = members(a);
-    return list.size() > 1 && flagCount_[toIndex(slotOf(a))] > 0;
+    return list.size() > 1 && cache_.flagCount(a) > 0;
 }
 
 double State::totalPriorWeight(int a) const
@@ -117,7 +118,7 @@ double State::totalPriorWeight(int a) const
                                                     data_->numRows, data_->totalCopies, cFactor_);
         if (rates.apply) {
             for (int b = 0; b < K; ++b)
-                B += rates.of(donorSum_[toIndex(slotOf(b))], a == b);
+                B += rates.of(cache_.donorSum(b), a == b);
         } else {
             for (int b = 0; b < K; ++b)
                 B += getBeta(a, b);
@@ -140,12 +141,11 @@ double State::popLLWith(int a, bool literal) const
     const std::vector<int>& list = members(a);
     const int K = numPops();
     const int na = popSize_[toIndex(a)];
-    const int sa = slotOf(a);
     double T;
     if (literal)
         T = donorSumOf(list);
     else
-        T = donorSum_[toIndex(sa)];
+        T = cache_.donorSum(a);
     if (na == 0)
         return 0.0;
     const double B = totalPriorWeight(a);
@@ -175,8 +175,8 @@ double State::popLLWith(int a, bool literal) const
         const int m = b == a ? nb - 1 : nb;
         if (m <= 0)
             continue;
-        const double x = Xmat_[cell(sa, slotOf(b))];
-        const double beta = rates.apply ? rates.of(donorSum_[toIndex(slotOf(b))], a == b) : getBeta(a, b);
+        const double x = cache_.xmat(a, b);
+        const double beta = rates.apply ? rates.of(cache_.donorSum(b), a == b) : getBeta(a, b);
         if (literal) {
             args.push_back(beta + x);
             args.push_back(beta);
@@ -263,7 +263,7 @@ double State::PosteriorSetProb(int a, const State* ref) const
         const int e = na - same;
         if (u < 1 || e <= 0)
             continue;
-        const double X = Xmat_[cell(slotOf(a), slotOf(b))];
+        const double X = cache_.xmat(a, b);
         const double beta = getBeta(a, b);
         double s = 0.0;
         const int R = ref->getPop(ref->lastMergeAB);
@@ -372,8 +372,8 @@ double State::lengthPairLL(int a, int b) const
     checkPop(b, "lengthPairLL: invalid population index!");
     if (!useLengths_)
         throw TextError("Chunk lengths are not in use!");
-    const std::size_t c = cell(slotOf(a), slotOf(b));
-    return lengthPairValue(Xmat_[c], sumXL_[c], sumXLogXL_[c], sumLgammaX_[c], a == b, false);
+    return lengthPairValue(cache_.xmat(a, b), cache_.sumXL(a, b), cache_.sumXLogXL(a, b),
+                           cache_.sumLgammaX(a, b), a == b, false);
 }
 
 double State::lengthLL(int a) const
@@ -450,4 +450,27 @@ double State::posteriorPlain(const State* ref) const
         post += t;
     }
     return post;
+}
+
+double State::posterior(const State* ref) const
+{
+    if (!cache_.applies(*this, ref))
+        return posteriorPlain(ref);
+    const std::optional<double> value = cache_.posterior(*this);
+    return value ? *value : posteriorPlain(ref);
+}
+
+double State::posteriorIfMerged(int a, int b) const
+{
+    if (a == b) {
+        std::cerr << "Error in state:merge - merging identical populations!" << std::endl;
+        throw TextError("Merging identical populations!");
+    }
+    checkPop(a, "Error in merge: invalid population index!");
+    checkPop(b, "Error in merge: invalid population index!");
+    if (const std::optional<double> value = cache_.posteriorIfMerged(*this, a, b))
+        return *value;
+    State copy = *this;
+    copy.merge(a, b);
+    return copy.posterior();
 }

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "data.h"
+#include "lanczos.h"
 #include "rng.h"
 #include "run_model.h"
 #include "text_error.h"
@@ -29,18 +30,6 @@ using runmodel::kTotalParams;
 // entirely above 1 would otherwise loop for ever.
 constexpr int kMaxFDraws = 100000;
 
-double lanczos(double z)
-{
-    static const double coefficients[9] = {0.9999999999995183,  676.5203681218835,     -1259.139216722289,
-                                           771.3234287757674,   -176.6150291498386,    12.50734324009056,
-                                           -0.1385710331296526, 9.934937113930748e-06, 1.659470187408462e-07};
-    double s = 0.0;
-    for (int k = 8; k >= 1; --k)
-        s += coefficients[k] / (z + static_cast<double>(k - 1));
-    s += coefficients[0];
-    return 0.9189385332046727 + std::log(s) - (z + 6.5) + (z - 0.5) * std::log(z + 6.5);
-}
-
 std::size_t toIndex(int i)
 {
     return static_cast<std::size_t>(i);
@@ -56,14 +45,14 @@ double State::lgamma(double z)
         std::cerr << "Lgamma error: z=" << z << std::endl;
         throw TextError("lgamma function failed with wrong input");
     }
-    return lanczos(z);
+    return lanczos::lgamma(z);
 }
 
 double State::lgammaFast(double z)
 {
     if (!(z > 0.0) || std::isinf(z))
         return std::numeric_limits<double>::quiet_NaN();
-    return lanczos(z);
+    return lanczos::lgamma(z);
 }
 
 // ---------------------------------------------------------------- hyperprior
@@ -310,7 +299,7 @@ void State::initMergeWeights(bool on)
             }
         }
         if (capped) {
-            Xmat_[cell(slotOf(a), slotOf(a))] = sumXPops(a, a, true);
+            cache_.setXmat(a, a, sumXPops(a, a, true));
             anyCapped = true;
         }
     }
@@ -319,23 +308,20 @@ void State::initMergeWeights(bool on)
     // Everything else derived from the counts follows the capped data.
     copyT_.reset();
     for (int a = 0; a < K; ++a) {
-        const std::size_t s = toIndex(slotOf(a));
-        donorSum_[s] = donorSumOf(indinp_[toIndex(a)]);
+        cache_.setDonorSum(a, donorSumOf(indinp_[toIndex(a)]));
         if (useLengths_) {
             const std::vector<int>& list = indinp_[toIndex(a)];
             double xl = 0.0;
             double xlog = 0.0;
             double lg = 0.0;
             lengthCellSums(list, list, false, xl, xlog, lg);
-            sumXL_[cell(slotOf(a), slotOf(a))] = xl;
-            sumXLogXL_[cell(slotOf(a), slotOf(a))] = xlog;
-            sumLgammaX_[cell(slotOf(a), slotOf(a))] = lg;
+            cache_.setLengthSums(a, a, xl, xlog, lg);
         }
     }
     if (useTotals_)
         for (std::size_t i = 0; i < toIndex(n); ++i)
             mu_[i] = data_->totalCopies / data_->rowSums[i];
-    markAllDirty();
+    cache_.markAllDirty();
 }
 
 // ---------------------------------------------------------------- member-list sums

@@ -1,15 +1,20 @@
-// The batched log-gamma against the scalar State::lgamma.
+// The batched log-gamma, on every implementation this processor runs,
+// against the scalar State::lgamma.
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "lanczos.h"
 #include "lgamma_batch.h"
 #include "state.h"
 
 namespace {
+
+const char* const kPaths[] = {"avx512", "avx2", "scalar"};
 
 // Arguments across the range the posterior meets: tiny prior rates, values
 // near the zeros of lgamma at 1 and 2, and large copy counts.
@@ -35,8 +40,24 @@ bool sameBits(double a, double b)
     return std::memcmp(&a, &b, sizeof(double)) == 0;
 }
 
-TEST(LgammaBatch, EveryValueIsTheScalarValueBitForBit)
+class LgammaBatchPath : public testing::TestWithParam<const char*> {
+  protected:
+    void SetUp() override
+    {
+        if (!lgammaBatchUsePath(GetParam()))
+            GTEST_SKIP() << GetParam() << " does not run on this processor";
+    }
+    void TearDown() override
+    {
+        for (const char* p : kPaths)
+            if (lgammaBatchUsePath(p))
+                break;
+    }
+};
+
+TEST_P(LgammaBatchPath, EveryValueIsTheScalarValueBitForBit)
 {
+    ASSERT_STREQ(GetParam(), lgammaBatchPath());
     const std::vector<double> z = sampleArguments();
     // Every length from 0 up, so that each vector remainder is met.
     for (std::size_t n = 0; n <= z.size(); ++n) {
@@ -48,7 +69,7 @@ TEST(LgammaBatch, EveryValueIsTheScalarValueBitForBit)
     }
 }
 
-TEST(LgammaBatch, InvalidArgumentsGiveNaNWithoutTouchingTheirNeighbours)
+TEST_P(LgammaBatchPath, InvalidArgumentsGiveNaNWithoutTouchingTheirNeighbours)
 {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -60,6 +81,31 @@ TEST(LgammaBatch, InvalidArgumentsGiveNaNWithoutTouchingTheirNeighbours)
             EXPECT_TRUE(sameBits(out[i], State::lgamma(z[i])));
         else
             EXPECT_TRUE(std::isnan(out[i]));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPaths, LgammaBatchPath, testing::ValuesIn(kPaths),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+TEST(LgammaBatch, ThePathInUseRunsHere)
+{
+    const std::string path = lgammaBatchPath();
+    EXPECT_TRUE(path == "avx512" || path == "avx2" || path == "scalar");
+    EXPECT_TRUE(lgammaBatchUsePath(path.c_str()));
+    EXPECT_FALSE(lgammaBatchUsePath("no such path"));
+    EXPECT_EQ(lgammaBatchPath(), path);
+}
+
+// The one Lanczos formula against the C library, well inside the accuracy
+// of nine coefficients.
+TEST(Lanczos, AgreesWithTheLibrary)
+{
+    for (const double z : sampleArguments()) {
+        SCOPED_TRACE(testing::Message() << "z=" << z);
+        const double expected = std::lgamma(z);
+        EXPECT_NEAR(expected, lanczos::lgamma(z), 1e-12 * std::fabs(expected) + 1e-13);
     }
 }
 

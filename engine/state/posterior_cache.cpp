@@ -1,0 +1,440 @@
+// The slot layout of a State's population sums, their upkeep under the
+// partition edits, and the bookkeeping of what the posterior cache must
+// rescore.
+#include "posterior_cache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <type_traits>
+
+#include "data.h"
+#include "state.h"
+
+namespace {
+
+std::size_t toIndex(int i)
+{
+    return static_cast<std::size_t>(i);
+}
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof(double)) == 0;
+}
+
+// Inserts the entry at `from` before position `to` and erases the old entry.
+template <typename T> void moveEntry(std::vector<T>& v, int from, int to)
+{
+    const T entry = v[toIndex(from)];
+    v.insert(v.begin() + to, entry);
+    v.erase(v.begin() + (to < from ? from + 1 : from));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- slot layout
+
+void PosteriorCache::reset(int K, bool withLengths)
+{
+    cap_ = K + 2;
+    popSlot_.resize(toIndex(K));
+    for (int p = 0; p < K; ++p)
+        popSlot_[toIndex(p)] = p;
+    freeSlots_ = {K + 1, K};
+    xmat_.assign(cap_);
+    for (SlotMatrix* m : {&sumXL_, &sumXLogXL_, &sumLgammaX_}) {
+        if (withLengths)
+            m->assign(cap_);
+        else
+            m->clear();
+    }
+
+    // The posterior cache starts over at the new size.
+    termT_.clear();
+    lengthTermT_.clear();
+    for (std::vector<double>* v :
+         {&donorSum_, &colOff_, &colDiag_, &colLgOff_, &colLogN_, &colLogNm1_, &rowRatio_, &rowDeltaP1_,
+          &rowF_, &rowDelta_, &headB_, &headT_, &head_, &accB_, &accLL_, &accLen_, &totalsTerm_})
+        v->clear();
+    flagCount_.clear();
+    rowDirty_.clear();
+    colDirty_.clear();
+    rowSumLL_.clear();
+    colIn_.clear();
+    lgN_.clear();
+    lgNFor_.clear();
+    resizeSlotVectors(cap_);
+    markAllDirty();
+}
+
+void PosteriorCache::resizeSlotVectors(int newCap)
+{
+    const std::size_t n = toIndex(newCap);
+    const double nan = std::nan("");
+    donorSum_.resize(n, 0.0);
+    flagCount_.resize(n, 0);
+    for (std::vector<double>* v : {&colOff_, &colDiag_, &colLgOff_, &colLogN_, &colLogNm1_, &rowRatio_,
+                                   &rowDeltaP1_, &accB_, &accLL_, &accLen_, &totalsTerm_})
+        v->resize(n, 0.0);
+    // NaN never compares equal, so a new slot always recomputes these.
+    for (std::vector<double>* v : {&rowF_, &rowDelta_, &headB_, &headT_, &head_})
+        v->resize(n, nan);
+    rowDirty_.resize(n, 1);
+    colDirty_.resize(n, 1);
+    rowSumLL_.resize(n, 0.0);
+    colIn_.resize(n, 0);
+    lgN_.resize(n, 0.0);
+    lgNFor_.resize(n, -1);
+}
+
+void PosteriorCache::addPop()
+{
+    popSlot_.push_back(takeSlot());
+}
+
+void PosteriorCache::removePop(int p)
+{
+    const int slot = slotOf(p);
+    popSlot_.erase(popSlot_.begin() + p);
+    releaseSlot(slot);
+    sumsValid_ = false;
+    compactSlots();
+}
+
+void PosteriorCache::reorderPop(int from, int to)
+{
+    moveEntry(popSlot_, from, to);
+    sumsValid_ = false;
+}
+
+int PosteriorCache::takeSlot()
+{
+    if (freeSlots_.empty())
+        growSlots(cap_ + std::max(4, cap_ / 8));
+    const int slot = freeSlots_.back();
+    freeSlots_.pop_back();
+    const std::size_t s = toIndex(slot);
+    for (SlotMatrix* m : {&xmat_, &sumXL_, &sumXLogXL_, &sumLgammaX_})
+        m->clearSlot(slot);
+    const double nan = std::nan("");
+    donorSum_[s] = 0.0;
+    flagCount_[s] = 0;
+    rowF_[s] = rowDelta_[s] = headB_[s] = headT_[s] = head_[s] = nan;
+    rowDirty_[s] = colDirty_[s] = 1;
+    sumsValid_ = false;
+    return slot;
+}
+
+void PosteriorCache::releaseSlot(int slot)
+{
+    freeSlots_.push_back(slot);
+    sumsValid_ = false;
+}
+
+void PosteriorCache::growSlots(int newCap)
+{
+    for (SlotMatrix* m : {&xmat_, &sumXL_, &sumXLogXL_, &sumLgammaX_, &termT_, &lengthTermT_})
+        m->grow(newCap);
+    resizeSlotVectors(newCap);
+    for (int s = newCap - 1; s >= cap_; --s)
+        freeSlots_.push_back(s);
+    // Lowest new slot first.
+    std::sort(freeSlots_.begin(), freeSlots_.end(), std::greater<int>());
+    cap_ = newCap;
+}
+
+void PosteriorCache::compactSlots()
+{
+    const int K = numPops();
+    if (cap_ <= 2 * K + 8)
+        return;
+    const int newCap = K + 2;
+    const std::size_t nc = toIndex(newCap);
+    // New slot q holds what population q held; the two spare slots are empty.
+    const std::vector<int> oldOf = popSlot_;
+    for (SlotMatrix* m : {&xmat_, &sumXL_, &sumXLogXL_, &sumLgammaX_, &termT_, &lengthTermT_})
+        m->pack(oldOf, newCap);
+    auto gather = [&](auto& v, auto fill) {
+        using Vec = std::remove_reference_t<decltype(v)>;
+        Vec packed(nc, fill);
+        for (int p = 0; p < K; ++p)
+            packed[toIndex(p)] = v[toIndex(oldOf[toIndex(p)])];
+        v.swap(packed);
+    };
+    const double nan = std::nan("");
+    gather(donorSum_, 0.0);
+    gather(flagCount_, 0);
+    for (std::vector<double>* v : {&colOff_, &colDiag_, &colLgOff_, &colLogN_, &colLogNm1_, &rowRatio_,
+                                   &rowDeltaP1_, &accB_, &accLL_, &accLen_, &totalsTerm_})
+        gather(*v, 0.0);
+    for (std::vector<double>* v : {&rowF_, &rowDelta_, &headB_, &headT_, &head_})
+        gather(*v, nan);
+    gather(rowDirty_, static_cast<char>(1));
+    gather(colDirty_, static_cast<char>(1));
+    gather(rowSumLL_, 0.0);
+    gather(colIn_, static_cast<char>(0));
+    gather(lgN_, 0.0);
+    gather(lgNFor_, -1);
+    // Columns dropped here may still be counted in the row sums.
+    resumAll_ = true;
+    for (int p = 0; p < K; ++p)
+        popSlot_[toIndex(p)] = p;
+    freeSlots_ = {K + 1, K};
+    cap_ = newCap;
+    sumsValid_ = false;
+}
+
+// ---------------------------------------------------------------- population sums
+
+void PosteriorCache::setLengthSums(int a, int b, double xl, double xlog, double lg)
+{
+    const int sa = slotOf(a);
+    const int sb = slotOf(b);
+    sumXL_.at(sa, sb) = xl;
+    sumXLogXL_.at(sa, sb) = xlog;
+    sumLgammaX_.at(sa, sb) = lg;
+}
+
+namespace {
+
+// The self pair of a moving individual: counted twice by the loop over the
+// populations (once from each side) and corrected here, so that it lands
+// once in [to][to].
+void moveSelf(SlotMatrix& m, int sF, int sT, double self)
+{
+    m.at(sT, sT) += self;
+    m.at(sF, sF) += self;
+    m.at(sT, sF) -= self;
+    m.at(sF, sT) -= self;
+}
+
+} // namespace
+
+void PosteriorCache::moveIndividual(int from, int to, double self, const double* row, const double* column,
+                                    const int* popOf, std::size_t n, double c)
+{
+    const int K = numPops();
+    const int sF = slotOf(from);
+    const int sT = slotOf(to);
+    moveSelf(xmat_, sF, sT, self);
+    // The copies of the individual from and to every population first, then
+    // the updates: columns sT and sF are spread over the whole matrix, and
+    // with the sums out of the loop the processor can fetch many of their
+    // cells at once (helped by prefetching a few populations ahead). One
+    // pass over the individuals, along the row and the (transposed) column,
+    // adds each copy to its population's sums.
+    moveFrom_.assign(toIndex(K), 0.0);
+    moveTo_.assign(toIndex(K), 0.0);
+    double* const fromPop = moveFrom_.data();
+    double* const toPop = moveTo_.data();
+    for (std::size_t j = 0; j < n; ++j) {
+        const std::size_t p = toIndex(popOf[j]);
+        fromPop[p] += row[j] / c;
+        toPop[p] += column[j] / c;
+    }
+    constexpr int kAhead = 8;
+    for (int p = 0; p < K; ++p) {
+        if (p + kAhead < K) {
+            const int ahead = slotOf(p + kAhead);
+            __builtin_prefetch(&xmat_.at(ahead, sT), 1);
+            __builtin_prefetch(&xmat_.at(ahead, sF), 1);
+        }
+        const int sp = slotOf(p);
+        const double R = fromPop[toIndex(p)];
+        const double D = toPop[toIndex(p)];
+        xmat_.at(sp, sT) += D;
+        xmat_.at(sT, sp) += R;
+        xmat_.at(sp, sF) -= D;
+        xmat_.at(sF, sp) -= R;
+    }
+}
+
+void PosteriorCache::moveIndividualLengths(LengthSum which, int from, int to, bool withSelf, double self,
+                                           const std::vector<double>& fromInd,
+                                           const std::vector<double>& toInd)
+{
+    SlotMatrix& m = which == LengthSum::XL ? sumXL_ : which == LengthSum::XLogXL ? sumXLogXL_ : sumLgammaX_;
+    const int sF = slotOf(from);
+    const int sT = slotOf(to);
+    if (withSelf)
+        moveSelf(m, sF, sT, self);
+    for (int p = 0; p < numPops(); ++p) {
+        const int sp = slotOf(p);
+        const double r = fromInd[toIndex(p)];
+        const double d = toInd[toIndex(p)];
+        m.at(sp, sT) += d;
+        m.at(sT, sp) += r;
+        m.at(sp, sF) -= d;
+        m.at(sF, sp) -= r;
+    }
+}
+
+void PosteriorCache::foldPop(int rem, int into)
+{
+    const int sR = slotOf(rem);
+    const int sI = slotOf(into);
+    flagCount_[toIndex(sI)] += flagCount_[toIndex(sR)];
+    for (SlotMatrix* m : {&xmat_, &sumXL_, &sumXLogXL_, &sumLgammaX_}) {
+        if (m->empty())
+            continue;
+        for (int k = 0; k < numPops(); ++k) {
+            const int sk = slotOf(k);
+            m->at(sk, sI) += m->at(sk, sR);
+            m->at(sI, sk) += m->at(sR, sk);
+        }
+        m->at(sI, sI) += m->at(sR, sR);
+    }
+}
+
+// ---------------------------------------------------------------- what to rescore
+
+void PosteriorCache::markPopDirty(int p)
+{
+    const std::size_t s = toIndex(slotOf(p));
+    rowDirty_[s] = 1;
+    colDirty_[s] = 1;
+    sumsValid_ = false;
+}
+
+void PosteriorCache::markAllDirty()
+{
+    allDirty_ = true;
+    lengthAllDirty_ = true;
+    totalsAllDirty_ = true;
+    sumsValid_ = false;
+}
+
+bool PosteriorCache::applies(const State& s, const State* ref) const
+{
+    const std::size_t K = s.popSize().size();
+    if (s.useCounts()) {
+        if (s.copymodel() == 4)
+            return false;
+        if ((s.copymodel() == 2 || s.copymodel() == 3) && ref != nullptr && ref->lastMergeA >= 0 &&
+            ref->lastMergeB >= 0 && ref->lastMergeAB >= 0)
+            return false;
+        switch (s.betaModel()) {
+        case 1:
+        case 2:
+            if (s.beta.empty())
+                return false;
+            break;
+        case 3:
+            if (s.F.size() < K || (!s.delta.empty() && s.delta.size() < K))
+                return false;
+            break;
+        case 4:
+            if (s.F.empty())
+                return false;
+            break;
+        default:
+            return false;
+        }
+    }
+    if (s.useLengths() && s.lengthParams.size() < 4)
+        return false;
+    if (s.useTotals() && (s.meanmuParams.size() < 3 || s.mu().size() < s.indPop().size()))
+        return false;
+    return true;
+}
+
+// Compares the parameters the terms were scored with against the current
+// ones; the sampler writes F, delta and the other parameters directly.
+void PosteriorCache::syncInputs(const State& s) const
+{
+    const int K = numPops();
+    // Whether the terms describe the current partition completely (no edit
+    // since the last refresh): only then can they be kept for later.
+    const bool wasClean = sumsValid_;
+    if (s.useCounts()) {
+        const double total = s.getData()->totalCopies;
+        bool all = cacheBetaModel_ != s.betaModel() || !sameBits(cacheTotal_, total) ||
+                   !sameBits(cacheC_, s.cFactor());
+        cacheBetaModel_ = s.betaModel();
+        cacheTotal_ = total;
+        cacheC_ = s.cFactor();
+        switch (s.betaModel()) {
+        case 1:
+        case 2:
+            all = all || s.beta.size() != cacheBetaSize_ || !sameBits(s.sb, cacheSb_);
+            cacheBetaSize_ = s.beta.size();
+            cacheSb_ = s.sb;
+            break;
+        case 4: {
+            const double f0 = s.F[0];
+            const double d0 = s.delta.empty() ? -1.0 : s.delta[0];
+            const bool changed = !sameBits(f0, cacheF0_) || !sameBits(d0, cacheD0_);
+            if (termsBehind_ && (all || !wasClean)) {
+                // The model or the partition changed since the sums were
+                // formed: the terms must be brought up to date.
+                all = true;
+                termsBehind_ = false;
+            } else if (changed && !all) {
+                sumsValid_ = false;
+                if (termsBehind_) {
+                    if (sameBits(f0, termsF_) && sameBits(d0, termsD_)) {
+                        // Back to the values the terms belong to.
+                        rowSumLL_.swap(savedRowSums_);
+                        termsBehind_ = false;
+                        ratesDirty_ = true;
+                    } else {
+                        trial_ = true;
+                    }
+                } else if (sameBits(f0, cacheF0_)) {
+                    diagDirty_ = true;
+                } else if (wasClean) {
+                    savedRowSums_ = rowSumLL_;
+                    termsF_ = cacheF0_;
+                    termsD_ = cacheD0_;
+                    trial_ = true;
+                } else {
+                    all = true;
+                }
+            }
+            cacheF0_ = f0;
+            cacheD0_ = d0;
+            break;
+        }
+        case 3:
+            for (int a = 0; a < K; ++a) {
+                const std::size_t sa = toIndex(slotOf(a));
+                const double d = s.delta.empty() ? -1.0 : s.delta[toIndex(a)];
+                if (!sameBits(s.F[toIndex(a)], rowF_[sa]) || !sameBits(d, rowDelta_[sa])) {
+                    rowDirty_[sa] = 1;
+                    sumsValid_ = false;
+                }
+            }
+            break;
+        default:
+            break;
+        }
+        if (all) {
+            allDirty_ = true;
+            sumsValid_ = false;
+        }
+    }
+    if (s.useLengths()) {
+        const std::vector<double> now(s.lengthParams.begin(), s.lengthParams.begin() + 4);
+        bool same = now.size() == cacheLengthParams_.size();
+        for (std::size_t i = 0; same && i < now.size(); ++i)
+            same = sameBits(now[i], cacheLengthParams_[i]);
+        if (!same) {
+            cacheLengthParams_ = now;
+            lengthAllDirty_ = true;
+            sumsValid_ = false;
+        }
+    }
+    if (s.useTotals()) {
+        const std::vector<double> now(s.meanmuParams.begin(), s.meanmuParams.begin() + 3);
+        bool same = now.size() == cacheMeanmu_.size();
+        for (std::size_t i = 0; same && i < now.size(); ++i)
+            same = sameBits(now[i], cacheMeanmu_[i]);
+        if (!same) {
+            cacheMeanmu_ = now;
+            totalsAllDirty_ = true;
+            sumsValid_ = false;
+        }
+    }
+}

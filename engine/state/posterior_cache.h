@@ -1,0 +1,230 @@
+#pragma once
+// The population sums of a State and the cached evaluation of its log
+// posterior, kept in slot storage (slot_matrix.h): population p lives at
+// slot slotOf(p) of every K x K buffer and every per-population vector.
+//
+// The log posterior is K log(alpha) + sum over k of [lgamma(n_k) + popLL(k)
+// (+ lengthLL(k)) (+ totalChunksLL(k))], and popLL(a) is a head term
+// lgamma(B_a) - lgamma(T_a + B_a) followed by one term per donor population
+// b. The cache keeps every pair term (and every chunk-length pair term) in a
+// slot matrix stored donor-major. An edit of the State updates the sums here
+// and marks the populations it changed; the next posterior() rescores the
+// pairs in their rows and columns.
+//
+// Each recipient keeps the sum of its pair terms. A rescored column adds the
+// difference of its terms to every row sum, a rescored row is summed afresh,
+// and after about K refreshes every row is summed afresh, so that rounding
+// never accumulates: the result agrees with State::posteriorPlain() to about
+// 1e-12 relative, and an evaluation after an edit costs O(K) log-gamma calls
+// and O(K) additions instead of a pass over every pair.
+//
+// Beta model 4 scores every pair with F and delta. A change of delta alone
+// touches only the diagonal pairs. A change of F forms the new row sums
+// without storing the new terms: writing the old value back before the next
+// edit (the sampler's rejected hyperparameter proposal) only restores the old
+// row sums; any other next step rescores the terms first.
+//
+// The cache reads the model (partition, parameters, data) from the State it
+// belongs to, which every evaluation passes in; it is copied with the State.
+// Population indices given to it are not checked: the State checks them.
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "slot_matrix.h"
+
+class State;
+
+class PosteriorCache {
+  public:
+    // ----- Slot layout ---------------------------------------------------
+    // Starts over for K populations: population p at slot p, two free
+    // slots, every sum 0 (the chunk-length sums only withLengths), nothing
+    // scored.
+    void reset(int K, bool withLengths);
+    int numPops() const { return static_cast<int>(popSlot_.size()); }
+    int capacity() const { return cap_; }
+    int slotOf(int p) const { return popSlot_[static_cast<std::size_t>(p)]; }
+    // Appends population K with zero sums in a free slot, growing the storage
+    // when none is free.
+    void addPop();
+    // Forgets population p (its sums already folded elsewhere or empty);
+    // later populations move down by one. Packs the storage when less than
+    // half of it is in use.
+    void removePop(int p);
+    // Moves population `from` before position `to`, its row and column with
+    // it.
+    void reorderPop(int from, int to);
+
+    // ----- Population sums -------------------------------------------------
+    // The four K x K sums (see State::Xmat and State::sumXL), the donor total
+    // and the number of fixed-group members of a population.
+    double xmat(int a, int b) const { return xmat_.at(slotOf(a), slotOf(b)); }
+    double sumXL(int a, int b) const { return sumXL_.at(slotOf(a), slotOf(b)); }
+    double sumXLogXL(int a, int b) const { return sumXLogXL_.at(slotOf(a), slotOf(b)); }
+    double sumLgammaX(int a, int b) const { return sumLgammaX_.at(slotOf(a), slotOf(b)); }
+    double donorSum(int p) const { return donorSum_[static_cast<std::size_t>(slotOf(p))]; }
+    int flagCount(int p) const { return flagCount_[static_cast<std::size_t>(slotOf(p))]; }
+
+    void setXmat(int a, int b, double x) { xmat_.at(slotOf(a), slotOf(b)) = x; }
+    void setLengthSums(int a, int b, double xl, double xlog, double lg);
+    void setDonorSum(int p, double sum) { donorSum_[static_cast<std::size_t>(slotOf(p))] = sum; }
+    void addToDonorSum(int p, double add) { donorSum_[static_cast<std::size_t>(slotOf(p))] += add; }
+    void setFlagCount(int p, int count) { flagCount_[static_cast<std::size_t>(slotOf(p))] = count; }
+    void addToFlagCount(int p, int add) { flagCount_[static_cast<std::size_t>(slotOf(p))] += add; }
+
+    // The copy sums as an individual moves from population `from` to `to`:
+    // self is its copy from itself over c, row and column its row and column
+    // of the copy matrix (n entries each, the column as a row of the
+    // transposed matrix), popOf the population of every individual before
+    // the move and c the c factor.
+    void moveIndividual(int from, int to, double self, const double* row, const double* column,
+                        const int* popOf, std::size_t n, double c);
+    // The same for one chunk-length sum: self is the individual's own pair
+    // (applied only where `withSelf`), fromInd[p] / toInd[p] its sums from
+    // and to the members of population p.
+    enum class LengthSum { XL, XLogXL, LgammaX };
+    void moveIndividualLengths(LengthSum which, int from, int to, bool withSelf, double self,
+                               const std::vector<double>& fromInd, const std::vector<double>& toInd);
+    // Adds population rem's rows, columns and flag count to population into.
+    void foldPop(int rem, int into);
+
+    // ----- Posterior -------------------------------------------------------
+    // The populations whose sums or members changed: their pairs are
+    // rescored at the next evaluation.
+    void markPopDirty(int p);
+    // Everything is rescored at the next evaluation.
+    void markAllDirty();
+    // The populations are the same, but their order or number changed.
+    void markSumsStale() { sumsValid_ = false; }
+    // Whether the cache evaluates the model of s (with reference ref).
+    bool applies(const State& s, const State* ref) const;
+    // The log posterior of s; nothing where a term is invalid, so that the
+    // literal evaluation can report it.
+    std::optional<double> posterior(const State& s) const;
+    // What s.merge(a, b) followed by posterior() would give, bit for bit,
+    // for valid a != b; nothing where the cache cannot tell (models and data
+    // types whose merge changes more than the merged pairs, invalid terms).
+    std::optional<double> posteriorIfMerged(const State& s, int a, int b) const;
+
+  private:
+    struct Pass;
+
+    // Slot storage.
+    int takeSlot();
+    void releaseSlot(int slot);
+    void growSlots(int newCap);
+    void compactSlots();
+    void resizeSlotVectors(int newCap);
+
+    // The refresh, step by step.
+    void syncInputs(const State& s) const;
+    void refresh(const State& s) const;
+    void refreshCountTerms(const State& s) const;
+    void updatePopulationRates(const Pass& p, bool rates, bool diag) const;
+    void pairBeta(const Pass& p, bool same, std::size_t sa, std::size_t sb, double& beta,
+                  double& lgBeta) const;
+    double scorePair(const Pass& p, int a, int b) const;
+    void lineTerms(const Pass& p, int fixed, bool fixedIsRow) const;
+    void storeRow(const Pass& p, std::size_t sa) const;
+    void formTrialSums(const Pass& p) const;
+    void rescoreAll(const Pass& p) const;
+    void dropGoneColumns(const Pass& p) const;
+    void rescoreDirtyColumns(const Pass& p) const;
+    void rescoreDiagonal(const Pass& p) const;
+    void rescoreDirtyRows(const Pass& p) const;
+    void resumRows(const Pass& p) const;
+    void updateHeads(const Pass& p) const;
+    void refreshLengthTerms(const State& s) const;
+    void refreshTotalsTerms(const State& s) const;
+
+    // Slot layout.
+    int cap_ = 0;
+    std::vector<int> popSlot_;   // population index -> slot
+    std::vector<int> freeSlots_; // unused slots
+
+    // Population sums: cap_ x cap_, row = recipient slot; then per slot.
+    SlotMatrix xmat_;
+    SlotMatrix sumXL_;
+    SlotMatrix sumXLogXL_;
+    SlotMatrix sumLgammaX_;
+    std::vector<double> donorSum_;
+    std::vector<int> flagCount_; // members with a fixed-group flag
+    // Scratch of moveIndividual: the individual's copies from and to each
+    // population.
+    std::vector<double> moveFrom_;
+    std::vector<double> moveTo_;
+
+    // Pair terms, donor-major (row = donor slot) so that the population sums
+    // run over contiguous memory, one donor at a time, in population order.
+    mutable SlotMatrix termT_;       // count term of each pair, 0 when skipped
+    mutable SlotMatrix lengthTermT_; // lengthPairLL of each pair
+    // Per slot unless stated.
+    mutable std::vector<double> colOff_;     // beta of a donor towards other populations
+    mutable std::vector<double> colDiag_;    // beta of a population towards itself
+    mutable std::vector<double> colLgOff_;   // lgamma(colOff_)
+    mutable std::vector<double> colLogN_;    // log(n)
+    mutable std::vector<double> colLogNm1_;  // log(n - 1)
+    mutable std::vector<double> rowRatio_;   // model 3: (1 - F[a]) / F[a]
+    mutable std::vector<double> rowDeltaP1_; // model 3: delta[a] + 1
+    mutable std::vector<double> rowF_;       // model 3: F[a] the row was scored with
+    mutable std::vector<double> rowDelta_;   // model 3: delta[a] the row was scored with
+    mutable std::vector<double> headB_;      // B_a the head was computed with
+    mutable std::vector<double> headT_;      // T_a the head was computed with
+    mutable std::vector<double> head_;       // lgamma(B_a) - lgamma(T_a + B_a)
+    mutable std::vector<double> totalsTerm_; // totalChunksLL
+    mutable std::vector<double> accB_;       // scratch: B_a
+    mutable std::vector<double> accLL_;      // popLL of each slot
+    mutable std::vector<double> accLen_;     // lengthLL of each slot
+    mutable std::vector<double> mergeCol_;   // scratch of posteriorIfMerged
+    mutable std::vector<double> mergeB_;
+    mutable std::vector<double> mergeAcc_;
+    mutable std::vector<char> rowDirty_;
+    mutable std::vector<char> colDirty_;
+    mutable bool allDirty_ = true;       // every count term
+    mutable bool lengthAllDirty_ = true; // every chunk-length term
+    mutable bool totalsAllDirty_ = true; // every total-chunks term
+    mutable bool sumsValid_ = false;     // accLL_ / accLen_ / totalsTerm_ are current
+    // Inputs the cached terms were computed with.
+    mutable int cacheBetaModel_ = 0;
+    mutable double cacheC_ = 0.0;
+    mutable double cacheG_ = 0.0;   // models 1 and 2: the one rate
+    mutable double cacheLgG_ = 0.0; // lgamma(cacheG_)
+    mutable double cacheF0_ = 0.0;
+    mutable double cacheD0_ = 0.0;
+    mutable std::size_t cacheBetaSize_ = 0;
+    mutable double cacheSb_ = 0.0;
+    mutable double cacheTotal_ = 0.0;
+    mutable std::vector<double> cacheLengthParams_;
+    mutable std::vector<double> cacheMeanmu_;
+
+    // Incremental population sums of the count terms (per slot).
+    mutable std::vector<double> rowSumLL_; // sum of the row's pair terms over the included columns
+    mutable std::vector<char> colIn_;      // the column's terms are in the row sums
+    mutable std::vector<char> liveSlot_;   // scratch: slot holds a population
+    mutable std::vector<double> lgN_;      // lgamma(n) of the slot's population
+    mutable std::vector<int> lgNFor_;      // the n that lgN_ was computed for (-1: none)
+    mutable bool resumAll_ = true;         // sum every row afresh at the next refresh
+    mutable int refreshesSinceResum_ = 0;
+    mutable bool diagDirty_ = false;  // model 4: delta changed alone
+    mutable bool ratesDirty_ = false; // model 4: every population's rates to recompute
+    // Model 4, a change of F on a complete cache: the new row sums are formed
+    // without storing the new terms, which stay those of termsF_/termsD_ with
+    // their row sums in savedRowSums_. Writing those values back restores the
+    // sums in O(K); anything else brings the terms up to date first.
+    mutable bool trial_ = false;       // the next refresh forms sums only
+    mutable bool termsBehind_ = false; // termT_ belongs to termsF_/termsD_
+    mutable double termsF_ = 0.0;
+    mutable double termsD_ = 0.0;
+    mutable std::vector<double> savedRowSums_;
+    // Scratch lines of the bulk rescoring (beta + x, lgamma(beta), x, log m,
+    // lgamma(beta + x), terms) and which pairs add a term.
+    mutable std::array<std::vector<double>, 6> batchScratch_;
+    mutable std::vector<unsigned char> batchLive_;
+    // Scratch of a trial under a new F, by slot: each donor's rate (1 where
+    // the slot is not scored), its log size and 1 where it is scored.
+    mutable std::vector<double> trialBeta_;
+    mutable std::vector<double> trialLogN_;
+    mutable std::vector<double> trialLive_;
+};

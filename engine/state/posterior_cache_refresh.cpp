@@ -1,0 +1,743 @@
+// The evaluation of the posterior cache: bringing the cached terms up to date
+// step by step, summing them, and scoring a merge without making it.
+//
+// Whole rows and columns of pairs are rescored as one batch through
+// Stirling's series (lgammaSeries), within about 1e-15 of the Lanczos
+// formula of State::lgammaFast, through which single pairs go.
+//
+// Invalid input (an empty population, a prior rate of 0, ...) shows up as a
+// NaN term; the evaluation then gives nothing, and the State falls back to
+// its plain evaluation, which reports the failure exactly as the plain
+// formula does.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "data.h"
+#include "lgamma_series.h"
+#include "posterior_cache.h"
+#include "state.h"
+
+namespace {
+
+std::size_t toIndex(int i)
+{
+    return static_cast<std::size_t>(i);
+}
+
+// The term popLL adds for one donor; written once so that every evaluation
+// forms it with the same operations.
+double pairTerm(double beta, double lgBeta, double x, double logm, double (*lg)(double))
+{
+    return lg(beta + x) - lgBeta - x * logm;
+}
+
+// acc[s] += add[s] for s in [begin, end). Every element is its own sum, so
+// the four-way split changes no result; it lets the compiler use vector
+// instructions.
+void addColumn(double* __restrict acc, const double* __restrict add, int begin, int end)
+{
+    int s = begin;
+    for (; s + 4 <= end; s += 4) {
+        acc[s] += add[s];
+        acc[s + 1] += add[s + 1];
+        acc[s + 2] += add[s + 2];
+        acc[s + 3] += add[s + 3];
+    }
+    for (; s < end; ++s)
+        acc[s] += add[s];
+}
+
+// acc[s] += v for s in [begin, end).
+void addConstant(double* __restrict acc, double v, int begin, int end)
+{
+    int s = begin;
+    for (; s + 4 <= end; s += 4) {
+        acc[s] += v;
+        acc[s + 1] += v;
+        acc[s + 2] += v;
+        acc[s + 3] += v;
+    }
+    for (; s < end; ++s)
+        acc[s] += v;
+}
+
+} // namespace
+
+// What one refresh of the count terms reads from the State, gathered once.
+struct PosteriorCache::Pass {
+    const State& s;
+    int K;
+    int C;
+    int betaModel;
+    double q;         // the off-diagonal factor M / (M - 1) of the rates
+    const int* sizes; // population sizes
+};
+
+// ---------------------------------------------------------------- refresh
+
+void PosteriorCache::refresh(const State& s) const
+{
+    syncInputs(s);
+    if (sumsValid_)
+        return;
+    if (s.useCounts())
+        refreshCountTerms(s);
+    if (s.useLengths())
+        refreshLengthTerms(s);
+    if (s.useTotals())
+        refreshTotalsTerms(s);
+    std::fill(rowDirty_.begin(), rowDirty_.end(), 0);
+    std::fill(colDirty_.begin(), colDirty_.end(), 0);
+    allDirty_ = false;
+    lengthAllDirty_ = false;
+    totalsAllDirty_ = false;
+    diagDirty_ = false;
+    ratesDirty_ = false;
+    sumsValid_ = true;
+}
+
+void PosteriorCache::refreshCountTerms(const State& s) const
+{
+    const Pass p{s, numPops(), cap_, s.betaModel(), s.betaOffFactor(), s.popSize().data()};
+    if (termT_.capacity() != cap_) {
+        termT_.assign(cap_);
+        allDirty_ = true;
+    }
+    if (rowSumLL_.size() != toIndex(cap_)) {
+        rowSumLL_.assign(toIndex(cap_), 0.0);
+        allDirty_ = true;
+    }
+    if (allDirty_) {
+        trial_ = false;
+        termsBehind_ = false;
+    }
+    const bool all = allDirty_;
+    updatePopulationRates(p, all || ratesDirty_ || trial_, diagDirty_);
+    const std::size_t Ks = toIndex(p.K);
+    if (batchScratch_[0].size() < Ks)
+        for (std::vector<double>& v : batchScratch_)
+            v.resize(Ks);
+    if (batchLive_.size() < Ks)
+        batchLive_.resize(Ks);
+
+    if (trial_) {
+        formTrialSums(p);
+    } else if (all) {
+        rescoreAll(p);
+    } else {
+        dropGoneColumns(p);
+        rescoreDirtyColumns(p);
+        if (diagDirty_)
+            rescoreDiagonal(p);
+        rescoreDirtyRows(p);
+        if (++refreshesSinceResum_ >= std::max(64, p.K))
+            resumAll_ = true;
+    }
+    if (resumAll_ && !termsBehind_)
+        resumRows(p);
+    updateHeads(p);
+}
+
+// The per-population pieces of the rates: every population's where `rates`,
+// else those of the changed populations (and the diagonal rates of all where
+// `diag`).
+void PosteriorCache::updatePopulationRates(const Pass& p, bool rates, bool diag) const
+{
+    const State& s = p.s;
+    if (p.betaModel == 1 || p.betaModel == 2) {
+        const double n = static_cast<double>(s.beta.size());
+        cacheG_ = p.betaModel == 1 ? 1.0 / n : s.sb / n;
+        cacheLgG_ = State::lgammaFast(cacheG_);
+    }
+    for (int k = 0; k < p.K; ++k) {
+        const std::size_t sk = toIndex(slotOf(k));
+        const bool changed = rates || rowDirty_[sk] || colDirty_[sk];
+        if (!(changed || diag))
+            continue;
+        const double n = p.sizes[toIndex(k)];
+        if (changed) {
+            colLogN_[sk] = std::log(n);
+            colLogNm1_[sk] = std::log(n - 1);
+        }
+        if (p.betaModel == 4) {
+            const double f = s.F[0];
+            const double d = s.delta.empty() ? -1.0 : s.delta[0];
+            const double base = s.betaBase(donorSum_[sk]);
+            const double r = (1 - f) / f;
+            if (changed) {
+                colOff_[sk] = base * r * p.q;
+                colLgOff_[sk] = State::lgammaFast(colOff_[sk]);
+            }
+            colDiag_[sk] = base * (d + 1) * r * ((n - 1) / n);
+        } else if (p.betaModel == 3 && changed) {
+            const double f = s.F[toIndex(k)];
+            const double d = s.delta.empty() ? -1.0 : s.delta[toIndex(k)];
+            colOff_[sk] = s.betaBase(donorSum_[sk]);
+            rowRatio_[sk] = (1 - f) / f;
+            rowDeltaP1_[sk] = d + 1;
+            rowF_[sk] = f;
+            rowDelta_[sk] = d;
+            colDiag_[sk] = colOff_[sk] * rowDeltaP1_[sk] * rowRatio_[sk] * ((n - 1) / n);
+        }
+    }
+}
+
+// The prior rate of one pair (recipient slot sa, donor slot sb) and its
+// log-gamma, by beta model.
+inline void PosteriorCache::pairBeta(const Pass& p, bool same, std::size_t sa, std::size_t sb, double& beta,
+                                     double& lgBeta) const
+{
+    if (p.betaModel == 4) {
+        if (same) {
+            beta = colDiag_[sb];
+            lgBeta = State::lgammaFast(beta);
+        } else {
+            beta = colOff_[sb];
+            lgBeta = colLgOff_[sb];
+        }
+    } else if (p.betaModel == 3) {
+        beta = same ? colDiag_[sb] : colOff_[sb] * rowRatio_[sa] * p.q;
+        lgBeta = State::lgammaFast(beta);
+    } else {
+        beta = cacheG_;
+        lgBeta = cacheLgG_;
+    }
+}
+
+// One pair, stored: the term popLL of recipient a adds for donor b, 0 where
+// it adds nothing. Returns the term.
+double PosteriorCache::scorePair(const Pass& p, int a, int b) const
+{
+    const int sa = slotOf(a);
+    const int sb = slotOf(b);
+    const int nb = p.sizes[toIndex(b)];
+    const bool same = a == b;
+    const int m = same ? nb - 1 : nb;
+    double term = 0.0;
+    if (m > 0) {
+        const double x = xmat_.at(sa, sb);
+        double beta;
+        double lgBeta;
+        pairBeta(p, same, toIndex(sa), toIndex(sb), beta, lgBeta);
+        const double logm = same ? colLogNm1_[toIndex(sb)] : colLogN_[toIndex(sb)];
+        term = pairTerm(beta, lgBeta, x, logm, &State::lgammaFast);
+    }
+    termT_.at(sb, sa) = term;
+    return term;
+}
+
+// The terms of a whole row (fixedIsRow: recipient fixed, donors b = 0..K-1)
+// or a whole column (donor fixed, recipients a = 0..K-1) into the last
+// scratch line: scorePair's operands, with the log-gamma of beta + x taken
+// for the whole line at once (vector logarithms: equal to scorePair within a
+// few units in the last place).
+void PosteriorCache::lineTerms(const Pass& p, int fixed, bool fixedIsRow) const
+{
+    const int K = p.K;
+    const std::size_t Ks = toIndex(K);
+    const int sf = slotOf(fixed);
+    const int* const slots = popSlot_.data();
+    double* const zOut = batchScratch_[0].data();
+    double* const lgBetaOut = batchScratch_[1].data();
+    double* const xOut = batchScratch_[2].data();
+    double* const logMOut = batchScratch_[3].data();
+    unsigned char* const live = batchLive_.data();
+    constexpr int kAhead = 8;
+    for (int i = 0; i < K; ++i) {
+        // Down a column the cells lie a row apart: fetch ahead.
+        if (!fixedIsRow && i + kAhead < K)
+            __builtin_prefetch(xmat_.row(slots[toIndex(i + kAhead)]) + sf);
+        const int si = slots[toIndex(i)];
+        const int a = fixedIsRow ? fixed : i;
+        const int b = fixedIsRow ? i : fixed;
+        const int sa = fixedIsRow ? sf : si;
+        const int sb = fixedIsRow ? si : sf;
+        const int nb = p.sizes[toIndex(b)];
+        const bool same = a == b;
+        const int m = same ? nb - 1 : nb;
+        const std::size_t ii = toIndex(i);
+        live[ii] = m > 0 ? 1 : 0;
+        if (m <= 0) {
+            zOut[ii] = 1.0;
+            continue;
+        }
+        const double x = xmat_.at(sa, sb);
+        double beta;
+        double lgBeta;
+        pairBeta(p, same, toIndex(sa), toIndex(sb), beta, lgBeta);
+        zOut[ii] = beta + x;
+        lgBetaOut[ii] = lgBeta;
+        xOut[ii] = x;
+        logMOut[ii] = same ? colLogNm1_[toIndex(sb)] : colLogN_[toIndex(sb)];
+    }
+    double* const lg = batchScratch_[4].data();
+    double* const term = batchScratch_[5].data();
+    lgammaSeries(zOut, lg, Ks);
+    for (std::size_t i = 0; i < Ks; ++i)
+        term[i] = live[i] ? lg[i] - lgBetaOut[i] - xOut[i] * logMOut[i] : 0.0;
+}
+
+// A row's terms from the last scratch line into the donor-major store: one
+// cell per donor row, a row apart, so fetched ahead.
+void PosteriorCache::storeRow(const Pass& p, std::size_t sa) const
+{
+    const int K = p.K;
+    const int* const slots = popSlot_.data();
+    const double* const term = batchScratch_[5].data();
+    const int recipient = static_cast<int>(sa);
+    constexpr int kAhead = 8;
+    for (int b = 0; b < K; ++b) {
+        if (b + kAhead < K)
+            __builtin_prefetch(&termT_.at(slots[toIndex(b + kAhead)], recipient), 1);
+        termT_.at(slots[toIndex(b)], recipient) = term[toIndex(b)];
+    }
+}
+
+// Sums only: the stored terms stay those of termsF_ and termsD_. Trials arise
+// under beta model 4 alone, where every donor but the recipient itself has
+// the same rate towards all recipients: a row is one pass over its slots of
+// the copy matrix, and the log-gammas of the rates are summed once.
+void PosteriorCache::formTrialSums(const Pass& p) const
+{
+    const std::size_t Cs = toIndex(cap_);
+    trialBeta_.assign(Cs, 1.0);
+    trialLogN_.assign(Cs, 0.0);
+    trialLive_.assign(Cs, 0.0);
+    double sumLgOff = 0.0;
+    for (int b = 0; b < p.K; ++b) {
+        if (p.sizes[toIndex(b)] <= 0)
+            continue;
+        const std::size_t sb = toIndex(slotOf(b));
+        trialBeta_[sb] = colOff_[sb];
+        trialLogN_[sb] = colLogN_[sb];
+        trialLive_[sb] = 1.0;
+        sumLgOff += colLgOff_[sb];
+    }
+    for (int a = 0; a < p.K; ++a) {
+        const int sa = slotOf(a);
+        const std::size_t sai = toIndex(sa);
+        const double own = trialLive_[sai];
+        trialLive_[sai] = 0.0;
+        const double* row = xmat_.row(sa);
+        double sum = lgammaSeriesSum(trialBeta_.data(), row, trialLogN_.data(), trialLive_.data(), Cs);
+        trialLive_[sai] = own;
+        sum -= own != 0.0 ? sumLgOff - colLgOff_[sai] : sumLgOff;
+        if (p.sizes[toIndex(a)] - 1 > 0) {
+            const double beta = colDiag_[sai];
+            sum += pairTerm(beta, State::lgammaFast(beta), row[sai], colLogNm1_[sai], &State::lgammaFast);
+        }
+        rowSumLL_[sai] = sum;
+    }
+    trial_ = false;
+    termsBehind_ = true;
+}
+
+// Every pair, row by row: the copy matrix is read along its rows.
+void PosteriorCache::rescoreAll(const Pass& p) const
+{
+    for (int a = 0; a < p.K; ++a) {
+        lineTerms(p, a, true);
+        storeRow(p, toIndex(slotOf(a)));
+    }
+    std::fill(colIn_.begin(), colIn_.end(), 0);
+    for (int b = 0; b < p.K; ++b)
+        colIn_[toIndex(slotOf(b))] = 1;
+    resumAll_ = true;
+}
+
+// The columns of populations that are gone leave every clean row sum.
+void PosteriorCache::dropGoneColumns(const Pass& p) const
+{
+    const std::size_t Cs = toIndex(cap_);
+    liveSlot_.assign(Cs, 0);
+    for (int k = 0; k < p.K; ++k)
+        liveSlot_[toIndex(slotOf(k))] = 1;
+    for (std::size_t s = 0; s < Cs; ++s) {
+        if (!colIn_[s] || liveSlot_[s])
+            continue;
+        const double* column = termT_.row(static_cast<int>(s));
+        for (int a = 0; a < p.K; ++a) {
+            const std::size_t sa = toIndex(slotOf(a));
+            if (!rowDirty_[sa])
+                rowSumLL_[sa] -= column[sa];
+        }
+        colIn_[s] = 0;
+    }
+}
+
+// Rescored columns change every clean row sum by their difference.
+void PosteriorCache::rescoreDirtyColumns(const Pass& p) const
+{
+    const double* const term = batchScratch_[5].data();
+    for (int b = 0; b < p.K; ++b) {
+        const int sb = slotOf(b);
+        if (!colDirty_[toIndex(sb)])
+            continue;
+        const bool included = colIn_[toIndex(sb)] != 0;
+        lineTerms(p, b, false);
+        double* const column = termT_.row(sb);
+        for (int a = 0; a < p.K; ++a) {
+            const std::size_t sa = toIndex(slotOf(a));
+            if (rowDirty_[sa])
+                continue;
+            const double old = included ? column[sa] : 0.0;
+            column[sa] = term[toIndex(a)];
+            rowSumLL_[sa] += term[toIndex(a)] - old;
+        }
+        colIn_[toIndex(sb)] = 1;
+    }
+}
+
+// A change of delta alone: the diagonal pairs of the clean populations.
+void PosteriorCache::rescoreDiagonal(const Pass& p) const
+{
+    for (int a = 0; a < p.K; ++a) {
+        const int sa = slotOf(a);
+        if (rowDirty_[toIndex(sa)] || colDirty_[toIndex(sa)])
+            continue;
+        const double old = termT_.at(sa, sa);
+        rowSumLL_[toIndex(sa)] += scorePair(p, a, a) - old;
+    }
+}
+
+// Rescored rows are summed afresh, donors in population order.
+void PosteriorCache::rescoreDirtyRows(const Pass& p) const
+{
+    const double* const term = batchScratch_[5].data();
+    for (int a = 0; a < p.K; ++a) {
+        const std::size_t sa = toIndex(slotOf(a));
+        if (!rowDirty_[sa])
+            continue;
+        lineTerms(p, a, true);
+        storeRow(p, sa);
+        double sum = 0.0;
+        for (int b = 0; b < p.K; ++b)
+            sum += term[toIndex(b)];
+        rowSumLL_[sa] = sum;
+    }
+}
+
+// Every row sum afresh from the stored terms, one donor at a time.
+void PosteriorCache::resumRows(const Pass& p) const
+{
+    std::fill(rowSumLL_.begin(), rowSumLL_.end(), 0.0);
+    for (int b = 0; b < p.K; ++b)
+        addColumn(rowSumLL_.data(), termT_.row(slotOf(b)), 0, cap_);
+    resumAll_ = false;
+    refreshesSinceResum_ = 0;
+}
+
+// The head terms, recomputed only where B_a or T_a changed, then popLL.
+void PosteriorCache::updateHeads(const Pass& p) const
+{
+    // Total prior weight B_a of every recipient: the off-diagonal rates of
+    // every donor but a, and a's own rate.
+    double sumOff = 0.0;
+    if (p.betaModel == 3 || p.betaModel == 4)
+        for (int b = 0; b < p.K; ++b)
+            sumOff += colOff_[toIndex(slotOf(b))];
+    for (int a = 0; a < p.K; ++a) {
+        const std::size_t sa = toIndex(slotOf(a));
+        double B;
+        if (p.betaModel == 1)
+            B = 1.0;
+        else if (p.betaModel == 2)
+            B = p.s.sb;
+        else if (p.betaModel == 4)
+            B = (sumOff - colOff_[sa]) + colDiag_[sa];
+        else
+            B = rowRatio_[sa] * p.q * (sumOff - colOff_[sa]) + colDiag_[sa];
+        const double T = donorSum_[sa];
+        if (!(B == headB_[sa]) || !(T == headT_[sa])) {
+            head_[sa] = State::lgammaFast(B) - State::lgammaFast(T + B);
+            headB_[sa] = B;
+            headT_[sa] = T;
+        }
+        accLL_[sa] = head_[sa] + rowSumLL_[sa];
+    }
+}
+
+void PosteriorCache::refreshLengthTerms(const State& s) const
+{
+    const int K = numPops();
+    if (lengthTermT_.capacity() != cap_) {
+        lengthTermT_.assign(cap_);
+        lengthAllDirty_ = true;
+    }
+    const bool all = lengthAllDirty_ || allDirty_;
+    auto score = [&](int a, int b, int sa, int sb) {
+        lengthTermT_.at(sb, sa) = s.lengthPairValue(
+            xmat_.at(sa, sb), sumXL_.at(sa, sb), sumXLogXL_.at(sa, sb), sumLgammaX_.at(sa, sb), a == b, true);
+    };
+    for (int b = 0; b < K; ++b) {
+        const int sb = slotOf(b);
+        if (!(all || colDirty_[toIndex(sb)]))
+            continue;
+        for (int a = 0; a < K; ++a)
+            score(a, b, slotOf(a), sb);
+    }
+    if (!all) {
+        for (int a = 0; a < K; ++a) {
+            const int sa = slotOf(a);
+            if (!rowDirty_[toIndex(sa)])
+                continue;
+            for (int b = 0; b < K; ++b) {
+                const int sb = slotOf(b);
+                if (!colDirty_[toIndex(sb)])
+                    score(a, b, sa, sb);
+            }
+        }
+    }
+    std::fill(accLen_.begin(), accLen_.end(), 0.0);
+    for (int b = 0; b < K; ++b)
+        addColumn(accLen_.data(), lengthTermT_.row(slotOf(b)), 0, cap_);
+}
+
+void PosteriorCache::refreshTotalsTerms(const State& s) const
+{
+    for (int a = 0; a < numPops(); ++a) {
+        const std::size_t sa = toIndex(slotOf(a));
+        if (totalsAllDirty_ || allDirty_ || rowDirty_[sa])
+            totalsTerm_[sa] = s.totalChunksValue(a, true);
+    }
+}
+
+// ---------------------------------------------------------------- evaluation
+
+std::optional<double> PosteriorCache::posterior(const State& s) const
+{
+    refresh(s);
+    const int K = numPops();
+    const std::vector<int>& sizes = s.popSize();
+    double post = K * std::log(s.alpha);
+    for (int k = 0; k < K; ++k) {
+        const std::size_t sk = toIndex(slotOf(k));
+        const int n = sizes[toIndex(k)];
+        if (lgNFor_[sk] != n) {
+            lgN_[sk] = State::lgammaFast(n);
+            lgNFor_[sk] = n;
+        }
+        const double lgn = lgN_[sk];
+        if (std::isnan(lgn))
+            return std::nullopt;
+        double t = lgn;
+        if (s.useCounts()) {
+            double ll;
+            if (flagCount_[sk] > 0 && s.indinp()[toIndex(k)].size() > 1) {
+                if (std::isnan(head_[sk]))
+                    return std::nullopt;
+                ll = -std::numeric_limits<double>::infinity();
+            } else {
+                ll = accLL_[sk];
+                if (std::isnan(ll))
+                    return std::nullopt;
+            }
+            t += ll;
+        }
+        if (s.useLengths()) {
+            if (std::isnan(accLen_[sk]))
+                return std::nullopt;
+            t += accLen_[sk];
+        }
+        if (s.useTotals()) {
+            if (std::isnan(totalsTerm_[sk]))
+                return std::nullopt;
+            t += totalsTerm_[sk];
+        }
+        post += t;
+    }
+    return post;
+}
+
+std::optional<double> PosteriorCache::posteriorIfMerged(const State& s, int a, int b) const
+{
+    // Beta models 1 and 2 rescale every rate with K, and the chunk-length and
+    // total-chunks terms keep sums of their own: those score a merged copy.
+    if (!s.useCounts() || s.useLengths() || s.useTotals() || (s.betaModel() != 3 && s.betaModel() != 4) ||
+        !applies(s, nullptr))
+        return std::nullopt;
+    refresh(s);
+    if (termsBehind_) {
+        // The stored terms belong to earlier parameters: bring them up to date.
+        termsBehind_ = false;
+        allDirty_ = true;
+        sumsValid_ = false;
+        refresh(s);
+    }
+
+    const int K = numPops();
+    const int C = cap_;
+    const std::vector<int>& sizes = s.popSize();
+    const std::vector<std::vector<int>>& lists = s.indinp();
+    const int lo = std::min(a, b);
+    const int hi = std::max(a, b);
+    const int sL = slotOf(lo);
+    const int sH = slotOf(hi);
+    const std::size_t sLi = toIndex(sL);
+    const std::size_t sHi = toIndex(sH);
+    const double q = s.betaOffFactor();
+    const bool model4 = s.betaModel() == 4;
+    double (*const lg)(double) = &State::lgammaFast;
+
+    // The merged population M, as removePop(hi, lo) would build it.
+    const int nM = sizes[toIndex(lo)] + sizes[toIndex(hi)];
+    double SM = donorSum_[sLi];
+    for (const int m : lists[toIndex(hi)])
+        SM += s.getData()->rowSums[toIndex(m)] / s.cFactor();
+    const bool flaggedM =
+        flagCount_[sLi] + flagCount_[sHi] > 0 && lists[toIndex(lo)].size() + lists[toIndex(hi)].size() > 1;
+    const double XMM = xmat_.at(sL, sL) + xmat_.at(sL, sH) + xmat_.at(sH, sL) + xmat_.at(sH, sH);
+    const double n = nM;
+    const double logNM = std::log(n);
+    const double logNm1M = std::log(n - 1);
+    const double baseM = s.betaBase(SM);
+    double offM = 0.0;
+    double lgOffM = 0.0;
+    double diagM;
+    if (model4) {
+        const double f = s.F[0];
+        const double d = s.delta.empty() ? -1.0 : s.delta[0];
+        const double r = (1 - f) / f;
+        offM = baseM * r * q;
+        diagM = baseM * (d + 1) * r * ((n - 1) / n);
+        lgOffM = lg(offM);
+    } else {
+        diagM = baseM * rowDeltaP1_[sLi] * rowRatio_[sLi] * ((n - 1) / n);
+    }
+
+    // Column M for every other recipient, and the total prior weights in the
+    // merged order (donor hi gone, donor lo replaced by M).
+    mergeCol_.resize(toIndex(C));
+    double* colM = mergeCol_.data();
+    for (int r = 0; r < K; ++r) {
+        if (r == lo || r == hi)
+            continue;
+        const int sr = slotOf(r);
+        const double x = xmat_.at(sr, sL) + xmat_.at(sr, sH);
+        const double beta = model4 ? offM : baseM * rowRatio_[toIndex(sr)] * q;
+        colM[toIndex(sr)] = nM > 0 ? pairTerm(beta, model4 ? lgOffM : lg(beta), x, logNM, lg) : 0.0;
+    }
+    mergeB_.assign(toIndex(C), 0.0);
+    double* accB = mergeB_.data();
+    const double* ratio = rowRatio_.data();
+    for (int d = 0; d < K; ++d) {
+        if (d == hi)
+            continue;
+        if (d == lo) {
+            if (model4) {
+                addConstant(accB, offM, 0, C);
+            } else {
+                for (int t = 0; t < C; ++t)
+                    accB[t] += baseM * ratio[t] * q;
+            }
+            continue;
+        }
+        const int sd = slotOf(d);
+        if (model4) {
+            const double v = colOff_[toIndex(sd)];
+            addConstant(accB, v, 0, sd);
+            accB[sd] += colDiag_[toIndex(sd)];
+            addConstant(accB, v, sd + 1, C);
+        } else {
+            const double base = colOff_[toIndex(sd)];
+            for (int t = 0; t < sd; ++t)
+                accB[t] += base * ratio[t] * q;
+            accB[sd] += colDiag_[toIndex(sd)];
+            for (int t = sd + 1; t < C; ++t)
+                accB[t] += base * ratio[t] * q;
+        }
+    }
+
+    // Row M: its rate towards every donor, its head and its terms.
+    double BM = 0.0;
+    for (int d = 0; d < K; ++d) {
+        if (d == hi)
+            continue;
+        if (d == lo)
+            BM += diagM;
+        else
+            BM += model4 ? colOff_[toIndex(slotOf(d))] : colOff_[toIndex(slotOf(d))] * rowRatio_[sLi] * q;
+    }
+    double llM = lg(BM) - lg(SM + BM);
+    const double headM = llM;
+    for (int d = 0; d < K; ++d) {
+        if (d == hi)
+            continue;
+        if (d == lo) {
+            if (nM - 1 > 0)
+                llM += pairTerm(diagM, lg(diagM), XMM, logNm1M, lg);
+            else
+                llM += 0.0;
+            continue;
+        }
+        const int sd = slotOf(d);
+        const std::size_t sdi = toIndex(sd);
+        double term = 0.0;
+        if (sizes[toIndex(d)] > 0) {
+            const double x = xmat_.at(sL, sd) + xmat_.at(sH, sd);
+            if (model4) {
+                term = pairTerm(colOff_[sdi], colLgOff_[sdi], x, colLogN_[sdi], lg);
+            } else {
+                const double beta = colOff_[sdi] * rowRatio_[sLi] * q;
+                term = pairTerm(beta, lg(beta), x, colLogN_[sdi], lg);
+            }
+        }
+        llM += term;
+    }
+
+    // Every other population: new head, then its terms with column M in
+    // place of lo and without hi.
+    mergeAcc_.assign(toIndex(C), 0.0);
+    double* acc = mergeAcc_.data();
+    for (int r = 0; r < K; ++r) {
+        if (r == lo || r == hi)
+            continue;
+        const std::size_t sr = toIndex(slotOf(r));
+        const double B = accB[sr];
+        acc[sr] = lg(B) - lg(donorSum_[sr] + B);
+        mergeB_[sr] = acc[sr]; // the head, for the fixed-group test below
+    }
+    for (int d = 0; d < K; ++d) {
+        if (d == hi)
+            continue;
+        if (d == lo)
+            addColumn(acc, colM, 0, C);
+        else
+            addColumn(acc, termT_.row(slotOf(d)), 0, C);
+    }
+
+    double post = (K - 1) * std::log(s.alpha);
+    for (int k = 0; k < K; ++k) {
+        if (k == hi)
+            continue;
+        double lgn;
+        double ll;
+        if (k == lo) {
+            lgn = lg(nM);
+            if (flaggedM) {
+                if (std::isnan(headM))
+                    return std::nullopt;
+                ll = -std::numeric_limits<double>::infinity();
+            } else {
+                ll = llM;
+            }
+        } else {
+            const std::size_t sk = toIndex(slotOf(k));
+            lgn = lg(sizes[toIndex(k)]);
+            if (flagCount_[sk] > 0 && lists[toIndex(k)].size() > 1) {
+                if (std::isnan(mergeB_[sk]))
+                    return std::nullopt;
+                ll = -std::numeric_limits<double>::infinity();
+            } else {
+                ll = acc[sk];
+            }
+        }
+        if (std::isnan(lgn) || std::isnan(ll))
+            return std::nullopt;
+        double t = lgn;
+        t += ll;
+        post += t;
+    }
+    return post;
+}
