@@ -216,6 +216,7 @@ class InputData {
     void clearPopOrder(bool flag);
 
     // ---- Accessors and cell values (input_data_view.cpp) --------------------
+    // `mode` is a view code, viewCode(ViewMode::...) of view_mode.h.
 
     // Value of the heat-map cell at display positions (i, j) in view `mode`;
     // `order` maps display positions to rows.
