@@ -10,7 +10,10 @@
 // the windows and the session file read and write them directly.
 //
 // Long operations report through a Progress (a modal dialog in the program, a
-// recording fake in the tests). Every operation that returns bool catches the
+// recording fake in the tests). The overloads that take a parent window and
+// show that dialog are defined with the dialog in the widgets library
+// (document_progress.cpp), so the document itself needs no toolkit; a
+// program that calls them links karv_widgets. Every operation that returns bool catches the
 // errors raised inside it, prints their text and returns false; the small
 // accessors report a bad index on standard error and throw a TextError.
 //
@@ -138,7 +141,8 @@ class InputData {
     // Runs burn-in and sampling over the data and writes the MCMC file, under
     // a cancellable progress dialog ("MCMC running"). False without data, for
     // a skip below 1, on cancel (the file is closed with its footer) or on
-    // error. A successful run empties the traces.
+    // error. A successful run empties the traces. The parent overload shows
+    // the dialog (defined in the widgets library).
     bool generateMcmc(wxWindow* parent);
     bool generateMcmc(Progress& progress);
 
@@ -161,7 +165,9 @@ class InputData {
 
     // Builds a tree from the MCMC file, installs it with its state, runs the
     // recompute chain and writes the tree file. A failed build or merge leaves
-    // the previous tree and state in place; the result is then false.
+    // the previous tree and state in place; the result is then false. The
+    // parent overload shows a progress dialog (defined in the widgets
+    // library).
     bool generateTree(wxWindow* parent);
     bool generateTree(Progress& progress);
 
@@ -212,6 +218,7 @@ class InputData {
     void clearPopOrder(bool flag);
 
     // ---- Accessors and cell values (input_data_view.cpp) --------------------
+    // `mode` is a view code, viewCode(ViewMode::...) of view_mode.h.
 
     // Value of the heat-map cell at display positions (i, j) in view `mode`;
     // `order` maps display positions to rows.

@@ -8,15 +8,13 @@
 #include <string>
 #include <utility>
 
-#include <wx/progdlg.h>
-
 #include "data.h"
 #include "document_util.h"
 #include "engine_drivers.h"
 #include "mcmc_file.h"
 #include "mcmc_sampler.h"
 #include "mean_coincidence.h"
-#include "progress_dialog.h"
+#include "progress.h"
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
@@ -38,14 +36,6 @@ void InputData::clearTraces()
     traceBeta.clear();
     traceDelta.clear();
     traceF.clear();
-}
-
-bool InputData::generateMcmc(wxWindow* parent)
-{
-    ProgressDialog progress("MCMC running", "MCMC progress", 100, parent,
-                            wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME |
-                                wxPD_ESTIMATED_TIME | wxPD_REMAINING_TIME);
-    return generateMcmc(progress);
 }
 
 bool InputData::generateMcmc(Progress& progress)

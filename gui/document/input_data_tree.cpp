@@ -11,14 +11,12 @@
 #include <string>
 #include <utility>
 
-#include <wx/progdlg.h>
-
 #include "data.h"
 #include "document_util.h"
 #include "engine_drivers.h"
 #include "node_support.h"
 #include "pop_tree_node.h"
-#include "progress_dialog.h"
+#include "progress.h"
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
@@ -105,15 +103,6 @@ bool InputData::readTreeFile()
 }
 
 // ---- Generating ----------------------------------------------------------------
-
-bool InputData::generateTree(wxWindow* parent)
-{
-    // Tree generation cannot be stopped once started, so the dialog offers no
-    // cancel button that would do nothing.
-    ProgressDialog progress("Tree generation running", "Tree progress (nonlinear)", 100, parent,
-                            wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME);
-    return generateTree(progress);
-}
 
 bool InputData::generateTree(Progress& progress)
 {

@@ -13,6 +13,7 @@
 #include "document_util.h"
 #include "run_model.h"
 #include "state.h"
+#include "view_mode.h"
 
 using doctest::matrixText;
 using doctest::testFile;
@@ -229,7 +230,7 @@ TEST(InputDataIndMatrix, ASuperIndividualOfThreeHasItsPairsAveragedOnTheDiagonal
     doc.copyData->mergeSuperIndividual("G", {1, 2, 3});
     ASSERT_NEAR(doc.copyData->copyMatrix[1][1], 12.0, kTol);
     doc.naturalOrder = {0, 1};
-    EXPECT_NEAR(doc.getM(1, 1, 101, doc.naturalOrder), 2.0, kTol);
+    EXPECT_NEAR(doc.getM(1, 1, viewCode(ViewMode::Raw), doc.naturalOrder), 2.0, kTol);
     doc.makeIndMatrix(-1, -1);
     EXPECT_NEAR(doc.indMatrix[1][1], 0.0, kTol);
 }

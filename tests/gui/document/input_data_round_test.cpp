@@ -19,6 +19,7 @@
 #include "simulate.h"
 #include "state.h"
 #include "tree_builder.h"
+#include "view_mode.h"
 
 using doctest::countOf;
 using doctest::readFile;
@@ -182,7 +183,7 @@ TEST_F(SimulatedRound, FullRound)
     EXPECT_TRUE(doc.traceK.empty());
     ASSERT_EQ(doc.pairwiseCoincidence.size(), static_cast<std::size_t>(kIndividuals));
     for (int i = 0; i < kIndividuals; ++i) {
-        EXPECT_NEAR(doc.getM(i, i, 102, doc.naturalOrder), 1.0, 1e-12);
+        EXPECT_NEAR(doc.getM(i, i, viewCode(ViewMode::Coincidence), doc.naturalOrder), 1.0, 1e-12);
         for (int j = 0; j < kIndividuals; ++j) {
             const double v =
                 doc.pairwiseCoincidence[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
@@ -256,9 +257,11 @@ TEST_F(SimulatedRound, FullRound)
     CaptureStderr();
     ASSERT_TRUE(quietly(again.readTreeFile())) << lastErr;
     expectSameShown(shownBy(again), generated);
+    const int aggregated = viewCode(ViewMode::Aggregated);
     for (int i = 0; i < kIndividuals; ++i) {
         for (int j = 0; j < kIndividuals; ++j) {
-            EXPECT_EQ(again.getM(i, j, 103, again.treeIndOrder), doc.getM(i, j, 103, doc.treeIndOrder));
+            EXPECT_EQ(again.getM(i, j, aggregated, again.treeIndOrder),
+                      doc.getM(i, j, aggregated, doc.treeIndOrder));
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "run_model.h"
 #include "state.h"
 #include "text_error.h"
+#include "view_mode.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
@@ -20,6 +21,12 @@ using testing::internal::GetCapturedStderr;
 namespace {
 
 constexpr double kTol = 1e-12;
+constexpr int kViewSecondOff = viewCode(ViewMode::SecondOff);
+constexpr int kViewRaw = viewCode(ViewMode::Raw);
+constexpr int kViewCoincidence = viewCode(ViewMode::Coincidence);
+constexpr int kViewAggregated = viewCode(ViewMode::Aggregated);
+constexpr int kViewPopulations = viewCode(ViewMode::Populations);
+constexpr int kNoView = viewCode(ViewMode::Populations) + 1; // a code past the last view
 using Matrix = std::vector<std::vector<double>>;
 
 std::vector<double> hyperprior()
@@ -55,15 +62,15 @@ template <class Call> void expectReported(Call call, const std::string& line, co
 TEST(InputDataDimensions, WithoutDataNoCellIsAskedFor)
 {
     InputData doc;
-    for (int mode : {101, 102, 103, 104}) {
+    for (int mode : {kViewRaw, kViewCoincidence, kViewAggregated, kViewPopulations}) {
         SCOPED_TRACE(mode);
         EXPECT_EQ(doc.getDimForMode(false, mode), 0);
         EXPECT_EQ(doc.getDimForMode(true, mode), 0);
         EXPECT_EQ(doc.getCountForMode(mode), 0);
     }
-    EXPECT_EQ(doc.getDimForMode(false, 100), -1);
-    EXPECT_EQ(doc.getDimForMode(true, 105), -1);
-    EXPECT_EQ(doc.getCountForMode(100), 0);
+    EXPECT_EQ(doc.getDimForMode(false, kViewSecondOff), -1);
+    EXPECT_EQ(doc.getDimForMode(true, kNoView), -1);
+    EXPECT_EQ(doc.getCountForMode(kViewSecondOff), 0);
 }
 
 TEST(InputDataDimensions, RowViewsSpanTheRowsAndView104ThePopulations)
@@ -71,15 +78,15 @@ TEST(InputDataDimensions, RowViewsSpanTheRowsAndView104ThePopulations)
     InputData doc;
     doc.copyData = mergedData();
     doc.popAverages = {{1, 2}, {3, 4}};
-    for (int mode : {101, 102, 103}) {
+    for (int mode : {kViewRaw, kViewCoincidence, kViewAggregated}) {
         SCOPED_TRACE(mode);
         EXPECT_EQ(doc.getDimForMode(false, mode), 3);
         EXPECT_EQ(doc.getDimForMode(true, mode), 3);
         EXPECT_EQ(doc.getCountForMode(mode), 3);
     }
-    EXPECT_EQ(doc.getDimForMode(false, 104), 2);
-    EXPECT_EQ(doc.getCountForMode(104), 2);
-    EXPECT_EQ(doc.getDimForMode(false, 100), -1);
+    EXPECT_EQ(doc.getDimForMode(false, kViewPopulations), 2);
+    EXPECT_EQ(doc.getCountForMode(kViewPopulations), 2);
+    EXPECT_EQ(doc.getDimForMode(false, kViewSecondOff), -1);
 }
 
 TEST(InputDataGetM, RawViewDividesByTheIndividualsBehindEachRow)
@@ -89,22 +96,22 @@ TEST(InputDataGetM, RawViewDividesByTheIndividualsBehindEachRow)
     doc.naturalOrder = {0, 1, 2};
     const std::vector<int>& order = doc.naturalOrder;
     // i is the column (donor), j the row (recipient).
-    EXPECT_NEAR(doc.getM(1, 0, 101, order), 4.0, kTol);
-    EXPECT_NEAR(doc.getM(0, 1, 101, order), 8.0, kTol);
-    EXPECT_NEAR(doc.getM(0, 2, 101, order), 10.0 / 2 / 1, kTol);
-    EXPECT_NEAR(doc.getM(2, 0, 101, order), 12.0 / 1 / 2, kTol);
-    EXPECT_NEAR(doc.getM(0, 0, 101, order), 0.0, kTol);
+    EXPECT_NEAR(doc.getM(1, 0, kViewRaw, order), 4.0, kTol);
+    EXPECT_NEAR(doc.getM(0, 1, kViewRaw, order), 8.0, kTol);
+    EXPECT_NEAR(doc.getM(0, 2, kViewRaw, order), 10.0 / 2 / 1, kTol);
+    EXPECT_NEAR(doc.getM(2, 0, kViewRaw, order), 12.0 / 1 / 2, kTol);
+    EXPECT_NEAR(doc.getM(0, 0, kViewRaw, order), 0.0, kTol);
     // Diagonal of the merged row: pairs of its two individuals.
-    EXPECT_NEAR(doc.getM(2, 2, 101, order), 12.0 / 2 / 1, kTol);
+    EXPECT_NEAR(doc.getM(2, 2, kViewRaw, order), 12.0 / 2 / 1, kTol);
     // With rescaling on but no display matrix the diagonal divides by n * n.
     doc.sepcontscale = true;
-    EXPECT_NEAR(doc.getM(2, 2, 101, order), 12.0 / 2 / 2, kTol);
+    EXPECT_NEAR(doc.getM(2, 2, kViewRaw, order), 12.0 / 2 / 2, kTol);
     // Once built, the display matrix serves every cell it covers.
     doc.makeIndMatrix(-1, -1);
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             if (i != j || doc.copyData->getCount(i) != 1) {
-                EXPECT_NEAR(doc.getM(i, j, 101, order), doc.indMatrix[j][i], kTol) << i << "," << j;
+                EXPECT_NEAR(doc.getM(i, j, kViewRaw, order), doc.indMatrix[j][i], kTol) << i << "," << j;
             }
         }
     }
@@ -115,10 +122,10 @@ TEST(InputDataGetM, CoincidenceViewReadsTheSampleOrZero)
     InputData doc;
     doc.copyData = mergedData();
     doc.naturalOrder = {0, 1, 2};
-    EXPECT_EQ(doc.getM(1, 2, 102, doc.naturalOrder), 0.0);
+    EXPECT_EQ(doc.getM(1, 2, kViewCoincidence, doc.naturalOrder), 0.0);
     doc.pairwiseCoincidence = {{1, 0.25, 0.5}, {0.25, 1, 0.75}, {0.5, 0.75, 1}};
-    EXPECT_NEAR(doc.getM(1, 2, 102, doc.naturalOrder), 0.75, kTol);
-    EXPECT_NEAR(doc.getM(0, 2, 102, {2, 1, 0}), 0.5, kTol);
+    EXPECT_NEAR(doc.getM(1, 2, kViewCoincidence, doc.naturalOrder), 0.75, kTol);
+    EXPECT_NEAR(doc.getM(0, 2, kViewCoincidence, {2, 1, 0}), 0.5, kTol);
 }
 
 TEST(InputDataGetM, AggregatedViewsReadThePopulationAverages)
@@ -127,29 +134,29 @@ TEST(InputDataGetM, AggregatedViewsReadThePopulationAverages)
     doc.copyData = mergedData();
     doc.naturalOrder = {0, 1, 2};
     const std::vector<int>& order = doc.naturalOrder;
-    EXPECT_EQ(doc.getM(0, 1, 103, order), 0.0); // no state yet
-    EXPECT_EQ(doc.getM(0, 1, 104, order), 0.0);
+    EXPECT_EQ(doc.getM(0, 1, kViewAggregated, order), 0.0); // no state yet
+    EXPECT_EQ(doc.getM(0, 1, kViewPopulations, order), 0.0);
 
     doc.state = std::make_unique<State>(State::StateFromText(
         doc.copyData.get(), "(B)(A,G)", hyperprior(), runmodel::kAlpha, runmodel::kBetaModel, false,
         runmodel::kDefaultCFactor, nullptr, runmodel::kDataType, runmodel::kCopyModel));
     doc.popAverages = {{1, 2}, {3, 4}}; // [recipient population][donor population]
     // Row A (population 1) copying from column B (population 0).
-    EXPECT_NEAR(doc.getM(1, 0, 103, order), 3.0, kTol);
-    EXPECT_NEAR(doc.getM(0, 1, 103, order), 2.0, kTol);
-    EXPECT_NEAR(doc.getM(2, 0, 103, order), 4.0, kTol);
+    EXPECT_NEAR(doc.getM(1, 0, kViewAggregated, order), 3.0, kTol);
+    EXPECT_NEAR(doc.getM(0, 1, kViewAggregated, order), 2.0, kTol);
+    EXPECT_NEAR(doc.getM(2, 0, kViewAggregated, order), 4.0, kTol);
     doc.sepcontscale = true;
     doc.popMatrix = {{10, 11, 12}, {13, 14, 15}, {16, 17, 18}};
-    EXPECT_NEAR(doc.getM(1, 0, 103, order), 11.0, kTol);
+    EXPECT_NEAR(doc.getM(1, 0, kViewAggregated, order), 11.0, kTol);
     doc.sepcontscale = false;
 
-    // View 104: slots map to positions of the order map, positions to
+    // The populations view: slots map to positions of the order map, positions to
     // populations; cell (i, j) is row p_j, column p_i.
     doc.popDisplayOrder = {1, 0};
-    EXPECT_NEAR(doc.getM(0, 1, 104, order), 2.0, kTol); // p_i = 1, p_j = 0: [0][1]
+    EXPECT_NEAR(doc.getM(0, 1, kViewPopulations, order), 2.0, kTol); // p_i = 1, p_j = 0: [0][1]
     doc.poporder = {1, 0};
-    EXPECT_NEAR(doc.getM(0, 1, 104, order), 3.0, kTol); // p_i = 0, p_j = 1: [1][0]
-    EXPECT_NEAR(doc.getM(1, 1, 104, order), 4.0, kTol); // p = 1 on both axes
+    EXPECT_NEAR(doc.getM(0, 1, kViewPopulations, order), 3.0, kTol); // p_i = 0, p_j = 1: [1][0]
+    EXPECT_NEAR(doc.getM(1, 1, kViewPopulations, order), 4.0, kTol); // p = 1 on both axes
 }
 
 TEST(InputDataGetM, ASecondDataSetIsReadInTheFirstDataSetsOrder)
@@ -169,14 +176,14 @@ TEST(InputDataGetM, ASecondDataSetIsReadInTheFirstDataSetsOrder)
         for (int j = 0; j < 3; ++j) {
             const std::size_t c = static_cast<std::size_t>(firstOrder[static_cast<std::size_t>(i)]);
             const std::size_t d = static_cast<std::size_t>(firstOrder[static_cast<std::size_t>(j)]);
-            EXPECT_NEAR(first.getM(i, j, 101, firstOrder), first.copyData->copyMatrix[d][c], kTol);
-            EXPECT_NEAR(second.getM(i, j, 101, firstOrder), second.copyData->copyMatrix[d][c], kTol);
+            EXPECT_NEAR(first.getM(i, j, kViewRaw, firstOrder), first.copyData->copyMatrix[d][c], kTol);
+            EXPECT_NEAR(second.getM(i, j, kViewRaw, firstOrder), second.copyData->copyMatrix[d][c], kTol);
         }
     }
     // Views without their matrix read 0 on the second data set too.
-    EXPECT_EQ(second.getM(0, 1, 102, firstOrder), 0.0);
-    EXPECT_EQ(second.getM(0, 1, 103, firstOrder), 0.0);
-    EXPECT_EQ(second.getM(0, 1, 104, firstOrder), 0.0);
+    EXPECT_EQ(second.getM(0, 1, kViewCoincidence, firstOrder), 0.0);
+    EXPECT_EQ(second.getM(0, 1, kViewAggregated, firstOrder), 0.0);
+    EXPECT_EQ(second.getM(0, 1, kViewPopulations, firstOrder), 0.0);
 }
 
 TEST(InputDataGetM, PositionsOutsideTheDataAreReported)
@@ -185,13 +192,13 @@ TEST(InputDataGetM, PositionsOutsideTheDataAreReported)
     doc.copyData = mergedData();
     doc.naturalOrder = {0, 1, 2};
     const std::vector<int>& order = doc.naturalOrder;
-    expectReported([&] { doc.getM(-1, 0, 101, order); }, "inputdata:getM invalid: -1,0",
+    expectReported([&] { doc.getM(-1, 0, kViewRaw, order); }, "inputdata:getM invalid: -1,0",
                    "inputdata:getM invalid entry requested!");
-    expectReported([&] { doc.getM(0, 3, 101, order); }, "inputdata:getM invalid: 0,3",
+    expectReported([&] { doc.getM(0, 3, kViewRaw, order); }, "inputdata:getM invalid: 0,3",
                    "inputdata:getM invalid entry requested!");
-    EXPECT_EQ(doc.getM(1, 1, 100, order), -1.0);
-    EXPECT_EQ(doc.getM(1, 1, 105, order), -1.0);
-    EXPECT_THROW(doc.getM(2, 0, 101, std::vector<int>{0, 1}), std::out_of_range);
+    EXPECT_EQ(doc.getM(1, 1, kViewSecondOff, order), -1.0);
+    EXPECT_EQ(doc.getM(1, 1, kNoView, order), -1.0);
+    EXPECT_THROW(doc.getM(2, 0, kViewRaw, std::vector<int>{0, 1}), std::out_of_range);
 }
 
 TEST(InputDataAccessors, PopulationNamesThroughTheOrderMap)
@@ -275,16 +282,16 @@ TEST(InputDataAccessors, RangeLabels)
     doc.popColMax = {4};
     doc.popRowMin = {5};
     doc.popRowMax = {6};
-    EXPECT_EQ(doc.getRangeLabel(0, 101, true, "%0.1f"), "(1.5-12.0)");
-    EXPECT_EQ(doc.getRangeLabel(0, 101, false, "%0.2f"), "(0.25-2.00)");
-    EXPECT_EQ(doc.getRangeLabel(0, 103, true, "%g"), "(3-4)");
-    EXPECT_EQ(doc.getRangeLabel(0, 104, false, "%g%%"), "(5%-6%)");
-    EXPECT_EQ(doc.getRangeLabel(0, 102, true, "%0.1f"), "");
-    EXPECT_EQ(doc.getRangeLabel(0, 100, true, "%0.1f"), "");
+    EXPECT_EQ(doc.getRangeLabel(0, kViewRaw, true, "%0.1f"), "(1.5-12.0)");
+    EXPECT_EQ(doc.getRangeLabel(0, kViewRaw, false, "%0.2f"), "(0.25-2.00)");
+    EXPECT_EQ(doc.getRangeLabel(0, kViewAggregated, true, "%g"), "(3-4)");
+    EXPECT_EQ(doc.getRangeLabel(0, kViewPopulations, false, "%g%%"), "(5%-6%)");
+    EXPECT_EQ(doc.getRangeLabel(0, kViewCoincidence, true, "%0.1f"), "");
+    EXPECT_EQ(doc.getRangeLabel(0, kViewSecondOff, true, "%0.1f"), "");
     // A format that is not one floating conversion is never used.
-    EXPECT_EQ(doc.getRangeLabel(0, 101, true, "%s"), "(1.5-12.0)");
-    EXPECT_EQ(doc.getRangeLabel(0, 101, true, "%f %f"), "(1.5-12.0)");
-    EXPECT_EQ(doc.getRangeLabel(1, 101, true, "%0.1f"), "");
+    EXPECT_EQ(doc.getRangeLabel(0, kViewRaw, true, "%s"), "(1.5-12.0)");
+    EXPECT_EQ(doc.getRangeLabel(0, kViewRaw, true, "%f %f"), "(1.5-12.0)");
+    EXPECT_EQ(doc.getRangeLabel(1, kViewRaw, true, "%0.1f"), "");
 }
 
 TEST(InputDataAccessors, ClearTreeKeepsNamesAndState)

@@ -1,14 +1,13 @@
-// Progress reporting: the throttle that decides which reports are drawn, and
-// the dialog that shows them.
-#include "progress_dialog.h"
+// Progress reporting without a display: the throttle that decides which
+// reports a dialog draws, and the recording fake the document's tests use.
+#include "progress_throttle.h"
 
 #include <chrono>
+#include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/progdlg.h>
 
 #include "fake_progress.h"
-#include "progress_throttle.h"
 
 namespace {
 
@@ -50,20 +49,6 @@ TEST(FakeProgress, RecordsReportsAndCancelsFromTheGivenReportOn)
     EXPECT_EQ(progress.values, (std::vector<int>{0, 10, 20, 30}));
     EXPECT_EQ(progress.messages[1], "step");
     EXPECT_EQ(progress.pulses, 1);
-}
-
-TEST(ProgressDialog, OpensAtTheFirstReportAndKeepsGoingUntilCancelled)
-{
-    ProgressDialog progress("Working", "Progress", 100, nullptr, wxPD_AUTO_HIDE | wxPD_CAN_ABORT);
-    EXPECT_FALSE(progress.isOpen());
-    EXPECT_TRUE(progress.update(0));
-    EXPECT_TRUE(progress.isOpen());
-    for (int value = 0; value <= 100; ++value) {
-        EXPECT_TRUE(progress.update(value));
-    }
-    // Values outside the range are clamped instead of tripping the dialog.
-    EXPECT_TRUE(progress.update(150));
-    progress.pulse();
 }
 
 } // namespace
