@@ -1,0 +1,18 @@
+#include "wx_virtual_panel.h"
+
+#include <iostream>
+
+#include <wx/dc.h>
+
+wxVirtualPanel::wxVirtualPanel(wxWindow* parent, int id, const wxPoint& position, const wxSize& size,
+                               long style, const wxString& name)
+    : wxPanel(parent, id, position, size, style, name)
+{
+}
+
+wxVirtualPanel::~wxVirtualPanel() = default;
+
+void wxVirtualPanel::draw(wxDC&)
+{
+    std::cout << "Showing in virtual mode" << std::endl;
+}
