@@ -284,8 +284,7 @@ bool ShowLabels::toggleLabelAt(int x, int y)
             distances.push_back(INT64_MAX);
             continue;
         }
-        const std::int64_t s = pixel::trunc(nodePosition(nodes[i]) * extent);
-        distances.push_back((s - a) * (s - a));
+        distances.push_back(squaredDistance(pixel::trunc(nodePosition(nodes[i]) * extent), 0, a, 0));
     }
     const Nearest nearest = nearestOf(distances);
     if (nearest.index >= 0 && nearest.distance < kClickReach) {

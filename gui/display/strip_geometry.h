@@ -49,10 +49,16 @@ Nearest nearestOf(const std::vector<std::int64_t>& squaredDistances);
 // A click hits a leaf or node within 9 pixels: a squared distance below 100.
 constexpr std::int64_t kClickReach = 100;
 
-// Squared distance between two pixels, in 64 bits.
+// Squared distance between two pixels, in 64 bits; INT64_MAX when the
+// pixels lie more than 2e9 apart along either axis (far beyond any reach,
+// where the square would not fit).
 inline std::int64_t squaredDistance(int x0, int y0, int x1, int y1)
 {
+    constexpr std::int64_t kFar = 2000000000;
     const std::int64_t dx = static_cast<std::int64_t>(x0) - x1;
     const std::int64_t dy = static_cast<std::int64_t>(y0) - y1;
+    if (dx > kFar || dx < -kFar || dy > kFar || dy < -kFar) {
+        return INT64_MAX;
+    }
     return dx * dx + dy * dy;
 }
