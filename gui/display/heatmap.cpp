@@ -3,10 +3,8 @@
 #include <iostream>
 
 #include <wx/bitmap.h>
-#include <wx/brush.h>
 #include <wx/dcbuffer.h>
 #include <wx/image.h>
-#include <wx/pen.h>
 
 #include "cell_image.h"
 #include "display_settings.h"
@@ -32,11 +30,7 @@ void Heatmap::draw(wxDC& dc)
 {
     const wxSize size = GetSize();
     if (!primaryData) {
-        if (size.x > 0 && size.y > 0) {
-            dc.SetPen(wxPen(*wxWHITE, 1, wxPENSTYLE_SOLID));
-            dc.SetBrush(wxBrush(*wxWHITE, wxBRUSHSTYLE_SOLID));
-            dc.DrawRectangle(0, 0, size.x, size.y);
-        }
+        paintWhite(dc);
         return;
     }
     const HeatmapCells cells(*primaryData, secondaryData, *settings);

@@ -8,7 +8,6 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/log.h>
-#include <wx/pen.h>
 
 #include "data.h"
 #include "display_layout.h"
@@ -216,9 +215,9 @@ bool KarvDisplay::saveImage(const wxString& path)
     wxBitmap bitmap(size.width, size.height);
     {
         wxMemoryDC memory(bitmap);
-        memory.SetPen(wxPen(*wxWHITE, 1, wxPENSTYLE_SOLID));
-        memory.SetBrush(wxBrush(*wxWHITE, wxBRUSHSTYLE_SOLID));
-        memory.DrawRectangle(0, 0, size.width, size.height);
+        // White where no panel lies.
+        memory.SetBackground(wxBrush(*wxWHITE, wxBRUSHSTYLE_SOLID));
+        memory.Clear();
         renderAll(memory);
     }
     wxBitmapType type = wxBITMAP_TYPE_JPEG;

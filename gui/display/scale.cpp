@@ -52,7 +52,7 @@ void Scale::draw(wxDC& dc)
     const wxSize size = GetSize();
     const wxFont font = scaleFont(settings->scaleTextSize);
     dc.SetFont(font);
-    fillRectangle(dc, *wxWHITE, 0, 0, size.x, size.y);
+    paintWhite(dc);
 
     const ScaleGeometry g(size.x, size.y, settings->scaleBarSize, settings->scaleSteps,
                           settings->scaleLabelStep);

@@ -94,8 +94,7 @@ void ShowLabels::draw(wxDC& dc)
     const wxSize size = dc.GetSize();
     const int w = size.x;
     const int h = size.y;
-    useColour(dc, *wxWHITE);
-    dc.DrawRectangle(0, 0, w, h);
+    paintWhite(dc);
 
     const wxFont font = labelFont(labelFontSize);
     const wxFont small = labelFont(pixel::trunc(0.66 * labelFontSize));

@@ -63,8 +63,7 @@ double ShowTree::nodePosition(const PopTreeNode* node) const
 void ShowTree::draw(wxDC& dc)
 {
     const wxSize size = dc.GetSize();
-    usePen(dc, *wxWHITE, 1);
-    dc.DrawRectangle(0, 0, size.x, size.y);
+    paintWhite(dc);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     if (!data->tree || !data->tree->getRoot()) {
         return;

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include <wx/brush.h>
 #include <wx/dc.h>
 
 wxVirtualPanel::wxVirtualPanel(wxWindow* parent, int id, const wxPoint& position, const wxSize& size,
@@ -15,4 +16,10 @@ wxVirtualPanel::~wxVirtualPanel() = default;
 void wxVirtualPanel::draw(wxDC&)
 {
     std::cout << "Showing in virtual mode" << std::endl;
+}
+
+void wxVirtualPanel::paintWhite(wxDC& dc)
+{
+    dc.SetBackground(wxBrush(*wxWHITE, wxBRUSHSTYLE_SOLID));
+    dc.Clear();
 }

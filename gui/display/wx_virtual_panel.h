@@ -16,4 +16,9 @@ class wxVirtualPanel : public wxPanel {
     // Draws the panel into dc in panel coordinates. The base draws nothing
     // and says so on standard output.
     virtual void draw(wxDC& dc);
+
+  protected:
+    // Paints every pixel of dc white. A white rectangle with a one-pixel pen
+    // leaves its corner pixels partly uncovered on anti-aliased contexts.
+    static void paintWhite(wxDC& dc);
 };

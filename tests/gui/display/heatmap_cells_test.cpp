@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "display_reference.h"
 #include "display_settings.h"
 #include "display_test_data.h"
 #include "input_data.h"
@@ -16,42 +17,7 @@ namespace {
 
 using displaytest::load;
 
-const std::vector<int>& orderOf(const InputData& doc)
-{
-    return doc.tree ? doc.treeIndOrder : doc.naturalOrder;
-}
-
-// The range as the heat map's drawing defines it, visiting the cells column
-// by column.
-CellRange referenceRange(const InputData& doc, int view, double scaleMin, double scaleMax)
-{
-    CellRange r{scaleMin, scaleMax};
-    const bool autoMin = scaleMin < 0;
-    const bool autoMax = scaleMax < 0;
-    if (doc.getDimForMode(false, view) > 0) {
-        if (autoMin) {
-            r.min = DBL_MAX;
-        }
-        if (autoMax) {
-            r.max = DBL_MIN;
-        }
-        for (int i = 0; i < doc.getDimForMode(false, view); ++i) {
-            for (int j = 0; j < doc.getDimForMode(true, view); ++j) {
-                const double v = doc.getM(i, j, view, orderOf(doc));
-                if (autoMin && v < r.min && v > 0) {
-                    r.min = v;
-                }
-                if (autoMax && v > r.max) {
-                    r.max = v;
-                }
-            }
-        }
-        if (r.min == r.max) {
-            r.min = r.max / 1000;
-        }
-    }
-    return r;
-}
+using displaytest::referenceRange;
 
 class SixIndividuals : public ::testing::Test {
   protected:
