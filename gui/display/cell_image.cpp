@@ -1,7 +1,6 @@
 #include "cell_image.h"
 
 #include <algorithm>
-#include <cstring>
 
 std::vector<CellSpan> visibleSpans(const std::vector<int>& bounds, int count, int limit)
 {
@@ -16,34 +15,4 @@ std::vector<CellSpan> visibleSpans(const std::vector<int>& bounds, int count, in
         }
     }
     return spans;
-}
-
-void paintCellImage(unsigned char* rgb, int width, int height, const std::vector<int>& xBounds,
-                    const std::vector<int>& yBounds, int columns, int rows,
-                    const std::function<RgbColour(int, int)>& colourOf)
-{
-    if (width <= 0 || height <= 0) {
-        return;
-    }
-    const std::size_t stride = static_cast<std::size_t>(width) * 3;
-    std::memset(rgb, 255, stride * static_cast<std::size_t>(height));
-    const std::vector<CellSpan> xs = visibleSpans(xBounds, columns, width);
-    const std::vector<CellSpan> ys = visibleSpans(yBounds, rows, height);
-    for (const CellSpan& y : ys) {
-        // The first pixel row of the band of row cells, then copies of it.
-        unsigned char* first = rgb + stride * static_cast<std::size_t>(y.from);
-        for (const CellSpan& x : xs) {
-            const RgbColour colour = colourOf(x.cell, y.cell);
-            unsigned char* p = first + static_cast<std::size_t>(x.from) * 3;
-            for (int k = x.from; k < x.to; ++k) {
-                p[0] = colour.red;
-                p[1] = colour.green;
-                p[2] = colour.blue;
-                p += 3;
-            }
-        }
-        for (int row = y.from + 1; row < y.to; ++row) {
-            std::memcpy(rgb + stride * static_cast<std::size_t>(row), first, stride);
-        }
-    }
 }

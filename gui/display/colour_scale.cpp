@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -46,13 +47,19 @@ double pieceValue(const std::string& piece)
     return textitems::leadingDecimalValue(std::string_view(piece).substr(at));
 }
 
-// The low eight bits of a channel value truncated toward zero. fmod is exact,
-// so this is the 64-bit integer rule for every finite value and defined far
-// beyond the range of a 64-bit integer.
+// The low eight bits of a channel value truncated toward zero: the 64-bit
+// integer rule where a 64-bit integer holds the value, and fmod (exact)
+// beyond, so that no conversion is ever out of range.
 unsigned char channel(double v)
 {
+    if (v >= 0.0 && v < 256.0) {
+        return static_cast<unsigned char>(static_cast<int>(v)); // the usual channel
+    }
     if (!std::isfinite(v)) {
         return 0;
+    }
+    if (v > -4.0e18 && v < 4.0e18) {
+        return static_cast<unsigned char>(static_cast<std::uint64_t>(static_cast<std::int64_t>(v)) & 0xFFu);
     }
     double low = std::fmod(std::trunc(v), 256.0);
     if (low < 0) {

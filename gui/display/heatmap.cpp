@@ -1,6 +1,7 @@
 #include "heatmap.h"
 
 #include <iostream>
+#include <memory>
 
 #include <wx/bitmap.h>
 #include <wx/dcbuffer.h>
@@ -41,11 +42,13 @@ void Heatmap::draw(wxDC& dc)
         return;
     }
     // White, then every visible cell in its colour, copied in one piece.
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 3);
-    paintCellImage(rgb.data(), size.x, size.y, settings->xBounds, settings->yBounds, cells.columns(),
+    // Every byte is written by paintCellImage: no need to clear it first.
+    const std::unique_ptr<unsigned char[]> rgb(
+        new unsigned char[static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 3]);
+    paintCellImage(rgb.get(), size.x, size.y, settings->xBounds, settings->yBounds, cells.columns(),
                    cells.rows(),
                    [&](int i, int j) { return scale_.colourFor(cells.value(i, j), rangeMin, rangeMax); });
-    const wxImage image(size.x, size.y, rgb.data(), true);
+    const wxImage image(size.x, size.y, rgb.get(), true);
     dc.DrawBitmap(wxBitmap(image), 0, 0, false);
 }
 

@@ -92,7 +92,6 @@ void Scale::draw(wxDC& dc)
 void Scale::drawLabels(wxDC& dc, std::vector<wxString> labels, std::vector<double> values, int barRight,
                        int origin, int length)
 {
-    const wxFont font = scaleFont(settings->scaleTextSize);
     const double min = heatmap ? heatmap->rangeMin : 0.0;
     const double max = heatmap ? heatmap->rangeMax : 0.0;
     const int left = barRight - settings->scaleBarSize;
@@ -103,7 +102,7 @@ void Scale::drawLabels(wxDC& dc, std::vector<wxString> labels, std::vector<doubl
         }
         wxCoord tw = 0;
         wxCoord th = 0;
-        dc.GetTextExtent(labels[k], &tw, &th, nullptr, nullptr, &font);
+        dc.GetTextExtent(labels[k], &tw, &th); // dc holds the same font
         dc.DrawText(labels[k], left - tw - 5, pixel::trunc(*y - th / 2.0));
     }
 }

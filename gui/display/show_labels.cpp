@@ -163,7 +163,7 @@ void ShowLabels::drawPopulationLabels(wxDC& dc, int w, int h, int extent, const 
         }
         wxCoord tw = 0;
         wxCoord th = 0;
-        dc.GetTextExtent(name, &tw, &th, nullptr, nullptr, &font);
+        dc.GetTextExtent(name, &tw, &th); // the label font is selected
         if (tw == 0 || th == 0) {
             continue;
         }
@@ -228,7 +228,7 @@ void ShowLabels::drawIndividualLabels(wxDC& dc, int w, int h, const wxFont& font
         const wxString name = data->getIndName(j);
         wxCoord tw = 0;
         wxCoord th = 0;
-        dc.GetTextExtent(name, &tw, &th, nullptr, nullptr, &font);
+        dc.GetTextExtent(name, &tw, &th); // the label font is selected
         const bool cont = i < ncont && data->sepcontscale;
         wxString range;
         wxCoord rw = 0;

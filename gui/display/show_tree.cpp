@@ -77,14 +77,23 @@ void ShowTree::draw(wxDC& dc)
         return; // no depth for the tree, or a root without height
     }
     const bool populations = settings->mainView == kViewPopulations;
+    // Pens change only between grey and black; a large tree selects each
+    // anew only when the colour changes.
     const wxColour grey(155, 155, 155);
     const wxColour black(0, 0, 0);
+    const wxColour* inUse = nullptr;
+    const auto select = [&](const wxColour& colour) {
+        if (inUse != &colour) {
+            usePen(dc, colour, pw);
+            inUse = &colour;
+        }
+    };
     const auto pointOf = [&](const PopTreeNode* n) { return g.point(nodePosition(n), n->height); };
     const auto stub = [&](const PopTreeNode* n) {
         line(dc, pointOf(n), g.pointAtDepth(nodePosition(n), g.innerEdge()));
     };
 
-    usePen(dc, grey, pw);
+    select(grey);
     if (!populations) {
         for (const PopTreeNode* n : nodes) {
             if (n && !n->left && !n->right && n->parent) {
@@ -99,17 +108,17 @@ void ShowTree::draw(wxDC& dc)
         const bool popNode = n->popNodeId == n->id;
         if (n->left && n->right) {
             if (n->popNodeId < 1 || !populations) {
-                usePen(dc, black, pw);
+                select(black);
                 const double at = n->height;
                 line(dc, pointOf(n->left), g.point(nodePosition(n->left), at));
                 line(dc, pointOf(n->right), g.point(nodePosition(n->right), at));
                 line(dc, g.point(nodePosition(n->left), at), g.point(nodePosition(n->right), at));
             } else if (popNode) {
-                usePen(dc, grey, pw);
+                select(grey);
                 stub(n);
             }
         } else if (populations && popNode && n->parent) {
-            usePen(dc, grey, pw);
+            select(grey);
             stub(n);
         }
     }
