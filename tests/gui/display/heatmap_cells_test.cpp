@@ -135,6 +135,22 @@ TEST_F(SixIndividuals, FixedEndsStayAndEqualEndsPutTheMinimumAtAThousandth)
     EXPECT_EQ(equal.max, 6.0);
 }
 
+TEST_F(SixIndividuals, APopulationOrderNamingAMissingPopulationShowsZero)
+{
+    settings.mainView = 104;
+    first.poporder = {0, 9, -1};
+    const HeatmapCells cells(first, &second, settings);
+    ASSERT_EQ(cells.columns(), 3);
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const int pi = first.getpoporder(first.popDisplayOrder[static_cast<std::size_t>(i)]);
+            const int pj = first.getpoporder(first.popDisplayOrder[static_cast<std::size_t>(j)]);
+            const bool known = pi == 0 && pj == 0;
+            EXPECT_EQ(cells.value(i, j), known ? first.popAverages[0][0] : 0.0) << i << "," << j;
+        }
+    }
+}
+
 TEST(HeatmapCells, EqualCellsGiveAThousandthToTheFull)
 {
     InputData doc;

@@ -156,6 +156,13 @@ TEST_F(LabelStrip, ClassificationBoxesShowTheColoursOfTheIndividualsShown)
                 : "0,0,0";
         EXPECT_EQ(rgbAt(image, x, y), expected) << i;
     }
+    // Without a tree the boxes follow the file order.
+    first.clearTree();
+    const wxImage plain = displaytest::drawPanel(strip);
+    for (std::size_t i = 0; i < 6; ++i) {
+        const int y = (s.yBounds[i] + s.yBounds[i + 1]) / 2;
+        EXPECT_EQ(rgbAt(plain, x, y), i < 5 ? displaytest::rgbOf(s.classificationColours[i]) : "0,0,0") << i;
+    }
 }
 
 } // namespace
