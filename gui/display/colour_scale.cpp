@@ -123,6 +123,13 @@ bool ColourScale::setColours(const std::vector<ColourStop>& stops, const std::ve
     lengthSum_ = sum;
     lengths_ = lengths;
     stops_ = stops;
+    // The lookup's fractions, computed as the lookup would compute them.
+    segments_.clear();
+    double before = 0.0;
+    for (double length : lengths_) {
+        segments_.push_back(Segment{(before + length) / sum, before / sum, sum / length, !(length > 0.0)});
+        before += length;
+    }
     return true;
 }
 
@@ -131,20 +138,17 @@ RgbColour ColourScale::colourAt(double x) const
     if (x <= -1e-6) {
         return kWhite;
     }
-    const double total = lengthSum_;
-    double before = 0.0;
     for (std::size_t i = 1; i < stops_.size(); ++i) {
-        const double length = lengths_[i - 1];
-        if (x <= (before + length) / total) {
+        const Segment& segment = segments_[i - 1];
+        if (x <= segment.end) {
             // A segment without extent shows the stop it starts from.
-            const double t = length > 0.0 ? (x - before / total) * (total / length) : 0.0;
+            const double t = segment.flat ? 0.0 : (x - segment.start) * segment.stretch;
             const ColourStop& p = stops_[i - 1];
             const ColourStop& q = stops_[i];
             return RgbColour{channel((p[0] + t * (q[0] - p[0])) * 255),
                              channel((p[1] + t * (q[1] - p[1])) * 255),
                              channel((p[2] + t * (q[2] - p[2])) * 255)};
         }
-        before += length;
     }
     return kBlack;
 }

@@ -69,7 +69,17 @@ class ColourScale {
     double lengthSum() const { return lengthSum_; }
 
   private:
+    // Segment i runs from stop i to stop i + 1 over the fractions
+    // (start, end]; stretch turns a fraction past start into t.
+    struct Segment {
+        double end;
+        double start;
+        double stretch;
+        bool flat; // length 0 or less
+    };
+
     std::vector<ColourStop> stops_;
+    std::vector<Segment> segments_;
     std::vector<double> lengths_;
     double lengthSum_ = 0.0;
 };
