@@ -1,8 +1,8 @@
 #pragma once
 // The heat map's picture as one image: every cell is a rectangle
 // [xBounds[i], xBounds[i+1]) x [yBounds[j], yBounds[j+1]) filled with its
-// colour, the rest white. This is exactly what drawing one rectangle per
-// cell would give, but a cell of zero extent costs nothing and the picture
+// colour, the rest white. Every cell interior is what drawing one rectangle
+// per cell gives, but a cell of zero extent costs nothing and the picture
 // is copied to the screen in one piece, so a data set of thousands of
 // individuals repaints at once.
 #include <cstring>
