@@ -1,0 +1,169 @@
+#include "colour_scale.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "text_items.h"
+
+namespace {
+
+// Pieces of `text` between ";" (or ","), as the toolkit's tokenizer returns
+// them for a delimiter that is not white space: empty pieces between two
+// delimiters count, delimiters at the end add none, and a text made only of
+// delimiters gives one empty piece.
+std::vector<std::string> splitPieces(const std::string& text, char delimiter)
+{
+    std::vector<std::string> pieces;
+    if (text.empty()) {
+        return pieces;
+    }
+    const std::size_t last = text.find_last_not_of(delimiter);
+    if (last == std::string::npos) {
+        pieces.emplace_back();
+        return pieces;
+    }
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(delimiter, start);
+        if (end == std::string::npos || end > last) {
+            pieces.push_back(text.substr(start, last + 1 - start));
+            return pieces;
+        }
+        pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+// The leading decimal number of a piece, leading blanks skipped.
+double pieceValue(const std::string& piece)
+{
+    std::size_t at = 0;
+    while (at < piece.size() && std::isspace(static_cast<unsigned char>(piece[at]))) {
+        ++at;
+    }
+    return textitems::leadingDecimalValue(std::string_view(piece).substr(at));
+}
+
+// The low eight bits of a channel value truncated toward zero: the 64-bit
+// integer rule where a 64-bit integer holds the value, and fmod (exact)
+// beyond, so that no conversion is ever out of range.
+unsigned char channel(double v)
+{
+    if (v >= 0.0 && v < 256.0) {
+        return static_cast<unsigned char>(static_cast<int>(v)); // the usual channel
+    }
+    if (!std::isfinite(v)) {
+        return 0;
+    }
+    if (v > -4.0e18 && v < 4.0e18) {
+        return static_cast<unsigned char>(static_cast<std::uint64_t>(static_cast<std::int64_t>(v)) & 0xFFu);
+    }
+    double low = std::fmod(std::trunc(v), 256.0);
+    if (low < 0) {
+        low += 256.0;
+    }
+    return static_cast<unsigned char>(low);
+}
+
+constexpr RgbColour kWhite{255, 255, 255};
+constexpr RgbColour kBlack{0, 0, 0};
+
+} // namespace
+
+std::vector<ColourStop> ColourScale::parseColours(const wxString& text)
+{
+    std::vector<ColourStop> stops;
+    for (const std::string& piece : splitPieces(text.utf8_string(), ';')) {
+        ColourStop stop(3, 0.0);
+        const std::vector<std::string> parts = splitPieces(piece, ',');
+        for (std::size_t k = 0; k < parts.size() && k < 3; ++k) {
+            stop[k] = pieceValue(parts[k]);
+        }
+        stops.push_back(stop);
+    }
+    return stops;
+}
+
+std::vector<double> ColourScale::parseTimes(const wxString& text)
+{
+    std::vector<double> lengths;
+    for (const std::string& piece : splitPieces(text.utf8_string(), ';')) {
+        lengths.push_back(pieceValue(piece));
+    }
+    return lengths;
+}
+
+std::vector<ColourStop> ColourScale::defaultColourList()
+{
+    return parseColours(kDefaultColours);
+}
+
+std::vector<double> ColourScale::defaultTimes()
+{
+    return parseTimes(kDefaultTimes);
+}
+
+bool ColourScale::setColours(const std::vector<ColourStop>& stops, const std::vector<double>& lengths)
+{
+    if (stops.size() != lengths.size()) {
+        return false;
+    }
+    for (const ColourStop& stop : stops) {
+        if (stop.size() < 3) {
+            return false;
+        }
+    }
+    double sum = 0.0;
+    for (double length : lengths) {
+        sum += length;
+    }
+    lengthSum_ = sum;
+    lengths_ = lengths;
+    stops_ = stops;
+    // The lookup's fractions, computed as the lookup would compute them.
+    segments_.clear();
+    double before = 0.0;
+    for (double length : lengths_) {
+        segments_.push_back(Segment{(before + length) / sum, before / sum, sum / length, !(length > 0.0)});
+        before += length;
+    }
+    return true;
+}
+
+RgbColour ColourScale::colourAt(double x) const
+{
+    if (x <= -1e-6) {
+        return kWhite;
+    }
+    for (std::size_t i = 1; i < stops_.size(); ++i) {
+        const Segment& segment = segments_[i - 1];
+        if (x <= segment.end) {
+            // A segment without extent shows the stop it starts from.
+            const double t = segment.flat ? 0.0 : (x - segment.start) * segment.stretch;
+            const ColourStop& p = stops_[i - 1];
+            const ColourStop& q = stops_[i];
+            return RgbColour{channel((p[0] + t * (q[0] - p[0])) * 255),
+                             channel((p[1] + t * (q[1] - p[1])) * 255),
+                             channel((p[2] + t * (q[2] - p[2])) * 255)};
+        }
+    }
+    return kBlack;
+}
+
+RgbColour ColourScale::colourFor(double v, double rangeMin, double rangeMax) const
+{
+    if (rangeMin >= rangeMax) {
+        return kWhite;
+    }
+    const double r = (v - rangeMin) / (rangeMax - rangeMin);
+    if (r < -1e-6) {
+        return kWhite;
+    }
+    if (r > 1) {
+        return kBlack;
+    }
+    return colourAt(r);
+}

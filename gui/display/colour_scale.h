@@ -1,0 +1,85 @@
+#pragma once
+// The heat map's colour scale: colour stops with relative lengths that turn a
+// value into a colour. It needs no window, so the heat map, the scale panel,
+// the colour-scale editor and the session file share it, and it is tested on
+// its own.
+//
+// A stop is a list of doubles whose first three entries are red, green and
+// blue from 0 to 1 (further entries are ignored). Length i is the extent of
+// the segment from stop i to stop i + 1; the last length belongs to no
+// segment but still counts in the total S. A fraction x of the range falls in
+// segment i when the lengths before it sum to b and b / S < x <= (b + length
+// i) / S, and its colour is interpolated linearly between the two stops.
+//
+// Text forms: the stops as "r,g,b" separated by ";" (session key
+// "scalecolours"), the lengths separated by ";" ("scaletimes"). The default
+// scale runs from yellow over red and magenta to blue.
+#include <vector>
+
+#include <wx/string.h>
+
+// One opaque colour, eight bits per channel.
+struct RgbColour {
+    unsigned char red = 0;
+    unsigned char green = 0;
+    unsigned char blue = 0;
+
+    bool operator==(const RgbColour& o) const { return red == o.red && green == o.green && blue == o.blue; }
+    bool operator!=(const RgbColour& o) const { return !(*this == o); }
+};
+
+using ColourStop = std::vector<double>;
+
+class ColourScale {
+  public:
+    static constexpr const char* kDefaultColours = "1,1,0;1,0,0;1,0,1;0,0,1";
+    static constexpr const char* kDefaultTimes = "1;1;1;0";
+
+    // The stops of a "scalecolours" text: one stop per ";"-separated piece,
+    // its first three ","-separated sub-pieces as the channels (missing ones
+    // 0, further ones ignored). Nothing is range-checked.
+    static std::vector<ColourStop> parseColours(const wxString& text);
+    // The lengths of a "scaletimes" text, one per ";"-separated piece.
+    // Pieces are split as the toolkit's tokenizer splits: an empty piece
+    // between two ";" counts, ";" at the end add none, a text of only ";"
+    // gives one empty piece and an empty text none. Each piece reads as its leading decimal number (blanks
+    // skipped), 0 when it has none.
+    static std::vector<double> parseTimes(const wxString& text);
+    static std::vector<ColourStop> defaultColourList();
+    static std::vector<double> defaultTimes();
+
+    // Installs a scale. False, keeping the old one, when the counts differ or
+    // a stop has fewer than three channels.
+    bool setColours(const std::vector<ColourStop>& stops, const std::vector<double>& lengths);
+
+    // The colour of fraction x of the scale: white at or below -1e-6, black
+    // beyond the last segment (or for x not a number, or fewer than two
+    // stops). A segment of length 0 or less gives the colour of the stop
+    // before it. A channel is (p + t (q - p)) * 255 truncated and kept to its
+    // low eight bits, so channels outside 0 to 1 wrap around; one that is not
+    // finite is 0.
+    RgbColour colourAt(double x) const;
+
+    // The colour of a raw value under the range [rangeMin, rangeMax]: white
+    // for an empty or reversed range and below the range, black above it.
+    RgbColour colourFor(double v, double rangeMin, double rangeMax) const;
+
+    const std::vector<ColourStop>& colourStops() const { return stops_; }
+    const std::vector<double>& stopLengths() const { return lengths_; }
+    double lengthSum() const { return lengthSum_; }
+
+  private:
+    // Segment i runs from stop i to stop i + 1 over the fractions
+    // (start, end]; stretch turns a fraction past start into t.
+    struct Segment {
+        double end;
+        double start;
+        double stretch;
+        bool flat; // length 0 or less
+    };
+
+    std::vector<ColourStop> stops_;
+    std::vector<Segment> segments_;
+    std::vector<double> lengths_;
+    double lengthSum_ = 0.0;
+};

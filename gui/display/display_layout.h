@@ -1,0 +1,67 @@
+#pragma once
+// Where the display puts its six panels, the size of an exported image and
+// the file an export writes, as rules of their own.
+//
+// The heat map fills the rectangle from (x0, y0) to (right, wholeHeight):
+// x0 and y0 are the thicknesses of the shown tree and label strips left of
+// and above it, right is the whole width less the shown scale's thickness.
+// Each top strip runs along the heat map's top edge, each left strip along
+// its left edge, with the heat map's length; the scale takes the band to its
+// right, top-aligned with it.
+#include <wx/string.h>
+
+struct PanelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// A strip's thickness across its axis and whether it is shown.
+struct StripState {
+    int thickness = 0;
+    bool shown = false;
+};
+
+struct DisplayLayoutInput {
+    int wholeWidth = 0;
+    int wholeHeight = 0;
+    StripState leftTree;
+    StripState topTree;
+    StripState leftLabels;
+    StripState topLabels;
+    StripState scale;
+};
+
+struct DisplayLayout {
+    int x0 = 0;
+    int y0 = 0;
+    int right = 0;
+    // Place and size of each panel when shown. The heat map's size is never
+    // below 0.
+    PanelRect heatmap;
+    PanelRect scale;
+    PanelRect leftLabels;
+    PanelRect topLabels;
+    PanelRect leftTree;
+    PanelRect topTree;
+};
+
+DisplayLayout computeDisplayLayout(const DisplayLayoutInput& input);
+
+// Size of the exported image: the shown left strips, the heat map and the
+// shown scale across; the shown top strips and the heat map down.
+PanelRect exportImageSize(const DisplayLayoutInput& input, int heatmapWidth, int heatmapHeight);
+
+// The file an export writes and its format, from the path's extension: the
+// text after the last ".", or the whole path when it holds none; compared
+// ignoring case. "png", "bmp", "jpg" and "jpeg" write that format to the
+// path itself; "ps" writes nothing; anything else writes JPEG to the path
+// followed by ".jpg".
+struct ImageTarget {
+    enum class Format { None, Png, Bmp, Jpeg };
+    Format format = Format::None;
+    wxString extension;
+    wxString file;
+};
+ImageTarget imageTarget(const wxString& path);

@@ -1,0 +1,58 @@
+#pragma once
+// The drawing area of the main window: the display settings and six panels,
+// namely the tree strips left of and above the heat map, the label strips
+// left of and above it, the heat map and the colour scale to its right. It
+// places the panels from its whole size and the shown strips
+// (display_layout.h), recomputes the cell grid at every layout, paints all
+// panels together and saves the whole display as an image.
+#include <wx/panel.h>
+
+class DisplaySettings;
+class Heatmap;
+class InputData;
+class Scale;
+class ShowLabels;
+class ShowTree;
+class wxDC;
+class wxPaintEvent;
+class wxSizeEvent;
+class wxVirtualPanel;
+struct DisplayLayoutInput;
+
+class KarvDisplay : public wxPanel {
+  public:
+    // Trees hidden, label strips, heat map and scale shown; no layout yet.
+    KarvDisplay(InputData* primary, InputData* secondary, wxWindow* parent, int id);
+    ~KarvDisplay() override;
+
+    int wholeWidth = 1000;
+    int wholeHeight = 900;
+    ShowLabels* leftLabels;
+    ShowLabels* topLabels;
+    ShowTree* leftTree;
+    ShowTree* topTree;
+    Scale* scale;
+    Heatmap* heatmap;
+    InputData* primaryData;
+    InputData* secondaryData;
+    DisplaySettings* settings; // owned
+
+    // Grid and geometry of every panel; with refresh, repaints at once.
+    void layout(bool refresh);
+    // The cell grid and label positions from the first data set: weighted
+    // by population sizes in view 104, uniform otherwise.
+    void updateGrid();
+    // Writes the display to an image file chosen by the path's extension
+    // (ImageTarget). True when a file was written.
+    bool saveImage(const wxString& path);
+    // Draws one panel into dc at its place in the display less (ox, oy).
+    void renderPanel(wxDC& dc, wxVirtualPanel* panel, int ox, int oy);
+    // Every shown panel: trees, labels, heat map, scale.
+    void renderAll(wxDC& dc);
+
+  private:
+    DisplayLayoutInput layoutInput() const;
+
+    void onPaint(wxPaintEvent& event);
+    void onSize(wxSizeEvent& event);
+};

@@ -1,0 +1,119 @@
+#include "scale.h"
+
+#include <wx/brush.h>
+#include <wx/dcclient.h>
+#include <wx/font.h>
+#include <wx/pen.h>
+
+#include "display_settings.h"
+#include "heatmap.h"
+#include "pixel_math.h"
+#include "scale_geometry.h"
+
+namespace {
+
+wxFont scaleFont(int pointSize)
+{
+    return wxFont(pointSize > 0 ? pointSize : 1, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL,
+                  false);
+}
+
+void fillRectangle(wxDC& dc, const wxColour& colour, int x, int y, int w, int h)
+{
+    if (w <= 0 || h <= 0) {
+        return; // a strip too small for its bar
+    }
+    dc.SetPen(wxPen(colour, 1, wxPENSTYLE_SOLID));
+    dc.SetBrush(wxBrush(colour, wxBRUSHSTYLE_SOLID));
+    dc.DrawRectangle(x, y, w, h);
+}
+
+} // namespace
+
+Scale::Scale(DisplaySettings* settings, wxWindow* parent, int id) : Scale(nullptr, settings, parent, id) {}
+
+Scale::Scale(Heatmap* heatmap, DisplaySettings* settings, wxWindow* parent, int id)
+    : wxVirtualPanel(parent, id, wxDefaultPosition, wxSize(100, -1), wxNO_BORDER, "panel"),
+      settings(settings), heatmap(heatmap)
+{
+    Bind(wxEVT_PAINT, &Scale::onPaint, this);
+    Bind(wxEVT_SIZE, &Scale::onSize, this);
+    SetMinSize(wxSize(100, -1));
+    SetSize(0, 0, 100, GetSize().y, wxSIZE_FORCE);
+}
+
+Scale::~Scale() = default;
+
+void Scale::draw(wxDC& dc)
+{
+    if (!heatmap) {
+        return;
+    }
+    const wxSize size = GetSize();
+    const wxFont font = scaleFont(settings->scaleTextSize);
+    dc.SetFont(font);
+    paintWhite(dc);
+
+    const ScaleGeometry g(size.x, size.y, settings->scaleBarSize, settings->scaleSteps,
+                          settings->scaleLabelStep);
+    const int left = g.barRight() - g.barWidth();
+    const int s = g.stepHeight();
+    if (settings->scaleMin > 0) {
+        fillRectangle(dc, wxColour(155, 155, 155), left, g.origin(), g.barWidth(), s + 20);
+        fillRectangle(dc, *wxWHITE, left + 1, g.origin() - 2, g.barWidth() - 2, s + 19);
+        wxCoord tw = 0;
+        wxCoord th = 0;
+        dc.GetTextExtent("lower", &tw, &th);
+        dc.DrawText("lower", left - tw - 5, pixel::trunc(g.origin() + 1.5 * s + th / 2.0));
+    }
+    if (settings->scaleMax > 0) {
+        fillRectangle(dc, *wxBLACK, left, s + 20, g.barWidth(), s + 20);
+        wxCoord tw = 0;
+        wxCoord th = 0;
+        dc.GetTextExtent("higher", &tw, &th);
+        dc.DrawText("higher", left - tw - 5, pixel::trunc(0.1 * (s + 20) + 20 - th / 2.0));
+    }
+
+    const double min = heatmap->rangeMin;
+    const double max = heatmap->rangeMax;
+    for (int i = 0; i <= g.steps(); ++i) {
+        fillRectangle(dc, heatmap->colourFor(g.stepValue(i, min, max)), left, g.stepTop(i), g.barWidth(), s);
+    }
+    std::vector<wxString> labels;
+    std::vector<double> values;
+    g.collectLabels(min, max, settings->scaleFormat, labels, values);
+    if (labels.empty()) {
+        return;
+    }
+    dedupScaleLabels(labels, values);
+    drawLabels(dc, labels, values, g.barRight(), g.origin(), g.length());
+}
+
+void Scale::drawLabels(wxDC& dc, std::vector<wxString> labels, std::vector<double> values, int barRight,
+                       int origin, int length)
+{
+    const double min = heatmap ? heatmap->rangeMin : 0.0;
+    const double max = heatmap ? heatmap->rangeMax : 0.0;
+    const int left = barRight - settings->scaleBarSize;
+    for (std::size_t k = 0; k < labels.size() && k < values.size(); ++k) {
+        const std::optional<int> y = scaleValueToPixel(values[k], min, max, origin, -length);
+        if (!y) {
+            continue;
+        }
+        wxCoord tw = 0;
+        wxCoord th = 0;
+        dc.GetTextExtent(labels[k], &tw, &th); // dc holds the same font
+        dc.DrawText(labels[k], left - tw - 5, pixel::trunc(*y - th / 2.0));
+    }
+}
+
+void Scale::onPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    draw(dc);
+}
+
+void Scale::onSize(wxSizeEvent&)
+{
+    Refresh(true);
+}

@@ -1,0 +1,211 @@
+#include "show_tree.h"
+
+#include <cstdint>
+#include <exception>
+#include <iostream>
+#include <utility>
+
+#include <wx/brush.h>
+#include <wx/dcclient.h>
+#include <wx/msgdlg.h>
+#include <wx/pen.h>
+
+#include "data.h"
+#include "display_settings.h"
+#include "input_data.h"
+#include "pop_tree_node.h"
+#include "strip_geometry.h"
+#include "tree_builder.h"
+#include "tree_geometry.h"
+#include "view_mode.h"
+
+namespace {
+
+constexpr int kViewPopulations = viewCode(ViewMode::Populations);
+
+void usePen(wxDC& dc, const wxColour& colour, int width)
+{
+    dc.SetPen(wxPen(colour, width, wxPENSTYLE_SOLID));
+    dc.SetBrush(wxBrush(colour, wxBRUSHSTYLE_SOLID));
+}
+
+void line(wxDC& dc, TreePoint a, TreePoint b)
+{
+    dc.DrawLine(a.x, a.y, b.x, b.y);
+}
+
+} // namespace
+
+ShowTree::ShowTree(InputData* data, DisplaySettings* settings, bool axis, wxWindow* parent, int id)
+    : wxVirtualPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxNO_BORDER, "panel"), parent(parent),
+      settings(settings), data(data), axis(axis)
+{
+    Bind(wxEVT_PAINT, &ShowTree::onPaint, this);
+    Bind(wxEVT_SIZE, &ShowTree::onSize, this);
+    Bind(wxEVT_LEFT_DOWN, &ShowTree::onLeftDown, this);
+    SetMinSize(axis ? wxSize(-1, 50) : wxSize(50, -1));
+    const wxSize size = GetSize();
+    if (axis) {
+        SetSize(0, 0, size.x, 50, wxSIZE_FORCE);
+    } else {
+        SetSize(0, 0, 50, size.y, wxSIZE_FORCE);
+    }
+    thickness = 50;
+}
+
+ShowTree::~ShowTree() = default;
+
+double ShowTree::nodePosition(const PopTreeNode* node) const
+{
+    return settings->remapPosition(node->x, axis);
+}
+
+void ShowTree::draw(wxDC& dc)
+{
+    const wxSize size = dc.GetSize();
+    paintWhite(dc);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    if (!data->tree || !data->tree->getRoot()) {
+        return;
+    }
+    nodes = data->getNodeList();
+    const PopTreeNode* root = data->tree->getRoot();
+    const int pw = settings->treePenWidth;
+    const TreeGeometry g(size.x, size.y, axis, axisExtent(axis ? settings->xBounds : settings->yBounds), pw,
+                         root->height);
+    if (!g.drawable()) {
+        return; // no depth for the tree, or a root without height
+    }
+    const bool populations = settings->mainView == kViewPopulations;
+    // Pens change only between grey and black; a large tree selects each
+    // anew only when the colour changes.
+    const wxColour grey(155, 155, 155);
+    const wxColour black(0, 0, 0);
+    const wxColour* inUse = nullptr;
+    const auto select = [&](const wxColour& colour) {
+        if (inUse != &colour) {
+            usePen(dc, colour, pw);
+            inUse = &colour;
+        }
+    };
+    const auto pointOf = [&](const PopTreeNode* n) { return g.point(nodePosition(n), n->height); };
+    const auto stub = [&](const PopTreeNode* n) {
+        line(dc, pointOf(n), g.pointAtDepth(nodePosition(n), g.innerEdge()));
+    };
+
+    select(grey);
+    if (!populations) {
+        for (const PopTreeNode* n : nodes) {
+            if (n && !n->left && !n->right && n->parent) {
+                stub(n);
+            }
+        }
+    }
+    for (const PopTreeNode* n : nodes) {
+        if (!n) {
+            continue;
+        }
+        const bool popNode = n->popNodeId == n->id;
+        if (n->left && n->right) {
+            if (n->popNodeId < 1 || !populations) {
+                select(black);
+                const double at = n->height;
+                line(dc, pointOf(n->left), g.point(nodePosition(n->left), at));
+                line(dc, pointOf(n->right), g.point(nodePosition(n->right), at));
+                line(dc, g.point(nodePosition(n->left), at), g.point(nodePosition(n->right), at));
+            } else if (popNode) {
+                select(grey);
+                stub(n);
+            }
+        } else if (populations && popNode && n->parent) {
+            select(grey);
+            stub(n);
+        }
+    }
+    // The root's stem runs to the outer edge, in the pen the node pass chose
+    // for the root.
+    line(dc, pointOf(root), g.pointAtDepth(nodePosition(root), 0));
+}
+
+bool ShowTree::clickAt(int x, int y)
+{
+    nodes = data->getNodeList();
+    if (nodes.empty() || !data->tree || !data->tree->getRoot()) {
+        return false;
+    }
+    const wxSize size = GetSize();
+    const int extent = axisExtent(axis ? settings->xBounds : settings->yBounds);
+    const TreeGeometry g(size.x, size.y, axis, extent, settings->treePenWidth, data->tree->getRoot()->height);
+    const int a = axis ? x : y;
+
+    // Clicks before the last continent's leaf edit the continents' order.
+    const std::size_t ncont = data->continentPops.size();
+    for (std::size_t i = 0; i < ncont; ++i) {
+        const int leaf = data->getorder(static_cast<int>(i));
+        if (leaf < 0 || static_cast<std::size_t>(leaf) >= nodes.size() ||
+            !nodes[static_cast<std::size_t>(leaf)]) {
+            continue;
+        }
+        if (nodePosition(nodes[static_cast<std::size_t>(leaf)]) * extent > a) {
+            if (onReorderRequest) {
+                onReorderRequest(ReorderRequest{true, -1, "Reorder Continents / PCA order", this});
+            }
+            return false;
+        }
+    }
+
+    if (g.drawable()) {
+        std::vector<std::int64_t> distances;
+        distances.reserve(nodes.size());
+        for (const PopTreeNode* n : nodes) {
+            if (!n) {
+                distances.push_back(INT64_MAX);
+                continue;
+            }
+            const TreePoint p = g.point(nodePosition(n), n->height);
+            distances.push_back(squaredDistance(p.x, p.y, x, y));
+        }
+        const Nearest nearest = nearestOf(distances);
+        if (nearest.index >= 0 && nearest.distance < kClickReach) {
+            PopTreeNode* hit = nodes[static_cast<std::size_t>(nearest.index)];
+            const int pop = data->getPopFromNode(hit);
+            if (pop < 0) {
+                std::swap(hit->left, hit->right);
+            } else if (onReorderRequest) {
+                onReorderRequest(
+                    ReorderRequest{false, pop, "Edit population: " + data->getPopName(pop, false), parent});
+            }
+        }
+    }
+
+    data->updateTreeLayout();
+    data->setPopOrderFromTree();
+    if (settings->mainView == kViewPopulations && refreshGrid) {
+        refreshGrid();
+    }
+    return true;
+}
+
+void ShowTree::onPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    draw(dc);
+}
+
+void ShowTree::onSize(wxSizeEvent&)
+{
+    Refresh(true);
+}
+
+void ShowTree::onLeftDown(wxMouseEvent& event)
+{
+    try {
+        if (clickAt(event.GetX(), event.GetY())) {
+            parent->Refresh(true);
+        }
+    } catch (const std::exception& e) {
+        // The data set refused the new order; the window stays as it is.
+        std::cerr << e.what() << std::endl;
+        wxMessageBox(wxString::FromUTF8(e.what()), "Error", wxOK | wxICON_ERROR, this);
+    }
+}

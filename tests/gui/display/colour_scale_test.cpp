@@ -1,0 +1,191 @@
+// The colour scale: its two text forms, installing a scale, and the colour
+// of a fraction and of a value under a range.
+#include "colour_scale.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/tokenzr.h>
+
+namespace {
+
+const RgbColour kWhite{255, 255, 255};
+const RgbColour kBlack{0, 0, 0};
+
+std::string show(const RgbColour& c)
+{
+    return "(" + std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue) + ")";
+}
+
+ColourScale defaultScale()
+{
+    ColourScale scale;
+    EXPECT_TRUE(scale.setColours(ColourScale::defaultColourList(), ColourScale::defaultTimes()));
+    return scale;
+}
+
+TEST(ColourScaleText, DefaultsReadAsFourStopsAndFourLengths)
+{
+    EXPECT_EQ(ColourScale::defaultColourList(),
+              (std::vector<ColourStop>{{1, 1, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}));
+    EXPECT_EQ(ColourScale::defaultTimes(), (std::vector<double>{1, 1, 1, 0}));
+}
+
+TEST(ColourScaleText, ColoursTakeThreeChannelsPerPiece)
+{
+    const std::vector<std::pair<std::string, std::vector<ColourStop>>> cases = {
+        {"1,0.5;;0,0,1,9", {{1, 0.5, 0}, {0, 0, 0}, {0, 0, 1}}},
+        {"", {}},
+        {";", {{0, 0, 0}}},
+        {"1,,;0,1,,", {{1, 0, 0}, {0, 1, 0}}},
+        {"0.2,0.4,0.6;", {{0.2, 0.4, 0.6}}},
+        {" 1, x,2.5e-1", {{1, 0, 0.25}}},
+        {"-1,2,1e1", {{-1, 2, 10}}},
+        // Only decimal numbers are read: no hex, no "inf", no "nan".
+        {"0x10,inf,nan", {{0, 0, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(ColourScale::parseColours(c.first), c.second);
+    }
+}
+
+TEST(ColourScaleText, TimesSplitAsTheTokenizerSplits)
+{
+    const std::vector<std::pair<std::string, std::vector<double>>> cases = {
+        {"1;abc;2.5x;", {1, 0, 2.5}}, {"", {}}, {";", {0}}, {";;", {0}}, {"2;;", {2}}, {"1;;2", {1, 0, 2}},
+        {"  3.5;-1", {3.5, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(ColourScale::parseTimes(c.first), c.second);
+    }
+}
+
+TEST(ColourScaleText, PiecesAreTheToolkitTokenizersPieces)
+{
+    for (const char* text :
+         {"", ";", ";;", ";;;", "a;;", ";;a", "1;;2;", "a;b;;c;;", ";a;", "1;2;3", " ; "}) {
+        SCOPED_TRACE(text);
+        std::vector<double> expected;
+        wxStringTokenizer pieces(text, ";");
+        while (pieces.HasMoreTokens()) {
+            double v = 0.0;
+            pieces.GetNextToken().ToCDouble(&v);
+            expected.push_back(v);
+        }
+        EXPECT_EQ(ColourScale::parseTimes(text), expected);
+    }
+}
+
+TEST(ColourScaleInstall, MismatchedCountsOrShortStopsKeepTheOldScale)
+{
+    ColourScale scale = defaultScale();
+    EXPECT_FALSE(scale.setColours({{1, 1, 1}, {0, 0, 0}, {1, 0, 0}}, {1, 1}));
+    EXPECT_FALSE(scale.setColours({{1, 1, 1}, {0, 0}}, {1, 0}));
+    EXPECT_EQ(scale.colourStops(), ColourScale::defaultColourList());
+    EXPECT_EQ(scale.stopLengths(), ColourScale::defaultTimes());
+    EXPECT_EQ(scale.lengthSum(), 3.0);
+
+    EXPECT_TRUE(scale.setColours({{0, 0, 0, 7}, {1, 1, 1}}, {2, 0.5}));
+    EXPECT_EQ(scale.lengthSum(), 2.5);
+    EXPECT_EQ(scale.colourStops().size(), 2u);
+}
+
+struct ValueCase {
+    double value;
+    RgbColour colour;
+};
+
+TEST(ColourScaleLookup, DefaultScaleOverTheUnitRange)
+{
+    const ColourScale scale = defaultScale();
+    const std::vector<ValueCase> cases = {
+        {0.0, {255, 255, 0}}, {0.5, {255, 0, 127}},     {1.0, {0, 0, 255}},     {1.5, kBlack},
+        {-0.5, kWhite},       {1.0 / 6, {255, 127, 0}}, {-1e-7, {255, 255, 0}}, // above the white cut-off
+    };
+    for (const ValueCase& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(show(scale.colourFor(c.value, 0.0, 1.0)), show(c.colour));
+    }
+    // A value that is not a number comes out black.
+    EXPECT_EQ(scale.colourFor(std::nan(""), 0.0, 1.0), kBlack);
+}
+
+TEST(ColourScaleLookup, AnEmptyOrReversedRangeIsWhite)
+{
+    const ColourScale scale = defaultScale();
+    for (double v : {-1.0, 0.0, 2.0, 100.0}) {
+        EXPECT_EQ(scale.colourFor(v, 2.0, 2.0), kWhite);
+        EXPECT_EQ(scale.colourFor(v, 3.0, 2.0), kWhite);
+    }
+}
+
+TEST(ColourScaleLookup, AFixedRangeMakesValuesBelowWhiteAndAboveBlack)
+{
+    const ColourScale scale = defaultScale();
+    EXPECT_EQ(scale.colourFor(1.9, 2.0, 4.0), kWhite);
+    EXPECT_EQ(scale.colourFor(2.0, 2.0, 4.0), (RgbColour{255, 255, 0}));
+    EXPECT_EQ(scale.colourFor(4.0, 2.0, 4.0), (RgbColour{0, 0, 255}));
+    EXPECT_EQ(scale.colourFor(4.1, 2.0, 4.0), kBlack);
+}
+
+TEST(ColourScaleLookup, AZeroLengthSegmentShowsTheStopBeforeIt)
+{
+    // Without the guard, t = 0 * (S / 0) is not a number here.
+    ColourScale scale;
+    ASSERT_TRUE(scale.setColours({{0.2, 0.4, 0.6}, {1, 1, 1}, {0, 0, 0}}, {0, 1, 0}));
+    EXPECT_EQ(show(scale.colourAt(0.0)), show(RgbColour{51, 102, 153}));
+    EXPECT_EQ(show(scale.colourAt(-5e-7)), show(RgbColour{51, 102, 153}));
+    // Past it, the next segment runs from white to black.
+    EXPECT_EQ(show(scale.colourAt(0.5)), show(RgbColour{127, 127, 127}));
+}
+
+TEST(ColourScaleLookup, ANegativeLengthSegmentShowsTheStopBeforeIt)
+{
+    // S = -2: fraction 0.5 falls into the segment of length -3 (its end
+    // (1 - 3) / S = 1 lies beyond it), which shows green, its first stop.
+    ColourScale scale;
+    ASSERT_TRUE(scale.setColours({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {1, -3, 0}));
+    EXPECT_EQ(show(scale.colourAt(0.5)), show(RgbColour{0, 255, 0}));
+    EXPECT_EQ(show(scale.colourAt(-2.0)), show(kWhite));
+}
+
+TEST(ColourScaleLookup, LengthsSummingToZeroNeverConvertANonNumber)
+{
+    ColourScale scale;
+    ASSERT_TRUE(scale.setColours({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {1, -1, 0}));
+    // (0 + 1) / 0 is infinite, b / S not a number: every channel is 0.
+    EXPECT_EQ(show(scale.colourAt(0.5)), show(kBlack));
+    ASSERT_TRUE(scale.setColours({{1, 0, 0}, {0, 1, 0}}, {0, 0}));
+    EXPECT_EQ(show(scale.colourAt(0.5)), show(kBlack));
+}
+
+TEST(ColourScaleLookup, ChannelsOutsideTheUnitRangeWrapAround)
+{
+    ColourScale scale;
+    ASSERT_TRUE(scale.setColours({{2, -0.5, 1e300}, {2, -0.5, 1e300}}, {1, 0}));
+    const RgbColour c = scale.colourAt(0.5);
+    EXPECT_EQ(c.red, 254);   // 510 keeps its low eight bits
+    EXPECT_EQ(c.green, 129); // -127 as a byte
+    // 2.55e302 is far beyond a 64-bit integer; its low eight bits are those
+    // of the exact integer value.
+    EXPECT_EQ(c.blue, static_cast<unsigned char>(std::fmod(std::trunc(1e300 * 255), 256.0)));
+    ASSERT_TRUE(scale.setColours({{std::numeric_limits<double>::infinity(), 0, 0}, {0, 0, 0}}, {1, 0}));
+    EXPECT_EQ(scale.colourAt(0.0).red, 0);
+}
+
+TEST(ColourScaleLookup, BeyondTheLastSegmentOrWithOneStopIsBlack)
+{
+    ColourScale scale;
+    ASSERT_TRUE(scale.setColours({{1, 1, 1}}, {1}));
+    EXPECT_EQ(scale.colourAt(0.5), kBlack);
+    const ColourScale def = defaultScale();
+    EXPECT_EQ(def.colourAt(1.01), kBlack);
+    EXPECT_EQ(def.colourAt(std::nan("")), kBlack);
+}
+
+} // namespace

@@ -1,0 +1,243 @@
+// The values the heat map shows and the range of its colour scale, checked
+// cell by cell against the document's own getM.
+#include "heatmap_cells.h"
+
+#include <cfloat>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "display_reference.h"
+#include "display_settings.h"
+#include "display_test_data.h"
+#include "input_data.h"
+
+namespace {
+
+using displaytest::load;
+
+using displaytest::referenceRange;
+
+class SixIndividuals : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        load(first, displaytest::sixInThree());
+        displaytest::DataSetFiles other = displaytest::sixInThree(3.0);
+        other.stem = "six2";
+        load(second, other);
+    }
+
+    InputData first;
+    InputData second;
+    DisplaySettings settings{1, 1, 1};
+};
+
+TEST_F(SixIndividuals, EveryViewShowsTheMainViewOnAndBelowTheDiagonal)
+{
+    for (int view : {101, 102, 103}) {
+        SCOPED_TRACE(view);
+        settings.mainView = view;
+        settings.secondView = 100;
+        const HeatmapCells cells(first, &second, settings);
+        ASSERT_EQ(cells.columns(), 6);
+        ASSERT_EQ(cells.rows(), 6);
+        EXPECT_FALSE(cells.usesSecondData());
+        for (int i = 0; i < 6; ++i) {
+            for (int j = 0; j < 6; ++j) {
+                EXPECT_EQ(cells.value(i, j), first.getM(i, j, view, first.treeIndOrder)) << i << "," << j;
+            }
+        }
+    }
+}
+
+TEST_F(SixIndividuals, TheSecondViewFillsTheUpperTriangle)
+{
+    settings.mainView = 101;
+    settings.secondView = 103;
+    const HeatmapCells cells(first, &second, settings);
+    for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 6; ++j) {
+            const int view = j >= i ? 101 : 103;
+            EXPECT_EQ(cells.value(i, j), first.getM(i, j, view, first.treeIndOrder)) << i << "," << j;
+        }
+    }
+    // The two views differ somewhere above the diagonal.
+    EXPECT_NE(cells.value(5, 0), first.getM(5, 0, 101, first.treeIndOrder));
+}
+
+TEST_F(SixIndividuals, TheSecondDataSetShowsSymmetrisedAboveTheDiagonal)
+{
+    settings.mainView = 101;
+    settings.secondView = 101;
+    settings.usesecondata = true;
+    const HeatmapCells cells(first, &second, settings);
+    ASSERT_TRUE(cells.usesSecondData());
+    const std::vector<int>& order = first.treeIndOrder;
+    for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 6; ++j) {
+            const InputData& shown = j >= i ? first : second;
+            const double expected = (shown.getM(i, j, 101, order) + shown.getM(j, i, 101, order)) / 2;
+            EXPECT_DOUBLE_EQ(cells.value(i, j), expected) << i << "," << j;
+        }
+    }
+}
+
+TEST_F(SixIndividuals, ASecondDataSetOfAnotherSizeIsIgnored)
+{
+    InputData smaller;
+    displaytest::DataSetFiles f;
+    f.stem = "small";
+    f.names = {"A", "B"};
+    f.rows = {{0, 1}, {1, 0}};
+    load(smaller, f);
+    settings.mainView = 101;
+    settings.secondView = 101;
+    settings.usesecondata = true;
+    const HeatmapCells cells(first, &smaller, settings);
+    EXPECT_FALSE(cells.usesSecondData());
+    EXPECT_EQ(cells.value(4, 1), first.getM(4, 1, 101, first.treeIndOrder));
+    // With the second view off the setting has no effect at all.
+    settings.secondView = 100;
+    EXPECT_FALSE(HeatmapCells(first, &second, settings).usesSecondData());
+}
+
+TEST_F(SixIndividuals, AutomaticRangeIsTheSmallestPositiveAndTheLargestValue)
+{
+    for (int view : {101, 102, 103, 104}) {
+        SCOPED_TRACE(view);
+        settings.mainView = view;
+        const HeatmapCells cells(first, &second, settings);
+        const CellRange expected = referenceRange(first, view, -1, -1);
+        const CellRange r = cells.range(-1, -1);
+        EXPECT_EQ(r.min, expected.min);
+        EXPECT_EQ(r.max, expected.max);
+    }
+    settings.mainView = 101;
+    const CellRange r = HeatmapCells(first, &second, settings).range(-1, -1);
+    EXPECT_EQ(r.min, 3.0);  // A's copies from C: 1 + 0 + 2
+    EXPECT_EQ(r.max, 75.0); // F's copies from E: 1 + 30 + 4 + 40
+}
+
+TEST_F(SixIndividuals, FixedEndsStayAndEqualEndsPutTheMinimumAtAThousandth)
+{
+    settings.mainView = 101;
+    const HeatmapCells cells(first, &second, settings);
+    const CellRange fixedMin = cells.range(2.5, -1);
+    EXPECT_EQ(fixedMin.min, 2.5);
+    EXPECT_EQ(fixedMin.max, 75.0);
+    const CellRange fixedBoth = cells.range(3.0, 7.0);
+    EXPECT_EQ(fixedBoth.min, 3.0);
+    EXPECT_EQ(fixedBoth.max, 7.0);
+    const CellRange equal = cells.range(6.0, 6.0);
+    EXPECT_EQ(equal.min, 0.006);
+    EXPECT_EQ(equal.max, 6.0);
+}
+
+TEST_F(SixIndividuals, APopulationOrderNamingAMissingPopulationShowsZero)
+{
+    settings.mainView = 104;
+    first.poporder = {0, 9, -1};
+    const HeatmapCells cells(first, &second, settings);
+    ASSERT_EQ(cells.columns(), 3);
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const int pi = first.getpoporder(first.popDisplayOrder[static_cast<std::size_t>(i)]);
+            const int pj = first.getpoporder(first.popDisplayOrder[static_cast<std::size_t>(j)]);
+            const bool known = pi == 0 && pj == 0;
+            EXPECT_EQ(cells.value(i, j), known ? first.popAverages[0][0] : 0.0) << i << "," << j;
+        }
+    }
+}
+
+TEST(HeatmapCells, EqualCellsGiveAThousandthToTheFull)
+{
+    InputData doc;
+    displaytest::DataSetFiles f;
+    f.stem = "fours";
+    f.names = {"A", "B", "C"};
+    f.rows = {{0, 4, 4}, {4, 0, 4}, {4, 4, 0}};
+    load(doc, f);
+    DisplaySettings settings(1, 1, 1);
+    const CellRange r = HeatmapCells(doc, nullptr, settings).range(-1, -1);
+    EXPECT_EQ(r.max, 4.0);
+    EXPECT_EQ(r.min, 0.004);
+}
+
+TEST(HeatmapCells, CellsOfZeroOrLessLeaveTheMinimumAtTheLargestDouble)
+{
+    InputData doc;
+    displaytest::DataSetFiles f;
+    f.stem = "zeros";
+    f.names = {"A", "B"};
+    f.rows = {{0, 0}, {0, 0}};
+    load(doc, f);
+    DisplaySettings settings(1, 1, 1);
+    const CellRange r = HeatmapCells(doc, nullptr, settings).range(-1, -1);
+    EXPECT_EQ(r.min, DBL_MAX);
+    EXPECT_EQ(r.max, DBL_MIN);
+}
+
+TEST(HeatmapCells, WithoutDataThereAreNoCellsAndTheRangeIsTheSettings)
+{
+    InputData doc;
+    DisplaySettings settings(1, 1, 1);
+    const HeatmapCells cells(doc, nullptr, settings);
+    EXPECT_EQ(cells.columns(), 0);
+    EXPECT_EQ(cells.rows(), 0);
+    const CellRange r = cells.range(-1, 5);
+    EXPECT_EQ(r.min, -1.0);
+    EXPECT_EQ(r.max, 5.0);
+    // A view code outside the views has no cells either.
+    settings.mainView = 107;
+    EXPECT_EQ(HeatmapCells(doc, nullptr, settings).columns(), 0);
+}
+
+TEST(HeatmapCells, PopulationsWithRescaledContinentsMatchTheDocument)
+{
+    InputData doc;
+    load(doc, displaytest::continents());
+    doc.sepcontscale = true;
+    doc.makeIndMatrix(-1, -1);
+    doc.makePopMatrix(-1, -1);
+    DisplaySettings settings(1, 1, 1);
+    settings.mainView = 104;
+    const HeatmapCells cells(doc, nullptr, settings);
+    const int n = doc.getDimForMode(false, 104);
+    ASSERT_EQ(n, 4);
+    ASSERT_EQ(cells.columns(), n);
+    int nonZero = 0;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const double expected = doc.getM(i, j, 104, doc.treeIndOrder);
+            EXPECT_EQ(cells.value(i, j), expected) << i << "," << j;
+            EXPECT_EQ(cells.mainValue(i, j), expected) << i << "," << j;
+            nonZero += expected != 0.0;
+        }
+    }
+    EXPECT_GT(nonZero, 0);
+    const CellRange expected = referenceRange(doc, 104, -1, -1);
+    EXPECT_EQ(cells.range(-1, -1).min, expected.min);
+    EXPECT_EQ(cells.range(-1, -1).max, expected.max);
+}
+
+TEST(HeatmapCells, PopulationsWithoutMembersShowZeroLikeTheDocument)
+{
+    InputData doc;
+    load(doc, displaytest::continents());
+    doc.sepcontscale = true;
+    doc.makePopMatrix(-1, -1);
+    // Population 2 loses its node: getPopMembers of node id -1 is empty.
+    doc.popNodes[2] = -1;
+    DisplaySettings settings(1, 1, 1);
+    settings.mainView = 104;
+    const HeatmapCells cells(doc, nullptr, settings);
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            EXPECT_EQ(cells.value(i, j), doc.getM(i, j, 104, doc.treeIndOrder)) << i << "," << j;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,311 @@
+// The display panel: construction, layout of its six panels, the grid step
+// and image export with its naming rules and console lines.
+#include "karv_display.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+
+#include "display_layout.h"
+#include "display_settings.h"
+#include "display_window_test.h"
+#include "heatmap.h"
+#include "scale.h"
+#include "show_labels.h"
+#include "show_tree.h"
+
+using displaytest::DisplayWindowTest;
+using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+bool fileExists(const std::string& path)
+{
+    return std::ifstream(path).good();
+}
+
+void expectPlaced(wxWindow* w, const PanelRect& r)
+{
+    EXPECT_EQ(w->GetPosition(), wxPoint(r.x, r.y));
+    EXPECT_EQ(w->GetSize(), wxSize(r.width, r.height));
+}
+
+class Display : public DisplayWindowTest {
+  protected:
+    void SetUp() override
+    {
+        displaytest::DataSetFiles other = displaytest::sixInThree(3.0);
+        other.stem = "six2";
+        open(displaytest::sixInThree(), other);
+    }
+
+    // Saves quietly; returns the standard output and error lines.
+    bool save(const std::string& path, std::string& out, std::string& err)
+    {
+        CaptureStdout();
+        CaptureStderr();
+        const bool saved = display->saveImage(path);
+        out = GetCapturedStdout();
+        err = GetCapturedStderr();
+        return saved;
+    }
+};
+
+TEST_F(Display, ConstructionShowsLabelsHeatMapAndScaleButNoTrees)
+{
+    EXPECT_EQ(display->wholeWidth, 1000);
+    EXPECT_EQ(display->wholeHeight, 900);
+    EXPECT_EQ(display->GetMinSize(), wxSize(1000, 900));
+    EXPECT_FALSE(display->leftTree->IsShown());
+    EXPECT_FALSE(display->topTree->IsShown());
+    EXPECT_TRUE(display->leftLabels->IsShown());
+    EXPECT_TRUE(display->topLabels->IsShown());
+    EXPECT_TRUE(display->heatmap->IsShown());
+    EXPECT_TRUE(display->scale->IsShown());
+    EXPECT_EQ(display->scale->heatmap, display->heatmap);
+    EXPECT_EQ(display->scale->thickness, 100);
+    EXPECT_EQ(display->leftLabels->thickness, 50);
+    EXPECT_EQ(display->topTree->thickness, 50);
+    EXPECT_FALSE(display->leftLabels->axis);
+    EXPECT_TRUE(display->topLabels->axis);
+    EXPECT_EQ(display->settings->gridCells, 1);
+    EXPECT_EQ(
+        display->leftTree->GetToolTipText(),
+        "Click internal nodes to swap their order.  Click population nodes to open the reorder window.");
+    EXPECT_EQ(display->topLabels->GetToolTipText(),
+              "When displaying population labels, click a label to hide/show it.");
+    EXPECT_EQ(display->heatmap->GetMinSize(), wxSize(400, 400));
+}
+
+TEST_F(Display, LayoutPlacesEveryPanelAndComputesTheGrid)
+{
+    display->layout(false);
+    expectPlaced(display->heatmap, PanelRect{50, 50, 850, 850});
+    expectPlaced(display->scale, PanelRect{900, 50, 100, 850});
+    expectPlaced(display->leftLabels, PanelRect{0, 50, 50, 850});
+    expectPlaced(display->topLabels, PanelRect{50, 0, 850, 50});
+    EXPECT_EQ(display->heatmap->width, 850);
+    EXPECT_EQ(display->heatmap->height, 850);
+    // Six equal cells over 850 pixels: 850 / 6.5 each.
+    EXPECT_EQ(display->settings->gridCells, 6);
+    EXPECT_EQ(display->settings->xBounds[1], 130);
+    EXPECT_EQ(display->settings->yBounds[6], 784);
+    EXPECT_EQ(display->leftLabels->labelCentres.size(), 6u);
+
+    display->leftTree->Show();
+    display->topTree->Show();
+    display->layout(false);
+    expectPlaced(display->heatmap, PanelRect{100, 100, 800, 800});
+    expectPlaced(display->leftTree, PanelRect{0, 100, 50, 800});
+    expectPlaced(display->topTree, PanelRect{100, 0, 800, 50});
+    expectPlaced(display->leftLabels, PanelRect{50, 100, 50, 800});
+    expectPlaced(display->topLabels, PanelRect{100, 50, 800, 50});
+}
+
+TEST_F(Display, TheGridOfView104IsWeightedByPopulationSizes)
+{
+    display->settings->mainView = 104;
+    display->settings->popsizescale = 0.5;
+    display->layout(false);
+    EXPECT_TRUE(first.popSizeScaling);
+    EXPECT_EQ(first.popSizePower, 0.5);
+    DisplaySettings expected(1, 1, 1);
+    expected.setGrid(3, first.getPopSizes(0.5), 850, 850, 0, 1);
+    EXPECT_EQ(display->settings->xBounds, expected.xBounds);
+    EXPECT_EQ(display->settings->gridCells, 3);
+
+    display->settings->mainView = 101;
+    display->layout(false);
+    EXPECT_FALSE(first.popSizeScaling);
+    EXPECT_EQ(first.popSizePower, 1.0);
+    EXPECT_EQ(display->settings->gridCells, 6);
+}
+
+TEST_F(Display, APopulationScaleThatIsNotANumberFallsBackToTheUniformGrid)
+{
+    display->settings->mainView = 104;
+    display->settings->popsizescale = std::numeric_limits<double>::quiet_NaN();
+    display->layout(false);
+    DisplaySettings expected(1, 1, 1);
+    expected.setGridUniform(3, 850, 850, 0, 1);
+    EXPECT_EQ(display->settings->xBounds, expected.xBounds);
+    EXPECT_EQ(display->settings->yBounds, expected.yBounds);
+    display->settings->popsizescale = std::numeric_limits<double>::infinity();
+    display->layout(false);
+    EXPECT_EQ(display->settings->xBounds, expected.xBounds);
+}
+
+TEST_F(Display, ExportNamesTheFileByItsExtensionAndSaysSo)
+{
+    struct Case {
+        std::string path;
+        std::string written;
+        wxBitmapType type;
+    };
+    const std::vector<Case> cases = {
+        {"export.png", "export.png", wxBITMAP_TYPE_PNG},
+        {"export.bmp", "export.bmp", wxBITMAP_TYPE_BMP},
+        {"export.jpg", "export.jpg", wxBITMAP_TYPE_JPEG},
+        {"export.JPEG", "export.JPEG", wxBITMAP_TYPE_JPEG},
+        {"plainexport", "plainexport.jpg", wxBITMAP_TYPE_JPEG},
+        {"export.gif", "export.gif.jpg", wxBITMAP_TYPE_JPEG},
+    };
+    display->layout(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string path = doctest::testFile(c.path);
+        const std::string written = doctest::testFile(c.written);
+        std::remove(written.c_str());
+        std::string out;
+        std::string err;
+        EXPECT_TRUE(save(path, out, err));
+        const ImageTarget target = imageTarget(path);
+        EXPECT_EQ(out, path + ":" + target.extension.utf8_string() + "\n");
+        EXPECT_EQ(err, "");
+        ASSERT_TRUE(fileExists(written));
+        wxImage image;
+        ASSERT_TRUE(image.LoadFile(written, c.type));
+        EXPECT_EQ(image.GetWidth(), 1000);
+        EXPECT_EQ(image.GetHeight(), 900);
+    }
+}
+
+TEST_F(Display, APostScriptNameWritesNothingAndSaysItIsNotSupported)
+{
+    display->layout(false);
+    for (const std::string name : {"export.ps", "export.PS"}) {
+        SCOPED_TRACE(name);
+        const std::string path = doctest::testFile(name);
+        std::string out;
+        std::string err;
+        EXPECT_FALSE(save(path, out, err));
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(doctest::countOf(err, "\n"), 1);
+        EXPECT_NE(err.find("PostScript"), std::string::npos);
+        EXPECT_FALSE(fileExists(path));
+        EXPECT_FALSE(fileExists(path + ".jpg"));
+    }
+}
+
+TEST_F(Display, AFailedSaveIsReportedOnce)
+{
+    display->layout(false);
+    std::string out;
+    std::string err;
+    EXPECT_FALSE(save("no-such-folder/export.png", out, err));
+    EXPECT_EQ(out, "no-such-folder/export.png:png\n");
+    EXPECT_EQ(doctest::countOf(err, "\n"), 1);
+    EXPECT_NE(err.find("no-such-folder/export.png"), std::string::npos);
+}
+
+TEST_F(Display, TheExportSizeFollowsTheShownPanels)
+{
+    display->topTree->Show();
+    display->scale->Hide();
+    display->layout(false);
+    const std::string path = doctest::testFile("shown.png");
+    std::string out;
+    std::string err;
+    ASSERT_TRUE(save(path, out, err));
+    wxImage image;
+    ASSERT_TRUE(image.LoadFile(path, wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(image.GetWidth(), 1000);
+    EXPECT_EQ(image.GetHeight(), 900);
+    // The heat map now reaches the right edge; the top tree sits above the
+    // top labels.
+    EXPECT_EQ(display->heatmap->width, 950);
+    EXPECT_EQ(display->topLabels->GetPosition(), wxPoint(50, 50));
+}
+
+TEST_F(Display, AZeroSizedDisplayDrawsAndExportsNothing)
+{
+    display->wholeWidth = 0;
+    display->wholeHeight = 0;
+    display->leftLabels->Hide();
+    display->topLabels->Hide();
+    display->scale->Hide();
+    display->layout(false);
+    EXPECT_EQ(display->heatmap->width, 0);
+    EXPECT_EQ(display->heatmap->height, 0);
+    wxBitmap bitmap(20, 20);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        display->renderAll(dc);
+    }
+    EXPECT_EQ(displaytest::nonWhitePixels(bitmap.ConvertToImage(), 0, 0, 20, 20), 0);
+    const std::string path = doctest::testFile("zero.png");
+    std::string out;
+    std::string err;
+    EXPECT_FALSE(save(path, out, err));
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(doctest::countOf(err, "\n"), 1);
+    EXPECT_FALSE(fileExists(path));
+}
+
+TEST_F(Display, AWholeSizeSmallerThanTheStripsClampsTheHeatMap)
+{
+    display->wholeWidth = 120;
+    display->wholeHeight = 30;
+    display->layout(false);
+    EXPECT_EQ(display->heatmap->width, 0);
+    EXPECT_EQ(display->heatmap->height, 0);
+    EXPECT_EQ(display->settings->xBounds, std::vector<int>(7, 0));
+    const wxImage image = renderDisplay();
+    EXPECT_EQ(image.GetWidth(), 120);
+}
+
+TEST_F(Display, ATreeStripOfNoDepthDrawsOnlyItsBackground)
+{
+    display->topTree->Show();
+    display->leftTree->Show();
+    display->topTree->thickness = 0;
+    display->leftTree->thickness = 15; // usable depth 5: a negative height scale
+    display->layout(false);
+    EXPECT_EQ(display->topTree->GetSize().y, 0);
+    const wxImage image = renderDisplay();
+    // The left tree strip, 15 pixels wide along the heat map, is all white.
+    EXPECT_EQ(displaytest::nonWhitePixels(image, 0, 50, 15, 900), 0);
+    const std::string path = doctest::testFile("flat.png");
+    std::string out;
+    std::string err;
+    EXPECT_TRUE(save(path, out, err));
+    // With 50 pixels the tree is drawn.
+    display->leftTree->thickness = 50;
+    display->layout(false);
+    EXPECT_GT(displaytest::nonWhitePixels(renderDisplay(), 0, 50, 50, 900), 0);
+}
+
+TEST_F(Display, APaintOfTheDisplayEqualsItsExport)
+{
+    display->leftTree->Show();
+    display->topTree->Show();
+    display->layout(false);
+    const std::string path = doctest::testFile("same.png");
+    std::string out;
+    std::string err;
+    ASSERT_TRUE(save(path, out, err));
+    wxImage exported;
+    ASSERT_TRUE(exported.LoadFile(path, wxBITMAP_TYPE_PNG));
+    const wxImage painted = renderDisplay();
+    ASSERT_EQ(exported.GetSize(), painted.GetSize());
+    int differing = 0;
+    for (int y = 0; y < painted.GetHeight(); ++y) {
+        for (int x = 0; x < painted.GetWidth(); ++x) {
+            differing += displaytest::rgbAt(painted, x, y) != displaytest::rgbAt(exported, x, y);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+} // namespace

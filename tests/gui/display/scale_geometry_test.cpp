@@ -1,0 +1,117 @@
+// Geometry of the colour legend: steps, tick labels and their positions.
+#include "scale_geometry.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ScaleGeometry, APanel800PixelsHigh)
+{
+    const ScaleGeometry g(100, 800, 10, 200, 10);
+    EXPECT_EQ(g.barRight(), 90);
+    EXPECT_EQ(g.length(), 680);
+    EXPECT_EQ(g.stepHeight(), 4);
+    EXPECT_EQ(g.origin(), 723);
+    EXPECT_EQ(g.stepTop(0), 720);
+    EXPECT_EQ(g.stepTop(200), 43);
+    // The range minimum maps to U, the maximum to U - L.
+    EXPECT_EQ(scaleValueToPixel(0.0, 0.0, 2.0, g.origin(), -g.length()), 723);
+    EXPECT_EQ(scaleValueToPixel(2.0, 0.0, 2.0, g.origin(), -g.length()), 43);
+    EXPECT_EQ(scaleValueToPixel(1.0, 0.0, 2.0, g.origin(), -g.length()), 383);
+}
+
+TEST(ScaleGeometry, StepValuesRunFromTheMinimumToTheMaximum)
+{
+    const ScaleGeometry g(100, 800, 10, 200, 10);
+    EXPECT_EQ(g.stepValue(0, 1.0, 3.0), 1.0);
+    EXPECT_EQ(g.stepValue(100, 1.0, 3.0), 2.0);
+    EXPECT_EQ(g.stepValue(200, 1.0, 3.0), 3.0);
+}
+
+TEST(ScaleGeometry, LabelsAtEveryTenthStepFromZeroUp)
+{
+    const ScaleGeometry g(100, 800, 10, 200, 10);
+    std::vector<wxString> labels;
+    std::vector<double> values;
+    g.collectLabels(0.0, 20.0, "%0.1f", labels, values);
+    ASSERT_EQ(labels.size(), 21u);
+    EXPECT_EQ(labels[0], "0.0");
+    EXPECT_EQ(labels[1], "1.0");
+    EXPECT_EQ(labels[20], "20.0");
+
+    // Negative steps get no label: -1 to 1 is labelled from step 100 up.
+    labels.clear();
+    values.clear();
+    g.collectLabels(-1.0, 1.0, "%0.1f", labels, values);
+    ASSERT_EQ(labels.size(), 11u);
+    EXPECT_EQ(labels.front(), "0.0");
+    EXPECT_EQ(values.front(), 0.0);
+
+    labels.clear();
+    values.clear();
+    g.collectLabels(-3.0, -1.0, "%0.1f", labels, values);
+    EXPECT_TRUE(labels.empty());
+}
+
+TEST(ScaleGeometry, ALabelStepOfZeroLabelsOnlyTheEnds)
+{
+    const ScaleGeometry g(100, 800, 10, 200, 0);
+    std::vector<wxString> labels;
+    std::vector<double> values;
+    g.collectLabels(0.0, 2.0, "%0.1f", labels, values);
+    EXPECT_EQ(labels, (std::vector<wxString>{"0.0", "2.0"}));
+}
+
+TEST(ScaleGeometry, FormatsOutsideTheRuleUseTheDefault)
+{
+    const ScaleGeometry g(100, 800, 10, 200, 100);
+    for (const char* format : {"%n", "%s", "%d", "%0.1f %0.1f", "%ld", "%1000f"}) {
+        SCOPED_TRACE(format);
+        std::vector<wxString> labels;
+        std::vector<double> values;
+        g.collectLabels(0.0, 2.0, format, labels, values);
+        EXPECT_EQ(labels, (std::vector<wxString>{"0.0", "1.0", "2.0"}));
+    }
+    std::vector<wxString> labels;
+    std::vector<double> values;
+    g.collectLabels(0.0, 2.0, "%5.2e%%", labels, values);
+    EXPECT_EQ(labels.back(), "2.00e+00%");
+}
+
+TEST(ScaleLabels, RepeatedTextsAreDrawnOnceAtTheirOwnValue)
+{
+    // A format without decimals over 0 to 2: 0, 0, ..., 1, ..., 2.
+    const ScaleGeometry g(100, 800, 10, 200, 10);
+    std::vector<wxString> labels;
+    std::vector<double> values;
+    g.collectLabels(0.0, 2.0, "%0.0f", labels, values);
+    ASSERT_EQ(labels.size(), 21u);
+    dedupScaleLabels(labels, values);
+    EXPECT_EQ(labels, (std::vector<wxString>{"0", "1", "2"}));
+    EXPECT_EQ(values, (std::vector<double>{0, 1, 2}));
+}
+
+TEST(ScaleLabels, EachTickSitsAtTheValueItShows)
+{
+    std::vector<wxString> labels = {"0.1", "0.1", "0.2", "0.1", " 7e1x", "abc"};
+    std::vector<double> values = {0.123, 0.14, 0.19, 0.1, 70.2, 5};
+    dedupScaleLabels(labels, values);
+    // Only a text equal to the one kept just before it goes.
+    EXPECT_EQ(labels, (std::vector<wxString>{"0.1", "0.2", "0.1", " 7e1x", "abc"}));
+    EXPECT_EQ(values, (std::vector<double>{0.1, 0.2, 0.1, 70, 0}));
+    std::vector<wxString> none;
+    std::vector<double> noValues;
+    dedupScaleLabels(none, noValues);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(ScaleLabels, AnEmptyRangeGivesNoTickPosition)
+{
+    EXPECT_FALSE(scaleValueToPixel(0.0, 0.0, 0.0, 723, -680).has_value());
+    EXPECT_FALSE(scaleValueToPixel(0.0, 2.0, 1.0, 723, -680).has_value());
+    EXPECT_FALSE(scaleValueToPixel(1e308, 0.0, 1e-308, 723, -680).has_value());
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+// The tree strips: what they draw in each view and what a click does to the
+// tree, the orders and the editors' hook.
+#include "show_tree.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "display_settings.h"
+#include "display_window_test.h"
+#include "heatmap.h"
+#include "pop_tree_node.h"
+#include "strip_geometry.h"
+#include "tree_builder.h"
+#include "tree_geometry.h"
+
+using displaytest::DisplayWindowTest;
+using displaytest::rgbAt;
+
+namespace {
+
+class TreeStrip : public DisplayWindowTest {
+  protected:
+    void SetUp() override
+    {
+        displaytest::DataSetFiles other = displaytest::sixInThree(3.0);
+        other.stem = "six2";
+        open(displaytest::sixInThree(), other);
+        display->topTree->Show();
+        display->leftTree->Show();
+        display->layout(false);
+        strip = display->topTree;
+        strip->onReorderRequest = [this](const ReorderRequest& r) { requests.push_back(r); };
+    }
+
+    TreeGeometry geometry() const
+    {
+        const wxSize size = strip->GetSize();
+        return TreeGeometry(size.x, size.y, true, axisExtent(display->settings->xBounds),
+                            display->settings->treePenWidth, first.tree->getRoot()->height);
+    }
+
+    TreePoint pointOf(int id) const
+    {
+        const PopTreeNode* n = first.getNodeList().at(static_cast<std::size_t>(id));
+        return geometry().point(strip->nodePosition(n), n->height);
+    }
+
+    // Columns of the strip holding a grey stub pixel between the leaves'
+    // depth and the inner edge.
+    std::set<int> stubColumns()
+    {
+        const wxImage image = displaytest::drawPanel(strip);
+        const int depth = geometry().usableDepth();
+        std::set<int> columns;
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            for (int y = depth + 2; y < depth + 9; ++y) {
+                if (rgbAt(image, x, y) == "155,155,155") {
+                    columns.insert(x);
+                }
+            }
+        }
+        return columns;
+    }
+
+    ShowTree* strip = nullptr;
+    std::vector<ReorderRequest> requests;
+};
+
+// Node list: leaves A..F are 0..5, then (E,F) 6, (C,D) 7, (A,B) 8,
+// ((C,D),(A,B)) 9 and the root 10.
+constexpr int kRoot = 10;
+constexpr int kInner = 9;
+constexpr int kLeafA = 0;
+
+TEST_F(TreeStrip, ClickingTheRootSwapsItsSubtrees)
+{
+    ASSERT_EQ(first.treeIndOrder, (std::vector<int>{4, 5, 2, 3, 0, 1}));
+    const TreePoint p = pointOf(kRoot);
+    EXPECT_TRUE(strip->clickAt(p.x, p.y));
+    EXPECT_EQ(first.treeIndOrder, (std::vector<int>{2, 3, 0, 1, 4, 5}));
+    EXPECT_TRUE(requests.empty());
+    // The populations follow: (E,F) is now shown last.
+    EXPECT_EQ(first.getPopName(2, true),
+              first.getPopName(first.getPopFromNode(first.getNodeList()[4]), false));
+}
+
+TEST_F(TreeStrip, ClickingWithinNinePixelsOfAnInnerNodeSwapsIt)
+{
+    const TreePoint p = pointOf(kInner);
+    EXPECT_TRUE(strip->clickAt(p.x + 6, p.y - 6)); // 72 < 100
+    EXPECT_EQ(first.treeIndOrder, (std::vector<int>{4, 5, 0, 1, 2, 3}));
+}
+
+TEST_F(TreeStrip, AClickFarFromEveryNodeChangesNothingButStillRecomputes)
+{
+    const TreePoint p = pointOf(kInner);
+    first.treeIndOrder.clear();                 // the recompute restores it
+    EXPECT_TRUE(strip->clickAt(p.x + 10, p.y)); // exactly 100: too far
+    EXPECT_EQ(first.treeIndOrder, (std::vector<int>{4, 5, 2, 3, 0, 1}));
+    EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(TreeStrip, ClickingInsideAPopulationAsksForItsEditor)
+{
+    const TreePoint p = pointOf(kLeafA);
+    EXPECT_TRUE(strip->clickAt(p.x, p.y));
+    ASSERT_EQ(requests.size(), 1u);
+    const int pop = first.getPopFromNode(first.getNodeList()[kLeafA]);
+    EXPECT_FALSE(requests[0].continents);
+    EXPECT_EQ(requests[0].population, pop);
+    EXPECT_EQ(requests[0].title, "Edit population: " + first.getPopName(pop, false));
+    EXPECT_EQ(requests[0].refreshTarget, display);
+    EXPECT_EQ(first.treeIndOrder, (std::vector<int>{4, 5, 2, 3, 0, 1}));
+
+    // Without a hook the click opens nothing and still recomputes.
+    strip->onReorderRequest = nullptr;
+    EXPECT_TRUE(strip->clickAt(p.x, p.y));
+    EXPECT_EQ(requests.size(), 1u);
+}
+
+TEST_F(TreeStrip, ClicksOnTheLeftStripUseTheVerticalPosition)
+{
+    strip = display->leftTree;
+    const wxSize size = strip->GetSize();
+    const PopTreeNode* root = first.tree->getRoot();
+    const TreeGeometry g(size.x, size.y, false, axisExtent(display->settings->yBounds), 1, root->height);
+    const TreePoint p = g.point(strip->nodePosition(root), root->height);
+    EXPECT_TRUE(strip->clickAt(p.x, p.y));
+    EXPECT_EQ(first.treeIndOrder, (std::vector<int>{2, 3, 0, 1, 4, 5}));
+}
+
+TEST_F(TreeStrip, AClickInView104RefreshesTheGrid)
+{
+    display->settings->mainView = 104;
+    display->layout(false);
+    int refreshed = 0;
+    strip->refreshGrid = [&] {
+        ++refreshed;
+        display->updateGrid();
+    };
+    const TreePoint p = pointOf(kRoot);
+    EXPECT_TRUE(strip->clickAt(p.x, p.y));
+    EXPECT_EQ(refreshed, 1);
+    display->settings->mainView = 101;
+    EXPECT_TRUE(strip->clickAt(p.x, p.y));
+    EXPECT_EQ(refreshed, 1);
+}
+
+TEST_F(TreeStrip, StubsReachEveryLeafOutsideView104AndOnlyPopulationsInIt)
+{
+    EXPECT_EQ(stubColumns().size(), 6u);
+    display->settings->mainView = 104;
+    display->layout(false);
+    EXPECT_EQ(stubColumns().size(), 3u);
+}
+
+TEST_F(TreeStrip, NoTreeOrARootWithoutHeightDrawsOnlyTheBackground)
+{
+    EXPECT_GT(displaytest::nonWhitePixels(displaytest::drawPanel(strip), 0, 0, strip->GetSize().x, 50), 0);
+    first.tree->getRoot()->height = 0.0;
+    EXPECT_EQ(displaytest::nonWhitePixels(displaytest::drawPanel(strip), 0, 0, strip->GetSize().x, 50), 0);
+    // A click then hits no node, but the data set still lays its tree out.
+    const TreePoint p = pointOf(kLeafA);
+    EXPECT_TRUE(strip->clickAt(p.x, p.y));
+    EXPECT_TRUE(requests.empty());
+
+    first.clearTree();
+    EXPECT_EQ(displaytest::nonWhitePixels(displaytest::drawPanel(strip), 0, 0, strip->GetSize().x, 50), 0);
+    EXPECT_FALSE(strip->clickAt(p.x, p.y));
+}
+
+class ContinentStrip : public DisplayWindowTest {
+  protected:
+    void SetUp() override
+    {
+        displaytest::DataSetFiles other = displaytest::continents();
+        other.stem = "cont2";
+        open(displaytest::continents(), other);
+        display->topTree->Show();
+        display->layout(false);
+        display->topTree->onReorderRequest = [this](const ReorderRequest& r) { requests.push_back(r); };
+    }
+
+    std::vector<ReorderRequest> requests;
+};
+
+TEST_F(ContinentStrip, AClickBeforeTheLastContinentAsksForTheOrderOfContinents)
+{
+    ASSERT_EQ(first.continentPops.size(), 2u);
+    const std::vector<int> order = first.treeIndOrder;
+    EXPECT_FALSE(display->topTree->clickAt(1, 10));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].continents);
+    EXPECT_EQ(requests[0].title, "Reorder Continents / PCA order");
+    EXPECT_EQ(requests[0].refreshTarget, display->topTree);
+    EXPECT_EQ(first.treeIndOrder, order);
+    // Past the continents the click goes to the tree.
+    EXPECT_TRUE(display->topTree->clickAt(display->heatmap->width - 1, 10));
+    EXPECT_EQ(requests.size(), 1u);
+}
+
+} // namespace
