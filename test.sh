@@ -49,10 +49,7 @@ if [ "$fuzz_failed" -ne 0 ]; then
 fi
 
 cd build
-# A window test has now and then failed once under a loaded virtual display
-# and passed on every rerun; failed tests get one more run, on their own, and
-# only a second failure fails the suite (the first one's output stays above).
-if ! xvfb-run -a ctest --output-on-failure -j"$(karv_jobs)"; then
-    echo "Some tests failed; running the failed ones once more, one at a time:"
-    xvfb-run -a ctest --output-on-failure --rerun-failed
-fi
+# -noreset: by default the virtual display resets itself whenever its last
+# client disconnects and drops any connection that arrives meanwhile, so a
+# window test starting just as the others finished could not open the display.
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j"$(karv_jobs)"
