@@ -56,7 +56,7 @@ void PosteriorCache::reset(int K, bool withLengths)
     lengthTermT_.clear();
     for (std::vector<double>* v :
          {&donorSum_, &colOff_, &colDiag_, &colLgOff_, &colLogN_, &colLogNm1_, &rowRatio_, &rowDeltaP1_,
-          &rowF_, &rowDelta_, &headB_, &headT_, &head_, &accB_, &accLL_, &accLen_, &totalsTerm_})
+          &rowF_, &rowDelta_, &headB_, &headT_, &head_, &accLL_, &accLen_, &totalsTerm_})
         v->clear();
     flagCount_.clear();
     rowDirty_.clear();
@@ -76,7 +76,7 @@ void PosteriorCache::resizeSlotVectors(int newCap)
     donorSum_.resize(n, 0.0);
     flagCount_.resize(n, 0);
     for (std::vector<double>* v : {&colOff_, &colDiag_, &colLgOff_, &colLogN_, &colLogNm1_, &rowRatio_,
-                                   &rowDeltaP1_, &accB_, &accLL_, &accLen_, &totalsTerm_})
+                                   &rowDeltaP1_, &accLL_, &accLen_, &totalsTerm_})
         v->resize(n, 0.0);
     // NaN never compares equal, so a new slot always recomputes these.
     for (std::vector<double>* v : {&rowF_, &rowDelta_, &headB_, &headT_, &head_})
@@ -167,7 +167,7 @@ void PosteriorCache::compactSlots()
     gather(donorSum_, 0.0);
     gather(flagCount_, 0);
     for (std::vector<double>* v : {&colOff_, &colDiag_, &colLgOff_, &colLogN_, &colLogNm1_, &rowRatio_,
-                                   &rowDeltaP1_, &accB_, &accLL_, &accLen_, &totalsTerm_})
+                                   &rowDeltaP1_, &accLL_, &accLen_, &totalsTerm_})
         gather(*v, 0.0);
     for (std::vector<double>* v : {&rowF_, &rowDelta_, &headB_, &headT_, &head_})
         gather(*v, nan);

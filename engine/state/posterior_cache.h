@@ -174,7 +174,6 @@ class PosteriorCache {
     mutable std::vector<double> headT_;      // T_a the head was computed with
     mutable std::vector<double> head_;       // lgamma(B_a) - lgamma(T_a + B_a)
     mutable std::vector<double> totalsTerm_; // totalChunksLL
-    mutable std::vector<double> accB_;       // scratch: B_a
     mutable std::vector<double> accLL_;      // popLL of each slot
     mutable std::vector<double> accLen_;     // lengthLL of each slot
     mutable std::vector<double> mergeCol_;   // scratch of posteriorIfMerged

@@ -9,13 +9,14 @@
 // NaN term; the evaluation then gives nothing, and the State falls back to
 // its plain evaluation, which reports the failure exactly as the plain
 // formula does.
+#include "posterior_cache.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "data.h"
 #include "lgamma_series.h"
-#include "posterior_cache.h"
 #include "state.h"
 
 namespace {
