@@ -13,9 +13,10 @@
 // recording fake in the tests). The overloads that take a parent window and
 // show that dialog are defined with the dialog in the widgets library
 // (document_progress.cpp), so the document itself needs no toolkit; a
-// program that calls them links karv_widgets. Every operation that returns bool catches the
-// errors raised inside it, prints their text and returns false; the small
-// accessors report a bad index on standard error and throw a TextError.
+// program that calls them links karv_widgets. Every operation that returns
+// bool catches the errors raised inside it, prints their text and returns
+// false; the small accessors report a bad index on standard error and throw
+// a TextError.
 //
 // Throughout, N is the number of rows of the copy matrix (super individuals
 // merged), K the number of populations of the shown state.
