@@ -62,9 +62,22 @@ double InputData::getM(int i, int j, int mode, const std::vector<int>& order) co
             if (sepcontscale && covers(indMatrix, d, c)) {
                 return cellOf(indMatrix, d, c);
             }
+            // The heat map asks for every cell on each repaint: the counts
+            // are read in place, and a count of 1 (every ordinary row)
+            // skips its division, which would leave the value as it is.
             const double value = x.at(static_cast<std::size_t>(d)).at(static_cast<std::size_t>(c));
-            return value / static_cast<double>(copyData->getCount(d)) /
-                   static_cast<double>(copyData->getCount(c));
+            const std::vector<int>& counts = copyData->indCounts;
+            const std::size_t ud = static_cast<std::size_t>(d);
+            const std::size_t uc = static_cast<std::size_t>(c);
+            if (ud >= counts.size() || uc >= counts.size()) {
+                throw TextError("Invalid individual count requested!");
+            }
+            const int countD = counts[ud];
+            const int countC = counts[uc];
+            if (countD == 1 && countC == 1) {
+                return value;
+            }
+            return value / static_cast<double>(countD) / static_cast<double>(countC);
         }
         const int count = copyData->getCount(c);
         if (count == 1) {
