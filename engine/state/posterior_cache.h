@@ -96,8 +96,6 @@ class PosteriorCache {
     void markPopDirty(int p);
     // Everything is rescored at the next evaluation.
     void markAllDirty();
-    // The populations are the same, but their order or number changed.
-    void markSumsStale() { sumsValid_ = false; }
     // Whether the cache evaluates the model of s (with reference ref).
     bool applies(const State& s, const State* ref) const;
     // The log posterior of s; nothing where a term is invalid, so that the
