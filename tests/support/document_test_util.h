@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text_test_support.h"
+
 namespace doctest {
 
 // A file name of the running test's own: tests of one binary may run side by
@@ -53,13 +55,6 @@ inline std::string matrixText(const std::vector<std::string>& names,
     return out.str();
 }
 
-inline int countOf(const std::string& text, const std::string& what)
-{
-    int count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-        ++count;
-    }
-    return count;
-}
+using testsupport::countOf;
 
 } // namespace doctest

@@ -1,16 +1,20 @@
 #include "tag_file_reader.h"
 
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
+#include "error_of.h"
 #include "text_error.h"
 
 namespace {
+
+using testsupport::ConsoleCapture;
+using testsupport::errorOf;
 
 // Writes text byte for byte (no line-end translation) and returns the name.
 std::string writeFile(const std::string& name, const std::string& text)
@@ -22,27 +26,15 @@ std::string writeFile(const std::string& name, const std::string& text)
     return name;
 }
 
-std::string throwMessage(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const TextError& error) {
-        return error.what();
-    }
-    return "<nothing thrown>";
-}
-
 using State = TagFileReader::ReaderState;
 
 } // namespace
 
 TEST(TagFileReader, MissingFileReportsAndThrows)
 {
-    testing::internal::CaptureStderr();
-    const std::string message = throwMessage([] { TagFileReader reader("no_such_file.xml"); });
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(message, "Unable to open file");
-    EXPECT_EQ(err, "Can't open input file no_such_file.xml\n");
+    ConsoleCapture console;
+    EXPECT_EQ(errorOf([] { TagFileReader reader("no_such_file.xml"); }), "Unable to open file");
+    EXPECT_EQ(console.errText(), "Can't open input file no_such_file.xml\n");
 }
 
 TEST(TagFileReader, ReadLineSkipsBlankLinesAndTreatsCrAsLineEnd)
@@ -153,19 +145,17 @@ TEST(TagFileReader, GetTagValueOfAnAbsentNameReportsAndStaysGood)
     EXPECT_EQ(reader.readLine(), "<a>1</a>");
     const long long start = reader.position();
 
-    testing::internal::CaptureStdout();
-    const std::string message = throwMessage([&] { reader.getTagValue("zz"); });
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(message, "Tag not found in file!");
-    EXPECT_EQ(out, "Tag <zz> not found in " + name + "\n");
+    ConsoleCapture console;
+    EXPECT_EQ(errorOf([&] { reader.getTagValue("zz"); }), "Tag not found in file!");
+    EXPECT_EQ(console.outText(), "Tag <zz> not found in " + name + "\n");
     EXPECT_TRUE(reader.good());
     EXPECT_EQ(reader.position(), start);
     EXPECT_EQ(reader.readLine(), "<b>2</b>");
 
     // A tag that stands only before the starting position is not found either.
-    testing::internal::CaptureStdout();
+    console.clear();
     EXPECT_THROW(reader.getTagValue("a"), TextError);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Tag <a> not found in " + name + "\n");
+    EXPECT_EQ(console.outText(), "Tag <a> not found in " + name + "\n");
 }
 
 TEST(TagFileReader, TagOnTheLastLineWithoutLineEnd)
@@ -313,7 +303,7 @@ TEST(TagFileReader, ReadtreeExtractsTheNewickText)
 TEST(TagFileReader, ReadtreeWithoutParenthesisThrows)
 {
     TagFileReader reader(writeFile("notree.txt", "<Tree>a;</Tree>\n<b>2</b>\n"));
-    EXPECT_EQ(throwMessage([&] { reader.readtree(-1); }),
+    EXPECT_EQ(errorOf([&] { reader.readtree(-1); }),
               "Error in readtree: <Tree> does not appear to contain a newick tree!");
 }
 

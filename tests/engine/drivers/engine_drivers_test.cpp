@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
 #include "data.h"
+#include "error_of.h"
 #include "mcmc_test_files.h"
 #include "node_support.h"
 #include "pop_tree_node.h"
@@ -21,6 +23,8 @@
 #include "text_error.h"
 
 using namespace mcmctest;
+using testsupport::ConsoleCapture;
+using testsupport::errorOf;
 
 namespace {
 
@@ -119,14 +123,11 @@ TEST(MakeBetaModelParameters, MatrixModelsAppendTheMatrixDividedByC)
 TEST(MakeBetaModelParameters, AnUnreadableMatrixIsThrownNotFatal)
 {
     std::vector<double> params;
-    testing::internal::CaptureStderr();
-    try {
-        makeBetaModelParameters(5, -1, 1.0, params, "no-such-prior.csv", 0, false, false);
-        FAIL() << "no error";
-    } catch (const TextError& e) {
-        EXPECT_STREQ(e.what(), "Error in betamodel creation:Invalid file!");
-    }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error in betamodel creation:Invalid file!\n");
+    ConsoleCapture console;
+    EXPECT_EQ(
+        errorOf([&] { makeBetaModelParameters(5, -1, 1.0, params, "no-such-prior.csv", 0, false, false); }),
+        "Error in betamodel creation:Invalid file!");
+    EXPECT_EQ(console.errText(), "Error in betamodel creation:Invalid file!\n");
 }
 
 // ---- buildTree -------------------------------------------------------------------------
@@ -180,7 +181,7 @@ TEST_F(EngineDriversTest, TypeTwoClimbsByGreedyMergesIntoAFreshBuilder)
 TEST_F(EngineDriversTest, TypeThreeClimbsBySamplerSteps)
 {
     const TreeFixture f;
-    testing::internal::CaptureStdout();
+    ConsoleCapture quiet;
     TreeBuilder fromFile =
         buildTree(runmodel::kTreeFullHillClimb, &f.data, f.path, runmodel::kDefaultTreeTestMax, 200, 1.0, 4.0,
                   kPrior, -1, 1, nullptr, nullptr, true, true, 0, false);
@@ -191,7 +192,6 @@ TEST_F(EngineDriversTest, TypeThreeClimbsBySamplerSteps)
     TreeBuilder given =
         buildTree(runmodel::kTreeFullHillClimb, &f.data, "", runmodel::kDefaultTreeTestMax, 200, 1.0, 4.0,
                   kPrior, -1, 1, std::move(start), nullptr, false, false, 0, false);
-    testing::internal::GetCapturedStdout();
     EXPECT_EQ(fromFile.getState()->numInds(), 6);
     EXPECT_GE(given.getState()->posterior(), before);
 }
@@ -199,31 +199,25 @@ TEST_F(EngineDriversTest, TypeThreeClimbsBySamplerSteps)
 TEST_F(EngineDriversTest, InvalidTreeTypesAndMissingStartsAreThrown)
 {
     const TreeFixture f;
-    testing::internal::CaptureStderr();
-    try {
-        buildTree(4, &f.data, f.path, 10, 10, 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr, true, false, 0,
-                  false);
-        FAIL() << "no error";
-    } catch (const TextError& e) {
-        EXPECT_STREQ(e.what(), "Invalid tree type (-T option): 4");
-    }
-    try {
-        buildTree(0, &f.data, f.path, 10, 10, 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr, false, false, 0,
-                  false);
-        FAIL() << "no error";
-    } catch (const TextError& e) {
-        EXPECT_STREQ(e.what(), "Invalid tree type (-t option).");
-    }
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "Invalid tree type (-T option): 4\nInvalid tree type (-t option).\n");
+    ConsoleCapture console;
+    EXPECT_EQ(errorOf([&] {
+                  buildTree(4, &f.data, f.path, 10, 10, 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr, true,
+                            false, 0, false);
+              }),
+              "Invalid tree type (-T option): 4");
+    EXPECT_EQ(errorOf([&] {
+                  buildTree(0, &f.data, f.path, 10, 10, 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr, false,
+                            false, 0, false);
+              }),
+              "Invalid tree type (-t option).");
+    EXPECT_EQ(console.errText(), "Invalid tree type (-T option): 4\nInvalid tree type (-t option).\n");
     EXPECT_THROW(buildTree(runmodel::kTreeObserved, &f.data, f.path, 10, 10, 1.0, 4.0, kPrior, -1, 1, nullptr,
                            nullptr, false, false, 0, false),
                  TextError);
-    testing::internal::CaptureStderr();
+    console.clear();
     EXPECT_THROW(buildTree(runmodel::kTreeObserved, &f.data, "no-such.mcmc.xml", 10, 10, 1.0, 4.0, kPrior, -1,
                            1, nullptr, nullptr, true, false, 0, false),
                  TextError);
-    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(EngineDriversTest, AFailingClimbIsPrintedAndThrown)
@@ -233,11 +227,11 @@ TEST_F(EngineDriversTest, AFailingClimbIsPrintedAndThrown)
     auto start = std::make_unique<State>(
         State::StateFromText(&f.data, "(a,b,c)(d,e,f)", kPrior, 1.0, 4, false, 1.0, nullptr, -1, 1));
     const Data other = blockData({0, 0, 1, 1}, 40, 2);
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_THROW(buildTree(runmodel::kTreeMergeClimb, &other, "", 10, 10, 1.0, 4.0, kPrior, -1, 1,
                            std::move(start), nullptr, false, false, 0, false),
                  TextError);
-    EXPECT_NE(testing::internal::GetCapturedStdout(), "");
+    EXPECT_NE(console.outText(), "");
 }
 
 // ---- The document's flow on simulated data -----------------------------------------
@@ -273,14 +267,13 @@ TEST_F(EngineDriversTest, DefaultTreeOfASampleSeparatesTheContinents)
     using namespace runmodel;
     std::vector<double> prior;
     makeBetaModelParameters(kBetaModel, kDataType, kDefaultCFactor, prior, "", 0, true, true);
-    testing::internal::CaptureStdout();
+    ConsoleCapture quiet;
     TreeBuilder tree =
         buildTree(kDefaultTreeType, &data, path, kDefaultTreeTestMax, 500, kDefaultCFactor, kBetaModel, prior,
                   kDataType, kCopyModel, nullptr, nullptr, true, false, 0, false);
     tree.mergeRun(nullptr, false, 1);
     TagFileReader reader(path);
     const NodeSupport support(&data, &reader, tree.getNodes(), false);
-    testing::internal::GetCapturedStdout();
 
     const PopTreeNode* root = tree.getRoot();
     ASSERT_NE(root->left, nullptr);
@@ -308,12 +301,11 @@ TEST_F(EngineDriversTest, GlobalRunWritesTheHeaderCommentAndRecords)
     const Data data = blockData({0, 0, 1, 1}, 40, 2);
     auto state = std::make_unique<State>(State::StateRandom(&data, -1, kPrior, 1.0, 4, 1.0, nullptr, -1, 1));
     std::ostringstream out;
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     McmcSampler sampler =
         GlobalRunMCMC(&data, std::move(state), out, 10, 20, 5, "a test", -1, nullptr, 0.0, false, true);
-    const std::string console = testing::internal::GetCapturedStdout();
-    EXPECT_NE(console.find("BURN IN PHASE\n"), std::string::npos);
-    EXPECT_NE(console.find("MCMC PHASE\n"), std::string::npos);
+    EXPECT_NE(console.outText().find("BURN IN PHASE\n"), std::string::npos);
+    EXPECT_NE(console.outText().find("MCMC PHASE\n"), std::string::npos);
     const std::string text = out.str();
     EXPECT_NE(text.find("<runtype>MCMC</runtype>\n<inflation>1</inflation>\n<burnin>10</burnin>\n"
                         "<mcmclength>20</mcmclength>\n<skip>5</skip>\n"),
@@ -332,10 +324,10 @@ TEST_F(EngineDriversTest, GlobalRunRefusesASkipBelowOneBeforeWriting)
     const Data data = blockData({0, 0, 1, 1}, 40, 2);
     auto state = std::make_unique<State>(State::StateRandom(&data, -1, kPrior, 1.0, 4, 1.0, nullptr, -1, 1));
     std::ostringstream out;
-    testing::internal::CaptureStderr();
+    ConsoleCapture console;
     EXPECT_THROW(GlobalRunMCMC(&data, std::move(state), out, 10, 20, 0, "", -1, nullptr, 0.0, false, false),
                  TextError);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = console.errText();
     EXPECT_EQ(err.rfind("Error in GlobalRunMCMC:", 0), 0u);
     EXPECT_EQ(out.str(), "");
 }

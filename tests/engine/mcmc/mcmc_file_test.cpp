@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "console_capture.h"
 #include "data.h"
+#include "error_of.h"
 #include "mcmc_file.h"
 #include "mcmc_sampler.h"
 #include "mcmc_test_files.h"
@@ -27,6 +29,8 @@ using mcmctest::fileLines;
 using mcmctest::makeData;
 using mcmctest::writeMcmcFile;
 using mcmctest::writeTextFile;
+using testsupport::ConsoleCapture;
+using testsupport::errorOf;
 
 const std::vector<std::vector<double>> kFive = {
     {0, 5, 4, 1, 0}, {6, 0, 5, 0, 1}, {4, 6, 0, 1, 1}, {1, 0, 1, 0, 5}, {0, 1, 1, 6, 0},
@@ -201,10 +205,9 @@ TEST(McmcFile, ChunkLengthAndTotalLinesFollowTheDataType)
     const Data data = makeData(kFive);
     // Chunk lengths: the data double as their own length matrix.
     const std::vector<double> lengthPrior = {-0.3, -0.5, 1, 1, -1, -2, -3, -4, 1, 1, 1, 1};
-    testing::internal::CaptureStdout(); // building the length sums reports each pair
+    ConsoleCapture quiet; // building the length sums reports each pair
     McmcSampler lengths(&data, State::StateRandom(&data, -1, lengthPrior, 1.0, 4, 1.0, &data, 1, 1), nullptr,
                         1, 0.0, false);
-    testing::internal::GetCapturedStdout();
     std::ostringstream a;
     lengths.writeIteration(a, 0);
     const std::vector<std::string> la = splitLines(a.str());
@@ -236,14 +239,9 @@ TEST(McmcFile, RecordIsComputedBeforeItIsWritten)
     McmcSampler sampler(&data, State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1),
                         nullptr, 4, 0.0, false);
     std::ostringstream out;
-    testing::internal::CaptureStderr();
-    try {
-        sampler.writeIteration(out, 0);
-        ADD_FAILURE() << "record written without its parameters";
-    } catch (const TextError& e) {
-        EXPECT_STREQ(e.what(), "Invalid parameter requested!");
-    }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "i=0\n");
+    ConsoleCapture console;
+    EXPECT_EQ(errorOf([&] { sampler.writeIteration(out, 0); }), "Invalid parameter requested!");
+    EXPECT_EQ(console.errText(), "i=0\n");
     EXPECT_EQ(out.str(), "");
 }
 
@@ -329,9 +327,7 @@ TEST(McmcFile, RunIsReproducibleAndIgnoresGslRngSeed)
     initRng(false);
     documentRun(data, "second.mcmc", 2000, 3000, 10);
     setenv("GSL_RNG_SEED", "123456", 1);
-    testing::internal::CaptureStderr(); // the library echoes the variable
-    initRng(false);
-    testing::internal::GetCapturedStderr();
+    initRng(false); // the library echoes the variable on the C stream
     documentRun(data, "seeded.mcmc", 2000, 3000, 10);
     unsetenv("GSL_RNG_SEED");
     seedRng(987654321UL, false);
@@ -442,9 +438,9 @@ TEST(McmcFile, HeaderReaderTakesEveryTagThatIsThere)
         }
         TagFileReader reader(path);
         McmcHeader header = before;
-        testing::internal::CaptureStdout(); // "Tag <name> not found in ..." lines
+        ConsoleCapture console; // "Tag <name> not found in ..." lines
         const std::vector<std::string> missing = readMcmcHeaderValues(reader, header);
-        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string printed = console.outText();
         EXPECT_EQ(missing, c.missing);
         EXPECT_EQ(header.inflation, c.expected.inflation);
         EXPECT_EQ(header.burnin, c.expected.burnin);
@@ -508,11 +504,9 @@ TEST(ReadMcmcHeader, AMissingValueKeepsItsOldValueAndTheOthersAreTaken)
     double inflation = 0;
     int burnin = -7, length = 0, skip = 0;
     std::string name;
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_FALSE(readMcmcHeader(path, inflation, burnin, length, skip, name));
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Headers missing from output file.\n");
+    EXPECT_EQ(console.errText(), "Headers missing from output file.\n");
     EXPECT_DOUBLE_EQ(inflation, 0.5);
     EXPECT_EQ(burnin, -7);
     EXPECT_EQ(length, 30);
@@ -529,12 +523,9 @@ TEST(ReadMcmcHeader, AMissingFileNameOnlyWarns)
     double inflation = 0;
     int burnin = 0, length = 0, skip = 0;
     std::string name = "kept";
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_TRUE(readMcmcHeader(path, inflation, burnin, length, skip, name));
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "WARNING: No data file name stored in the output file.\n");
+    EXPECT_EQ(console.errText(), "WARNING: No data file name stored in the output file.\n");
     EXPECT_EQ(name, "kept");
     EXPECT_EQ(burnin, 1);
 }
@@ -544,9 +535,8 @@ TEST(ReadMcmcHeader, AnUnopenableFileThrows)
     double inflation = 0;
     int burnin = 0, length = 0, skip = 0;
     std::string name;
-    testing::internal::CaptureStderr();
+    ConsoleCapture console;
     EXPECT_THROW(readMcmcHeader("no-such.mcmc.xml", inflation, burnin, length, skip, name), TextError);
-    testing::internal::GetCapturedStderr();
 }
 
 // ------------------------------------------------------------- record loop
@@ -582,7 +572,7 @@ TEST(McmcFile, RecordLoopVisitsEveryRecordInFileOrder)
         TagFileReader reader(path);
         std::vector<std::string> numbers;
         std::vector<int> indexes;
-        testing::internal::CaptureStdout(); // "Tag <Number> not found" for the cut record
+        ConsoleCapture console; // "Tag <Number> not found" for the cut record
         const int count = forEachIterationRecord(reader, [&](int i) {
             indexes.push_back(i);
             // The reader stands on the record's own "<Iteration>" line.
@@ -597,7 +587,6 @@ TEST(McmcFile, RecordLoopVisitsEveryRecordInFileOrder)
             }
             numbers.push_back(number);
         });
-        testing::internal::GetCapturedStdout();
         EXPECT_EQ(count, static_cast<int>(c.numbers.size()));
         EXPECT_EQ(numbers, c.numbers);
         std::vector<int> expectedIndexes(c.numbers.size());

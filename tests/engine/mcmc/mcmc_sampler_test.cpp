@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data.h"
+#include "error_of.h"
 #include "mcmc_sampler.h"
 #include "mcmc_test_support.h"
 #include "rng.h"
@@ -20,6 +21,7 @@
 namespace {
 
 using mcmctest::makeData;
+using testsupport::errorOf;
 
 const std::vector<double> kDefaultPrior = runmodel::defaultHyperprior();
 const std::vector<double> kFixedPrior = {-0.3, -0.5, 1.0, 1.0};
@@ -512,12 +514,8 @@ TEST(McmcSampler, HyperparameterMovesCheckTheirIndexAndBlocks)
         McmcSampler sampler(&data, State::StateRandom(&data, -1, prior, 1.0, 4, 1.0, nullptr, 4, 1), nullptr,
                             4, 0.0, false);
         for (const int index : {-1, 3}) {
-            try {
-                sampler.moveTotalHyper(index);
-                ADD_FAILURE() << "index " << index << " accepted";
-            } catch (const TextError& e) {
-                EXPECT_STREQ(e.what(), "Invalid parameter requested!");
-            }
+            SCOPED_TRACE("index " + std::to_string(index));
+            EXPECT_EQ(errorOf([&] { sampler.moveTotalHyper(index); }), "Invalid parameter requested!");
         }
     }
     {
@@ -527,12 +525,7 @@ TEST(McmcSampler, HyperparameterMovesCheckTheirIndexAndBlocks)
                             0.0, false);
         const double f = sampler.getState().F[0];
         const double d = sampler.getState().delta[0];
-        try {
-            sampler.hyperStep();
-            ADD_FAILURE() << "short hyperprior accepted";
-        } catch (const TextError& e) {
-            EXPECT_STREQ(e.what(), "Error in getLengthHyperPrior: too short!");
-        }
+        EXPECT_EQ(errorOf([&] { sampler.hyperStep(); }), "Error in getLengthHyperPrior: too short!");
         EXPECT_EQ(sampler.getState().F[0], f);
         EXPECT_EQ(sampler.getState().delta[0], d);
     }

@@ -83,13 +83,12 @@ TEST(StateRandom, RefusesPopulationCountsBelowOne)
     Data data(randomMatrix(3, 5), names(3));
     for (const int K : {0, -3, -10}) {
         SCOPED_TRACE(K);
-        EXPECT_EQ("Bad initial population!", thrownText([&] {
-                      State::StateRandom(&data, K, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
-                  }));
+        EXPECT_EQ("Bad initial population!",
+                  errorOf([&] { State::StateRandom(&data, K, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1); }));
     }
     Data empty(Matrix{}, {});
     EXPECT_EQ("Bad initial population!",
-              thrownText([&] { State::StateRandom(&empty, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1); }));
+              errorOf([&] { State::StateRandom(&empty, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1); }));
 }
 
 TEST(StateConstruction, RefusesACFactorThatIsNotAFiniteNumberAboveZero)
@@ -98,7 +97,7 @@ TEST(StateConstruction, RefusesACFactorThatIsNotAFiniteNumberAboveZero)
     for (const double c : {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
         SCOPED_TRACE(c);
         EXPECT_EQ("State creation error: the c factor must be a finite number above 0!",
-                  thrownText([&] { State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, c, nullptr, -1, 1); }));
+                  errorOf([&] { State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, c, nullptr, -1, 1); }));
     }
 }
 
@@ -109,7 +108,7 @@ TEST(StateConstruction, RefusesMissingOrSmallChunkLengthData)
     const std::vector<double> prior{-0.5, -0.2, 1, 1, -1, -1, -1, -1, 1, 1, 1, 1};
     for (const Data* lengths : {static_cast<const Data*>(nullptr), static_cast<const Data*>(&small)}) {
         EXPECT_EQ("State creation error: chunk-length data missing or smaller than the copy data!",
-                  thrownText([&] { State::StateRandom(&data, -1, prior, 1.0, 4, 1.0, lengths, 1, 1); }));
+                  errorOf([&] { State::StateRandom(&data, -1, prior, 1.0, 4, 1.0, lengths, 1, 1); }));
     }
 }
 
@@ -118,12 +117,12 @@ TEST(StateAccess, GetPopRefusesUnknownIndividuals)
     Data data(randomMatrix(3, 8), names(3));
     const State s = State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
     for (const int i : {3, -1}) {
-        Capture err(std::cerr);
-        EXPECT_EQ("Invalid individual requested in getPop", thrownText([&] { s.getPop(i); }));
-        EXPECT_EQ("Individual " + std::to_string(i) + " not recognised in getPop!\n", err.text());
+        ConsoleCapture err;
+        EXPECT_EQ("Invalid individual requested in getPop", errorOf([&] { s.getPop(i); }));
+        EXPECT_EQ("Individual " + std::to_string(i) + " not recognised in getPop!\n", err.errText());
     }
-    EXPECT_EQ("Error in getindinp: invalid index!", thrownText([&] { s.getindinp(3); }));
-    EXPECT_EQ("Error in getindinp: invalid index!", thrownText([&] { s.getindinp(-1); }));
+    EXPECT_EQ("Error in getindinp: invalid index!", errorOf([&] { s.getindinp(3); }));
+    EXPECT_EQ("Error in getindinp: invalid index!", errorOf([&] { s.getindinp(-1); }));
 }
 
 TEST(StateAccess, SumXPopsOfSingletonsIsTheScaledCount)
@@ -177,9 +176,9 @@ TEST(StateAccess, SetDataRebuildsEveryCache)
     expectSamePosterior(fresh.posterior(), s.posterior());
     const double before = s.posterior();
     EXPECT_EQ("State error: the new data do not have the state's number of rows!",
-              thrownText([&] { s.setData(&first, nullptr); }));
+              errorOf([&] { s.setData(&first, nullptr); }));
     EXPECT_EQ("State error: the new data do not have the state's number of rows!",
-              thrownText([&] { s.setData(&third, nullptr); }));
+              errorOf([&] { s.setData(&third, nullptr); }));
     EXPECT_EQ(&second, s.getData());
     EXPECT_EQ(before, s.posterior());
     expectConsistent(s);
@@ -241,16 +240,16 @@ TEST(StateBeta, ModelsOneAndTwo)
             EXPECT_DOUBLE_EQ(two.getBeta(0, 0), two.getBeta(a, b));
         }
     EXPECT_NEAR(0.8, two.getBeta(1, 2), 1e-15);
-    EXPECT_EQ("Error in getBeta!", thrownText([&] { two.getBeta(0, -1); }));
+    EXPECT_EQ("Error in getBeta!", errorOf([&] { two.getBeta(0, -1); }));
 }
 
 TEST(StateBeta, SumPriorXabWithoutAPriorMatrix)
 {
     Data data(randomMatrix(4, 17), names(4));
     const State s = State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
-    Capture out(std::cout);
-    EXPECT_EQ("copyprior is of wrong size!  Is it initialized?", thrownText([&] { s.sumPriorXab(0, 1); }));
-    EXPECT_EQ("sumPriorXab:0<4!\n", out.text());
+    ConsoleCapture out;
+    EXPECT_EQ("copyprior is of wrong size!  Is it initialized?", errorOf([&] { s.sumPriorXab(0, 1); }));
+    EXPECT_EQ("sumPriorXab:0<4!\n", out.outText());
 }
 
 TEST(StateBeta, SumPriorXabAddsTheMembersPairs)
@@ -269,10 +268,10 @@ TEST(StateBeta, InvalidModelsAndIndices)
 {
     Data data(randomMatrix(3, 19), names(3));
     const State s = State::StateRandom(&data, -1, kFixedPrior, 1.0, 7, 1.0, nullptr, -1, 1);
-    EXPECT_EQ("Error in getBeta: invalid beta model", thrownText([&] { s.getBeta(0, 1); }));
-    EXPECT_EQ("Error in getBeta: invalid beta model", thrownText([&] { s.posterior(); }));
+    EXPECT_EQ("Error in getBeta: invalid beta model", errorOf([&] { s.getBeta(0, 1); }));
+    EXPECT_EQ("Error in getBeta: invalid beta model", errorOf([&] { s.posterior(); }));
     const State four = State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
-    EXPECT_EQ("Error in getBeta: invalid population index!", thrownText([&] { four.getBeta(0, 3); }));
+    EXPECT_EQ("Error in getBeta: invalid population index!", errorOf([&] { four.getBeta(0, 3); }));
 }
 
 } // namespace

@@ -127,10 +127,10 @@ TEST(StatePosterior, AnEmptyPopulationFailsInLgamma)
     s.posterior();
     s.moveInd(2, 0); // population 2 is now empty
     for (const bool cached : {true, false}) {
-        Capture err(std::cerr);
+        ConsoleCapture err;
         EXPECT_EQ("lgamma function failed with wrong input",
-                  thrownText([&] { cached ? s.posterior() : s.posteriorPlain(); }));
-        EXPECT_EQ("Lgamma error: z=0\n", err.text());
+                  errorOf([&] { cached ? s.posterior() : s.posteriorPlain(); }));
+        EXPECT_EQ("Lgamma error: z=0\n", err.errText());
     }
     s.removePop(2, -1);
     expectSamePosterior(s.posteriorPlain(), s.posterior());
@@ -142,7 +142,7 @@ TEST(StatePosterior, ChunkLengthPairTerm)
     Data lengths(randomMatrix(3, 8), names(3));
     const std::vector<double> prior{-0.4, -0.3, 1, 1, -2, -3, -0.5, -0.25, 1, 1, 1, 1};
     State s = [&] {
-        Capture quiet(std::cout);
+        ConsoleCapture quiet;
         return State::StateFromText(&data, "(I0,I2)(I1)", prior, 1.0, 4, false, 2.0, &lengths, 1, 1);
     }();
     const auto& x = data.copyMatrix;
@@ -202,9 +202,9 @@ TEST(StatePosterior, TotalChunksTerm)
     EXPECT_NEAR(expected, s.totalChunksLL(0), 1e-9 * std::fabs(expected));
     expectSamePosterior(s.posteriorPlain(), s.posterior());
     s.meanmuParams.pop_back();
-    Capture err(std::cerr);
-    EXPECT_EQ("Invalid parameter requested!", thrownText([&] { s.totalChunksLL(0); }));
-    EXPECT_EQ("i=2\n", err.text());
+    ConsoleCapture err;
+    EXPECT_EQ("Invalid parameter requested!", errorOf([&] { s.totalChunksLL(0); }));
+    EXPECT_EQ("i=2\n", err.errText());
 }
 
 TEST(StatePosterior, HyperparameterWritesAreSeenByTheCache)
@@ -370,12 +370,12 @@ TEST_F(StateDiagnostics, TrianglesFromDistances)
 
 TEST_F(StateDiagnostics, ApproxPopLLReportsEachPair)
 {
-    Capture out(std::cout);
+    ConsoleCapture out;
     const double score = s.approxPopLL(1);
     // Population 1 = {C}, T = 22: b = 0: X = 22, P = 1, 22 log(1/2).
     EXPECT_DOUBLE_EQ(22 * std::log(0.5), score);
-    EXPECT_NE(std::string::npos, out.text().find("Approx LL for pop 1,0 = "));
-    EXPECT_NE(std::string::npos, out.text().find("Approx LL for pop 1 = "));
+    EXPECT_NE(std::string::npos, out.outText().find("Approx LL for pop 1,0 = "));
+    EXPECT_NE(std::string::npos, out.outText().find("Approx LL for pop 1 = "));
 }
 
 TEST_F(StateDiagnostics, PrintDumpsThePartition)

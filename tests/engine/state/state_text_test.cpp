@@ -53,10 +53,7 @@ TEST_F(PopulationString, ReadsBackWhatItWrote)
 {
     Data big(randomMatrix(12, 2), names(12, "ind"));
     for (unsigned seed = 0; seed < 5; ++seed) {
-        {
-            Capture quiet(std::cout);
-            initRng(false);
-        }
+        seedQuietly();
         for (unsigned k = 0; k < seed; ++k)
             runifOpen();
         const State s = State::StateRandom(&big, 4, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
@@ -99,33 +96,32 @@ TEST_F(PopulationString, RefusesUnknownNames)
         {"(P, R)(Q)(S)", " R"}, {"(P,R)()(Q)(S)", ""}, {"(p,R)(Q)(S)", "p"}, {"(P,R)(Q)(S:0.1)", "S:0.1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
-        Capture err(std::cerr);
-        EXPECT_EQ("State creation error: name not found!", thrownText([&] { fromText(c.first); }));
-        EXPECT_EQ("Individual " + c.second + " not recognised!\nOptions are: P Q R S \n", err.text());
+        ConsoleCapture err;
+        EXPECT_EQ("State creation error: name not found!", errorOf([&] { fromText(c.first); }));
+        EXPECT_EQ("Individual " + c.second + " not recognised!\nOptions are: P Q R S \n", err.errText());
     }
 }
 
 TEST_F(PopulationString, RefusesAnIndividualListedNowhere)
 {
-    Capture err(std::cerr);
-    EXPECT_EQ("State creation error", thrownText([&] { fromText("(P,R)(Q)"); }));
-    EXPECT_EQ("Error: Individual 3 named S not found in state input string.\n", err.text());
+    ConsoleCapture err;
+    EXPECT_EQ("State creation error", errorOf([&] { fromText("(P,R)(Q)"); }));
+    EXPECT_EQ("Error: Individual 3 named S not found in state input string.\n", err.errText());
 }
 
 TEST_F(PopulationString, RefusesAnIndividualListedTwice)
 {
-    Capture err(std::cerr);
-    EXPECT_EQ("State creation error: individual listed twice!",
-              thrownText([&] { fromText("(P,R)(Q,P)(S)"); }));
-    EXPECT_EQ("Individual P is listed twice in the state input string!\n", err.text());
+    ConsoleCapture err;
+    EXPECT_EQ("State creation error: individual listed twice!", errorOf([&] { fromText("(P,R)(Q,P)(S)"); }));
+    EXPECT_EQ("Individual P is listed twice in the state input string!\n", err.errText());
 }
 
 TEST_F(PopulationString, RefusesANameBeforeTheFirstGroup)
 {
     for (const std::string text : {"P,R(Q)(S)", ",P(R)(Q)(S)"}) {
         SCOPED_TRACE(text);
-        Capture err(std::cerr);
-        EXPECT_EQ("State creation error: name outside a population!", thrownText([&] { fromText(text); }));
+        ConsoleCapture err;
+        EXPECT_EQ("State creation error: name outside a population!", errorOf([&] { fromText(text); }));
     }
 }
 
@@ -134,7 +130,7 @@ TEST_F(PopulationString, SetFromStringOnALiveStateIsAllOrNothing)
     State s = fromText("(P,R)(Q)(S)");
     const double before = s.posterior();
     {
-        Capture err(std::cerr);
+        ConsoleCapture err;
         EXPECT_THROW(s.setFromString("(P,R)(Q,R)(S)"), TextError);
     }
     EXPECT_EQ((std::vector<std::vector<int>>{{0, 2}, {1}, {3}}), s.indinp());
@@ -213,16 +209,10 @@ TEST_F(IterationRecord, LeavesTheReaderWhereItWas)
 TEST_F(IterationRecord, ModelThreeKeepsTheRecordsListsWithoutDrawing)
 {
     const std::string file = recordFile("rec3.txt", "<delta>0.5,0.25,0.125</delta>\n<F>0.1,0.2,0.3</F>\n");
-    {
-        Capture quiet(std::cout);
-        initRng(false);
-    }
+    seedQuietly();
     const State s = fromRecord(file, true, 3);
     const double next = runifOpen();
-    {
-        Capture quiet(std::cout);
-        initRng(false);
-    }
+    seedQuietly();
     EXPECT_EQ(next, runifOpen());
     EXPECT_EQ((std::vector<double>{0.1, 0.2, 0.3}), s.F);
     EXPECT_EQ((std::vector<double>{0.5, 0.25, 0.125}), s.delta);
@@ -259,7 +249,7 @@ TEST_F(IterationRecord, RefusesMissingOrOutOfRangeValues)
         const std::string file = recordFile("bad" + std::to_string(k++) + ".txt", c.values);
         TagFileReader reader(file);
         reader.findTag("<Iteration>");
-        EXPECT_EQ(c.message, thrownText([&] {
+        EXPECT_EQ(c.message, errorOf([&] {
                       State::StateFromIteration(&data, &reader, kFixedPrior, 2.0, c.model, 1.0, true, nullptr,
                                                 -1, 1);
                   }));
@@ -282,9 +272,9 @@ TEST_F(IterationRecord, RefusedRecordLeavesALiveStateAsItWas)
 TEST_F(IterationRecord, ARecordWithoutPopulationStringFailsAtRowZero)
 {
     const std::string file = recordFile("nopop.txt", "<alpha>1</alpha>\n", "<K>3</K>");
-    Capture err(std::cerr);
-    EXPECT_EQ("State creation error", thrownText([&] { fromRecord(file, false); }));
-    EXPECT_EQ("Error: Individual 0 named P not found in state input string.\n", err.text());
+    ConsoleCapture err;
+    EXPECT_EQ("State creation error", errorOf([&] { fromRecord(file, false); }));
+    EXPECT_EQ("Error: Individual 0 named P not found in state input string.\n", err.errText());
 }
 
 TEST_F(IterationRecord, StateFromTextReadsTheLastLineWithAParenthesis)
@@ -295,17 +285,17 @@ TEST_F(IterationRecord, StateFromTextReadsTheLastLineWithAParenthesis)
 
     writeFile("tree.txt", "<Pop>(P,Q)(R,S)</Pop>\n<Tree>((P:0.1,Q:0.1):1,(R:0.1,S:0.1):1);</Tree>\n");
     {
-        Capture err(std::cerr);
-        EXPECT_EQ("State creation error: name not found!", thrownText([&] {
+        ConsoleCapture err;
+        EXPECT_EQ("State creation error: name not found!", errorOf([&] {
                       State::StateFromText(&data, "tree.txt", kFixedPrior, 1.0, 4, true, 1.0, nullptr, -1, 1);
                   }));
     }
-    EXPECT_EQ("Invalid file!", thrownText([&] {
+    EXPECT_EQ("Invalid file!", errorOf([&] {
                   State::StateFromText(&data, "no_such_file.txt", kFixedPrior, 1.0, 4, true, 1.0, nullptr, -1,
                                        1);
               }));
     writeFile("flat.txt", "no groups\nat all\n");
-    EXPECT_EQ("Population tag not found!", thrownText([&] {
+    EXPECT_EQ("Population tag not found!", errorOf([&] {
                   State::StateFromText(&data, "flat.txt", kFixedPrior, 1.0, 4, true, 1.0, nullptr, -1, 1);
               }));
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
 #include "data.h"
 #include "mcmc_test_files.h"
 #include "rng.h"
@@ -17,6 +18,8 @@
 using namespace mcmctest;
 
 namespace {
+
+using testsupport::ConsoleCapture;
 
 const std::vector<double> kPrior = runmodel::defaultHyperprior();
 
@@ -96,9 +99,9 @@ TEST_F(InfExtract2Test, TiesKeepTheEarlierRecord)
     TagFileReader reader(
         writeMcmcFile("tie.mcmc.xml",
                       {{"(a)(b)(c)(d)"}, {"(a,b)(c,d)", 0, 1, 0.5, 1, 1}, {"(a,b)(c,d)", 0, 1, 0.5, 1, 2}}));
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     InfExtract2 search(&data, &reader, kPrior, 1.0, 4, 1.0, true, nullptr, -1, 1);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = console.outText();
     EXPECT_EQ(search.getBestIndex(), 1);
     EXPECT_EQ(out.rfind("Creating highest posterior state...\n", 0), 0u);
     EXPECT_NE(out.find("Best state is 1 with posterior "), std::string::npos);
@@ -110,9 +113,9 @@ TEST_F(InfExtract2Test, AFileWithoutRecordsGivesItsSingleState)
 {
     const Data data = blockData({0, 0, 1, 1}, 40, 2);
     TagFileReader reader(writeTextFile("single.txt", "<Pop>(a,b)(c,d)</Pop>\n"));
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     InfExtract2 search(&data, &reader, kPrior, 1.0, 4, 1.0, true, nullptr, -1, 1);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = console.outText();
     EXPECT_EQ(out, "Creating highest posterior state...\nInfExtract2: Extracting single population\ndone\n");
     ASSERT_NE(search.getBestState(), nullptr);
     EXPECT_EQ(partitionOf(*search.getBestState()), "<Pop>(a,b)(c,d)</Pop>\n");

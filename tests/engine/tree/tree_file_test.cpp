@@ -1,6 +1,8 @@
 // The tree file: header, footer, the state-and-tree block written and read
 // back (also from inside another tagged file), loadTreeFile and the write
 // failures.
+#include "console_capture.h"
+#include "error_of.h"
 #include "tree_file.h"
 
 #include <cmath>
@@ -25,6 +27,8 @@
 
 using mcmctest::blockData;
 using mcmctest::writeTextFile;
+using testsupport::ConsoleCapture;
+using testsupport::errorOf;
 
 namespace {
 
@@ -144,12 +148,7 @@ TEST_F(TreeFileTest, FailedWritesAreReported)
     const auto expectWriteError = [](const char* name, auto&& write) {
         SCOPED_TRACE(name);
         std::ofstream closed; // never opened: every write fails
-        try {
-            write(closed);
-            ADD_FAILURE() << "no error";
-        } catch (const TextError& e) {
-            EXPECT_STREQ(e.what(), "Error writing the tree file!");
-        }
+        EXPECT_EQ(errorOf([&] { write(closed); }), "Error writing the tree file!");
     };
     expectWriteError("header",
                      [](std::ostream& out) { writeTreeFileHeader(out, "MergeTree", 1, 1, "", "", 1); });
@@ -223,9 +222,9 @@ TEST_F(TreeFileTest, AMissingValueIsReportedAndTheReaderStaysWhereItWas)
                                   "</Iteration>\n</kvgui_settings>\n");
     TagFileReader reader(path);
     const long long at = reader.findTag("</values>");
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_THROW(readStateAndTree(reader, at), TextError);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Tag <Tree> not found in " + path + "\n");
+    EXPECT_EQ(console.outText(), "Tag <Tree> not found in " + path + "\n");
     EXPECT_TRUE(reader.good());
     EXPECT_EQ(reader.position(), at);
 }
@@ -260,11 +259,8 @@ TEST_F(TreeFileTest, LoadTreeFileFailures)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = writeTextFile("bad.tree.xml", c.text);
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
+        ConsoleCapture console;
         EXPECT_THROW(loadTreeFile(path, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false), TextError);
-        testing::internal::GetCapturedStderr();
-        testing::internal::GetCapturedStdout();
     }
 }
 
@@ -287,14 +283,12 @@ TEST_F(TreeFileTest, ArgumentsAreCheckedBeforeTheFileIsOpened)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::internal::CaptureStderr();
-        try {
-            loadTreeFile("no-such.tree.xml", c.data, 1.0, 1.0, c.betaModel, kPrior, -1, 1, false);
-            ADD_FAILURE() << "no error";
-        } catch (const TextError& e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        ConsoleCapture console;
+        EXPECT_EQ(errorOf([&] {
+                      loadTreeFile("no-such.tree.xml", c.data, 1.0, 1.0, c.betaModel, kPrior, -1, 1, false);
+                  }),
+                  c.message);
+        EXPECT_EQ(console.errText(), "");
     }
 }
 
