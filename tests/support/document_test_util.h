@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers of the document tests: files in the working directory and
-// console capture.
+// the quiet reading of a document's copy data.
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
+#include "input_data.h"
 #include "text_test_support.h"
 
 namespace doctest {
@@ -56,5 +58,13 @@ inline std::string matrixText(const std::vector<std::string>& names,
 }
 
 using testsupport::countOf;
+
+// Reads the document's copy file with its progress lines swallowed; error
+// lines stay on standard error, in the test log.
+inline bool readCopyDataQuietly(InputData& doc)
+{
+    testsupport::ConsoleCapture quiet(testsupport::ConsoleCapture::Streams::outOnly);
+    return doc.readCopyData();
+}
 
 } // namespace doctest

@@ -1,8 +1,6 @@
 // The tree file: header, footer, the state-and-tree block written and read
 // back (also from inside another tagged file), loadTreeFile and the write
 // failures.
-#include "console_capture.h"
-#include "error_of.h"
 #include "tree_file.h"
 
 #include <cmath>
@@ -15,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
 #include "data.h"
 #include "engine_drivers.h"
+#include "error_of.h"
 #include "mcmc_test_files.h"
 #include "pop_tree_node.h"
 #include "rng.h"

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
 #include "data.h"
 #include "document_test_util.h"
 #include "engine_drivers.h"
@@ -22,12 +23,10 @@
 #include "tag_file_reader.h"
 #include "tree_builder.h"
 
+using doctest::readCopyDataQuietly;
 using doctest::readFile;
 using doctest::testFile;
-using testing::internal::CaptureStderr;
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStderr;
-using testing::internal::GetCapturedStdout;
+using testsupport::ConsoleCapture;
 
 namespace {
 
@@ -56,21 +55,15 @@ class InputDataDefaults : public ::testing::Test {
         doc.copyfile = matrixPath;
         doc.mcmcfile = samplePath;
         doc.treefile = testFile("defaults.tree");
-        CaptureStdout();
-        ASSERT_TRUE(doc.readCopyData());
-        GetCapturedStdout();
+        ASSERT_TRUE(readCopyDataQuietly(doc));
     }
 
     // The document's sample at its defaults, as the text of its file.
     std::string documentSample()
     {
         FakeProgress progress;
-        CaptureStdout();
-        CaptureStderr();
-        const bool generated = doc.generateMcmc(progress);
-        GetCapturedStdout();
-        const std::string err = GetCapturedStderr();
-        EXPECT_TRUE(generated) << err;
+        ConsoleCapture console;
+        EXPECT_TRUE(doc.generateMcmc(progress)) << console.errText();
         return readFile(samplePath);
     }
 
@@ -86,7 +79,7 @@ TEST_F(InputDataDefaults, SampleEqualsAWholeRunWithTheDefaultSettings)
     // The driver over the same file, from the same seed.
     using namespace runmodel;
     const Data data(matrixPath, doc.copyskip, doc.copyyhead, doc.copyxhead);
-    CaptureStdout();
+    ConsoleCapture quiet;
     initRng(false);
     std::vector<double> params;
     const std::vector<double> hyperprior =
@@ -96,7 +89,6 @@ TEST_F(InputDataDefaults, SampleEqualsAWholeRunWithTheDefaultSettings)
     std::ostringstream run;
     GlobalRunMCMC(&data, std::move(start), run, kDefaultBurnin, kDefaultRunLength, kDefaultSkip, "",
                   kDataType, nullptr, 0.0, false, false);
-    GetCapturedStdout();
 
     // The driver adds a last record numbered with the run length and no
     // footer; the document writes the footer instead. All else is equal:
@@ -113,20 +105,17 @@ TEST_F(InputDataDefaults, TreeEqualsADriverBuildWithTheDefaultSettings)
 {
     documentSample();
     FakeProgress progress;
-    CaptureStdout();
-    CaptureStderr();
-    initRng(false);
-    const bool built = doc.generateTree(progress);
-    GetCapturedStdout();
-    const std::string err = GetCapturedStderr();
-    ASSERT_TRUE(built) << err;
+    {
+        ConsoleCapture console;
+        initRng(false);
+        ASSERT_TRUE(doc.generateTree(progress)) << console.errText();
+    }
 
     // The driver over the same sample, from the same seed, followed by the
     // merge run and the node support a generated tree gets.
     using namespace runmodel;
     const Data data(matrixPath, doc.copyskip, doc.copyyhead, doc.copyxhead);
-    CaptureStdout();
-    CaptureStderr();
+    ConsoleCapture quiet;
     initRng(false);
     std::vector<double> params;
     const std::vector<double> hyperprior =
@@ -140,8 +129,6 @@ TEST_F(InputDataDefaults, TreeEqualsADriverBuildWithTheDefaultSettings)
         TagFileReader reader(samplePath);
         NodeSupport support(&data, &reader, tree.getNodes(), false);
     }
-    GetCapturedStdout();
-    GetCapturedStderr();
 
     ASSERT_TRUE(doc.state);
     ASSERT_TRUE(doc.tree);

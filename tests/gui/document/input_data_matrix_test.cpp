@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
 #include "data.h"
 #include "document_test_util.h"
 #include "document_util.h"
@@ -16,12 +17,10 @@
 #include "view_mode.h"
 
 using doctest::matrixText;
+using doctest::readCopyDataQuietly;
 using doctest::testFile;
 using doctest::writeFile;
-using testing::internal::CaptureStderr;
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStderr;
-using testing::internal::GetCapturedStdout;
+using testsupport::ConsoleCapture;
 
 namespace {
 
@@ -67,10 +66,11 @@ TEST(InputDataCopyData, ReadsTheMatrixAndBuildsTheIndividualFields)
     writeFile(testFile("plain.csv"), matrixText({"A", "B", "C"}, {{5, 2, 4}, {6, 5, 8}, {10, 12, 5}}));
     InputData doc;
     doc.copyfile = testFile("plain.csv");
-    CaptureStdout();
-    ASSERT_TRUE(doc.readCopyData());
-    const std::string out = GetCapturedStdout();
-    EXPECT_EQ(out, "reading copy data: " + testFile("plain.csv") + "\nsuccess...\n");
+    {
+        ConsoleCapture console;
+        ASSERT_TRUE(doc.readCopyData()) << console.errText();
+        EXPECT_EQ(console.outText(), "reading copy data: " + testFile("plain.csv") + "\nsuccess...\n");
+    }
 
     ASSERT_NE(doc.copyData, nullptr);
     EXPECT_EQ(doc.naturalOrder, (std::vector<int>{0, 1, 2}));
@@ -92,9 +92,7 @@ TEST(InputDataCopyData, RowsWithoutNamesAreNamedByTheirIndex)
     doc.copyfile = testFile("nonames.csv");
     doc.copyxhead = false;
     doc.copyyhead = false;
-    CaptureStdout();
-    ASSERT_TRUE(doc.readCopyData());
-    GetCapturedStdout();
+    ASSERT_TRUE(readCopyDataQuietly(doc));
     EXPECT_EQ(doc.indnames, (std::vector<wxString>{"0", "1", "2"}));
 }
 
@@ -107,10 +105,12 @@ TEST(InputDataCopyData, AppliesTheSuperIndividualFileWhenAskedTo)
     doc.copyfile = testFile("four.csv");
     doc.fixedfile = testFile("four.super");
     doc.usefixed = true;
-    CaptureStdout();
-    ASSERT_TRUE(doc.readCopyData());
-    EXPECT_EQ(GetCapturedStdout(), "reading copy data: " + testFile("four.csv") +
-                                       "\nreading fixed file: " + testFile("four.super") + "\nsuccess...\n");
+    {
+        ConsoleCapture console;
+        ASSERT_TRUE(doc.readCopyData()) << console.errText();
+        EXPECT_EQ(console.outText(), "reading copy data: " + testFile("four.csv") + "\nreading fixed file: " +
+                                         testFile("four.super") + "\nsuccess...\n");
+    }
     EXPECT_EQ(doc.naturalOrder, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(doc.indnames, (std::vector<wxString>{"A", "B", "G"}));
     EXPECT_EQ(doc.copyData->getCount(2), 2);
@@ -122,9 +122,7 @@ TEST(InputDataCopyData, AFailedReadLeavesTheDocumentAsItWas)
     writeFile(testFile("bad.super"), "G(A,Z)\n");
     InputData doc;
     doc.copyfile = testFile("good.csv");
-    CaptureStdout();
-    ASSERT_TRUE(doc.readCopyData());
-    GetCapturedStdout();
+    ASSERT_TRUE(readCopyDataQuietly(doc));
     const Data* before = doc.copyData.get();
     doc.traceK = {3.0};
 
@@ -143,11 +141,10 @@ TEST(InputDataCopyData, AFailedReadLeavesTheDocumentAsItWas)
         doc.copyfile = c.copyfile;
         doc.usefixed = c.usefixed;
         doc.fixedfile = testFile("bad.super");
-        CaptureStdout();
-        CaptureStderr();
+        ConsoleCapture console;
         EXPECT_FALSE(doc.readCopyData());
-        const std::string out = GetCapturedStdout();
-        const std::string err = GetCapturedStderr();
+        const std::string out = console.outText();
+        const std::string err = console.errText();
         EXPECT_EQ(out.find("success..."), std::string::npos);
         EXPECT_FALSE(err.empty());
         if (c.error) {
@@ -168,13 +165,11 @@ TEST(InputDataCopyData, ASecondFileReplacesTheIndividualFieldsOnly)
     writeFile(testFile("second.csv"), matrixText({"X", "Y", "Z"}, {{0, 1, 2}, {3, 0, 4}, {5, 6, 0}}));
     InputData doc;
     doc.copyfile = testFile("first.csv");
-    CaptureStdout();
-    ASSERT_TRUE(doc.readCopyData());
+    ASSERT_TRUE(readCopyDataQuietly(doc));
     doc.traceK = {2.0, 3.0};
     doc.pairwiseCoincidence = {{1.0, 0.5}, {0.5, 1.0}};
     doc.copyfile = testFile("second.csv");
-    ASSERT_TRUE(doc.readCopyData());
-    GetCapturedStdout();
+    ASSERT_TRUE(readCopyDataQuietly(doc));
     EXPECT_EQ(doc.naturalOrder, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(doc.indnames, (std::vector<wxString>{"X", "Y", "Z"}));
     EXPECT_EQ(doc.indMatrix.size(), 3u);

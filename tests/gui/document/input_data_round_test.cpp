@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
 #include "data.h"
 #include "document_test_util.h"
 #include "fake_progress.h"
@@ -22,13 +23,11 @@
 #include "view_mode.h"
 
 using doctest::countOf;
+using doctest::readCopyDataQuietly;
 using doctest::readFile;
 using doctest::testFile;
 using doctest::writeFile;
-using testing::internal::CaptureStderr;
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStderr;
-using testing::internal::GetCapturedStdout;
+using testsupport::ConsoleCapture;
 
 namespace {
 
@@ -119,23 +118,23 @@ class SimulatedRound : public ::testing::Test {
         d.mcmcrunlength = 300;
         d.mcmcskip = 10;
         d.treehillclimbsteps = 50;
-        CaptureStdout();
-        ASSERT_TRUE(d.readCopyData());
-        GetCapturedStdout();
+        ASSERT_TRUE(readCopyDataQuietly(d));
     }
 
-    bool quietly(bool result)
+    // Runs a step of the document with the console captured and keeps what
+    // it printed in lastOut and lastErr.
+    template <typename F> bool quietly(F&& step)
     {
-        lastOut = GetCapturedStdout();
-        lastErr = GetCapturedStderr();
+        ConsoleCapture console;
+        const bool result = step();
+        lastOut = console.outText();
+        lastErr = console.errText();
         return result;
     }
 
     bool generateSample(Progress& progress)
     {
-        CaptureStdout();
-        CaptureStderr();
-        return quietly(doc.generateMcmc(progress));
+        return quietly([&] { return doc.generateMcmc(progress); });
     }
 
     InputData doc;
@@ -171,9 +170,7 @@ TEST_F(SimulatedRound, FullRound)
     doc.mcmcskip = 3;
     doc.inflation = 2.5;
     doc.traceK = {9.0};
-    CaptureStdout();
-    CaptureStderr();
-    ASSERT_TRUE(quietly(doc.readMcmcFile())) << lastErr;
+    ASSERT_TRUE(quietly([&] { return doc.readMcmcFile(); })) << lastErr;
     EXPECT_EQ(lastOut.rfind("reading MCMC data: " + testFile("sim.mcmc.xml") + "\n", 0), 0u);
     EXPECT_EQ(doc.mcmcburnin, 200);
     EXPECT_EQ(doc.mcmcrunlength, 300);
@@ -193,9 +190,7 @@ TEST_F(SimulatedRound, FullRound)
         }
     }
 
-    CaptureStdout();
-    CaptureStderr();
-    ASSERT_TRUE(quietly(doc.readMcmcTraces())) << lastErr;
+    ASSERT_TRUE(quietly([&] { return doc.readMcmcTraces(); })) << lastErr;
     for (const std::vector<double>* trace :
          {&doc.traceK, &doc.traceAlpha, &doc.traceBeta, &doc.traceDelta, &doc.traceF}) {
         EXPECT_EQ(trace->size(), 30u);
@@ -211,9 +206,7 @@ TEST_F(SimulatedRound, FullRound)
 
     // The tree: progress at its three stages, then installed and written.
     FakeProgress treeProgress;
-    CaptureStdout();
-    CaptureStderr();
-    ASSERT_TRUE(quietly(doc.generateTree(treeProgress))) << lastErr;
+    ASSERT_TRUE(quietly([&] { return doc.generateTree(treeProgress); })) << lastErr;
     EXPECT_EQ(treeProgress.values, (std::vector<int>{0, 50, 100}));
     EXPECT_EQ(lastOut.rfind("generating tree from " + testFile("sim.mcmc.xml") + "\n", 0), 0u);
     EXPECT_NE(lastOut.find("success!\n<Tree>("), std::string::npos);
@@ -242,9 +235,7 @@ TEST_F(SimulatedRound, FullRound)
     const Shown generated = shownBy(doc);
     InputData reader;
     setUpDocument(reader);
-    CaptureStdout();
-    CaptureStderr();
-    ASSERT_TRUE(quietly(reader.readTreeFile())) << lastErr;
+    ASSERT_TRUE(quietly([&] { return reader.readTreeFile(); })) << lastErr;
     expectSameShown(shownBy(reader), generated);
 
     // Written again and read again, nothing changes.
@@ -253,9 +244,7 @@ TEST_F(SimulatedRound, FullRound)
     InputData again;
     setUpDocument(again);
     again.treefile = testFile("sim2.tree");
-    CaptureStdout();
-    CaptureStderr();
-    ASSERT_TRUE(quietly(again.readTreeFile())) << lastErr;
+    ASSERT_TRUE(quietly([&] { return again.readTreeFile(); })) << lastErr;
     expectSameShown(shownBy(again), generated);
     const int aggregated = viewCode(ViewMode::Aggregated);
     for (int i = 0; i < kIndividuals; ++i) {
@@ -311,9 +300,7 @@ TEST_F(SimulatedRound, ShortRunsAndTheirReadBack)
     ASSERT_TRUE(generateSample(progress));
     EXPECT_EQ(progress.values, std::vector<int>{0});
     EXPECT_EQ(countOf(readFile(testFile("sim.mcmc.xml")), "<Iteration>"), 0);
-    CaptureStdout();
-    CaptureStderr();
-    EXPECT_FALSE(quietly(doc.readMcmcFile()));
+    EXPECT_FALSE(quietly([&] { return doc.readMcmcFile(); }));
     EXPECT_EQ(lastErr, "No iterations found in file!\n");
 
     doc.mcmcrunlength = 250;
@@ -335,9 +322,7 @@ TEST_F(SimulatedRound, MissingHeaderValuesKeepTheDocumentsValues)
     doc.mcmcfile = testFile("noskip.mcmc.xml");
     doc.mcmcskip = 77;
     doc.mcmcburnin = 1;
-    CaptureStdout();
-    CaptureStderr();
-    ASSERT_TRUE(quietly(doc.readMcmcFile())) << lastErr;
+    ASSERT_TRUE(quietly([&] { return doc.readMcmcFile(); })) << lastErr;
     EXPECT_NE(lastOut.find("Headers missing from output file.\n"), std::string::npos);
     EXPECT_EQ(doc.mcmcskip, 77);
     EXPECT_EQ(doc.mcmcburnin, 200);
@@ -348,9 +333,7 @@ TEST_F(SimulatedRound, UnreadableSampleIsReported)
 {
     doc.mcmcfile = testFile("absent.mcmc.xml");
     doc.pairwiseCoincidence = {{1.0}};
-    CaptureStdout();
-    CaptureStderr();
-    EXPECT_FALSE(quietly(doc.readMcmcFile()));
+    EXPECT_FALSE(quietly([&] { return doc.readMcmcFile(); }));
     EXPECT_NE(lastErr.find("Can't open input file " + testFile("absent.mcmc.xml") + "\n"), std::string::npos);
     EXPECT_NE(lastErr.find("Unable to open file\n"), std::string::npos);
     EXPECT_EQ(doc.pairwiseCoincidence.size(), 1u);
@@ -361,9 +344,7 @@ TEST_F(SimulatedRound, AFailedTreeGenerationKeepsThePreviousTreeAndState)
     FakeProgress progress;
     ASSERT_TRUE(generateSample(progress));
     FakeProgress first;
-    CaptureStdout();
-    CaptureStderr();
-    ASSERT_TRUE(quietly(doc.generateTree(first))) << lastErr;
+    ASSERT_TRUE(quietly([&] { return doc.generateTree(first); })) << lastErr;
     const TreeBuilder* tree = doc.tree.get();
     const State* state = doc.state.get();
     const std::vector<wxString> names = doc.popnames;
@@ -380,9 +361,7 @@ TEST_F(SimulatedRound, AFailedTreeGenerationKeepsThePreviousTreeAndState)
         doc.mcmcfile = c.mcmcfile;
         doc.treetype = c.treetype;
         FakeProgress again;
-        CaptureStdout();
-        CaptureStderr();
-        EXPECT_FALSE(quietly(doc.generateTree(again)));
+        EXPECT_FALSE(quietly([&] { return doc.generateTree(again); }));
         EXPECT_FALSE(lastErr.empty());
         EXPECT_EQ(doc.tree.get(), tree);
         EXPECT_EQ(doc.state.get(), state);
@@ -396,9 +375,7 @@ TEST_F(SimulatedRound, AnUnwritableTreeFileLeavesTheNewTreeInstalled)
     ASSERT_TRUE(generateSample(progress));
     doc.treedir = "no/such/directory";
     FakeProgress treeProgress;
-    CaptureStdout();
-    CaptureStderr();
-    EXPECT_FALSE(quietly(doc.generateTree(treeProgress)));
+    EXPECT_FALSE(quietly([&] { return doc.generateTree(treeProgress); }));
     EXPECT_EQ(lastErr, "Error opening file!\n");
     EXPECT_NE(doc.tree, nullptr);
     EXPECT_NE(doc.state, nullptr);
@@ -409,14 +386,13 @@ TEST(InputDataRuns, NothingRunsWithoutData)
 {
     InputData doc;
     FakeProgress progress;
-    CaptureStdout();
-    CaptureStderr();
+    ConsoleCapture console;
     EXPECT_FALSE(doc.generateMcmc(progress));
     EXPECT_FALSE(doc.readMcmcFile());
     EXPECT_FALSE(doc.readMcmcTraces());
     EXPECT_FALSE(doc.generateTree(progress));
-    EXPECT_EQ(GetCapturedStdout(), "");
-    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(console.outText(), "");
+    EXPECT_EQ(console.errText(), "");
     EXPECT_TRUE(progress.values.empty());
 }
 

@@ -8,15 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
 #include "data.h"
 #include "document_util.h"
+#include "error_of.h"
 #include "run_model.h"
 #include "state.h"
 #include "text_error.h"
 #include "view_mode.h"
 
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
+using testsupport::ConsoleCapture;
+using testsupport::errorOf;
 
 namespace {
 
@@ -48,15 +50,9 @@ std::unique_ptr<Data> mergedData()
 // with the text `thrown`.
 template <class Call> void expectReported(Call call, const std::string& line, const std::string& thrown)
 {
-    CaptureStderr();
-    try {
-        call();
-        GetCapturedStderr();
-        ADD_FAILURE() << "no exception; expected " << thrown;
-    } catch (const TextError& e) {
-        EXPECT_EQ(GetCapturedStderr(), line + "\n");
-        EXPECT_EQ(std::string(e.what()), thrown);
-    }
+    ConsoleCapture console;
+    EXPECT_EQ(errorOf(call), thrown);
+    EXPECT_EQ(console.errText(), line + "\n");
 }
 
 TEST(InputDataDimensions, WithoutDataNoCellIsAskedFor)
