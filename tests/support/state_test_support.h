@@ -15,6 +15,7 @@
 #include "error_of.h"
 #include "rng.h"
 #include "run_model.h"
+#include "small_states.h"
 #include "state.h"
 
 namespace statetest {
@@ -22,6 +23,9 @@ namespace statetest {
 using testsupport::ConsoleCapture;
 using testsupport::errorOf;
 using testsupport::kNothingThrown;
+using testsupport::printedPop;
+using testsupport::randomState;
+using testsupport::stateFromText;
 
 using Matrix = std::vector<std::vector<double>>;
 

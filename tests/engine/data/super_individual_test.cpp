@@ -1,10 +1,8 @@
 // Merging super individuals into the copy-count data.
 #include <algorithm>
 #include <fstream>
-#include <iostream>
 #include <numeric>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 

@@ -18,6 +18,7 @@
 #include "rng.h"
 #include "run_model.h"
 #include "simulate.h"
+#include "small_states.h"
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
@@ -25,17 +26,13 @@
 using namespace mcmctest;
 using testsupport::ConsoleCapture;
 using testsupport::errorOf;
+using testsupport::printedPop;
+using testsupport::randomState;
+using testsupport::stateFromText;
 
 namespace {
 
 const std::vector<double> kPrior = runmodel::defaultHyperprior();
-
-std::string partitionOf(const State& s)
-{
-    std::ostringstream out;
-    s.printPop(out);
-    return out.str();
-}
 
 class EngineDriversTest : public testing::Test {
   protected:
@@ -146,7 +143,7 @@ TEST_F(EngineDriversTest, TypeOneStartsFromTheBestRecordWithItsParameters)
     TreeBuilder tree = buildTree(runmodel::kTreeObserved, &f.data, f.path, runmodel::kDefaultTreeTestMax, 100,
                                  1.0, 4.0, kPrior, -1, 1, nullptr, nullptr, true, false, 0, false);
     const State& s = *tree.getState();
-    EXPECT_EQ(partitionOf(s), "<Pop>(a,b,c)(d,e,f)</Pop>\n");
+    EXPECT_EQ(printedPop(s), "<Pop>(a,b,c)(d,e,f)</Pop>\n");
     EXPECT_DOUBLE_EQ(s.alpha, 1.2);
     EXPECT_DOUBLE_EQ(s.F.at(0), 0.4);
     EXPECT_DOUBLE_EQ(s.delta.at(0), 0.8);
@@ -164,8 +161,7 @@ TEST_F(EngineDriversTest, TypeTwoClimbsByGreedyMergesIntoAFreshBuilder)
     TreeBuilder tree = buildTree(runmodel::kTreeMergeClimb, &data, path, runmodel::kDefaultTreeTestMax, 0,
                                  1.0, 4.0, kPrior, -1, 1, nullptr, nullptr, true, false, 0, false);
     State* s = tree.getState();
-    State start = State::StateFromText(&data, "(a)(b)(c)(d)(e)(f)", {-0.5, -1.0, 0.01, 0.01}, 1.0, 4, false,
-                                       1.0, nullptr, -1, 1);
+    State start = stateFromText(data, "(a)(b)(c)(d)(e)(f)", {-0.5, -1.0, 0.01, 0.01});
     EXPECT_GT(s->posterior(), start.posterior());
     EXPECT_LT(s->numPops(), 6);
     // A fresh builder: its groups are the climbed populations, no merge node yet.
@@ -186,8 +182,7 @@ TEST_F(EngineDriversTest, TypeThreeClimbsBySamplerSteps)
         buildTree(runmodel::kTreeFullHillClimb, &f.data, f.path, runmodel::kDefaultTreeTestMax, 200, 1.0, 4.0,
                   kPrior, -1, 1, nullptr, nullptr, true, true, 0, false);
     // From a given state the steps are greedy: the posterior cannot fall.
-    auto start = std::make_unique<State>(
-        State::StateFromText(&f.data, "(a,d)(b,e)(c,f)", kPrior, 1.0, 4, false, 1.0, nullptr, -1, 1));
+    auto start = std::make_unique<State>(stateFromText(f.data, "(a,d)(b,e)(c,f)", kPrior));
     const double before = start->posterior();
     TreeBuilder given =
         buildTree(runmodel::kTreeFullHillClimb, &f.data, "", runmodel::kDefaultTreeTestMax, 200, 1.0, 4.0,
@@ -224,8 +219,7 @@ TEST_F(EngineDriversTest, AFailingClimbIsPrintedAndThrown)
 {
     // A given state over other data fails inside the climb.
     const TreeFixture f;
-    auto start = std::make_unique<State>(
-        State::StateFromText(&f.data, "(a,b,c)(d,e,f)", kPrior, 1.0, 4, false, 1.0, nullptr, -1, 1));
+    auto start = std::make_unique<State>(stateFromText(f.data, "(a,b,c)(d,e,f)", kPrior));
     const Data other = blockData({0, 0, 1, 1}, 40, 2);
     ConsoleCapture console;
     EXPECT_THROW(buildTree(runmodel::kTreeMergeClimb, &other, "", 10, 10, 1.0, 4.0, kPrior, -1, 1,
@@ -299,7 +293,7 @@ TEST_F(EngineDriversTest, DefaultTreeOfASampleSeparatesTheContinents)
 TEST_F(EngineDriversTest, GlobalRunWritesTheHeaderCommentAndRecords)
 {
     const Data data = blockData({0, 0, 1, 1}, 40, 2);
-    auto state = std::make_unique<State>(State::StateRandom(&data, -1, kPrior, 1.0, 4, 1.0, nullptr, -1, 1));
+    auto state = std::make_unique<State>(randomState(data, kPrior));
     std::ostringstream out;
     ConsoleCapture console;
     McmcSampler sampler =
@@ -322,7 +316,7 @@ TEST_F(EngineDriversTest, GlobalRunWritesTheHeaderCommentAndRecords)
 TEST_F(EngineDriversTest, GlobalRunRefusesASkipBelowOneBeforeWriting)
 {
     const Data data = blockData({0, 0, 1, 1}, 40, 2);
-    auto state = std::make_unique<State>(State::StateRandom(&data, -1, kPrior, 1.0, 4, 1.0, nullptr, -1, 1));
+    auto state = std::make_unique<State>(randomState(data, kPrior));
     std::ostringstream out;
     ConsoleCapture console;
     EXPECT_THROW(GlobalRunMCMC(&data, std::move(state), out, 10, 20, 0, "", -1, nullptr, 0.0, false, false),

@@ -19,6 +19,7 @@
 #include "mcmc_test_support.h"
 #include "rng.h"
 #include "run_model.h"
+#include "small_states.h"
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
@@ -31,6 +32,9 @@ using mcmctest::writeMcmcFile;
 using mcmctest::writeTextFile;
 using testsupport::ConsoleCapture;
 using testsupport::errorOf;
+using testsupport::printedPop;
+using testsupport::randomState;
+using testsupport::stateFromText;
 
 const std::vector<std::vector<double>> kFive = {
     {0, 5, 4, 1, 0}, {6, 0, 5, 0, 1}, {4, 6, 0, 1, 1}, {1, 0, 1, 0, 5}, {0, 1, 1, 6, 0},
@@ -91,8 +95,7 @@ TEST(McmcFile, HeaderLinesAndOmittedValues)
     initRng(false);
     const std::string matrix = writeMatrix("header_matrix.csv");
     const Data data(matrix, 0, false, false);
-    McmcSampler sampler(&data, State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1),
-                        nullptr, -1, 0.0, false);
+    McmcSampler sampler(&data, randomState(data, kFixedPrior), nullptr, -1, 0.0, false);
     const std::vector<HeaderCase> cases = {
         {runmodel::kDefaultCFactor,
          runmodel::kDefaultBurnin,
@@ -135,10 +138,8 @@ TEST(McmcFile, RecordLinesAndNumberFormats)
 {
     initRng(false);
     const Data data = makeData(kFive);
-    McmcSampler sampler(
-        &data,
-        State::StateFromText(&data, "(I0,I1,I2)(I3,I4)", kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1),
-        nullptr, -1, 0.0, false);
+    McmcSampler sampler(&data, stateFromText(data, "(I0,I1,I2)(I3,I4)", kFixedPrior), nullptr, -1, 0.0,
+                        false);
     std::ostringstream out;
     out.precision(12); // as the header leaves it
     sampler.writeIteration(out, 0);
@@ -236,8 +237,7 @@ TEST(McmcFile, RecordIsComputedBeforeItIsWritten)
     // A sampler for total chunks over a state without their parameters: the
     // record fails before its first line.
     const Data data = makeData(kFive);
-    McmcSampler sampler(&data, State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1),
-                        nullptr, 4, 0.0, false);
+    McmcSampler sampler(&data, randomState(data, kFixedPrior), nullptr, 4, 0.0, false);
     std::ostringstream out;
     ConsoleCapture console;
     EXPECT_EQ(errorOf([&] { sampler.writeIteration(out, 0); }), "Invalid parameter requested!");
@@ -249,8 +249,7 @@ TEST(McmcFile, FailedWritesAreReported)
 {
     initRng(false);
     const Data data = makeData(kFive);
-    McmcSampler sampler(&data, State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1),
-                        nullptr, -1, 0.0, false);
+    McmcSampler sampler(&data, randomState(data, kFixedPrior), nullptr, -1, 0.0, false);
     std::ofstream closed; // never opened: every write fails
     EXPECT_THROW(sampler.writeHeader(closed, 1.0, 1, 1, 1), TextError);
     EXPECT_THROW(sampler.writeIteration(closed, 0), TextError);
@@ -352,9 +351,7 @@ TEST(McmcFile, RecordsReadBackIntoTheSameState)
     for (long long pos = reader.findTag("<Iteration>"); pos >= 0 && index < records.size(); ++index) {
         const State state =
             State::StateFromIteration(&data, &reader, kDefaultPrior, 1.0, 4, 1.0, true, nullptr, -1, 1);
-        std::ostringstream pop;
-        state.printPop(pop);
-        EXPECT_EQ(pop.str(), records[index].lines[1] + "\n");
+        EXPECT_EQ(printedPop(state), records[index].lines[1] + "\n");
         EXPECT_NEAR(state.F[0], std::stod(records[index].value("F")), 1e-12);
         reader.readLine();
         pos = reader.findTag("<Iteration>");
@@ -459,8 +456,7 @@ TEST(McmcFile, HeaderReaderReadsWhatTheWriterWrote)
     initRng(false);
     const std::string matrix = writeMatrix("roundtrip_matrix.csv");
     const Data data(matrix, 0, false, false);
-    McmcSampler sampler(&data, State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1),
-                        nullptr, -1, 0.0, false);
+    McmcSampler sampler(&data, randomState(data, kFixedPrior), nullptr, -1, 0.0, false);
     {
         std::ofstream out("roundtrip.mcmc");
         sampler.writeHeader(out, 0.125, 300, 400, 20);

@@ -115,7 +115,7 @@ TEST(StateConstruction, RefusesMissingOrSmallChunkLengthData)
 TEST(StateAccess, GetPopRefusesUnknownIndividuals)
 {
     Data data(randomMatrix(3, 8), names(3));
-    const State s = State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
+    const State s = randomState(data, kFixedPrior);
     for (const int i : {3, -1}) {
         ConsoleCapture err;
         EXPECT_EQ("Invalid individual requested in getPop", errorOf([&] { s.getPop(i); }));
@@ -128,7 +128,7 @@ TEST(StateAccess, GetPopRefusesUnknownIndividuals)
 TEST(StateAccess, SumXPopsOfSingletonsIsTheScaledCount)
 {
     Data data(randomMatrix(4, 9), names(4));
-    const State s = State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 2.5, nullptr, -1, 1);
+    const State s = randomState(data, kFixedPrior, -1, 2.5);
     for (int a = 0; a < 4; ++a)
         for (int b = 0; b < 4; ++b) {
             EXPECT_EQ(data.copyMatrix[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] / 2.5,
@@ -145,7 +145,7 @@ TEST(StateAccess, SumXPopsOfSingletonsIsTheScaledCount)
 TEST(StateAccess, CopiesEvolveIndependentlyOverTheSameData)
 {
     Data data(randomMatrix(5, 10), names(5));
-    State s = State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
+    State s = randomState(data, kFixedPrior);
     const std::vector<int> before = s.indPop();
     const double post = s.posterior();
     State copy = s;
@@ -168,10 +168,10 @@ TEST(StateAccess, SetDataRebuildsEveryCache)
     const std::string text = "(I0,I1)(G)(I3)";
     Data firstMerged(randomMatrix(5, 11), names(5));
     firstMerged.mergeSuperIndividual("G", {2, 4});
-    State s = State::StateFromText(&firstMerged, text, kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    State s = stateFromText(firstMerged, text, kFixedPrior);
     s.posterior();
     s.setData(&second, nullptr);
-    const State fresh = State::StateFromText(&second, text, kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    const State fresh = stateFromText(second, text, kFixedPrior);
     expectConsistent(s);
     expectSamePosterior(fresh.posterior(), s.posterior());
     const double before = s.posterior();
@@ -190,8 +190,7 @@ TEST(StateBeta, SharedFAndDeltaOnOnePopulation)
 {
     Data data(randomMatrix(4, 13), names(4));
     const double c = 2.0;
-    const State s =
-        State::StateFromText(&data, "(I0,I1,I2,I3)", kFixedPrior, 1.0, 4, false, c, nullptr, -1, 1);
+    const State s = stateFromText(data, "(I0,I1,I2,I3)", kFixedPrior, c);
     ASSERT_EQ(0.5, s.F[0]);
     ASSERT_EQ(0.2, s.delta[0]);
     const double T = data.totalCopies / c;
@@ -203,8 +202,7 @@ TEST(StateBeta, SharedFAndDeltaOnOnePopulation)
 TEST(StateBeta, OffDiagonalRateUsesTheDonorAndTheRowCount)
 {
     Data data(randomMatrix(5, 14), names(5));
-    const State s =
-        State::StateFromText(&data, "(I0,I1)(I2,I3,I4)", kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    const State s = stateFromText(data, "(I0,I1)(I2,I3,I4)", kFixedPrior);
     const double T = data.totalCopies;
     const double S = data.rowSums[2] + data.rowSums[3] + data.rowSums[4];
     const double expected = S / (T + 1) * 1.0 * (5.0 / 4.0);
@@ -246,7 +244,7 @@ TEST(StateBeta, ModelsOneAndTwo)
 TEST(StateBeta, SumPriorXabWithoutAPriorMatrix)
 {
     Data data(randomMatrix(4, 17), names(4));
-    const State s = State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
+    const State s = randomState(data, kFixedPrior);
     ConsoleCapture out;
     EXPECT_EQ("copyprior is of wrong size!  Is it initialized?", errorOf([&] { s.sumPriorXab(0, 1); }));
     EXPECT_EQ("sumPriorXab:0<4!\n", out.outText());
@@ -270,7 +268,7 @@ TEST(StateBeta, InvalidModelsAndIndices)
     const State s = State::StateRandom(&data, -1, kFixedPrior, 1.0, 7, 1.0, nullptr, -1, 1);
     EXPECT_EQ("Error in getBeta: invalid beta model", errorOf([&] { s.getBeta(0, 1); }));
     EXPECT_EQ("Error in getBeta: invalid beta model", errorOf([&] { s.posterior(); }));
-    const State four = State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
+    const State four = randomState(data, kFixedPrior);
     EXPECT_EQ("Error in getBeta: invalid population index!", errorOf([&] { four.getBeta(0, 3); }));
 }
 

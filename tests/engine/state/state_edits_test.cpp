@@ -637,7 +637,7 @@ TEST(StateMergeScore, RefusesWhatMergeRefuses)
 {
     Data data(randomMatrix(4, 3), names(4));
     seedQuietly();
-    const State s = State::StateRandom(&data, -1, defaultPrior(), 1.0, 4, 1.0, nullptr, -1, 1);
+    const State s = randomState(data, defaultPrior());
     ConsoleCapture err;
     EXPECT_THROW(s.posteriorIfMerged(1, 1), TextError);
     EXPECT_EQ("Error in state:merge - merging identical populations!\n", err.errText());

@@ -47,7 +47,7 @@ TEST(StatePosterior, OnePopulationHoldingEveryone)
 TEST(StatePosterior, SingletonsHaveNoTermTowardsThemselves)
 {
     Data data(randomMatrix(3, 2), names(3));
-    const State s = State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
+    const State s = randomState(data, kFixedPrior);
     double B = 0.0;
     for (int b = 0; b < 3; ++b)
         B += s.getBeta(1, b);
@@ -65,8 +65,7 @@ TEST(StatePosterior, AFixedIndividualMayOnlyStandAlone)
 {
     Data data(randomMatrix(4, 3), names(4));
     data.mergeSuperIndividual("*Fixed", {2});
-    State s =
-        State::StateFromText(&data, "(I0,I1)(Fixed)(I3)", kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    State s = stateFromText(data, "(I0,I1)(Fixed)(I3)", kFixedPrior);
     EXPECT_FALSE(s.popHasFlaggedIndiv(1));
     EXPECT_TRUE(std::isfinite(s.posterior()));
     s.moveInd(3, 1);
@@ -123,7 +122,7 @@ TEST(StatePosterior, ReferenceCorrectionOfTheLastMerge)
 TEST(StatePosterior, AnEmptyPopulationFailsInLgamma)
 {
     Data data(randomMatrix(4, 6), names(4));
-    State s = State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
+    State s = randomState(data, kFixedPrior);
     s.posterior();
     s.moveInd(2, 0); // population 2 is now empty
     for (const bool cached : {true, false}) {
@@ -238,7 +237,7 @@ TEST(StatePosterior, HyperparameterShortcutsStayExactAmongEdits)
 {
     Data data(randomMatrix(12, 21), names(12));
     initRng(false);
-    State s = State::StateRandom(&data, 5, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
+    State s = randomState(data, kFixedPrior, 5);
     std::mt19937 gen(5);
     std::uniform_real_distribution<double> unit(0.05, 0.95);
     for (int round = 0; round < 300; ++round) {
@@ -302,7 +301,7 @@ class StateDiagnostics : public ::testing::Test {
   protected:
     StateDiagnostics()
         : data(Matrix{{0, 2, 4}, {6, 0, 8}, {10, 12, 0}}, {"A", "B", "C"}),
-          s(State::StateFromText(&data, "(A,B)(C)", kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1))
+          s(stateFromText(data, "(A,B)(C)", kFixedPrior))
     {
     }
     Data data;

@@ -259,8 +259,7 @@ TEST(StateMergeWeights, OnePopulationCapsEveryCountToZeroInAPrivateCopy)
 {
     Data data(randomMatrix(4, 14), names(4));
     const Data original = data;
-    State s =
-        State::StateFromText(&data, "(I0,I1,I2,I3)", {-0.3, -0.1, 1, 1}, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    State s = stateFromText(data, "(I0,I1,I2,I3)", {-0.3, -0.1, 1, 1});
     const State bystander = s;
     s.initMergeWeights(true);
     EXPECT_EQ(std::vector<double>(1, 0.0), s.mergeWeightsA);
@@ -286,8 +285,7 @@ TEST(StateMergeWeights, CapsWithinPopulationCountsAtTheStrongestOutsideRate)
 {
     const Matrix m = {{5, 2, 1}, {9, 0, 3}, {4, 6, 7}};
     Data data(m, names(3));
-    State s =
-        State::StateFromText(&data, "(I0,I1)(I2)", {-0.3, -0.1, 1, 1}, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    State s = stateFromText(data, "(I0,I1)(I2)", {-0.3, -0.1, 1, 1});
     s.initMergeWeights(true);
     const Data& capped = *s.getData();
     // Population 0: strongest outside rate max(x02, x12) = 3; population 1:
@@ -318,8 +316,7 @@ TEST(StateMergeWeights, SuperIndividualsNormaliseByTheirCounts)
     const Matrix m = {{0, 4, 2, 8}, {4, 0, 2, 8}, {30, 30, 0, 1}, {30, 30, 3, 0}};
     Data data(m, {"A", "B", "C", "D"});
     data.mergeSuperIndividual("AB", {0, 1}); // row 0 now stands for 2 individuals
-    State s =
-        State::StateFromText(&data, "(AB,C)(D)", {-0.3, -0.1, 1, 1}, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    State s = stateFromText(data, "(AB,C)(D)", {-0.3, -0.1, 1, 1});
     s.initMergeWeights(true);
     const Data& capped = *s.getData();
     // Outside rates of population 0: x(AB,D) / (2 * 1) = 8, x(C,D) / 1 = 1;

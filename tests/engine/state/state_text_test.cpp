@@ -28,25 +28,16 @@ void writeFile(const std::string& name, const std::string& text)
 class PopulationString : public ::testing::Test {
   protected:
     PopulationString() : data(randomMatrix(4, 1), {"P", "Q", "R", "S"}) {}
-    State fromText(const std::string& text)
-    {
-        return State::StateFromText(&data, text, kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
-    }
-    std::string popString(const State& s)
-    {
-        std::ostringstream out;
-        s.printPop(out);
-        return out.str();
-    }
+    State fromText(const std::string& text) { return stateFromText(data, text, kFixedPrior); }
     Data data;
 };
 
 TEST_F(PopulationString, WritesGroupsInPopulationAndMemberOrder)
 {
     const State s = fromText("(P,R)(Q)(S)");
-    EXPECT_EQ("<Pop>(P,R)(Q)(S)</Pop>\n", popString(s));
+    EXPECT_EQ("<Pop>(P,R)(Q)(S)</Pop>\n", printedPop(s));
     const State t = fromText("(S,Q,P)(R)");
-    EXPECT_EQ("<Pop>(S,Q,P)(R)</Pop>\n", popString(t));
+    EXPECT_EQ("<Pop>(S,Q,P)(R)</Pop>\n", printedPop(t));
 }
 
 TEST_F(PopulationString, ReadsBackWhatItWrote)
@@ -56,11 +47,10 @@ TEST_F(PopulationString, ReadsBackWhatItWrote)
         seedQuietly();
         for (unsigned k = 0; k < seed; ++k)
             runifOpen();
-        const State s = State::StateRandom(&big, 4, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
+        const State s = randomState(big, kFixedPrior, 4);
         std::ostringstream out;
         s.printPop(out);
-        const State back =
-            State::StateFromText(&big, out.str(), kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
+        const State back = stateFromText(big, out.str(), kFixedPrior);
         EXPECT_EQ(s.indinp(), back.indinp());
         EXPECT_EQ(s.indPop(), back.indPop());
         EXPECT_EQ(s.posterior(), back.posterior());
@@ -70,13 +60,11 @@ TEST_F(PopulationString, ReadsBackWhatItWrote)
 TEST_F(PopulationString, DataWithoutNamesReadBackTheirRowNumbers)
 {
     Data unnamed(randomMatrix(5, 3), {});
-    const State s =
-        State::StateFromText(&unnamed, "(0,3)(4,1)(2)", kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    const State s = stateFromText(unnamed, "(0,3)(4,1)(2)", kFixedPrior);
     std::ostringstream out;
     s.printPop(out);
     EXPECT_EQ("<Pop>(0,3)(4,1)(2)</Pop>\n", out.str());
-    const State back =
-        State::StateFromText(&unnamed, out.str(), kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    const State back = stateFromText(unnamed, out.str(), kFixedPrior);
     EXPECT_EQ(s.indinp(), back.indinp());
 }
 
@@ -198,7 +186,7 @@ TEST_F(IterationRecord, LeavesTheReaderWhereItWas)
     const std::string file = recordFile("rec2.txt", "<alpha>1.5</alpha>\n");
     TagFileReader reader(file);
     reader.findTag("<Iteration>");
-    State s = State::StateFromText(&data, "(P)(Q)(R)(S)", kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    State s = stateFromText(data, "(P)(Q)(R)(S)", kFixedPrior);
     const std::vector<double> F = s.F;
     EXPECT_EQ("<Pop>(P,R)(Q)(S)</Pop>", s.readIteration(&reader, false));
     EXPECT_EQ(1.0, s.alpha);
@@ -260,7 +248,7 @@ TEST_F(IterationRecord, RefusesMissingOrOutOfRangeValues)
 TEST_F(IterationRecord, RefusedRecordLeavesALiveStateAsItWas)
 {
     const std::string file = recordFile("bad_live.txt", "<alpha>3</alpha>\n<delta>0.2</delta>\n<F>2</F>\n");
-    State s = State::StateFromText(&data, "(P)(Q)(R)(S)", kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    State s = stateFromText(data, "(P)(Q)(R)(S)", kFixedPrior);
     TagFileReader reader(file);
     reader.findTag("<Iteration>");
     EXPECT_THROW(s.readIteration(&reader, true), TextError);

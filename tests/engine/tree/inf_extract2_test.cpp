@@ -1,6 +1,5 @@
 #include "inf_extract2.h"
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "mcmc_test_files.h"
 #include "rng.h"
 #include "run_model.h"
+#include "small_states.h"
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
@@ -20,15 +20,9 @@ using namespace mcmctest;
 namespace {
 
 using testsupport::ConsoleCapture;
+using testsupport::printedPop;
 
 const std::vector<double> kPrior = runmodel::defaultHyperprior();
-
-std::string partitionOf(const State& s)
-{
-    std::ostringstream out;
-    s.printPop(out);
-    return out.str();
-}
 
 // The posterior of a record's partition and parameters, scored through a
 // state built from its text.
@@ -68,7 +62,7 @@ TEST_F(InfExtract2Test, ChoosesTheRecordWithTheHighestRecomputedPosterior)
     EXPECT_EQ(search.getRecordCount(), 4);
     std::unique_ptr<State> best = search.takeBestState();
     ASSERT_NE(best, nullptr);
-    EXPECT_EQ(partitionOf(*best), "<Pop>(a,b,c)(d,e,f)</Pop>\n");
+    EXPECT_EQ(printedPop(*best), "<Pop>(a,b,c)(d,e,f)</Pop>\n");
     EXPECT_NEAR(best->posterior(), scores[2], 1e-9 * std::abs(scores[2]));
     EXPECT_EQ(search.getBestState(), nullptr); // handed over
 }
@@ -118,7 +112,7 @@ TEST_F(InfExtract2Test, AFileWithoutRecordsGivesItsSingleState)
     const std::string out = console.outText();
     EXPECT_EQ(out, "Creating highest posterior state...\nInfExtract2: Extracting single population\ndone\n");
     ASSERT_NE(search.getBestState(), nullptr);
-    EXPECT_EQ(partitionOf(*search.getBestState()), "<Pop>(a,b)(c,d)</Pop>\n");
+    EXPECT_EQ(printedPop(*search.getBestState()), "<Pop>(a,b)(c,d)</Pop>\n");
     EXPECT_EQ(search.getRecordCount(), 0);
 }
 

@@ -19,6 +19,7 @@
 #include "rng.h"
 #include "run_model.h"
 #include "simulate.h"
+#include "small_states.h"
 #include "state.h"
 #include "text_error.h"
 #include "text_test_support.h"
@@ -30,6 +31,7 @@ using runmodel::kDefaultTreeTestMax;
 using testsupport::ConsoleCapture;
 using testsupport::countOf;
 using testsupport::errorOf;
+using testsupport::stateFromText;
 using testsupport::stderrOf;
 using testsupport::stdoutOf;
 
@@ -39,8 +41,7 @@ const std::vector<double> kFixedPrior = {-0.5, -1.0, 0.01, 0.01};
 
 std::unique_ptr<State> stateOf(const Data& data, const std::string& pops, double c = 1.0)
 {
-    return std::make_unique<State>(
-        State::StateFromText(&data, pops, kFixedPrior, 1.0, 4, false, c, nullptr, -1, 1));
+    return std::make_unique<State>(stateFromText(data, pops, kFixedPrior, c));
 }
 
 // "(a)(b)(c)..." over every row.
@@ -448,8 +449,7 @@ TEST_F(TreeBuilderTest, HyperModeTwoWritesARecordAroundEveryStep)
 {
     const Data data = blockData({0, 0, 1, 1, 2}, 30, 5);
     const std::vector<double> prior = runmodel::defaultHyperprior();
-    auto state = std::make_unique<State>(
-        State::StateFromText(&data, "(a,b)(c,d)(e)", prior, 1.0, 4, false, 1.0, nullptr, -1, 1));
+    auto state = std::make_unique<State>(stateFromText(data, "(a,b)(c,d)(e)", prior));
     TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, std::move(state), nullptr, -1, false,
                                                             kDefaultTreeTestMax, 0);
     const std::string out = stdoutOf([&] { builder.mergeRun(nullptr, false, 2); });
@@ -595,8 +595,7 @@ TEST_F(TreeBuilderTest, AWrittenTreeFileReadsBackToTheSameTree)
         std::ofstream file(path);
         builder.writeHeader(file, "run.mcmc.xml", "MergeTree", 1.0, 10);
         file << "<Iteration>\n";
-        State shown = State::StateFromText(&data, "(a,b)(c,d,e)(f)(g)", kFixedPrior, 1.0, 4, false, 1.0,
-                                           nullptr, -1, 1);
+        State shown = stateFromText(data, "(a,b)(c,d,e)(f)(g)", kFixedPrior);
         shown.printPop(file);
         file << "</Iteration>\n";
         builder.writeTree(file, true);

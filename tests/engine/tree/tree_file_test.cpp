@@ -20,6 +20,7 @@
 #include "mcmc_test_files.h"
 #include "pop_tree_node.h"
 #include "rng.h"
+#include "small_states.h"
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
@@ -29,6 +30,8 @@ using mcmctest::blockData;
 using mcmctest::writeTextFile;
 using testsupport::ConsoleCapture;
 using testsupport::errorOf;
+using testsupport::printedPop;
+using testsupport::stateFromText;
 
 namespace {
 
@@ -40,21 +43,13 @@ const char* const kNewick = "((a:1,b:1):1,c:2);";
 const char* const kWrittenNewick =
     "((a:1.000000e+00,b:1.000000e+00):1.000000e+00,c:2.000000e+00):0.000000e+00;";
 
-std::string partitionOf(const State& s)
-{
-    std::ostringstream out;
-    s.printPop(out);
-    return out.str();
-}
-
 class TreeFileTest : public testing::Test {
   protected:
     void SetUp() override { initRng(true); }
 
     TreeBuilder treeOf(const Data& data, const std::string& pops, const std::string& newick) const
     {
-        auto state = std::make_unique<State>(
-            State::StateFromText(&data, pops, kPrior, 1.0, 4, false, 1.0, nullptr, -1, 1));
+        auto state = std::make_unique<State>(stateFromText(data, pops, kPrior));
         return TreeBuilder::TreeBuilderFromNewick(&data, std::move(state), newick, false);
     }
 };
@@ -112,7 +107,7 @@ TEST_F(TreeFileTest, BlockIsTheStateRecordAndTheTaggedTreeLine)
     const Data data = blockData({0, 0, 1}, 40, 2);
     const TreeBuilder tree = treeOf(data, "(a,b)(c)", kNewick);
     // The shown state need not be the tree's own.
-    const State shown = State::StateFromText(&data, "(c)(a)(b)", kPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    const State shown = stateFromText(data, "(c)(a)(b)", kPrior);
 
     std::ostringstream record;
     writeStateRecord(record, shown);
@@ -202,7 +197,7 @@ TEST_F(TreeFileTest, BlocksReadBackFromInsideAnotherFile)
         // From the current position (a negative position) as well.
         const TreeBuilder read = loadStateAndTree(reader, -1, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false);
         EXPECT_EQ(reader.position(), at);
-        EXPECT_EQ(partitionOf(*read.getState()), "<Pop>" + c.pops + "</Pop>\n");
+        EXPECT_EQ(printedPop(*read.getState()), "<Pop>" + c.pops + "</Pop>\n");
         EXPECT_EQ(read.newick(), c.written->newick());
         EXPECT_EQ(read.getRoot()->leafIds(), c.written->getRoot()->leafIds());
 
@@ -237,7 +232,7 @@ TEST_F(TreeFileTest, LoadTreeFileReadsTheFirstPopAndTreeLines)
                              "<Tree>((a:1,b:1):1,c:2);</Tree>\n</values>\n<values2>\n<Pop>(a)(b)(c)</Pop>\n"
                              "<Tree>((a:1,c:1):1,b:2);</Tree>\n</values2>\n");
     TreeBuilder tree = loadTreeFile(path, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false);
-    EXPECT_EQ(partitionOf(*tree.getState()), "<Pop>(a,b)(c)</Pop>\n");
+    EXPECT_EQ(printedPop(*tree.getState()), "<Pop>(a,b)(c)</Pop>\n");
     EXPECT_EQ(tree.getRoot()->leafIds(), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(tree.getNodes().size(), 5u);
 }

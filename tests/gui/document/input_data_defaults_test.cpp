@@ -19,6 +19,7 @@
 #include "rng.h"
 #include "run_model.h"
 #include "simulate.h"
+#include "small_states.h"
 #include "state.h"
 #include "tag_file_reader.h"
 #include "tree_builder.h"
@@ -27,15 +28,9 @@ using doctest::readCopyDataQuietly;
 using doctest::readFile;
 using doctest::testFile;
 using testsupport::ConsoleCapture;
+using testsupport::printedPop;
 
 namespace {
-
-std::string partitionOf(const State& state)
-{
-    std::ostringstream out;
-    state.printPop(out);
-    return out.str();
-}
 
 class InputDataDefaults : public ::testing::Test {
   protected:
@@ -123,7 +118,7 @@ TEST_F(InputDataDefaults, TreeEqualsADriverBuildWithTheDefaultSettings)
     TreeBuilder tree = buildTree(kDefaultTreeType, &data, samplePath, kDefaultTreeTestMax,
                                  kDefaultHillClimbSteps, kDefaultCFactor, kBetaModel, hyperprior, kDataType,
                                  kCopyModel, nullptr, nullptr, true, false, 0, false);
-    const std::string climbed = partitionOf(*tree.getState());
+    const std::string climbed = printedPop(*tree.getState());
     tree.mergeRun(nullptr, false, 1);
     {
         TagFileReader reader(samplePath);
@@ -132,7 +127,7 @@ TEST_F(InputDataDefaults, TreeEqualsADriverBuildWithTheDefaultSettings)
 
     ASSERT_TRUE(doc.state);
     ASSERT_TRUE(doc.tree);
-    EXPECT_EQ(partitionOf(*doc.state), climbed);
+    EXPECT_EQ(printedPop(*doc.state), climbed);
     EXPECT_EQ(doc.tree->newick(), tree.newick());
 }
 

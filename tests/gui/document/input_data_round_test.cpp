@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "fake_progress.h"
 #include "run_model.h"
 #include "simulate.h"
+#include "small_states.h"
 #include "state.h"
 #include "tree_builder.h"
 #include "view_mode.h"
@@ -28,6 +28,7 @@ using doctest::readFile;
 using doctest::testFile;
 using doctest::writeFile;
 using testsupport::ConsoleCapture;
+using testsupport::printedPop;
 
 namespace {
 
@@ -57,13 +58,6 @@ bool isPermutation(std::vector<int> values, int n)
     return values == expected;
 }
 
-std::string popString(const InputData& doc)
-{
-    std::ostringstream out;
-    doc.state->printPop(out);
-    return out.str();
-}
-
 // Everything a document shows about its tree, in a comparable form.
 struct Shown {
     std::vector<int> treeIndOrder;
@@ -86,7 +80,7 @@ Shown shownBy(const InputData& doc)
         s.members.push_back(doc.getPopMembers(static_cast<int>(p), false));
     }
     s.sizes = doc.getPopSizes(1.0);
-    s.pops = popString(doc);
+    s.pops = printedPop(*doc.state);
     return s;
 }
 
@@ -229,7 +223,8 @@ TEST_F(SimulatedRound, FullRound)
     EXPECT_NE(treeText.find("<datafilename>" + testFile("sim.csv") + "</datafilename>"), std::string::npos);
     EXPECT_NE(treeText.find("<mcmcfilename>" + testFile("sim.mcmc.xml") + "</mcmcfilename>"),
               std::string::npos);
-    EXPECT_NE(treeText.find("<Iteration>\n" + popString(doc) + "</Iteration>\n<Tree>"), std::string::npos);
+    EXPECT_NE(treeText.find("<Iteration>\n" + printedPop(*doc.state) + "</Iteration>\n<Tree>"),
+              std::string::npos);
 
     // Another document reading the tree file shows the same tree.
     const Shown generated = shownBy(doc);
@@ -263,6 +258,30 @@ TEST_F(SimulatedRound, CancelDuringBurnInLeavesAClosedFileWithoutRecords)
     const std::string sample = readFile(testFile("sim.mcmc.xml"));
     EXPECT_EQ(countOf(sample, "<Iteration>"), 0);
     EXPECT_NE(sample.find("</header>\n<comment></comment>\n</outputFile>\n"), std::string::npos);
+}
+
+TEST_F(SimulatedRound, SampleGenerationStopsAtTheFirstReportAnsweredWithStop)
+{
+    // Reports 0 and 1 are answered "go on", report 2 "stop": the run asks
+    // nothing more. Every report is a bare value: no message, no pulse.
+    FakeProgress progress(2);
+    EXPECT_FALSE(generateSample(progress));
+    EXPECT_EQ(progress.values, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(progress.messages, std::vector<wxString>(3, wxString()));
+    EXPECT_EQ(progress.pulses, 0);
+}
+
+TEST_F(SimulatedRound, TreeGenerationRunsToTheEndWhateverTheProgressAnswers)
+{
+    FakeProgress sampling;
+    ASSERT_TRUE(generateSample(sampling));
+    FakeProgress progress(0); // every report is answered "stop"
+    ASSERT_TRUE(quietly([&] { return doc.generateTree(progress); })) << lastErr;
+    EXPECT_EQ(progress.values, (std::vector<int>{0, 50, 100}));
+    EXPECT_EQ(progress.messages, std::vector<wxString>(3, wxString()));
+    EXPECT_EQ(progress.pulses, 0);
+    EXPECT_NE(doc.tree, nullptr);
+    EXPECT_NE(doc.state, nullptr);
 }
 
 TEST_F(SimulatedRound, CancelDuringSamplingKeepsTheRecordsWritten)
