@@ -1,7 +1,6 @@
 #pragma once
 // Small helpers of the document tests: files in the working directory and
 // the quiet reading of a document's copy data.
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,21 +19,6 @@ inline std::string testFile(const std::string& name)
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     return std::string(info->test_suite_name()) + "." + info->name() + "." + name;
-}
-
-inline void writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path);
-    out << text;
-    ASSERT_TRUE(static_cast<bool>(out)) << path;
-}
-
-inline std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // A comma-separated matrix file with a "RECIPIENT" header row and names.
@@ -58,6 +42,8 @@ inline std::string matrixText(const std::vector<std::string>& names,
 }
 
 using testsupport::countOf;
+using testsupport::readText;
+using testsupport::writeText;
 
 // Reads the document's copy file with its progress lines swallowed; error
 // lines stay on standard error, in the test log.

@@ -9,13 +9,17 @@
 
 namespace testsupport {
 
-inline void writeText(const std::string& path, const std::string& text)
+// Writes `text` byte for byte (no line-end translation) and returns the path.
+inline std::string writeText(const std::string& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
-    ASSERT_TRUE(out.good());
+    out.close();
+    EXPECT_TRUE(out.good()) << "could not write " << path;
+    return path;
 }
 
+// The whole file as bytes; empty when it cannot be read.
 inline std::string readText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -1,7 +1,6 @@
 #include "engine_drivers.h"
 
 #include <cmath>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -108,7 +107,7 @@ TEST(MakeBetaModelParameters, ValuesAlreadyPresentAreKept)
 
 TEST(MakeBetaModelParameters, MatrixModelsAppendTheMatrixDividedByC)
 {
-    const std::string path = writeTextFile("prior.csv", "RECIPIENT,a,b\na,0,3\nb,4,1\n");
+    const std::string path = writeText("prior.csv", "RECIPIENT,a,b\na,0,3\nb,4,1\n");
     std::vector<double> params;
     EXPECT_EQ(makeBetaModelParameters(6, -1, 2.0, params, path, 0, false, false),
               (std::vector<double>{2, 2, 0.01, 0.01, 0, 1.5, 2, 0.5}));

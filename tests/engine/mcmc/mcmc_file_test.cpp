@@ -23,17 +23,19 @@
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
+#include "text_test_support.h"
 
 namespace {
 
 using mcmctest::fileLines;
 using mcmctest::makeData;
 using mcmctest::writeMcmcFile;
-using mcmctest::writeTextFile;
+using mcmctest::writeText;
 using testsupport::ConsoleCapture;
 using testsupport::errorOf;
 using testsupport::printedPop;
 using testsupport::randomState;
+using testsupport::readText;
 using testsupport::stateFromText;
 
 const std::vector<std::vector<double>> kFive = {
@@ -57,14 +59,6 @@ std::string format(const char* pattern, double value)
     char buffer[128];
     std::snprintf(buffer, sizeof buffer, pattern, value);
     return buffer;
-}
-
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // A matrix file on disk, so that the data carry a file name.
@@ -332,12 +326,12 @@ TEST(McmcFile, RunIsReproducibleAndIgnoresGslRngSeed)
     seedRng(987654321UL, false);
     documentRun(data, "other.mcmc", 2000, 3000, 10);
 
-    const std::string first = fileText("first.mcmc");
+    const std::string first = readText("first.mcmc");
     ASSERT_FALSE(first.empty());
-    EXPECT_EQ(first, fileText("second.mcmc"));
-    EXPECT_EQ(first, fileText("seeded.mcmc"));
+    EXPECT_EQ(first, readText("second.mcmc"));
+    EXPECT_EQ(first, readText("seeded.mcmc"));
     // Another seed gives another chain, so the comparison above can fail.
-    EXPECT_NE(first, fileText("other.mcmc"));
+    EXPECT_NE(first, readText("other.mcmc"));
 }
 
 TEST(McmcFile, RecordsReadBackIntoTheSameState)
@@ -494,7 +488,7 @@ TEST(ReadMcmcHeader, ReadsEveryValue)
 
 TEST(ReadMcmcHeader, AMissingValueKeepsItsOldValueAndTheOthersAreTaken)
 {
-    const std::string path = writeTextFile(
+    const std::string path = writeText(
         "nobrn.mcmc.xml", "<outputFile>\n<header>\n<inflation>0.5</inflation>\n<mcmclength>30</mcmclength>\n"
                           "<skip>3</skip>\n<datafilename>d.csv</datafilename>\n</header>\n</outputFile>\n");
     double inflation = 0;
@@ -513,9 +507,9 @@ TEST(ReadMcmcHeader, AMissingValueKeepsItsOldValueAndTheOthersAreTaken)
 TEST(ReadMcmcHeader, AMissingFileNameOnlyWarns)
 {
     const std::string path =
-        writeTextFile("noname.mcmc.xml",
-                      "<header>\n<inflation>2</inflation>\n<burnin>1</burnin>\n<mcmclength>30</mcmclength>\n"
-                      "<skip>3</skip>\n</header>\n");
+        writeText("noname.mcmc.xml",
+                  "<header>\n<inflation>2</inflation>\n<burnin>1</burnin>\n<mcmclength>30</mcmclength>\n"
+                  "<skip>3</skip>\n</header>\n");
     double inflation = 0;
     int burnin = 0, length = 0, skip = 0;
     std::string name = "kept";
@@ -564,7 +558,7 @@ TEST(McmcFile, RecordLoopVisitsEveryRecordInFileOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = writeTextFile("loop.mcmc", c.text);
+        const std::string path = writeText("loop.mcmc", c.text);
         TagFileReader reader(path);
         std::vector<std::string> numbers;
         std::vector<int> indexes;
@@ -594,9 +588,9 @@ TEST(McmcFile, RecordLoopVisitsEveryRecordInFileOrder)
     // The loop starts where the reader stands: past the first record, the
     // others are visited and numbered from 0.
     const std::string path =
-        writeTextFile("start.mcmc", mcmctest::headerText() + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 0}) +
-                                        recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 10}) +
-                                        recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 20}) + "</outputFile>\n");
+        writeText("start.mcmc", mcmctest::headerText() + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 0}) +
+                                    recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 10}) +
+                                    recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 20}) + "</outputFile>\n");
     TagFileReader reader(path);
     reader.findTag("<Iteration>");
     reader.readLine();

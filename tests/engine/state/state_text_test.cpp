@@ -1,7 +1,6 @@
 // Population strings and iteration records of State: writing, reading both
 // ways, the reader's tolerance, every refusal, and the two constructors built
 // on them.
-#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -11,19 +10,15 @@
 #include "state_test_support.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
+#include "text_test_support.h"
 
 using namespace statetest;
 
 namespace {
 
-const std::vector<double> kFixedPrior{-0.4, -0.3, 1.0, 1.0};
+using testsupport::writeText;
 
-void writeFile(const std::string& name, const std::string& text)
-{
-    std::ofstream out(name);
-    out << text;
-    ASSERT_TRUE(out.good());
-}
+const std::vector<double> kFixedPrior{-0.4, -0.3, 1.0, 1.0};
 
 class PopulationString : public ::testing::Test {
   protected:
@@ -150,7 +145,7 @@ class IterationRecord : public ::testing::Test {
     std::string recordFile(const std::string& name, const std::string& values,
                            const std::string& pop = "<Pop>(P,R)(Q)(S)</Pop>")
     {
-        writeFile(name, "<header>\n</header>\n<Iteration>\n" + pop +
+        writeText(name, "<header>\n</header>\n<Iteration>\n" + pop +
                             "\n<Posterior>-12.5</Posterior>\n<K>3</K>\n" + values +
                             "<Number>0</Number>\n</Iteration>\n");
         return name;
@@ -267,11 +262,11 @@ TEST_F(IterationRecord, ARecordWithoutPopulationStringFailsAtRowZero)
 
 TEST_F(IterationRecord, StateFromTextReadsTheLastLineWithAParenthesis)
 {
-    writeFile("pops.txt", "first (P)(Q)(R)(S)\nnothing here\r\n<Pop>(P,Q)(R,S)</Pop>\r\ntrailer\n");
+    writeText("pops.txt", "first (P)(Q)(R)(S)\nnothing here\r\n<Pop>(P,Q)(R,S)</Pop>\r\ntrailer\n");
     const State s = State::StateFromText(&data, "pops.txt", kFixedPrior, 1.0, 4, true, 1.0, nullptr, -1, 1);
     EXPECT_EQ((std::vector<std::vector<int>>{{0, 1}, {2, 3}}), s.indinp());
 
-    writeFile("tree.txt", "<Pop>(P,Q)(R,S)</Pop>\n<Tree>((P:0.1,Q:0.1):1,(R:0.1,S:0.1):1);</Tree>\n");
+    writeText("tree.txt", "<Pop>(P,Q)(R,S)</Pop>\n<Tree>((P:0.1,Q:0.1):1,(R:0.1,S:0.1):1);</Tree>\n");
     {
         ConsoleCapture err;
         EXPECT_EQ("State creation error: name not found!", errorOf([&] {
@@ -282,7 +277,7 @@ TEST_F(IterationRecord, StateFromTextReadsTheLastLineWithAParenthesis)
                   State::StateFromText(&data, "no_such_file.txt", kFixedPrior, 1.0, 4, true, 1.0, nullptr, -1,
                                        1);
               }));
-    writeFile("flat.txt", "no groups\nat all\n");
+    writeText("flat.txt", "no groups\nat all\n");
     EXPECT_EQ("Population tag not found!", errorOf([&] {
                   State::StateFromText(&data, "flat.txt", kFixedPrior, 1.0, 4, true, 1.0, nullptr, -1, 1);
               }));

@@ -106,7 +106,7 @@ TEST_F(InfExtract2Test, TiesKeepTheEarlierRecord)
 TEST_F(InfExtract2Test, AFileWithoutRecordsGivesItsSingleState)
 {
     const Data data = blockData({0, 0, 1, 1}, 40, 2);
-    TagFileReader reader(writeTextFile("single.txt", "<Pop>(a,b)(c,d)</Pop>\n"));
+    TagFileReader reader(writeText("single.txt", "<Pop>(a,b)(c,d)</Pop>\n"));
     ConsoleCapture console;
     InfExtract2 search(&data, &reader, kPrior, 1.0, 4, 1.0, true, nullptr, -1, 1);
     const std::string out = console.outText();

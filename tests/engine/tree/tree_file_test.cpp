@@ -27,7 +27,7 @@
 #include "tree_builder.h"
 
 using mcmctest::blockData;
-using mcmctest::writeTextFile;
+using mcmctest::writeText;
 using testsupport::ConsoleCapture;
 using testsupport::errorOf;
 using testsupport::printedPop;
@@ -212,9 +212,8 @@ TEST_F(TreeFileTest, BlocksReadBackFromInsideAnotherFile)
 
 TEST_F(TreeFileTest, AMissingValueIsReportedAndTheReaderStaysWhereItWas)
 {
-    const std::string path =
-        writeTextFile("half.xml", "<values>\n</values>\n<Iteration>\n<Pop>(a,b)(c)</Pop>\n"
-                                  "</Iteration>\n</kvgui_settings>\n");
+    const std::string path = writeText("half.xml", "<values>\n</values>\n<Iteration>\n<Pop>(a,b)(c)</Pop>\n"
+                                                   "</Iteration>\n</kvgui_settings>\n");
     TagFileReader reader(path);
     const long long at = reader.findTag("</values>");
     ConsoleCapture console;
@@ -227,7 +226,7 @@ TEST_F(TreeFileTest, AMissingValueIsReportedAndTheReaderStaysWhereItWas)
 TEST_F(TreeFileTest, LoadTreeFileReadsTheFirstPopAndTreeLines)
 {
     const Data data = blockData({0, 0, 1}, 40, 2);
-    const std::string path = writeTextFile(
+    const std::string path = writeText(
         "settings-like.xml", "<kvgui_settings>\n<values>\n<Iteration>\n<Pop>(a,b)(c)</Pop>\n</Iteration>\n"
                              "<Tree>((a:1,b:1):1,c:2);</Tree>\n</values>\n<values2>\n<Pop>(a)(b)(c)</Pop>\n"
                              "<Tree>((a:1,c:1):1,b:2);</Tree>\n</values2>\n");
@@ -253,7 +252,7 @@ TEST_F(TreeFileTest, LoadTreeFileFailures)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = writeTextFile("bad.tree.xml", c.text);
+        const std::string path = writeText("bad.tree.xml", c.text);
         ConsoleCapture console;
         EXPECT_THROW(loadTreeFile(path, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false), TextError);
     }

@@ -25,7 +25,7 @@
 #include "tree_builder.h"
 
 using doctest::readCopyDataQuietly;
-using doctest::readFile;
+using doctest::readText;
 using doctest::testFile;
 using testsupport::ConsoleCapture;
 using testsupport::printedPop;
@@ -59,7 +59,7 @@ class InputDataDefaults : public ::testing::Test {
         FakeProgress progress;
         ConsoleCapture console;
         EXPECT_TRUE(doc.generateMcmc(progress)) << console.errText();
-        return readFile(samplePath);
+        return readText(samplePath);
     }
 
     const std::string matrixPath = testFile("defaults.csv");

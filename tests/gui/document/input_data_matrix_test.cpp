@@ -19,7 +19,7 @@
 using doctest::matrixText;
 using doctest::readCopyDataQuietly;
 using doctest::testFile;
-using doctest::writeFile;
+using doctest::writeText;
 using testsupport::ConsoleCapture;
 
 namespace {
@@ -63,7 +63,7 @@ std::unique_ptr<Data> dataWithSuperIndividual(bool flagged)
 
 TEST(InputDataCopyData, ReadsTheMatrixAndBuildsTheIndividualFields)
 {
-    writeFile(testFile("plain.csv"), matrixText({"A", "B", "C"}, {{5, 2, 4}, {6, 5, 8}, {10, 12, 5}}));
+    writeText(testFile("plain.csv"), matrixText({"A", "B", "C"}, {{5, 2, 4}, {6, 5, 8}, {10, 12, 5}}));
     InputData doc;
     doc.copyfile = testFile("plain.csv");
     {
@@ -87,7 +87,7 @@ TEST(InputDataCopyData, ReadsTheMatrixAndBuildsTheIndividualFields)
 
 TEST(InputDataCopyData, RowsWithoutNamesAreNamedByTheirIndex)
 {
-    writeFile(testFile("nonames.csv"), "0,1,2\n3,0,4\n5,6,0\n");
+    writeText(testFile("nonames.csv"), "0,1,2\n3,0,4\n5,6,0\n");
     InputData doc;
     doc.copyfile = testFile("nonames.csv");
     doc.copyxhead = false;
@@ -98,9 +98,9 @@ TEST(InputDataCopyData, RowsWithoutNamesAreNamedByTheirIndex)
 
 TEST(InputDataCopyData, AppliesTheSuperIndividualFileWhenAskedTo)
 {
-    writeFile(testFile("four.csv"),
+    writeText(testFile("four.csv"),
               matrixText({"A", "B", "C", "D"}, {{0, 4, 2, 10}, {8, 0, 4, 4}, {3, 5, 0, 7}, {1, 9, 5, 0}}));
-    writeFile(testFile("four.super"), "G(C,D)\n");
+    writeText(testFile("four.super"), "G(C,D)\n");
     InputData doc;
     doc.copyfile = testFile("four.csv");
     doc.fixedfile = testFile("four.super");
@@ -118,8 +118,8 @@ TEST(InputDataCopyData, AppliesTheSuperIndividualFileWhenAskedTo)
 
 TEST(InputDataCopyData, AFailedReadLeavesTheDocumentAsItWas)
 {
-    writeFile(testFile("good.csv"), matrixText({"A", "B"}, {{0, 1}, {2, 0}}));
-    writeFile(testFile("bad.super"), "G(A,Z)\n");
+    writeText(testFile("good.csv"), matrixText({"A", "B"}, {{0, 1}, {2, 0}}));
+    writeText(testFile("bad.super"), "G(A,Z)\n");
     InputData doc;
     doc.copyfile = testFile("good.csv");
     ASSERT_TRUE(readCopyDataQuietly(doc));
@@ -161,8 +161,8 @@ TEST(InputDataCopyData, AFailedReadLeavesTheDocumentAsItWas)
 
 TEST(InputDataCopyData, ASecondFileReplacesTheIndividualFieldsOnly)
 {
-    writeFile(testFile("first.csv"), matrixText({"A", "B"}, {{0, 1}, {2, 0}}));
-    writeFile(testFile("second.csv"), matrixText({"X", "Y", "Z"}, {{0, 1, 2}, {3, 0, 4}, {5, 6, 0}}));
+    writeText(testFile("first.csv"), matrixText({"A", "B"}, {{0, 1}, {2, 0}}));
+    writeText(testFile("second.csv"), matrixText({"X", "Y", "Z"}, {{0, 1, 2}, {3, 0, 4}, {5, 6, 0}}));
     InputData doc;
     doc.copyfile = testFile("first.csv");
     ASSERT_TRUE(readCopyDataQuietly(doc));

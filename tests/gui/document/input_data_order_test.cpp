@@ -22,9 +22,9 @@
 
 using doctest::matrixText;
 using doctest::readCopyDataQuietly;
-using doctest::readFile;
+using doctest::readText;
 using doctest::testFile;
-using doctest::writeFile;
+using doctest::writeText;
 using testsupport::ConsoleCapture;
 using testsupport::errorOf;
 
@@ -61,9 +61,9 @@ class FiveRowTree : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        writeFile(testFile("five.csv"), matrixText({"A", "B", "C", "D", "E"}, kFiveRows));
+        writeText(testFile("five.csv"), matrixText({"A", "B", "C", "D", "E"}, kFiveRows));
         // Populations {D, E}, {A, B}, {C}; the tree puts (D,E) first.
-        writeFile(testFile("five.tree"),
+        writeText(testFile("five.tree"),
                   treeFileText("(D,E)(A,B)(C)", "((D:1e-05,E:1e-05):1,((A:1e-05,B:1e-05):0.5,C:0.5):0.5);"));
         doc.copyfile = testFile("five.csv");
         ASSERT_TRUE(readCopyDataQuietly(doc));
@@ -170,7 +170,7 @@ TEST_F(FiveRowTree, EqualPositionsBreakThePopulationOrder)
 
 TEST_F(FiveRowTree, ReorderingAPopulationMakesALadder)
 {
-    writeFile(testFile("three.tree"),
+    writeText(testFile("three.tree"),
               treeFileText("(A,B,C)(D,E)", "(((A:1e-05,B:1e-05):1e-05,C:2e-05):1,(D:1e-05,E:1e-05):1);"));
     readTreeQuietly(doc, testFile("three.tree"));
     // Slots: (A,B) 5, ((A,B),C) 6, (D,E) 7, root 8; population 0 is node 6.
@@ -197,7 +197,7 @@ TEST_F(FiveRowTree, ReorderingAPopulationMakesALadder)
 
 TEST_F(FiveRowTree, ANewMatrixClearsTheTreeAndPopulations)
 {
-    writeFile(testFile("other.csv"), matrixText({"A", "B", "C"}, {{0, 1, 2}, {3, 0, 4}, {5, 6, 0}}));
+    writeText(testFile("other.csv"), matrixText({"A", "B", "C"}, {{0, 1, 2}, {3, 0, 4}, {5, 6, 0}}));
     doc.copyfile = testFile("other.csv");
     ASSERT_TRUE(readCopyDataQuietly(doc));
     EXPECT_EQ(doc.tree, nullptr);
@@ -226,7 +226,7 @@ TEST_F(FiveRowTree, AFailedReadKeepsThePreviousTree)
 {
     const TreeBuilder* before = doc.tree.get();
     const State* stateBefore = doc.state.get();
-    writeFile(testFile("unknown.tree"), treeFileText("(A,B)(C,D,Z)", "((A,B),(C,(D,Z)));"));
+    writeText(testFile("unknown.tree"), treeFileText("(A,B)(C,D,Z)", "((A,B),(C,(D,Z)));"));
     for (const std::string& path : {testFile("unknown.tree"), testFile("nothere.tree")}) {
         SCOPED_TRACE(path);
         ConsoleCapture console;
@@ -291,13 +291,13 @@ TEST_F(FiveRowTree, TheTreeFileIsWrittenByteForByte)
                                      "</datafilename>\n<mcmcfilename>run.mcmc.xml</mcmcfilename>\n"
                                      "<copymodel>1</copymodel>\n</header>\n" +
                                      pops + treeLine + "</outputFile>\n";
-        EXPECT_EQ(readFile(testFile("written.tree")), expected);
+        EXPECT_EQ(readText(testFile("written.tree")), expected);
     }
 }
 
 TEST(InputDataTree, NothingIsReadOrPrintedWithoutData)
 {
-    writeFile(testFile("lonely.tree"), treeFileText("(A)", "A:0;"));
+    writeText(testFile("lonely.tree"), treeFileText("(A)", "A:0;"));
     InputData doc;
     ConsoleCapture console;
     EXPECT_FALSE(doc.readTree(testFile("lonely.tree")));
@@ -320,7 +320,7 @@ class ContinentTree : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        writeFile(testFile("cont.csv"),
+        writeText(testFile("cont.csv"),
                   matrixText({"U", "V", "W", "X", "A", "B", "D"}, {{0, 1, 2, 3, 4, 5, 6},
                                                                    {1, 0, 2, 3, 4, 5, 6},
                                                                    {2, 2, 0, 3, 4, 5, 6},
@@ -328,8 +328,8 @@ class ContinentTree : public ::testing::Test {
                                                                    {1, 2, 3, 4, 0, 5, 6},
                                                                    {1, 2, 3, 4, 5, 0, 6},
                                                                    {1, 2, 3, 4, 5, 6, 0}}));
-        writeFile(testFile("cont.super"), "*C1(U,V)\n*C2(W,X)\n");
-        writeFile(testFile("cont.tree"), treeFileText("(C1)(C2)(A,B)(D)", "((A:1e-05,B:1e-05):1,D:1);"));
+        writeText(testFile("cont.super"), "*C1(U,V)\n*C2(W,X)\n");
+        writeText(testFile("cont.tree"), treeFileText("(C1)(C2)(A,B)(D)", "((A:1e-05,B:1e-05):1,D:1);"));
         doc.copyfile = testFile("cont.csv");
         doc.fixedfile = testFile("cont.super");
         doc.usefixed = true;
@@ -418,7 +418,7 @@ TEST_F(ContinentTree, OrdersThatCannotBePlacedChangeNothing)
 
 TEST_F(ContinentTree, AReadWithFewerPopulationsGetsAMapOfTheNewCount)
 {
-    writeFile(testFile("fewer.tree"), treeFileText("(C1)(C2)(A,B,D)", "((A:1e-05,B:1e-05):1e-05,D:2e-05);"));
+    writeText(testFile("fewer.tree"), treeFileText("(C1)(C2)(A,B,D)", "((A:1e-05,B:1e-05):1e-05,D:2e-05);"));
     readTreeQuietly(doc, testFile("fewer.tree"));
     EXPECT_EQ(doc.poporder, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(doc.popnames.size(), 3u);

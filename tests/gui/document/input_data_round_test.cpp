@@ -24,9 +24,9 @@
 
 using doctest::countOf;
 using doctest::readCopyDataQuietly;
-using doctest::readFile;
+using doctest::readText;
 using doctest::testFile;
-using doctest::writeFile;
+using doctest::writeText;
 using testsupport::ConsoleCapture;
 using testsupport::printedPop;
 
@@ -151,7 +151,7 @@ TEST_F(SimulatedRound, FullRound)
     EXPECT_EQ(sampleProgress.values.back(), 99);
     EXPECT_TRUE(std::is_sorted(sampleProgress.values.begin(), sampleProgress.values.end()));
 
-    const std::string sample = readFile(testFile("sim.mcmc.xml"));
+    const std::string sample = readText(testFile("sim.mcmc.xml"));
     EXPECT_EQ(countOf(sample, "<Iteration>"), 30);
     EXPECT_NE(sample.find("<burnin>200</burnin>\n<mcmclength>300</mcmclength>\n<skip>10</skip>\n"),
               std::string::npos);
@@ -217,7 +217,7 @@ TEST_F(SimulatedRound, FullRound)
     EXPECT_EQ(doc.state->getData(), doc.copyData.get());
     EXPECT_EQ(doc.tree->getState()->getData(), doc.copyData.get());
 
-    const std::string treeText = readFile(testFile("sim.tree"));
+    const std::string treeText = readText(testFile("sim.tree"));
     EXPECT_NE(treeText.find("<runtype>MergeTree</runtype>"), std::string::npos);
     EXPECT_NE(treeText.find("<burnin>50</burnin>"), std::string::npos);
     EXPECT_NE(treeText.find("<datafilename>" + testFile("sim.csv") + "</datafilename>"), std::string::npos);
@@ -255,7 +255,7 @@ TEST_F(SimulatedRound, CancelDuringBurnInLeavesAClosedFileWithoutRecords)
     FakeProgress progress(5); // the fifth burn-in step's report says stop
     EXPECT_FALSE(generateSample(progress));
     EXPECT_EQ(progress.values.size(), 6u);
-    const std::string sample = readFile(testFile("sim.mcmc.xml"));
+    const std::string sample = readText(testFile("sim.mcmc.xml"));
     EXPECT_EQ(countOf(sample, "<Iteration>"), 0);
     EXPECT_NE(sample.find("</header>\n<comment></comment>\n</outputFile>\n"), std::string::npos);
 }
@@ -288,7 +288,7 @@ TEST_F(SimulatedRound, CancelDuringSamplingKeepsTheRecordsWritten)
 {
     FakeProgress progress(1 + 200 + 25); // stop after sampling step 25
     EXPECT_FALSE(generateSample(progress));
-    const std::string sample = readFile(testFile("sim.mcmc.xml"));
+    const std::string sample = readText(testFile("sim.mcmc.xml"));
     EXPECT_EQ(countOf(sample, "<Iteration>"), 3); // steps 0, 10 and 20
     EXPECT_EQ(sample.substr(sample.size() - 14), "</outputFile>\n");
 }
@@ -318,7 +318,7 @@ TEST_F(SimulatedRound, ShortRunsAndTheirReadBack)
     FakeProgress progress;
     ASSERT_TRUE(generateSample(progress));
     EXPECT_EQ(progress.values, std::vector<int>{0});
-    EXPECT_EQ(countOf(readFile(testFile("sim.mcmc.xml")), "<Iteration>"), 0);
+    EXPECT_EQ(countOf(readText(testFile("sim.mcmc.xml")), "<Iteration>"), 0);
     EXPECT_FALSE(quietly([&] { return doc.readMcmcFile(); }));
     EXPECT_EQ(lastErr, "No iterations found in file!\n");
 
@@ -327,17 +327,17 @@ TEST_F(SimulatedRound, ShortRunsAndTheirReadBack)
     FakeProgress sampling;
     ASSERT_TRUE(generateSample(sampling));
     EXPECT_EQ(sampling.values[1], 50); // no burn-in: sampling starts at 50
-    EXPECT_EQ(countOf(readFile(testFile("sim.mcmc.xml")), "<Iteration>"), 3); // steps 0, 100, 200
+    EXPECT_EQ(countOf(readText(testFile("sim.mcmc.xml")), "<Iteration>"), 3); // steps 0, 100, 200
 }
 
 TEST_F(SimulatedRound, MissingHeaderValuesKeepTheDocumentsValues)
 {
     FakeProgress progress;
     ASSERT_TRUE(generateSample(progress));
-    std::string sample = readFile(testFile("sim.mcmc.xml"));
+    std::string sample = readText(testFile("sim.mcmc.xml"));
     const std::string skipLine = "<skip>10</skip>\n";
     sample.erase(sample.find(skipLine), skipLine.size());
-    writeFile(testFile("noskip.mcmc.xml"), sample);
+    writeText(testFile("noskip.mcmc.xml"), sample);
     doc.mcmcfile = testFile("noskip.mcmc.xml");
     doc.mcmcskip = 77;
     doc.mcmcburnin = 1;
