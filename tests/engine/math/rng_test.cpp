@@ -7,7 +7,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "console_capture.h"
 #include "error_of.h"
 #include "text_error.h"
+#include "text_test_support.h"
 
 namespace {
 
@@ -618,21 +618,15 @@ TEST(Rng, LoadOfAMissingOrShortFileSeedsWithTheFixedSeed)
     resetGenerator();
     const std::vector<double> fixed = uniforms(20);
 
-    uniforms(3);
-    ConsoleCapture console;
-    EXPECT_NE(loadRng("no_such_state.bin"), 0);
-    EXPECT_EQ(console.outText(), "Using specified seed 4294967295\n");
-    EXPECT_EQ(uniforms(20), fixed);
-
-    {
-        std::ofstream shortFile("short_state.bin", std::ios::binary);
-        shortFile << "abc";
+    testsupport::writeText("short_state.bin", "abc");
+    for (const char* path : {"no_such_state.bin", "short_state.bin"}) {
+        SCOPED_TRACE(path);
+        uniforms(3);
+        ConsoleCapture console;
+        EXPECT_NE(loadRng(path), 0);
+        EXPECT_EQ(console.outText(), "Using specified seed 4294967295\n");
+        EXPECT_EQ(uniforms(20), fixed);
     }
-    uniforms(3);
-    console.clear();
-    EXPECT_NE(loadRng("short_state.bin"), 0);
-    EXPECT_EQ(console.outText(), "Using specified seed 4294967295\n");
-    EXPECT_EQ(uniforms(20), fixed);
 }
 
 TEST(Rng, SaveToAnUnwritablePathFails)

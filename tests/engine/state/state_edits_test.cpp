@@ -541,15 +541,19 @@ TEST_F(EditCases, SplitWarnsAndChangesNothingForBadSeeds)
     State s = singletons();
     s.merge(0, 1);
     const Snapshot before(s);
-    {
+    const struct {
+        int i;
+        int j;
+        const char* errText;
+    } seeds[] = {
+        {3, 3, "WARNING: Tried to split a single individual!\n"},
+        {0, 3, "WARNING: Tried to split individuals in different populations!\n"},
+    };
+    for (const auto& c : seeds) {
+        SCOPED_TRACE(c.errText);
         ConsoleCapture err;
-        EXPECT_EQ(0.0, s.split(3, 3, false, nullptr));
-        EXPECT_EQ("WARNING: Tried to split a single individual!\n", err.errText());
-    }
-    {
-        ConsoleCapture err;
-        EXPECT_EQ(0.0, s.split(0, 3, false, nullptr));
-        EXPECT_EQ("WARNING: Tried to split individuals in different populations!\n", err.errText());
+        EXPECT_EQ(0.0, s.split(c.i, c.j, false, nullptr));
+        EXPECT_EQ(c.errText, err.errText());
     }
     {
         ConsoleCapture err;

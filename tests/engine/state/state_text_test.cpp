@@ -1,6 +1,8 @@
 // Population strings and iteration records of State: writing, reading both
 // ways, the reader's tolerance, every refusal, and the two constructors built
 // on them.
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -73,38 +75,38 @@ TEST_F(PopulationString, TheReaderSkipsTextOutsideTheGroups)
     }
 }
 
-TEST_F(PopulationString, RefusesUnknownNames)
+// Every refused string with the message thrown and, where checked, the
+// line on standard error.
+TEST_F(PopulationString, RefusesStringsThatDoNotPlaceEveryIndividualOnce)
 {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"(P, R)(Q)(S)", " R"}, {"(P,R)()(Q)(S)", ""}, {"(p,R)(Q)(S)", "p"}, {"(P,R)(Q)(S:0.1)", "S:0.1"}};
+    const std::string notFound = "State creation error: name not found!";
+    const auto unknown = [](const std::string& name) {
+        return "Individual " + name + " not recognised!\nOptions are: P Q R S \n";
+    };
+    const std::string outside = "State creation error: name outside a population!";
+    const struct {
+        std::string text;
+        std::string message;
+        std::optional<std::string> errText;
+    } cases[] = {
+        {"(P, R)(Q)(S)", notFound, unknown(" R")},
+        {"(P,R)()(Q)(S)", notFound, unknown("")},
+        {"(p,R)(Q)(S)", notFound, unknown("p")},
+        {"(P,R)(Q)(S:0.1)", notFound, unknown("S:0.1")},
+        {"(P,R)(Q)", "State creation error",
+         "Error: Individual 3 named S not found in state input string.\n"},
+        {"(P,R)(Q,P)(S)", "State creation error: individual listed twice!",
+         "Individual P is listed twice in the state input string!\n"},
+        {"P,R(Q)(S)", outside, std::nullopt},
+        {",P(R)(Q)(S)", outside, std::nullopt},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.first);
+        SCOPED_TRACE(c.text);
         ConsoleCapture err;
-        EXPECT_EQ("State creation error: name not found!", errorOf([&] { fromText(c.first); }));
-        EXPECT_EQ("Individual " + c.second + " not recognised!\nOptions are: P Q R S \n", err.errText());
-    }
-}
-
-TEST_F(PopulationString, RefusesAnIndividualListedNowhere)
-{
-    ConsoleCapture err;
-    EXPECT_EQ("State creation error", errorOf([&] { fromText("(P,R)(Q)"); }));
-    EXPECT_EQ("Error: Individual 3 named S not found in state input string.\n", err.errText());
-}
-
-TEST_F(PopulationString, RefusesAnIndividualListedTwice)
-{
-    ConsoleCapture err;
-    EXPECT_EQ("State creation error: individual listed twice!", errorOf([&] { fromText("(P,R)(Q,P)(S)"); }));
-    EXPECT_EQ("Individual P is listed twice in the state input string!\n", err.errText());
-}
-
-TEST_F(PopulationString, RefusesANameBeforeTheFirstGroup)
-{
-    for (const std::string text : {"P,R(Q)(S)", ",P(R)(Q)(S)"}) {
-        SCOPED_TRACE(text);
-        ConsoleCapture err;
-        EXPECT_EQ("State creation error: name outside a population!", errorOf([&] { fromText(text); }));
+        EXPECT_EQ(c.message, errorOf([&] { fromText(c.text); }));
+        if (c.errText) {
+            EXPECT_EQ(*c.errText, err.errText());
+        }
     }
 }
 

@@ -250,25 +250,27 @@ TEST_F(SimulatedRound, FullRound)
     }
 }
 
+// The run stops at the first report answered with stop and asks nothing
+// more; every report is a bare value, without a message or a pulse.
 TEST_F(SimulatedRound, CancelDuringBurnInLeavesAClosedFileWithoutRecords)
 {
-    FakeProgress progress(5); // the fifth burn-in step's report says stop
-    EXPECT_FALSE(generateSample(progress));
-    EXPECT_EQ(progress.values.size(), 6u);
-    const std::string sample = readText(testFile("sim.mcmc.xml"));
-    EXPECT_EQ(countOf(sample, "<Iteration>"), 0);
-    EXPECT_NE(sample.find("</header>\n<comment></comment>\n</outputFile>\n"), std::string::npos);
-}
-
-TEST_F(SimulatedRound, SampleGenerationStopsAtTheFirstReportAnsweredWithStop)
-{
-    // Reports 0 and 1 are answered "go on", report 2 "stop": the run asks
-    // nothing more. Every report is a bare value: no message, no pulse.
-    FakeProgress progress(2);
-    EXPECT_FALSE(generateSample(progress));
-    EXPECT_EQ(progress.values, (std::vector<int>{0, 0, 0}));
-    EXPECT_EQ(progress.messages, std::vector<wxString>(3, wxString()));
-    EXPECT_EQ(progress.pulses, 0);
+    const struct {
+        int cancelAt; // the report (from 0: the opening one) that says stop
+        std::vector<int> values;
+    } cases[] = {
+        {2, {0, 0, 0}}, {5, {0, 0, 0, 0, 0, 1}}, // the fifth burn-in step's report says stop
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cancelAt);
+        FakeProgress progress(c.cancelAt);
+        EXPECT_FALSE(generateSample(progress));
+        EXPECT_EQ(progress.values, c.values);
+        EXPECT_EQ(progress.messages, std::vector<wxString>(c.values.size(), wxString()));
+        EXPECT_EQ(progress.pulses, 0);
+        const std::string sample = readText(testFile("sim.mcmc.xml"));
+        EXPECT_EQ(countOf(sample, "<Iteration>"), 0);
+        EXPECT_NE(sample.find("</header>\n<comment></comment>\n</outputFile>\n"), std::string::npos);
+    }
 }
 
 TEST_F(SimulatedRound, TreeGenerationRunsToTheEndWhateverTheProgressAnswers)
