@@ -1,6 +1,7 @@
 #pragma once
-// Small helpers of the document tests: files in the working directory and
-// the quiet reading of a document's copy data.
+// Small helpers of the document tests: files in the working directory, the
+// quiet reading of a document's copy data and a state installed by hand.
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -8,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "console_capture.h"
+#include "document_util.h"
 #include "input_data.h"
+#include "run_model.h"
+#include "state.h"
 #include "text_test_support.h"
 
 namespace doctest {
@@ -44,6 +48,16 @@ inline std::string matrixText(const std::vector<std::string>& names,
 using testsupport::countOf;
 using testsupport::readText;
 using testsupport::writeText;
+
+// Installs a state of the document's copy data read from `pops`, under the
+// run model of the graphical program.
+inline void installRunModelState(InputData& doc, const std::string& pops)
+{
+    using namespace runmodel;
+    doc.state = std::make_unique<State>(
+        State::StateFromText(doc.copyData.get(), pops, runHyperprior(kDefaultCFactor), kAlpha, kBetaModel,
+                             false, kDefaultCFactor, nullptr, kDataType, kCopyModel));
+}
 
 // Reads the document's copy file with its progress lines swallowed; error
 // lines stay on standard error, in the test log.

@@ -11,11 +11,9 @@
 #include "console_capture.h"
 #include "data.h"
 #include "document_test_util.h"
-#include "document_util.h"
-#include "run_model.h"
-#include "state.h"
 #include "view_mode.h"
 
+using doctest::installRunModelState;
 using doctest::matrixText;
 using doctest::readCopyDataQuietly;
 using doctest::testFile;
@@ -298,11 +296,7 @@ TEST(InputDataPopMatrix, ExpandsPopulationAveragesAndStretchesSuperIndividuals)
         Matrix{{0, 1, 1, 1, 1}, {1, 0, 1, 1, 1}, {1, 1, 0, 1, 1}, {1, 1, 1, 0, 1}, {1, 1, 1, 1, 0}},
         std::vector<std::string>{"A", "B", "C", "G1", "G2"});
     doc.copyData->mergeSuperIndividual("G", {3, 4});
-    using namespace runmodel;
-    const std::vector<double> hyper = runHyperprior(kDefaultCFactor);
-    doc.state = std::make_unique<State>(State::StateFromText(doc.copyData.get(), "(A)(B,C)(G)", hyper, kAlpha,
-                                                             kBetaModel, false, kDefaultCFactor, nullptr,
-                                                             kDataType, kCopyModel));
+    installRunModelState(doc, "(A)(B,C)(G)");
     doc.popAverages = {{0, 2, 4}, {6, 1, 8}, {10, 12, 3}};
     doc.makePopMatrix(-1, -1);
     // Cells before rescaling: A 0 2 2 4 / B 6 1 1 8 / C 6 1 1 8 / G 10 12 12 3.

@@ -10,13 +10,12 @@
 
 #include "console_capture.h"
 #include "data.h"
-#include "document_util.h"
+#include "document_test_util.h"
 #include "error_of.h"
-#include "run_model.h"
-#include "state.h"
 #include "text_error.h"
 #include "view_mode.h"
 
+using doctest::installRunModelState;
 using testsupport::ConsoleCapture;
 using testsupport::errorOf;
 
@@ -30,11 +29,6 @@ constexpr int kViewAggregated = viewCode(ViewMode::Aggregated);
 constexpr int kViewPopulations = viewCode(ViewMode::Populations);
 constexpr int kNoView = viewCode(ViewMode::Populations) + 1; // a code past the last view
 using Matrix = std::vector<std::vector<double>>;
-
-std::vector<double> hyperprior()
-{
-    return runHyperprior(runmodel::kDefaultCFactor);
-}
 
 // Rows A, B and the super individual G of two individuals (rows C, D):
 //   A: 0 4 12    B: 8 0 8    G: 10 14 12
@@ -133,9 +127,7 @@ TEST(InputDataGetM, AggregatedViewsReadThePopulationAverages)
     EXPECT_EQ(doc.getM(0, 1, kViewAggregated, order), 0.0); // no state yet
     EXPECT_EQ(doc.getM(0, 1, kViewPopulations, order), 0.0);
 
-    doc.state = std::make_unique<State>(State::StateFromText(
-        doc.copyData.get(), "(B)(A,G)", hyperprior(), runmodel::kAlpha, runmodel::kBetaModel, false,
-        runmodel::kDefaultCFactor, nullptr, runmodel::kDataType, runmodel::kCopyModel));
+    installRunModelState(doc, "(B)(A,G)");
     doc.popAverages = {{1, 2}, {3, 4}}; // [recipient population][donor population]
     // Row A (population 1) copying from column B (population 0).
     EXPECT_NEAR(doc.getM(1, 0, kViewAggregated, order), 3.0, kTol);
@@ -294,9 +286,7 @@ TEST(InputDataAccessors, ClearTreeKeepsNamesAndState)
 {
     InputData doc;
     doc.copyData = mergedData();
-    doc.state = std::make_unique<State>(State::StateFromText(
-        doc.copyData.get(), "(B)(A,G)", hyperprior(), runmodel::kAlpha, runmodel::kBetaModel, false,
-        runmodel::kDefaultCFactor, nullptr, runmodel::kDataType, runmodel::kCopyModel));
+    installRunModelState(doc, "(B)(A,G)");
     doc.treeIndOrder = {1, 0, 2};
     doc.displaylabels = {1, 1};
     doc.popAverages = {{1, 2}, {3, 4}};
