@@ -27,6 +27,7 @@
 
 namespace {
 
+using mcmctest::documentRun;
 using mcmctest::fileLines;
 using mcmctest::makeData;
 using mcmctest::writeMcmcFile;
@@ -255,30 +256,6 @@ TEST(McmcFile, FailedWritesAreReported)
 }
 
 // ------------------------------------------------------------ whole runs
-
-// The data set document's run: header, empty comment, burn-in without
-// records, counters zeroed, sampling with a record every `skip` steps.
-void documentRun(const Data& data, const std::string& path, int burnin, int length, int skip)
-{
-    using namespace runmodel;
-    McmcSampler sampler(&data,
-                        State::StateRandom(&data, -1, defaultHyperprior(), kAlpha, kBetaModel,
-                                           kDefaultCFactor, nullptr, kDataType, kCopyModel),
-                        nullptr, kDataType, 0.0, false);
-    std::ostringstream quiet;
-    sampler.setConsole(quiet);
-    std::ofstream file(path);
-    sampler.writeHeader(file, kDefaultCFactor, burnin, length, skip);
-    writeMcmcComment(file, "");
-    for (int i = 0; i < burnin; ++i)
-        sampler.run(i, 1, 1, nullptr, burnin);
-    sampler.resetCounters();
-    for (int j = 0; j < length; ++j)
-        sampler.run(j, 1, skip, &file, length);
-    sampler.writeFooter(file);
-    file.close();
-    ASSERT_TRUE(file);
-}
 
 TEST(McmcFile, DefaultRunKeepsEveryHundredthStep)
 {

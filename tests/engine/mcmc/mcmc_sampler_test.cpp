@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -557,27 +556,9 @@ TEST(McmcSampler, DefaultRunRecoversPlantedPopulations)
     const SimResult sim = simulateCopyMatrix(params);
     const Data data(sim.matrix, sim.names);
     initRng(false);
-    using namespace runmodel;
-    McmcSampler sampler(&data,
-                        State::StateRandom(&data, -1, defaultHyperprior(), kAlpha, kBetaModel,
-                                           kDefaultCFactor, nullptr, kDataType, kCopyModel),
-                        nullptr, kDataType, 0.0, false);
-    std::ostringstream quiet;
-    sampler.setConsole(quiet);
     const std::string path = "recovery.mcmc";
-    {
-        std::ofstream file(path);
-        sampler.writeHeader(file, kDefaultCFactor, kDefaultBurnin, kDefaultRunLength, kDefaultSkip);
-        file << "<comment></comment>" << std::endl;
-        for (int i = 0; i < kDefaultBurnin; ++i)
-            sampler.run(i, 1, 1, nullptr, kDefaultBurnin);
-        sampler.resetCounters();
-        for (int j = 0; j < kDefaultRunLength; ++j)
-            sampler.run(j, 1, kDefaultSkip, &file, kDefaultRunLength);
-        sampler.writeFooter(file);
-        file.close();
-        ASSERT_TRUE(file);
-    }
+    ASSERT_NO_FATAL_FAILURE(mcmctest::documentRun(data, path, runmodel::kDefaultBurnin,
+                                                  runmodel::kDefaultRunLength, runmodel::kDefaultSkip));
     const std::vector<mcmctest::RecordLines> records = mcmctest::readRecords(path);
     ASSERT_EQ(records.size(), 100u);
     double best = -HUGE_VAL;
