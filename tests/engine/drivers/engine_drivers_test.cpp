@@ -21,6 +21,7 @@
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
+#include "zero_seeded_test.h"
 
 using namespace mcmctest;
 using testsupport::ConsoleCapture;
@@ -33,10 +34,7 @@ namespace {
 
 const std::vector<double> kPrior = runmodel::defaultHyperprior();
 
-class EngineDriversTest : public testing::Test {
-  protected:
-    void SetUp() override { initRng(true); }
-};
+using EngineDriversTest = testsupport::ZeroSeededTest;
 
 // ---- compareDataFileNames ------------------------------------------------------------
 

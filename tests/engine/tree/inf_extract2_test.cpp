@@ -14,6 +14,7 @@
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
+#include "zero_seeded_test.h"
 
 using namespace mcmctest;
 
@@ -33,10 +34,7 @@ double scoreOf(const Data& data, const Record& r)
     return s.posterior();
 }
 
-class InfExtract2Test : public testing::Test {
-  protected:
-    void SetUp() override { initRng(true); }
-};
+using InfExtract2Test = testsupport::ZeroSeededTest;
 
 TEST_F(InfExtract2Test, ChoosesTheRecordWithTheHighestRecomputedPosterior)
 {

@@ -16,6 +16,7 @@
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
+#include "zero_seeded_test.h"
 
 using namespace mcmctest;
 
@@ -47,10 +48,7 @@ std::string popString(const std::vector<int>& group)
     return text;
 }
 
-class MeanCoincidenceTest : public testing::Test {
-  protected:
-    void SetUp() override { initRng(true); }
-};
+using MeanCoincidenceTest = testsupport::ZeroSeededTest;
 
 TEST_F(MeanCoincidenceTest, FractionOfRecordsSharingAPopulation)
 {

@@ -16,6 +16,7 @@
 #include "tag_file_reader.h"
 #include "text_error.h"
 #include "tree_builder.h"
+#include "zero_seeded_test.h"
 
 using namespace mcmctest;
 
@@ -45,10 +46,7 @@ const PopTreeNode* nodeAbove(const TreeBuilder& tree, const std::vector<int>& le
     return nullptr;
 }
 
-class NodeSupportTest : public testing::Test {
-  protected:
-    void SetUp() override { initRng(true); }
-};
+using NodeSupportTest = testsupport::ZeroSeededTest;
 
 TEST_F(NodeSupportTest, ExactMatchTellsUnionsOfWholePopulations)
 {

@@ -23,6 +23,7 @@
 #include "state.h"
 #include "text_error.h"
 #include "text_test_support.h"
+#include "zero_seeded_test.h"
 
 namespace {
 
@@ -74,10 +75,7 @@ std::string withoutLengths(const std::string& text)
     return out;
 }
 
-class TreeBuilderTest : public testing::Test {
-  protected:
-    void SetUp() override { initRng(true); }
-};
+using TreeBuilderTest = testsupport::ZeroSeededTest;
 
 // ---- Structure -----------------------------------------------------------------
 
@@ -282,6 +280,13 @@ struct CandidateCase {
     const char* name;
     int maxMerges;
 };
+
+// Names the case in test listings instead of the bytes of the object, whose
+// pointer differs from build to build.
+void PrintTo(const CandidateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ContinentsTest : public TreeBuilderTest, public testing::WithParamInterface<CandidateCase> {};
 

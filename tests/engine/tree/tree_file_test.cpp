@@ -25,6 +25,7 @@
 #include "tag_file_reader.h"
 #include "text_error.h"
 #include "tree_builder.h"
+#include "zero_seeded_test.h"
 
 using mcmctest::blockData;
 using mcmctest::writeText;
@@ -43,10 +44,8 @@ const char* const kNewick = "((a:1,b:1):1,c:2);";
 const char* const kWrittenNewick =
     "((a:1.000000e+00,b:1.000000e+00):1.000000e+00,c:2.000000e+00):0.000000e+00;";
 
-class TreeFileTest : public testing::Test {
+class TreeFileTest : public testsupport::ZeroSeededTest {
   protected:
-    void SetUp() override { initRng(true); }
-
     TreeBuilder treeOf(const Data& data, const std::string& pops, const std::string& newick) const
     {
         auto state = std::make_unique<State>(stateFromText(data, pops, kPrior));
