@@ -12,6 +12,7 @@
 #include "mcmc_test_files.h"
 #include "pop_tree_node.h"
 #include "rng.h"
+#include "small_states.h"
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
@@ -23,6 +24,7 @@ using namespace mcmctest;
 namespace {
 
 using testsupport::ConsoleCapture;
+using testsupport::singletonPops;
 using testsupport::stdoutOf;
 
 State partition(const Data& data, const std::string& pops)
@@ -155,11 +157,8 @@ TEST_F(NodeSupportTest, FastScoringAgreesWithTheLiteralScoreOnRandomTrees)
         const int fixed = trial % 3;
         for (int r = 0; r < fixed; ++r)
             data.mergeSuperIndividual("*F" + std::to_string(r), {r});
-        std::string singles;
-        for (int i = 0; i < n; ++i)
-            singles += "(" + data.getName(i) + ")";
         TreeBuilder tree = TreeBuilder::TreeBuilderFromState(
-            &data, std::make_unique<State>(partition(data, singles)), nullptr, -1, false, 3, 0);
+            &data, std::make_unique<State>(partition(data, singletonPops(data))), nullptr, -1, false, 3, 0);
         stdoutOf([&] { tree.mergeRun(nullptr, false, 0); });
 
         std::vector<Record> records;

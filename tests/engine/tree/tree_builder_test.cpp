@@ -32,6 +32,7 @@ using runmodel::kDefaultTreeTestMax;
 using testsupport::ConsoleCapture;
 using testsupport::countOf;
 using testsupport::errorOf;
+using testsupport::singletonPops;
 using testsupport::stateFromText;
 using testsupport::stderrOf;
 using testsupport::stdoutOf;
@@ -43,15 +44,6 @@ const std::vector<double> kFixedPrior = {-0.5, -1.0, 0.01, 0.01};
 std::unique_ptr<State> stateOf(const Data& data, const std::string& pops, double c = 1.0)
 {
     return std::make_unique<State>(stateFromText(data, pops, kFixedPrior, c));
-}
-
-// "(a)(b)(c)..." over every row.
-std::string singletons(const Data& data)
-{
-    std::string text;
-    for (std::size_t i = 0; i < data.copyMatrix.size(); ++i)
-        text += "(" + data.getName(static_cast<int>(i)) + ")";
-    return text;
 }
 
 std::set<int> leafSet(const PopTreeNode* node)
@@ -82,8 +74,8 @@ using TreeBuilderTest = testsupport::ZeroSeededTest;
 TEST_F(TreeBuilderTest, OnePopulationPerIndividualFillsEverySlotAndEndsInTheRoot)
 {
     const Data data = blockData({0, 0, 1, 1, 2}, 30, 5);
-    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletons(data)), nullptr,
-                                                            -1, false, kDefaultTreeTestMax, 0);
+    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletonPops(data)),
+                                                            nullptr, -1, false, kDefaultTreeTestMax, 0);
     ASSERT_EQ(builder.getNodes().size(), 9u); // 2N - 1
     for (int p = 0; p < 5; ++p)
         EXPECT_EQ(builder.getPopNodeId(p), p); // every population is its own leaf
@@ -140,7 +132,7 @@ TEST_F(TreeBuilderTest, StateMustDescribeTheRowsOfTheData)
 {
     const Data data = blockData({0, 0, 1}, 30, 5);
     const Data other = blockData({0, 0, 1, 1}, 30, 5);
-    EXPECT_THROW(TreeBuilder::TreeBuilderFromState(&data, stateOf(other, singletons(other)), nullptr, -1,
+    EXPECT_THROW(TreeBuilder::TreeBuilderFromState(&data, stateOf(other, singletonPops(other)), nullptr, -1,
                                                    false, 10, 0),
                  TextError);
     EXPECT_THROW(TreeBuilder::TreeBuilderFromState(&data, nullptr, nullptr, -1, false, 10, 0), TextError);
@@ -239,8 +231,8 @@ TEST_F(TreeBuilderTest, NonGreedyStepMergesTheBestPairEvenWhenItLowersThePosteri
 TEST_F(TreeBuilderTest, MaxMergesZeroTestsAllPairs)
 {
     const Data data = blockData({0, 0, 1, 1, 2, 2}, 30, 5);
-    TreeBuilder builder =
-        TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletons(data)), nullptr, -1, false, 0, 0);
+    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletonPops(data)),
+                                                            nullptr, -1, false, 0, 0);
     const std::string out = stdoutOf([&] { builder.mergeRun(nullptr, false, 0); });
     EXPECT_EQ(out.find("NOT TESTING ALL"), std::string::npos);
     EXPECT_EQ(builder.getState()->numPops(), 1);
@@ -251,8 +243,8 @@ TEST_F(TreeBuilderTest, MaxMergesZeroTestsAllPairs)
 TEST_F(TreeBuilderTest, FewCandidatesPrintTheWarningOncePerBuilder)
 {
     const Data data = blockData({0, 0, 1, 1, 2}, 30, 5);
-    TreeBuilder builder =
-        TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletons(data)), nullptr, -1, false, 3, 0);
+    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletonPops(data)),
+                                                            nullptr, -1, false, 3, 0);
     const std::string out = stdoutOf([&] { builder.mergeRun(nullptr, false, 0); });
     // 5 populations: 10 pairs, more than 3; then 4 populations: 6 pairs.
     EXPECT_EQ(countOf(out, "WARNING!  NOT TESTING ALL 10 COMBINATIONS! (max 3)\n"), 1);
@@ -294,8 +286,8 @@ TEST_P(ContinentsTest, ContinentsStayOutOfTheTree)
 {
     const Data data = dataWithContinents(6);
     ASSERT_EQ(data.numStarGroups, 2);
-    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletons(data)), nullptr,
-                                                            -1, false, GetParam().maxMerges, 0);
+    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletonPops(data)),
+                                                            nullptr, -1, false, GetParam().maxMerges, 0);
     ASSERT_EQ(builder.getNodes().size(), 2u * 8 - 2 - 1);
     std::string err;
     stdoutOf([&] { err = stderrOf([&] { builder.mergeRun(nullptr, false, 1); }); });
@@ -326,7 +318,7 @@ TEST_F(TreeBuilderTest, RandomCandidatesAreDrawnAmongPopulationsWithoutAFixedMem
     for (int r = 0; r < 5; ++r)
         data.mergeSuperIndividual("*C" + std::to_string(r), {r});
     for (int trial = 0; trial < 20; ++trial) {
-        TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletons(data)),
+        TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletonPops(data)),
                                                                 nullptr, -1, false, 1, 0);
         bool merged = false;
         stdoutOf([&] { merged = builder.mergeStep(1, false, 0); });
