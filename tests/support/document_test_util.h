@@ -1,12 +1,19 @@
 #pragma once
-// Small helpers of the document tests: files in the working directory and
-// console capture.
-#include <fstream>
+// Small helpers of the document tests: files in the working directory, the
+// quiet reading of a document's copy data and a state installed by hand.
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "console_capture.h"
+#include "document_util.h"
+#include "input_data.h"
+#include "run_model.h"
+#include "state.h"
+#include "text_test_support.h"
 
 namespace doctest {
 
@@ -16,21 +23,6 @@ inline std::string testFile(const std::string& name)
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     return std::string(info->test_suite_name()) + "." + info->name() + "." + name;
-}
-
-inline void writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path);
-    out << text;
-    ASSERT_TRUE(static_cast<bool>(out)) << path;
-}
-
-inline std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // A comma-separated matrix file with a "RECIPIENT" header row and names.
@@ -53,13 +45,26 @@ inline std::string matrixText(const std::vector<std::string>& names,
     return out.str();
 }
 
-inline int countOf(const std::string& text, const std::string& what)
+using testsupport::countOf;
+using testsupport::readText;
+using testsupport::writeText;
+
+// Installs a state of the document's copy data read from `pops`, under the
+// run model of the graphical program.
+inline void installRunModelState(InputData& doc, const std::string& pops)
 {
-    int count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-        ++count;
-    }
-    return count;
+    using namespace runmodel;
+    doc.state = std::make_unique<State>(
+        State::StateFromText(doc.copyData.get(), pops, runHyperprior(kDefaultCFactor), kAlpha, kBetaModel,
+                             false, kDefaultCFactor, nullptr, kDataType, kCopyModel));
+}
+
+// Reads the document's copy file with its progress lines swallowed; error
+// lines stay on standard error, in the test log.
+inline bool readCopyDataQuietly(InputData& doc)
+{
+    testsupport::ConsoleCapture quiet(testsupport::ConsoleCapture::Streams::outOnly);
+    return doc.readCopyData();
 }
 
 } // namespace doctest

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "data.h"
+#include "text_test_support.h"
 
 namespace mcmctest {
 
@@ -79,13 +80,6 @@ inline std::string writeMcmcFile(const std::string& path, const std::vector<Reco
     return path;
 }
 
-inline std::string writeTextFile(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path);
-    out << text;
-    out.close();
-    EXPECT_TRUE(out.good()) << path;
-    return path;
-}
+using testsupport::writeText;
 
 } // namespace mcmctest

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the sampler tests: small data sets, the enumeration of
 // every partition of a few individuals, a reader of the records of an MCMC
-// file and the adjusted Rand index.
+// file, the document's whole run and the adjusted Rand index.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "data.h"
+#include "mcmc_file.h"
+#include "mcmc_sampler.h"
+#include "run_model.h"
 #include "state.h"
 
 namespace mcmctest {
@@ -165,6 +170,30 @@ inline std::vector<int> labelsFromPopLine(const std::string& line, const Data& d
         }
     }
     return labels;
+}
+
+// The data set document's run: header, empty comment, burn-in without
+// records, counters zeroed, sampling with a record every `skip` steps.
+inline void documentRun(const Data& data, const std::string& path, int burnin, int length, int skip)
+{
+    using namespace runmodel;
+    McmcSampler sampler(&data,
+                        State::StateRandom(&data, -1, defaultHyperprior(), kAlpha, kBetaModel,
+                                           kDefaultCFactor, nullptr, kDataType, kCopyModel),
+                        nullptr, kDataType, 0.0, false);
+    std::ostringstream quiet;
+    sampler.setConsole(quiet);
+    std::ofstream file(path);
+    sampler.writeHeader(file, kDefaultCFactor, burnin, length, skip);
+    writeMcmcComment(file, "");
+    for (int i = 0; i < burnin; ++i)
+        sampler.run(i, 1, 1, nullptr, burnin);
+    sampler.resetCounters();
+    for (int j = 0; j < length; ++j)
+        sampler.run(j, 1, skip, &file, length);
+    sampler.writeFooter(file);
+    file.close();
+    ASSERT_TRUE(file);
 }
 
 // Adjusted Rand index of two labellings of the same items.

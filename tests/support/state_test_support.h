@@ -1,24 +1,31 @@
 #pragma once
 // Helpers shared by the State tests: small data sets built in memory, a
 // literal evaluation of the log posterior straight from the copy matrix (the
-// reference the cached evaluation is checked against), a fresh recomputation
-// of every population sum and a capture of the standard streams.
+// reference the cached evaluation is checked against) and a fresh
+// recomputation of every population sum.
 #include <cmath>
-#include <iostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
 #include "data.h"
+#include "error_of.h"
 #include "rng.h"
 #include "run_model.h"
+#include "small_states.h"
 #include "state.h"
-#include "text_error.h"
 
 namespace statetest {
+
+using testsupport::ConsoleCapture;
+using testsupport::errorOf;
+using testsupport::kNothingThrown;
+using testsupport::printedPop;
+using testsupport::randomState;
+using testsupport::stateFromText;
 
 using Matrix = std::vector<std::vector<double>>;
 
@@ -52,21 +59,6 @@ inline std::vector<double> defaultPrior()
 {
     return runmodel::defaultHyperprior();
 }
-
-// Captures standard output or standard error while alive.
-class Capture {
-  public:
-    explicit Capture(std::ostream& stream) : stream(stream), old(stream.rdbuf(buffer.rdbuf())) {}
-    ~Capture() { stream.rdbuf(old); }
-    Capture(const Capture&) = delete;
-    Capture& operator=(const Capture&) = delete;
-    std::string text() const { return buffer.str(); }
-
-  private:
-    std::ostream& stream;
-    std::ostringstream buffer;
-    std::streambuf* old;
-};
 
 // Population sums recomputed from the copy matrix for the current partition.
 inline Matrix freshXmat(const State& s)
@@ -232,21 +224,10 @@ inline void expectConsistent(const State& s)
         }
 }
 
-// The message of the TextError that `f` throws, or "(nothing thrown)".
-template <typename F> std::string thrownText(F&& f)
-{
-    try {
-        f();
-    } catch (const TextError& e) {
-        return e.what();
-    }
-    return "(nothing thrown)";
-}
-
 // Re-creates the random source without its console line.
 inline void seedQuietly()
 {
-    Capture quiet(std::cout);
+    ConsoleCapture quiet(ConsoleCapture::Streams::outOnly);
     initRng(false);
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,16 +10,11 @@
 
 #include "data.h"
 #include "text_error.h"
+#include "text_test_support.h"
 
 namespace {
 
-std::string readWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readText;
 
 double scaleOf(int decimals)
 {
@@ -502,7 +496,6 @@ TEST(Simulate, ExampleDataSetIsReproducible)
     p.cFactor = 1.0;
     const SimResult r = simulateCopyMatrix(p);
     const std::string dir = std::string(KARV_SOURCE_DIR) + "/examples/";
-    EXPECT_EQ(readWholeFile(dir + "example_matrix.csv"), matrixFileText(r));
-    EXPECT_EQ(readWholeFile(dir + "example_super.txt"),
-              superIndividualText(r, SuperParams{{1}, 4, {0, 1, 2}, 2}));
+    EXPECT_EQ(readText(dir + "example_matrix.csv"), matrixFileText(r));
+    EXPECT_EQ(readText(dir + "example_super.txt"), superIndividualText(r, SuperParams{{1}, 4, {0, 1, 2}, 2}));
 }

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -13,12 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
+#include "error_of.h"
 #include "text_error.h"
 #include "text_test_support.h"
 
 namespace {
 
-using testsupport::Console;
+using testsupport::ConsoleCapture;
 using testsupport::errorOf;
 using testsupport::readText;
 using testsupport::writeText;
@@ -276,7 +277,7 @@ TEST(DataTest, RefusesInvalidFiles)
         SCOPED_TRACE(c.label);
         const std::string path = "bad_" + std::to_string(i) + ".txt";
         writeText(path, c.text);
-        Console console;
+        ConsoleCapture console;
         EXPECT_EQ(errorOf([&] { Data data(path, c.skip, c.header, c.nameColumn); }), c.message);
         EXPECT_EQ(console.outText(), "");
         EXPECT_EQ(console.errText(), "");
@@ -328,7 +329,7 @@ TEST(DataTest, NameMismatchReportAndDump)
         SCOPED_TRACE(c.label);
         std::remove("mismatch.txt.testdata");
         writeText("mismatch.txt", c.text);
-        Console console;
+        ConsoleCapture console;
         EXPECT_EQ(errorOf([&] { Data data("mismatch.txt", c.skip, false, false); }), "Data error");
         EXPECT_EQ(console.errText(), c.stderrText);
         EXPECT_EQ(console.outText(), reportOut);
@@ -357,7 +358,7 @@ TEST(DataTest, ConsistencyReportAndDump)
         SCOPED_TRACE(c.label);
         std::remove("ragged.txt.testdata");
         writeText("ragged.txt", c.text);
-        Console console;
+        ConsoleCapture console;
         EXPECT_EQ(errorOf([&] { Data data("ragged.txt", 0, false, false); }), "Data error");
         EXPECT_EQ(console.errText(), c.stderrText);
         EXPECT_EQ(console.outText(), c.firstOut + "Writing data to ragged.txt.testdata check it manually!\n"
@@ -372,12 +373,12 @@ TEST(DataTest, CheckConsistencyWithAnExpectedLength)
 {
     const Data data(Matrix{{1, 2}, {3, 4}}, Names{"a", "b"});
     {
-        Console console;
+        ConsoleCapture console;
         EXPECT_TRUE(data.checkConsistency(2));
         EXPECT_TRUE(data.checkConsistency(-1));
         EXPECT_EQ(console.outText() + console.errText(), "");
     }
-    Console console;
+    ConsoleCapture console;
     EXPECT_FALSE(data.checkConsistency(3));
     EXPECT_EQ(console.errText(), "Data 0 is inconsistent: 2!=3\n");
     EXPECT_EQ(readText(".testdata"), "NAME, a, b\na, 1, 2\nb, 3, 4\n");
@@ -401,7 +402,7 @@ TEST(DataTest, MatrixConstructor)
 TEST(DataTest, MatrixConstructorRunsTheConsistencyCheck)
 {
     std::remove(".testdata");
-    Console console;
+    ConsoleCapture console;
     EXPECT_EQ(errorOf([] { Data data(Matrix{{0, 1, 2}, {3, 4}}, Names{"a", "b"}); }), "Data error");
     EXPECT_EQ(console.errText(), "Data 0 is inconsistent: 3!=2\n");
     EXPECT_EQ(console.outText(), "i=0 data=0,1,2\n"
@@ -518,7 +519,7 @@ TEST(DataTest, WriteMatrixFile)
     const Data data(Matrix{{5}}, Names{"x"});
     ASSERT_TRUE(data.writeMatrixFile("dump.txt"));
     EXPECT_EQ(readText("dump.txt"), "NAME, x\nx, 5\n");
-    Console console;
+    ConsoleCapture console;
     EXPECT_FALSE(data.writeMatrixFile("no/such/dir/dump.txt"));
     EXPECT_EQ(console.outText() + console.errText(), "");
 }

@@ -1,22 +1,22 @@
 // Merging super individuals into the copy-count data.
 #include <algorithm>
 #include <fstream>
-#include <iostream>
 #include <numeric>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
 #include "data.h"
+#include "error_of.h"
 #include "text_error.h"
 #include "text_test_support.h"
 
 namespace {
 
-using testsupport::Console;
+using testsupport::ConsoleCapture;
 using testsupport::errorOf;
 using testsupport::writeText;
 
@@ -164,7 +164,7 @@ TEST(SuperIndividualTest, MembersAreLookedUpAmongTheRowsOnly)
     data.names.push_back("e");
     data.rebuildNameIndex();
     {
-        Console console;
+        ConsoleCapture console;
         EXPECT_EQ(errorOf([&] { data.readSuperIndividualText("G(a,e)"); }),
                   "State creation error: name not found!");
         EXPECT_EQ(console.errText(), "Individual e not recognised!\nOptions are: a b x \n");
@@ -312,7 +312,7 @@ TEST(SuperIndividualTest, RefusedTextsLeaveTheDataUnchanged)
         Data data(kFour, kAbcd);
         data.cFactor = 0.7;
         const Data before(data);
-        Console console;
+        ConsoleCapture console;
         EXPECT_EQ(errorOf([&] { data.readSuperIndividualText(c.text); }), c.message);
         EXPECT_EQ(console.errText(), c.errText);
         EXPECT_EQ(console.outText(), "");
@@ -323,7 +323,7 @@ TEST(SuperIndividualTest, RefusedTextsLeaveTheDataUnchanged)
 TEST(SuperIndividualTest, AFailedTextDoesNotFillUpNames)
 {
     Data data(kFour, Names{"a"});
-    Console console;
+    ConsoleCapture console;
     EXPECT_EQ(errorOf([&] { data.readSuperIndividualText("G(1,9)"); }), kNotFound);
     EXPECT_EQ(data.names, (Names{"a"}));
     EXPECT_EQ(console.errText(), "Individual 9 not recognised!\nOptions are: a 1 2 3 \n");
@@ -363,7 +363,7 @@ TEST(SuperIndividualTest, AFailedFileLeavesTheDataAndCfactorUnchanged)
     writeText("failing.txt", "#Cfactor 0.9\nA(a,b)\nB(c,x)\n");
     Data data(kFour, kAbcd);
     const Data before(data);
-    Console console;
+    ConsoleCapture console;
     EXPECT_EQ(errorOf([&] { data.readSuperIndividualFile("failing.txt"); }), kNotFound);
     expectSame(data, before);
     EXPECT_EQ(data.cFactor, -1.0);

@@ -1,36 +1,21 @@
 #include "tag_file_reader.h"
 
-#include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
+#include "error_of.h"
 #include "text_error.h"
+#include "text_test_support.h"
 
 namespace {
 
-// Writes text byte for byte (no line-end translation) and returns the name.
-std::string writeFile(const std::string& name, const std::string& text)
-{
-    std::ofstream out(name, std::ios::out | std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    EXPECT_TRUE(out) << "could not write " << name;
-    return name;
-}
-
-std::string throwMessage(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const TextError& error) {
-        return error.what();
-    }
-    return "<nothing thrown>";
-}
+using testsupport::ConsoleCapture;
+using testsupport::errorOf;
+using testsupport::writeText;
 
 using State = TagFileReader::ReaderState;
 
@@ -38,17 +23,15 @@ using State = TagFileReader::ReaderState;
 
 TEST(TagFileReader, MissingFileReportsAndThrows)
 {
-    testing::internal::CaptureStderr();
-    const std::string message = throwMessage([] { TagFileReader reader("no_such_file.xml"); });
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(message, "Unable to open file");
-    EXPECT_EQ(err, "Can't open input file no_such_file.xml\n");
+    ConsoleCapture console;
+    EXPECT_EQ(errorOf([] { TagFileReader reader("no_such_file.xml"); }), "Unable to open file");
+    EXPECT_EQ(console.errText(), "Can't open input file no_such_file.xml\n");
 }
 
 TEST(TagFileReader, ReadLineSkipsBlankLinesAndTreatsCrAsLineEnd)
 {
     // Offsets:   a=0 \n=1 \n=2 \r=3 \n=4 b=5 \r=6 \n=7 \n=8 c=9
-    TagFileReader reader(writeFile("lines.txt", "a\n\n\r\nb\r\n\nc"));
+    TagFileReader reader(writeText("lines.txt", "a\n\n\r\nb\r\n\nc"));
     EXPECT_EQ(reader.position(), 0);
     EXPECT_EQ(reader.readLine(), "a");
     EXPECT_EQ(reader.position(), 2);
@@ -65,7 +48,7 @@ TEST(TagFileReader, ReadLineSkipsBlankLinesAndTreatsCrAsLineEnd)
 
 TEST(TagFileReader, ReadLineAtEndOfTerminatedFileReturnsEmptyAndExhausts)
 {
-    TagFileReader reader(writeFile("terminated.txt", "one\ntwo\n\n"));
+    TagFileReader reader(writeText("terminated.txt", "one\ntwo\n\n"));
     EXPECT_EQ(reader.readLine(), "one");
     EXPECT_EQ(reader.readLine(), "two");
     EXPECT_TRUE(reader.good());
@@ -76,7 +59,7 @@ TEST(TagFileReader, ReadLineAtEndOfTerminatedFileReturnsEmptyAndExhausts)
 
 TEST(TagFileReader, EmptyFileIsExhaustedByTheFirstRead)
 {
-    TagFileReader reader(writeFile("empty.txt", ""));
+    TagFileReader reader(writeText("empty.txt", ""));
     EXPECT_TRUE(reader.good());
     EXPECT_EQ(reader.readLine(), "");
     EXPECT_EQ(reader.state(), State::exhausted);
@@ -85,7 +68,7 @@ TEST(TagFileReader, EmptyFileIsExhaustedByTheFirstRead)
 TEST(TagFileReader, LongLinesAreReadWhole)
 {
     const std::string longValue(200000, 'x');
-    TagFileReader reader(writeFile("long.txt", "<Pop>" + longValue + "</Pop>\n<K>3</K>\n"));
+    TagFileReader reader(writeText("long.txt", "<Pop>" + longValue + "</Pop>\n<K>3</K>\n"));
     EXPECT_EQ(reader.getTagValue("Pop"), longValue);
     EXPECT_EQ(reader.getTagValue("K"), "3");
 }
@@ -115,7 +98,7 @@ TEST(TagFileReader, GetTagValueExtractsTheValue)
     };
     for (const ValueCase& c : cases) {
         SCOPED_TRACE(c.text);
-        TagFileReader reader(writeFile("value.txt", c.text));
+        TagFileReader reader(writeText("value.txt", c.text));
         EXPECT_EQ(reader.getTagValue(c.name), c.value);
         EXPECT_TRUE(reader.good());
         EXPECT_EQ(reader.position(), 0);
@@ -124,7 +107,7 @@ TEST(TagFileReader, GetTagValueExtractsTheValue)
 
 TEST(TagFileReader, GetTagValueLeavesThePositionWhereItWas)
 {
-    TagFileReader reader(writeFile("keep.txt", "<header>\n<burnin>10</burnin>\n<skip>2</skip>\n</header>\n"));
+    TagFileReader reader(writeText("keep.txt", "<header>\n<burnin>10</burnin>\n<skip>2</skip>\n</header>\n"));
     EXPECT_EQ(reader.readLine(), "<header>");
     const long long start = reader.position();
     EXPECT_EQ(reader.getTagValue("skip"), "2");
@@ -135,7 +118,7 @@ TEST(TagFileReader, GetTagValueLeavesThePositionWhereItWas)
 TEST(TagFileReader, GetTagValueFromAGivenPosition)
 {
     const std::string text = "<K>1</K>\n<settings>\n<K>2</K>\n";
-    TagFileReader reader(writeFile("from.txt", text));
+    TagFileReader reader(writeText("from.txt", text));
     const long long settings = reader.findTag("<settings>");
     EXPECT_EQ(settings, 9);
     reader.moveTo(0);
@@ -148,34 +131,32 @@ TEST(TagFileReader, GetTagValueFromAGivenPosition)
 
 TEST(TagFileReader, GetTagValueOfAnAbsentNameReportsAndStaysGood)
 {
-    const std::string name = writeFile("absent.txt", "<a>1</a>\n<b>2</b>\n<c>3</c>\n");
+    const std::string name = writeText("absent.txt", "<a>1</a>\n<b>2</b>\n<c>3</c>\n");
     TagFileReader reader(name);
     EXPECT_EQ(reader.readLine(), "<a>1</a>");
     const long long start = reader.position();
 
-    testing::internal::CaptureStdout();
-    const std::string message = throwMessage([&] { reader.getTagValue("zz"); });
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(message, "Tag not found in file!");
-    EXPECT_EQ(out, "Tag <zz> not found in " + name + "\n");
+    ConsoleCapture console;
+    EXPECT_EQ(errorOf([&] { reader.getTagValue("zz"); }), "Tag not found in file!");
+    EXPECT_EQ(console.outText(), "Tag <zz> not found in " + name + "\n");
     EXPECT_TRUE(reader.good());
     EXPECT_EQ(reader.position(), start);
     EXPECT_EQ(reader.readLine(), "<b>2</b>");
 
     // A tag that stands only before the starting position is not found either.
-    testing::internal::CaptureStdout();
+    console.clear();
     EXPECT_THROW(reader.getTagValue("a"), TextError);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Tag <a> not found in " + name + "\n");
+    EXPECT_EQ(console.outText(), "Tag <a> not found in " + name + "\n");
 }
 
 TEST(TagFileReader, TagOnTheLastLineWithoutLineEnd)
 {
-    TagFileReader reader(writeFile("noeol.txt", "<a>1</a>\n<b>2</b>"));
+    TagFileReader reader(writeText("noeol.txt", "<a>1</a>\n<b>2</b>"));
     EXPECT_EQ(reader.getTagValue("b"), "2");
     EXPECT_EQ(reader.state(), State::exhausted);
     EXPECT_EQ(reader.position(), -1);
 
-    TagFileReader again(writeFile("noeol2.txt", "<a>1</a>\n<b>2</b>"));
+    TagFileReader again(writeText("noeol2.txt", "<a>1</a>\n<b>2</b>"));
     EXPECT_EQ(again.findTag("<b>"), 9);
     EXPECT_TRUE(again.good());
     EXPECT_EQ(again.readLine(), "<b>2</b>");
@@ -184,11 +165,11 @@ TEST(TagFileReader, TagOnTheLastLineWithoutLineEnd)
 
 TEST(TagFileReader, FindTagMatchesAtTheFirstAngleBracketOnly)
 {
-    TagFileReader reader(writeFile("two.txt", "<a>1</a><b>2</b>\n"));
+    TagFileReader reader(writeText("two.txt", "<a>1</a><b>2</b>\n"));
     EXPECT_EQ(reader.findTag("<b>"), -1);
     EXPECT_EQ(reader.state(), State::failed);
 
-    TagFileReader other(writeFile("two.txt", "<a>1</a><b>2</b>\n"));
+    TagFileReader other(writeText("two.txt", "<a>1</a><b>2</b>\n"));
     EXPECT_EQ(other.findTag("<a>"), 0);
     EXPECT_EQ(other.getTagValue("a"), "1");
     // The tag text must fit entirely in what follows the first '<'.
@@ -197,7 +178,7 @@ TEST(TagFileReader, FindTagMatchesAtTheFirstAngleBracketOnly)
 
 TEST(TagFileReader, FindTagPositionPrecedesBlankLines)
 {
-    TagFileReader reader(writeFile("blank.txt", "x\n\n\r\n<Iteration>\n"));
+    TagFileReader reader(writeText("blank.txt", "x\n\n\r\n<Iteration>\n"));
     EXPECT_EQ(reader.readLine(), "x");
     EXPECT_EQ(reader.findTag("<Iteration>"), 2);
     EXPECT_EQ(reader.position(), 2);
@@ -215,7 +196,7 @@ class TagFileReaderBlocks : public testing::Test {
             text += "<Iteration>\n<Number>" + std::to_string(i) + "</Number>\n</Iteration>\n";
         }
         text += "</outputFile>\n";
-        fileName = writeFile("blocks.txt", text);
+        fileName = writeText("blocks.txt", text);
     }
     std::vector<long long> starts;
     std::string fileName;
@@ -301,7 +282,7 @@ TEST(TagFileReader, ReadtreeExtractsTheNewickText)
 {
     const std::string text = "<header>\n<Tree>(a:0.1,b:0.2)0.9:0;</Tree>\n<Pop>x</Pop>\n"
                              "<Tree>((c:1,d:1):1,e:2);\n";
-    TagFileReader reader(writeFile("tree.txt", text));
+    TagFileReader reader(writeText("tree.txt", text));
     EXPECT_EQ(reader.readtree(-1), "(a:0.1,b:0.2)0.9:0;");
     EXPECT_EQ(reader.position(), 0);
     const long long second = reader.findTag("<Tree>", true);
@@ -312,8 +293,8 @@ TEST(TagFileReader, ReadtreeExtractsTheNewickText)
 
 TEST(TagFileReader, ReadtreeWithoutParenthesisThrows)
 {
-    TagFileReader reader(writeFile("notree.txt", "<Tree>a;</Tree>\n<b>2</b>\n"));
-    EXPECT_EQ(throwMessage([&] { reader.readtree(-1); }),
+    TagFileReader reader(writeText("notree.txt", "<Tree>a;</Tree>\n<b>2</b>\n"));
+    EXPECT_EQ(errorOf([&] { reader.readtree(-1); }),
               "Error in readtree: <Tree> does not appear to contain a newick tree!");
 }
 
@@ -379,7 +360,7 @@ TEST(TagFileReader, CopyThinnedKeepsEveryThinningThBlock)
         const std::string text = crlf ? toCrLf(mcmc.whole()) : mcmc.whole();
         for (const Case& c : cases) {
             SCOPED_TRACE("thinning " + std::to_string(c.thinning) + (crlf ? " CRLF" : " LF"));
-            TagFileReader reader(writeFile("thin.txt", text));
+            TagFileReader reader(writeText("thin.txt", text));
             std::ostringstream out;
             reader.copyThinned(c.thinning, out);
             EXPECT_EQ(out.str(), mcmc.with(c.kept));
@@ -401,7 +382,7 @@ TEST(TagFileReader, CopyIterationsKeepsTheChosenBlocks)
         {-2, -1, {0}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last));
-        TagFileReader reader(writeFile("iters.txt", mcmc.whole()));
+        TagFileReader reader(writeText("iters.txt", mcmc.whole()));
         std::ostringstream out;
         reader.copyIterations(c.first, c.last, out);
         EXPECT_EQ(out.str(), mcmc.with(c.kept));
@@ -412,7 +393,7 @@ TEST(TagFileReader, CopyIterationsKeepsTheChosenBlocks)
 TEST(TagFileReader, CopyStartsAtTheCurrentPositionAndClearsTheState)
 {
     const McmcLayout mcmc;
-    TagFileReader reader(writeFile("rest.txt", mcmc.whole()));
+    TagFileReader reader(writeText("rest.txt", mcmc.whole()));
     // After a failed search the reader stands at the end: nothing is left.
     EXPECT_EQ(reader.findTag("<missing>"), -1);
     std::ostringstream nothing;
@@ -445,7 +426,7 @@ TEST(TagFileReader, LargeFileWalkAndMovesFarBack)
                 std::string(static_cast<std::size_t>(i % 97), 'x') + ")</Pop>\r\n</Iteration>\r\n";
     }
     text += "</outputFile>\r\n";
-    TagFileReader reader(writeFile("large.txt", text));
+    TagFileReader reader(writeText("large.txt", text));
 
     int seen = 0;
     for (long long p = reader.findTag("<Iteration>"); p != -1; p = reader.findTag("<Iteration>")) {

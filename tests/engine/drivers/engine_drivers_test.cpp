@@ -1,7 +1,6 @@
 #include "engine_drivers.h"
 
 #include <cmath>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -9,34 +8,33 @@
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
 #include "data.h"
+#include "error_of.h"
 #include "mcmc_test_files.h"
 #include "node_support.h"
 #include "pop_tree_node.h"
 #include "rng.h"
 #include "run_model.h"
 #include "simulate.h"
+#include "small_states.h"
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
+#include "zero_seeded_test.h"
 
 using namespace mcmctest;
+using testsupport::ConsoleCapture;
+using testsupport::errorOf;
+using testsupport::printedPop;
+using testsupport::randomState;
+using testsupport::stateFromText;
 
 namespace {
 
 const std::vector<double> kPrior = runmodel::defaultHyperprior();
 
-std::string partitionOf(const State& s)
-{
-    std::ostringstream out;
-    s.printPop(out);
-    return out.str();
-}
-
-class EngineDriversTest : public testing::Test {
-  protected:
-    void SetUp() override { initRng(true); }
-};
+using EngineDriversTest = testsupport::ZeroSeededTest;
 
 // ---- compareDataFileNames ------------------------------------------------------------
 
@@ -107,7 +105,7 @@ TEST(MakeBetaModelParameters, ValuesAlreadyPresentAreKept)
 
 TEST(MakeBetaModelParameters, MatrixModelsAppendTheMatrixDividedByC)
 {
-    const std::string path = writeTextFile("prior.csv", "RECIPIENT,a,b\na,0,3\nb,4,1\n");
+    const std::string path = writeText("prior.csv", "RECIPIENT,a,b\na,0,3\nb,4,1\n");
     std::vector<double> params;
     EXPECT_EQ(makeBetaModelParameters(6, -1, 2.0, params, path, 0, false, false),
               (std::vector<double>{2, 2, 0.01, 0.01, 0, 1.5, 2, 0.5}));
@@ -119,14 +117,11 @@ TEST(MakeBetaModelParameters, MatrixModelsAppendTheMatrixDividedByC)
 TEST(MakeBetaModelParameters, AnUnreadableMatrixIsThrownNotFatal)
 {
     std::vector<double> params;
-    testing::internal::CaptureStderr();
-    try {
-        makeBetaModelParameters(5, -1, 1.0, params, "no-such-prior.csv", 0, false, false);
-        FAIL() << "no error";
-    } catch (const TextError& e) {
-        EXPECT_STREQ(e.what(), "Error in betamodel creation:Invalid file!");
-    }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error in betamodel creation:Invalid file!\n");
+    ConsoleCapture console;
+    EXPECT_EQ(
+        errorOf([&] { makeBetaModelParameters(5, -1, 1.0, params, "no-such-prior.csv", 0, false, false); }),
+        "Error in betamodel creation:Invalid file!");
+    EXPECT_EQ(console.errText(), "Error in betamodel creation:Invalid file!\n");
 }
 
 // ---- buildTree -------------------------------------------------------------------------
@@ -145,7 +140,7 @@ TEST_F(EngineDriversTest, TypeOneStartsFromTheBestRecordWithItsParameters)
     TreeBuilder tree = buildTree(runmodel::kTreeObserved, &f.data, f.path, runmodel::kDefaultTreeTestMax, 100,
                                  1.0, 4.0, kPrior, -1, 1, nullptr, nullptr, true, false, 0, false);
     const State& s = *tree.getState();
-    EXPECT_EQ(partitionOf(s), "<Pop>(a,b,c)(d,e,f)</Pop>\n");
+    EXPECT_EQ(printedPop(s), "<Pop>(a,b,c)(d,e,f)</Pop>\n");
     EXPECT_DOUBLE_EQ(s.alpha, 1.2);
     EXPECT_DOUBLE_EQ(s.F.at(0), 0.4);
     EXPECT_DOUBLE_EQ(s.delta.at(0), 0.8);
@@ -163,8 +158,7 @@ TEST_F(EngineDriversTest, TypeTwoClimbsByGreedyMergesIntoAFreshBuilder)
     TreeBuilder tree = buildTree(runmodel::kTreeMergeClimb, &data, path, runmodel::kDefaultTreeTestMax, 0,
                                  1.0, 4.0, kPrior, -1, 1, nullptr, nullptr, true, false, 0, false);
     State* s = tree.getState();
-    State start = State::StateFromText(&data, "(a)(b)(c)(d)(e)(f)", {-0.5, -1.0, 0.01, 0.01}, 1.0, 4, false,
-                                       1.0, nullptr, -1, 1);
+    State start = stateFromText(data, "(a)(b)(c)(d)(e)(f)", {-0.5, -1.0, 0.01, 0.01});
     EXPECT_GT(s->posterior(), start.posterior());
     EXPECT_LT(s->numPops(), 6);
     // A fresh builder: its groups are the climbed populations, no merge node yet.
@@ -180,18 +174,16 @@ TEST_F(EngineDriversTest, TypeTwoClimbsByGreedyMergesIntoAFreshBuilder)
 TEST_F(EngineDriversTest, TypeThreeClimbsBySamplerSteps)
 {
     const TreeFixture f;
-    testing::internal::CaptureStdout();
+    ConsoleCapture quiet;
     TreeBuilder fromFile =
         buildTree(runmodel::kTreeFullHillClimb, &f.data, f.path, runmodel::kDefaultTreeTestMax, 200, 1.0, 4.0,
                   kPrior, -1, 1, nullptr, nullptr, true, true, 0, false);
     // From a given state the steps are greedy: the posterior cannot fall.
-    auto start = std::make_unique<State>(
-        State::StateFromText(&f.data, "(a,d)(b,e)(c,f)", kPrior, 1.0, 4, false, 1.0, nullptr, -1, 1));
+    auto start = std::make_unique<State>(stateFromText(f.data, "(a,d)(b,e)(c,f)", kPrior));
     const double before = start->posterior();
     TreeBuilder given =
         buildTree(runmodel::kTreeFullHillClimb, &f.data, "", runmodel::kDefaultTreeTestMax, 200, 1.0, 4.0,
                   kPrior, -1, 1, std::move(start), nullptr, false, false, 0, false);
-    testing::internal::GetCapturedStdout();
     EXPECT_EQ(fromFile.getState()->numInds(), 6);
     EXPECT_GE(given.getState()->posterior(), before);
 }
@@ -199,45 +191,38 @@ TEST_F(EngineDriversTest, TypeThreeClimbsBySamplerSteps)
 TEST_F(EngineDriversTest, InvalidTreeTypesAndMissingStartsAreThrown)
 {
     const TreeFixture f;
-    testing::internal::CaptureStderr();
-    try {
-        buildTree(4, &f.data, f.path, 10, 10, 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr, true, false, 0,
-                  false);
-        FAIL() << "no error";
-    } catch (const TextError& e) {
-        EXPECT_STREQ(e.what(), "Invalid tree type (-T option): 4");
-    }
-    try {
-        buildTree(0, &f.data, f.path, 10, 10, 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr, false, false, 0,
-                  false);
-        FAIL() << "no error";
-    } catch (const TextError& e) {
-        EXPECT_STREQ(e.what(), "Invalid tree type (-t option).");
-    }
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "Invalid tree type (-T option): 4\nInvalid tree type (-t option).\n");
+    ConsoleCapture console;
+    EXPECT_EQ(errorOf([&] {
+                  buildTree(4, &f.data, f.path, 10, 10, 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr, true,
+                            false, 0, false);
+              }),
+              "Invalid tree type (-T option): 4");
+    EXPECT_EQ(errorOf([&] {
+                  buildTree(0, &f.data, f.path, 10, 10, 1.0, 4.0, kPrior, -1, 1, nullptr, nullptr, false,
+                            false, 0, false);
+              }),
+              "Invalid tree type (-t option).");
+    EXPECT_EQ(console.errText(), "Invalid tree type (-T option): 4\nInvalid tree type (-t option).\n");
     EXPECT_THROW(buildTree(runmodel::kTreeObserved, &f.data, f.path, 10, 10, 1.0, 4.0, kPrior, -1, 1, nullptr,
                            nullptr, false, false, 0, false),
                  TextError);
-    testing::internal::CaptureStderr();
+    console.clear();
     EXPECT_THROW(buildTree(runmodel::kTreeObserved, &f.data, "no-such.mcmc.xml", 10, 10, 1.0, 4.0, kPrior, -1,
                            1, nullptr, nullptr, true, false, 0, false),
                  TextError);
-    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(EngineDriversTest, AFailingClimbIsPrintedAndThrown)
 {
     // A given state over other data fails inside the climb.
     const TreeFixture f;
-    auto start = std::make_unique<State>(
-        State::StateFromText(&f.data, "(a,b,c)(d,e,f)", kPrior, 1.0, 4, false, 1.0, nullptr, -1, 1));
+    auto start = std::make_unique<State>(stateFromText(f.data, "(a,b,c)(d,e,f)", kPrior));
     const Data other = blockData({0, 0, 1, 1}, 40, 2);
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_THROW(buildTree(runmodel::kTreeMergeClimb, &other, "", 10, 10, 1.0, 4.0, kPrior, -1, 1,
                            std::move(start), nullptr, false, false, 0, false),
                  TextError);
-    EXPECT_NE(testing::internal::GetCapturedStdout(), "");
+    EXPECT_NE(console.outText(), "");
 }
 
 // ---- The document's flow on simulated data -----------------------------------------
@@ -273,14 +258,13 @@ TEST_F(EngineDriversTest, DefaultTreeOfASampleSeparatesTheContinents)
     using namespace runmodel;
     std::vector<double> prior;
     makeBetaModelParameters(kBetaModel, kDataType, kDefaultCFactor, prior, "", 0, true, true);
-    testing::internal::CaptureStdout();
+    ConsoleCapture quiet;
     TreeBuilder tree =
         buildTree(kDefaultTreeType, &data, path, kDefaultTreeTestMax, 500, kDefaultCFactor, kBetaModel, prior,
                   kDataType, kCopyModel, nullptr, nullptr, true, false, 0, false);
     tree.mergeRun(nullptr, false, 1);
     TagFileReader reader(path);
     const NodeSupport support(&data, &reader, tree.getNodes(), false);
-    testing::internal::GetCapturedStdout();
 
     const PopTreeNode* root = tree.getRoot();
     ASSERT_NE(root->left, nullptr);
@@ -306,14 +290,13 @@ TEST_F(EngineDriversTest, DefaultTreeOfASampleSeparatesTheContinents)
 TEST_F(EngineDriversTest, GlobalRunWritesTheHeaderCommentAndRecords)
 {
     const Data data = blockData({0, 0, 1, 1}, 40, 2);
-    auto state = std::make_unique<State>(State::StateRandom(&data, -1, kPrior, 1.0, 4, 1.0, nullptr, -1, 1));
+    auto state = std::make_unique<State>(randomState(data, kPrior));
     std::ostringstream out;
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     McmcSampler sampler =
         GlobalRunMCMC(&data, std::move(state), out, 10, 20, 5, "a test", -1, nullptr, 0.0, false, true);
-    const std::string console = testing::internal::GetCapturedStdout();
-    EXPECT_NE(console.find("BURN IN PHASE\n"), std::string::npos);
-    EXPECT_NE(console.find("MCMC PHASE\n"), std::string::npos);
+    EXPECT_NE(console.outText().find("BURN IN PHASE\n"), std::string::npos);
+    EXPECT_NE(console.outText().find("MCMC PHASE\n"), std::string::npos);
     const std::string text = out.str();
     EXPECT_NE(text.find("<runtype>MCMC</runtype>\n<inflation>1</inflation>\n<burnin>10</burnin>\n"
                         "<mcmclength>20</mcmclength>\n<skip>5</skip>\n"),
@@ -330,12 +313,12 @@ TEST_F(EngineDriversTest, GlobalRunWritesTheHeaderCommentAndRecords)
 TEST_F(EngineDriversTest, GlobalRunRefusesASkipBelowOneBeforeWriting)
 {
     const Data data = blockData({0, 0, 1, 1}, 40, 2);
-    auto state = std::make_unique<State>(State::StateRandom(&data, -1, kPrior, 1.0, 4, 1.0, nullptr, -1, 1));
+    auto state = std::make_unique<State>(randomState(data, kPrior));
     std::ostringstream out;
-    testing::internal::CaptureStderr();
+    ConsoleCapture console;
     EXPECT_THROW(GlobalRunMCMC(&data, std::move(state), out, 10, 20, 0, "", -1, nullptr, 0.0, false, false),
                  TextError);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = console.errText();
     EXPECT_EQ(err.rfind("Error in GlobalRunMCMC:", 0), 0u);
     EXPECT_EQ(out.str(), "");
 }

@@ -10,10 +10,12 @@
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
 
+#include "error_of.h"
 #include "text_error.h"
 
 namespace {
 
+using testsupport::errorOf;
 using Matrix = std::vector<std::vector<double>>;
 
 // The product P = M M^T of the working matrix M, computed in double precision
@@ -96,16 +98,6 @@ Matrix randomCopyMatrix(int n, double top, std::mt19937& rng)
         }
     }
     return a;
-}
-
-std::string messageOf(PcaAnalysis& pca)
-{
-    try {
-        pca.decompose();
-    } catch (const TextError& e) {
-        return e.what();
-    }
-    return "nothing thrown";
 }
 
 } // namespace
@@ -196,18 +188,14 @@ TEST(PcaAnalysis, RefusesNonSquareInputAndKeepsEarlierResults)
     };
     for (const Matrix& m : bad) {
         SCOPED_TRACE(m.size());
-        try {
-            PcaAnalysis fresh(&m, true, true);
-            ADD_FAILURE() << "accepted";
-        } catch (const TextError& e) {
-            EXPECT_STREQ(e.what(), "Error creating SVD: Data is not square");
-        }
+        EXPECT_EQ(errorOf([&] { PcaAnalysis fresh(&m, true, true); }),
+                  "Error creating SVD: Data is not square");
 
         PcaAnalysis pca(&good, true, false);
         const auto components = pca.components;
         const auto eigenvalues = pca.eigenvalues;
         pca.matrix = &m;
-        EXPECT_EQ(messageOf(pca), "Error creating SVD: Data is not square");
+        EXPECT_EQ(errorOf([&] { pca.decompose(); }), "Error creating SVD: Data is not square");
         EXPECT_EQ(pca.components, components);
         EXPECT_EQ(pca.eigenvalues, eigenvalues);
     }

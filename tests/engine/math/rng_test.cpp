@@ -7,25 +7,29 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
+#include "error_of.h"
 #include "text_error.h"
+#include "text_test_support.h"
 
 namespace {
+
+using testsupport::ConsoleCapture;
+using testsupport::errorOf;
 
 // Every test starts from the fixed seed; the seed line is swallowed.
 void resetGenerator()
 {
     unsetenv("GSL_RNG_TYPE");
     unsetenv("GSL_RNG_SEED");
-    testing::internal::CaptureStdout();
+    ConsoleCapture quiet;
     initRng(false);
-    testing::internal::GetCapturedStdout();
 }
 
 std::vector<double> uniforms(int n)
@@ -102,16 +106,6 @@ void expectFrequencies(const std::vector<int>& xs, const std::function<double(in
     }
 }
 
-std::string throwMessage(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const TextError& error) {
-        return error.what();
-    }
-    return "<nothing thrown>";
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- set-up
@@ -119,15 +113,14 @@ std::string throwMessage(const std::function<void()>& action)
 TEST(Rng, InitPrintsTheFixedSeedAndRepeatsTheSequence)
 {
     unsetenv("GSL_RNG_TYPE");
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     const unsigned seed1 = initRng(false);
     const std::vector<double> first = uniforms(100);
     const unsigned seed2 = initRng(false);
     const std::vector<double> second = uniforms(100);
-    const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(seed1, 4294967295u);
     EXPECT_EQ(seed2, 4294967295u);
-    EXPECT_EQ(out, "Using specified seed 4294967295\nUsing specified seed 4294967295\n");
+    EXPECT_EQ(console.outText(), "Using specified seed 4294967295\nUsing specified seed 4294967295\n");
     EXPECT_EQ(first, second);
 }
 
@@ -145,14 +138,12 @@ TEST(Rng, ZeroSeedPrintsNothingAndDiffersFromTheFixedSeed)
 {
     resetGenerator();
     const std::vector<double> fixed = uniforms(10);
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_EQ(initRng(true), 0u);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(console.outText(), "");
     const std::vector<double> zero = uniforms(10);
     EXPECT_NE(zero, fixed);
-    testing::internal::CaptureStdout();
     initRng(true);
-    testing::internal::GetCapturedStdout();
     EXPECT_EQ(uniforms(10), zero);
 }
 
@@ -161,12 +152,12 @@ TEST(Rng, SeedFromTheEnvironmentChangesNothing)
     resetGenerator();
     const std::vector<double> plain = uniforms(20);
     setenv("GSL_RNG_SEED", "12345", 1);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    // The library echoes the variable on the C stream: that line is its own
+    // and shows in the test log.
+    ConsoleCapture console;
     initRng(false);
     const std::vector<double> withEnv = uniforms(20);
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Using specified seed 4294967295\n");
+    EXPECT_EQ(console.outText(), "Using specified seed 4294967295\n");
     unsetenv("GSL_RNG_SEED");
     EXPECT_EQ(withEnv, plain);
 }
@@ -174,10 +165,10 @@ TEST(Rng, SeedFromTheEnvironmentChangesNothing)
 TEST(Rng, SeedRngVerboseLine)
 {
     resetGenerator();
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_EQ(seedRng(17UL, true), 17UL);
     EXPECT_EQ(seedRng(18UL, false), 18UL);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Using specified seed 17\n");
+    EXPECT_EQ(console.outText(), "Using specified seed 17\n");
 }
 
 TEST(Rng, DrawBeforeInitialisationThrows)
@@ -254,7 +245,7 @@ TEST(Rng, RunifIntCoversTheRangeUniformly)
 TEST(Rng, RunifIntRefusesAnEmptyOrTooWideRange)
 {
     resetGenerator();
-    EXPECT_EQ(throwMessage([] { runifInt(3, 2); }), "Empty range in runifInt!");
+    EXPECT_EQ(errorOf([] { runifInt(3, 2); }), "Empty range in runifInt!");
     EXPECT_THROW(runifInt(INT_MIN, INT_MAX), TextError);
 }
 
@@ -335,10 +326,9 @@ TEST(Rng, LogGammaIsTheLogOfAGammaVariate)
 TEST(Rng, LogGammaRefusesARateOtherThanOne)
 {
     resetGenerator();
-    testing::internal::CaptureStdout();
-    const std::string message = throwMessage([] { rlogGamma(2.0, 2.0); });
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "lambda=2.000000e+00!\n");
-    EXPECT_EQ(message, "Invalid rate in rlogGamma!");
+    ConsoleCapture console;
+    EXPECT_EQ(errorOf([] { rlogGamma(2.0, 2.0); }), "Invalid rate in rlogGamma!");
+    EXPECT_EQ(console.outText(), "lambda=2.000000e+00!\n");
 }
 
 // ---------------------------------------------------------------- Dirichlet
@@ -401,7 +391,7 @@ TEST(Rng, DirichletIsNormalisedAndChecksSizes)
         EXPECT_NEAR(mean[i], m, 5.0 * std::sqrt(m * (1 - m) / 11.0 / n)) << i;
     }
     std::vector<double> wrong(2);
-    EXPECT_EQ(throwMessage([&] { RDirichlet(a, wrong); }), "Invalid a and b sizes in RDirichlet!");
+    EXPECT_EQ(errorOf([&] { RDirichlet(a, wrong); }), "Invalid a and b sizes in RDirichlet!");
 }
 
 // ---------------------------------------------------------------- normal, exponential
@@ -615,9 +605,11 @@ TEST(Rng, SaveAndLoadRepeatTheSequence)
     ASSERT_EQ(saveRng("state.bin"), 0);
     const std::vector<double> after = uniforms(50);
     uniforms(5);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(loadRng("state.bin"), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(loadRng("state.bin"), 0);
+        EXPECT_EQ(console.outText(), "");
+    }
     EXPECT_EQ(uniforms(50), after);
 }
 
@@ -626,21 +618,15 @@ TEST(Rng, LoadOfAMissingOrShortFileSeedsWithTheFixedSeed)
     resetGenerator();
     const std::vector<double> fixed = uniforms(20);
 
-    uniforms(3);
-    testing::internal::CaptureStdout();
-    EXPECT_NE(loadRng("no_such_state.bin"), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Using specified seed 4294967295\n");
-    EXPECT_EQ(uniforms(20), fixed);
-
-    {
-        std::ofstream shortFile("short_state.bin", std::ios::binary);
-        shortFile << "abc";
+    testsupport::writeText("short_state.bin", "abc");
+    for (const char* path : {"no_such_state.bin", "short_state.bin"}) {
+        SCOPED_TRACE(path);
+        uniforms(3);
+        ConsoleCapture console;
+        EXPECT_NE(loadRng(path), 0);
+        EXPECT_EQ(console.outText(), "Using specified seed 4294967295\n");
+        EXPECT_EQ(uniforms(20), fixed);
     }
-    uniforms(3);
-    testing::internal::CaptureStdout();
-    EXPECT_NE(loadRng("short_state.bin"), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Using specified seed 4294967295\n");
-    EXPECT_EQ(uniforms(20), fixed);
 }
 
 TEST(Rng, SaveToAnUnwritablePathFails)

@@ -10,23 +10,34 @@
 #include <string>
 #include <vector>
 
+#include "console_capture.h"
 #include "data.h"
+#include "error_of.h"
 #include "mcmc_file.h"
 #include "mcmc_sampler.h"
 #include "mcmc_test_files.h"
 #include "mcmc_test_support.h"
 #include "rng.h"
 #include "run_model.h"
+#include "small_states.h"
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
+#include "text_test_support.h"
 
 namespace {
 
+using mcmctest::documentRun;
 using mcmctest::fileLines;
 using mcmctest::makeData;
 using mcmctest::writeMcmcFile;
-using mcmctest::writeTextFile;
+using mcmctest::writeText;
+using testsupport::ConsoleCapture;
+using testsupport::errorOf;
+using testsupport::printedPop;
+using testsupport::randomState;
+using testsupport::readText;
+using testsupport::stateFromText;
 
 const std::vector<std::vector<double>> kFive = {
     {0, 5, 4, 1, 0}, {6, 0, 5, 0, 1}, {4, 6, 0, 1, 1}, {1, 0, 1, 0, 5}, {0, 1, 1, 6, 0},
@@ -49,14 +60,6 @@ std::string format(const char* pattern, double value)
     char buffer[128];
     std::snprintf(buffer, sizeof buffer, pattern, value);
     return buffer;
-}
-
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // A matrix file on disk, so that the data carry a file name.
@@ -87,8 +90,7 @@ TEST(McmcFile, HeaderLinesAndOmittedValues)
     initRng(false);
     const std::string matrix = writeMatrix("header_matrix.csv");
     const Data data(matrix, 0, false, false);
-    McmcSampler sampler(&data, State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1),
-                        nullptr, -1, 0.0, false);
+    McmcSampler sampler(&data, randomState(data, kFixedPrior), nullptr, -1, 0.0, false);
     const std::vector<HeaderCase> cases = {
         {runmodel::kDefaultCFactor,
          runmodel::kDefaultBurnin,
@@ -131,10 +133,8 @@ TEST(McmcFile, RecordLinesAndNumberFormats)
 {
     initRng(false);
     const Data data = makeData(kFive);
-    McmcSampler sampler(
-        &data,
-        State::StateFromText(&data, "(I0,I1,I2)(I3,I4)", kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1),
-        nullptr, -1, 0.0, false);
+    McmcSampler sampler(&data, stateFromText(data, "(I0,I1,I2)(I3,I4)", kFixedPrior), nullptr, -1, 0.0,
+                        false);
     std::ostringstream out;
     out.precision(12); // as the header leaves it
     sampler.writeIteration(out, 0);
@@ -201,10 +201,9 @@ TEST(McmcFile, ChunkLengthAndTotalLinesFollowTheDataType)
     const Data data = makeData(kFive);
     // Chunk lengths: the data double as their own length matrix.
     const std::vector<double> lengthPrior = {-0.3, -0.5, 1, 1, -1, -2, -3, -4, 1, 1, 1, 1};
-    testing::internal::CaptureStdout(); // building the length sums reports each pair
+    ConsoleCapture quiet; // building the length sums reports each pair
     McmcSampler lengths(&data, State::StateRandom(&data, -1, lengthPrior, 1.0, 4, 1.0, &data, 1, 1), nullptr,
                         1, 0.0, false);
-    testing::internal::GetCapturedStdout();
     std::ostringstream a;
     lengths.writeIteration(a, 0);
     const std::vector<std::string> la = splitLines(a.str());
@@ -233,17 +232,11 @@ TEST(McmcFile, RecordIsComputedBeforeItIsWritten)
     // A sampler for total chunks over a state without their parameters: the
     // record fails before its first line.
     const Data data = makeData(kFive);
-    McmcSampler sampler(&data, State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1),
-                        nullptr, 4, 0.0, false);
+    McmcSampler sampler(&data, randomState(data, kFixedPrior), nullptr, 4, 0.0, false);
     std::ostringstream out;
-    testing::internal::CaptureStderr();
-    try {
-        sampler.writeIteration(out, 0);
-        ADD_FAILURE() << "record written without its parameters";
-    } catch (const TextError& e) {
-        EXPECT_STREQ(e.what(), "Invalid parameter requested!");
-    }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "i=0\n");
+    ConsoleCapture console;
+    EXPECT_EQ(errorOf([&] { sampler.writeIteration(out, 0); }), "Invalid parameter requested!");
+    EXPECT_EQ(console.errText(), "i=0\n");
     EXPECT_EQ(out.str(), "");
 }
 
@@ -251,8 +244,7 @@ TEST(McmcFile, FailedWritesAreReported)
 {
     initRng(false);
     const Data data = makeData(kFive);
-    McmcSampler sampler(&data, State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1),
-                        nullptr, -1, 0.0, false);
+    McmcSampler sampler(&data, randomState(data, kFixedPrior), nullptr, -1, 0.0, false);
     std::ofstream closed; // never opened: every write fails
     EXPECT_THROW(sampler.writeHeader(closed, 1.0, 1, 1, 1), TextError);
     EXPECT_THROW(sampler.writeIteration(closed, 0), TextError);
@@ -264,30 +256,6 @@ TEST(McmcFile, FailedWritesAreReported)
 }
 
 // ------------------------------------------------------------ whole runs
-
-// The data set document's run: header, empty comment, burn-in without
-// records, counters zeroed, sampling with a record every `skip` steps.
-void documentRun(const Data& data, const std::string& path, int burnin, int length, int skip)
-{
-    using namespace runmodel;
-    McmcSampler sampler(&data,
-                        State::StateRandom(&data, -1, defaultHyperprior(), kAlpha, kBetaModel,
-                                           kDefaultCFactor, nullptr, kDataType, kCopyModel),
-                        nullptr, kDataType, 0.0, false);
-    std::ostringstream quiet;
-    sampler.setConsole(quiet);
-    std::ofstream file(path);
-    sampler.writeHeader(file, kDefaultCFactor, burnin, length, skip);
-    writeMcmcComment(file, "");
-    for (int i = 0; i < burnin; ++i)
-        sampler.run(i, 1, 1, nullptr, burnin);
-    sampler.resetCounters();
-    for (int j = 0; j < length; ++j)
-        sampler.run(j, 1, skip, &file, length);
-    sampler.writeFooter(file);
-    file.close();
-    ASSERT_TRUE(file);
-}
 
 TEST(McmcFile, DefaultRunKeepsEveryHundredthStep)
 {
@@ -329,20 +297,18 @@ TEST(McmcFile, RunIsReproducibleAndIgnoresGslRngSeed)
     initRng(false);
     documentRun(data, "second.mcmc", 2000, 3000, 10);
     setenv("GSL_RNG_SEED", "123456", 1);
-    testing::internal::CaptureStderr(); // the library echoes the variable
-    initRng(false);
-    testing::internal::GetCapturedStderr();
+    initRng(false); // the library echoes the variable on the C stream
     documentRun(data, "seeded.mcmc", 2000, 3000, 10);
     unsetenv("GSL_RNG_SEED");
     seedRng(987654321UL, false);
     documentRun(data, "other.mcmc", 2000, 3000, 10);
 
-    const std::string first = fileText("first.mcmc");
+    const std::string first = readText("first.mcmc");
     ASSERT_FALSE(first.empty());
-    EXPECT_EQ(first, fileText("second.mcmc"));
-    EXPECT_EQ(first, fileText("seeded.mcmc"));
+    EXPECT_EQ(first, readText("second.mcmc"));
+    EXPECT_EQ(first, readText("seeded.mcmc"));
     // Another seed gives another chain, so the comparison above can fail.
-    EXPECT_NE(first, fileText("other.mcmc"));
+    EXPECT_NE(first, readText("other.mcmc"));
 }
 
 TEST(McmcFile, RecordsReadBackIntoTheSameState)
@@ -356,9 +322,7 @@ TEST(McmcFile, RecordsReadBackIntoTheSameState)
     for (long long pos = reader.findTag("<Iteration>"); pos >= 0 && index < records.size(); ++index) {
         const State state =
             State::StateFromIteration(&data, &reader, kDefaultPrior, 1.0, 4, 1.0, true, nullptr, -1, 1);
-        std::ostringstream pop;
-        state.printPop(pop);
-        EXPECT_EQ(pop.str(), records[index].lines[1] + "\n");
+        EXPECT_EQ(printedPop(state), records[index].lines[1] + "\n");
         EXPECT_NEAR(state.F[0], std::stod(records[index].value("F")), 1e-12);
         reader.readLine();
         pos = reader.findTag("<Iteration>");
@@ -442,9 +406,9 @@ TEST(McmcFile, HeaderReaderTakesEveryTagThatIsThere)
         }
         TagFileReader reader(path);
         McmcHeader header = before;
-        testing::internal::CaptureStdout(); // "Tag <name> not found in ..." lines
+        ConsoleCapture console; // "Tag <name> not found in ..." lines
         const std::vector<std::string> missing = readMcmcHeaderValues(reader, header);
-        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string printed = console.outText();
         EXPECT_EQ(missing, c.missing);
         EXPECT_EQ(header.inflation, c.expected.inflation);
         EXPECT_EQ(header.burnin, c.expected.burnin);
@@ -463,8 +427,7 @@ TEST(McmcFile, HeaderReaderReadsWhatTheWriterWrote)
     initRng(false);
     const std::string matrix = writeMatrix("roundtrip_matrix.csv");
     const Data data(matrix, 0, false, false);
-    McmcSampler sampler(&data, State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1),
-                        nullptr, -1, 0.0, false);
+    McmcSampler sampler(&data, randomState(data, kFixedPrior), nullptr, -1, 0.0, false);
     {
         std::ofstream out("roundtrip.mcmc");
         sampler.writeHeader(out, 0.125, 300, 400, 20);
@@ -502,17 +465,15 @@ TEST(ReadMcmcHeader, ReadsEveryValue)
 
 TEST(ReadMcmcHeader, AMissingValueKeepsItsOldValueAndTheOthersAreTaken)
 {
-    const std::string path = writeTextFile(
+    const std::string path = writeText(
         "nobrn.mcmc.xml", "<outputFile>\n<header>\n<inflation>0.5</inflation>\n<mcmclength>30</mcmclength>\n"
                           "<skip>3</skip>\n<datafilename>d.csv</datafilename>\n</header>\n</outputFile>\n");
     double inflation = 0;
     int burnin = -7, length = 0, skip = 0;
     std::string name;
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_FALSE(readMcmcHeader(path, inflation, burnin, length, skip, name));
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Headers missing from output file.\n");
+    EXPECT_EQ(console.errText(), "Headers missing from output file.\n");
     EXPECT_DOUBLE_EQ(inflation, 0.5);
     EXPECT_EQ(burnin, -7);
     EXPECT_EQ(length, 30);
@@ -523,18 +484,15 @@ TEST(ReadMcmcHeader, AMissingValueKeepsItsOldValueAndTheOthersAreTaken)
 TEST(ReadMcmcHeader, AMissingFileNameOnlyWarns)
 {
     const std::string path =
-        writeTextFile("noname.mcmc.xml",
-                      "<header>\n<inflation>2</inflation>\n<burnin>1</burnin>\n<mcmclength>30</mcmclength>\n"
-                      "<skip>3</skip>\n</header>\n");
+        writeText("noname.mcmc.xml",
+                  "<header>\n<inflation>2</inflation>\n<burnin>1</burnin>\n<mcmclength>30</mcmclength>\n"
+                  "<skip>3</skip>\n</header>\n");
     double inflation = 0;
     int burnin = 0, length = 0, skip = 0;
     std::string name = "kept";
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_TRUE(readMcmcHeader(path, inflation, burnin, length, skip, name));
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "WARNING: No data file name stored in the output file.\n");
+    EXPECT_EQ(console.errText(), "WARNING: No data file name stored in the output file.\n");
     EXPECT_EQ(name, "kept");
     EXPECT_EQ(burnin, 1);
 }
@@ -544,9 +502,8 @@ TEST(ReadMcmcHeader, AnUnopenableFileThrows)
     double inflation = 0;
     int burnin = 0, length = 0, skip = 0;
     std::string name;
-    testing::internal::CaptureStderr();
+    ConsoleCapture console;
     EXPECT_THROW(readMcmcHeader("no-such.mcmc.xml", inflation, burnin, length, skip, name), TextError);
-    testing::internal::GetCapturedStderr();
 }
 
 // ------------------------------------------------------------- record loop
@@ -578,11 +535,11 @@ TEST(McmcFile, RecordLoopVisitsEveryRecordInFileOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = writeTextFile("loop.mcmc", c.text);
+        const std::string path = writeText("loop.mcmc", c.text);
         TagFileReader reader(path);
         std::vector<std::string> numbers;
         std::vector<int> indexes;
-        testing::internal::CaptureStdout(); // "Tag <Number> not found" for the cut record
+        ConsoleCapture console; // "Tag <Number> not found" for the cut record
         const int count = forEachIterationRecord(reader, [&](int i) {
             indexes.push_back(i);
             // The reader stands on the record's own "<Iteration>" line.
@@ -597,7 +554,6 @@ TEST(McmcFile, RecordLoopVisitsEveryRecordInFileOrder)
             }
             numbers.push_back(number);
         });
-        testing::internal::GetCapturedStdout();
         EXPECT_EQ(count, static_cast<int>(c.numbers.size()));
         EXPECT_EQ(numbers, c.numbers);
         std::vector<int> expectedIndexes(c.numbers.size());
@@ -609,9 +565,9 @@ TEST(McmcFile, RecordLoopVisitsEveryRecordInFileOrder)
     // The loop starts where the reader stands: past the first record, the
     // others are visited and numbered from 0.
     const std::string path =
-        writeTextFile("start.mcmc", mcmctest::headerText() + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 0}) +
-                                        recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 10}) +
-                                        recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 20}) + "</outputFile>\n");
+        writeText("start.mcmc", mcmctest::headerText() + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 0}) +
+                                    recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 10}) +
+                                    recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 20}) + "</outputFile>\n");
     TagFileReader reader(path);
     reader.findTag("<Iteration>");
     reader.readLine();

@@ -3,23 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "data.h"
+#include "error_of.h"
 #include "mcmc_sampler.h"
 #include "mcmc_test_support.h"
 #include "rng.h"
 #include "run_model.h"
 #include "simulate.h"
+#include "small_states.h"
 #include "state.h"
 #include "text_error.h"
 
 namespace {
 
 using mcmctest::makeData;
+using testsupport::errorOf;
+using testsupport::printedPop;
+using testsupport::randomState;
+using testsupport::stateFromText;
 
 const std::vector<double> kDefaultPrior = runmodel::defaultHyperprior();
 const std::vector<double> kFixedPrior = {-0.3, -0.5, 1.0, 1.0};
@@ -29,23 +34,6 @@ const std::vector<std::vector<double>> kSix = {
     {0, 5, 4, 1, 0, 1}, {6, 0, 5, 0, 1, 1}, {4, 6, 0, 1, 1, 0},
     {1, 0, 1, 0, 5, 6}, {0, 1, 1, 6, 0, 4}, {1, 1, 0, 5, 5, 0},
 };
-
-State stateOf(const Data& data, const std::string& pops, const std::vector<double>& prior = kFixedPrior)
-{
-    return State::StateFromText(&data, pops, prior, 1.0, 4, false, 1.0, nullptr, -1, 1);
-}
-
-State singletons(const Data& data, const std::vector<double>& prior = kFixedPrior)
-{
-    return State::StateRandom(&data, -1, prior, 1.0, 4, 1.0, nullptr, -1, 1);
-}
-
-std::string popString(const State& state)
-{
-    std::ostringstream out;
-    state.printPop(out);
-    return out.str();
-}
 
 // Simulated data with a planted structure, as Data.
 struct Simulated {
@@ -80,7 +68,8 @@ TEST(McmcSampler, ScoresItsStateAndUsesDefaultThresholds)
 {
     initRng(false);
     const Data data = makeData(kSix);
-    McmcSampler sampler(&data, stateOf(data, "(I0,I1,I2)(I3,I4,I5)"), nullptr, -1, 0.0, false);
+    McmcSampler sampler(&data, stateFromText(data, "(I0,I1,I2)(I3,I4,I5)", kFixedPrior), nullptr, -1, 0.0,
+                        false);
     EXPECT_NEAR(sampler.getLogPosterior(), sampler.getState().posteriorPlain(), 1e-9);
     EXPECT_EQ(sampler.getThresholdSAMS(), 0.31);
     EXPECT_EQ(sampler.getThresholdMS(), 0.62);
@@ -98,7 +87,7 @@ TEST(McmcSampler, CountsEveryAttemptOfTheChosenKind)
 {
     const Data data = makeData(kSix);
     initRng(false);
-    McmcSampler sampler(&data, singletons(data), nullptr, -1, 0.0, false);
+    McmcSampler sampler(&data, randomState(data, kFixedPrior), nullptr, -1, 0.0, false);
     for (int i = 0; i < 2000; ++i)
         sampler.step(i, 1, nullptr);
     EXPECT_EQ(sampler.triesSAMS + sampler.triesMS + sampler.triesIndiv + sampler.triesHyper, 2000);
@@ -125,24 +114,25 @@ TEST(McmcSampler, OnePopulationRefusesWithoutDrawing)
 {
     initRng(false);
     const Data data = makeData(kSix);
-    McmcSampler sampler(&data, stateOf(data, "(I0,I1,I2,I3,I4,I5)"), nullptr, -1, 0.0, false);
-    const std::string before = popString(sampler.getState());
+    McmcSampler sampler(&data, stateFromText(data, "(I0,I1,I2,I3,I4,I5)", kFixedPrior), nullptr, -1, 0.0,
+                        false);
+    const std::string before = printedPop(sampler.getState());
     seedRng(99, false);
     EXPECT_FALSE(sampler.MergeAndSplit(false));
     EXPECT_FALSE(sampler.moveIndiv(false));
     const double next = runifOpen();
     EXPECT_EQ(next, uniformAfter(99, 0));
-    EXPECT_EQ(popString(sampler.getState()), before);
+    EXPECT_EQ(printedPop(sampler.getState()), before);
 }
 
 TEST(McmcSampler, AllSingletonsRefuseIndividualAndMergeSplitMoves)
 {
     initRng(false);
     const Data data = makeData(kSix);
-    McmcSampler sampler(&data, singletons(data), nullptr, -1, 0.0, true);
+    McmcSampler sampler(&data, randomState(data, kFixedPrior), nullptr, -1, 0.0, true);
     std::ostringstream console;
     sampler.setConsole(console);
-    const std::string before = popString(sampler.getState());
+    const std::string before = printedPop(sampler.getState());
     // moveIndiv draws the individual, sees that it stands alone, and stops.
     seedRng(5, false);
     EXPECT_FALSE(sampler.moveIndiv(false));
@@ -152,7 +142,7 @@ TEST(McmcSampler, AllSingletonsRefuseIndividualAndMergeSplitMoves)
     EXPECT_EQ(next, runifOpen());
     for (int i = 0; i < 20; ++i)
         EXPECT_FALSE(sampler.MergeAndSplit(false));
-    EXPECT_EQ(popString(sampler.getState()), before);
+    EXPECT_EQ(printedPop(sampler.getState()), before);
     EXPECT_NE(console.str().find("Rejected: Single size populations\n<Pop>"), std::string::npos);
 }
 
@@ -165,9 +155,7 @@ TEST(McmcSampler, RejectedMergeAndSplitLeavesTheSavedState)
 {
     const Simulated sim = simulated(30, 3, 11);
     initRng(false);
-    McmcSampler sampler(&sim.data,
-                        State::StateRandom(&sim.data, 6, kDefaultPrior, 1.0, 4, 1.0, nullptr, -1, 1), nullptr,
-                        -1, 0.0, false);
+    McmcSampler sampler(&sim.data, randomState(sim.data, kDefaultPrior, 6), nullptr, -1, 0.0, false);
     const int n = sampler.getState().numInds();
     int rejected = 0;
     for (unsigned long seed = 1; seed < 400 && rejected < 40; ++seed) {
@@ -185,7 +173,7 @@ TEST(McmcSampler, RejectedMergeAndSplitLeavesTheSavedState)
             continue;
         ++rejected;
         SCOPED_TRACE("seed " + std::to_string(seed));
-        ASSERT_EQ(popString(sampler.getState()), popString(expected));
+        ASSERT_EQ(printedPop(sampler.getState()), printedPop(expected));
         ASSERT_EQ(sampler.getState().indPop(), expected.indPop());
         ASSERT_EQ(sampler.getState().popSize(), expected.popSize());
         ASSERT_NEAR(sampler.getState().posterior(), expected.posteriorPlain(), 1e-7);
@@ -198,9 +186,7 @@ TEST(McmcSampler, RejectedMergeLeavesTheSavedState)
 {
     const Simulated sim = simulated(30, 3, 12);
     initRng(false);
-    McmcSampler sampler(&sim.data,
-                        State::StateRandom(&sim.data, 3, kDefaultPrior, 1.0, 4, 1.0, nullptr, -1, 1), nullptr,
-                        -1, 0.0, false);
+    McmcSampler sampler(&sim.data, randomState(sim.data, kDefaultPrior, 3), nullptr, -1, 0.0, false);
     const int n = sampler.getState().numInds();
     int rejectedMerges = 0;
     int rejectedSplits = 0;
@@ -222,7 +208,7 @@ TEST(McmcSampler, RejectedMergeLeavesTheSavedState)
         SCOPED_TRACE("seed " + std::to_string(seed));
         if (merge) {
             ++rejectedMerges;
-            ASSERT_EQ(popString(sampler.getState()), popString(expected));
+            ASSERT_EQ(printedPop(sampler.getState()), printedPop(expected));
             ASSERT_EQ(sampler.getState().indPop(), expected.indPop());
         } else {
             // A rejected split is merged back: the same partition.
@@ -239,7 +225,8 @@ TEST(McmcSampler, RejectedIndividualMoveGoesBack)
 {
     initRng(false);
     const Data data = makeData(kSix);
-    McmcSampler sampler(&data, stateOf(data, "(I0,I1,I2)(I3,I4,I5)"), nullptr, -1, 0.0, false);
+    McmcSampler sampler(&data, stateFromText(data, "(I0,I1,I2)(I3,I4,I5)", kFixedPrior), nullptr, -1, 0.0,
+                        false);
     int rejected = 0;
     for (unsigned long seed = 1; seed < 200; ++seed) {
         const std::vector<int> before = mcmctest::canonicalLabels(sampler.getState().indPop());
@@ -264,13 +251,11 @@ TEST(McmcSampler, CachedAndPlainScoringTakeTheSameChain)
     std::vector<double> posteriors;
     for (const bool plain : {false, true}) {
         seedRng(2024, false);
-        McmcSampler sampler(&sim.data,
-                            State::StateRandom(&sim.data, -1, kDefaultPrior, 1.0, 4, 1.0, nullptr, -1, 1),
-                            nullptr, -1, 0.0, false);
+        McmcSampler sampler(&sim.data, randomState(sim.data, kDefaultPrior), nullptr, -1, 0.0, false);
         sampler.setPlainPosterior(plain);
         for (int i = 0; i < 1500; ++i)
             sampler.step(i, 1, nullptr);
-        finals.push_back(popString(sampler.getState()));
+        finals.push_back(printedPop(sampler.getState()));
         posteriors.push_back(sampler.getLogPosterior());
     }
     EXPECT_EQ(finals[0], finals[1]);
@@ -281,9 +266,7 @@ TEST(McmcSampler, RunningPosteriorStaysTheStatesPosterior)
 {
     const Simulated sim = simulated(50, 5, 8);
     initRng(false);
-    McmcSampler sampler(&sim.data,
-                        State::StateRandom(&sim.data, -1, kDefaultPrior, 1.0, 4, 1.0, nullptr, -1, 1),
-                        nullptr, -1, 0.0, false);
+    McmcSampler sampler(&sim.data, randomState(sim.data, kDefaultPrior), nullptr, -1, 0.0, false);
     for (int i = 0; i < 3000; ++i) {
         sampler.step(i, 1, nullptr);
         if (i % 50 == 0) {
@@ -303,9 +286,7 @@ TEST(McmcSampler, GreedyIndividualAndMergeSplitMovesNeverLoseGround)
     for (const double ms : {0.0, 1.0}) {
         SCOPED_TRACE(ms == 0.0 ? "individual moves" : "merge-and-resplit moves");
         initRng(false);
-        McmcSampler sampler(&sim.data,
-                            State::StateRandom(&sim.data, 8, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1),
-                            nullptr, -1, 0.0, false);
+        McmcSampler sampler(&sim.data, randomState(sim.data, kFixedPrior, 8), nullptr, -1, 0.0, false);
         std::ostringstream quiet;
         sampler.setConsole(quiet);
         sampler.setMoveThresholds(0.0, ms, 1.0);
@@ -322,7 +303,7 @@ TEST(McmcSampler, RecordsAreNumberedByStepOrFromStart)
 {
     const Data data = makeData(kSix);
     initRng(false);
-    McmcSampler sampler(&data, singletons(data), nullptr, -1, 0.0, false);
+    McmcSampler sampler(&data, randomState(data, kFixedPrior), nullptr, -1, 0.0, false);
     std::ostringstream quiet;
     sampler.setConsole(quiet);
     const auto numbers = [](const std::string& text) {
@@ -346,7 +327,7 @@ TEST(McmcSampler, ThinningBelowOneIsRefusedBeforeAnything)
 {
     initRng(false);
     const Data data = makeData(kSix);
-    McmcSampler sampler(&data, singletons(data), nullptr, -1, 0.0, false);
+    McmcSampler sampler(&data, randomState(data, kFixedPrior), nullptr, -1, 0.0, false);
     std::ostringstream out;
     std::ostringstream console;
     sampler.setConsole(console);
@@ -391,7 +372,7 @@ TEST(McmcSampler, ProgressBarSpansThePhase)
 {
     const Data data = makeData(kSix);
     initRng(false);
-    McmcSampler sampler(&data, singletons(data), nullptr, -1, 0.0, false);
+    McmcSampler sampler(&data, randomState(data, kFixedPrior), nullptr, -1, 0.0, false);
     std::ostringstream console;
     sampler.setConsole(console);
     for (int i = 0; i < runmodel::kDefaultBurnin; ++i)
@@ -408,7 +389,7 @@ TEST(McmcSampler, ProgressBarEdgeTotals)
 {
     const Data data = makeData(kSix);
     initRng(false);
-    McmcSampler sampler(&data, singletons(data), nullptr, -1, 0.0, false);
+    McmcSampler sampler(&data, randomState(data, kFixedPrior), nullptr, -1, 0.0, false);
     for (const int total : {0, 1, 50, 51, 75, 120}) {
         SCOPED_TRACE("total " + std::to_string(total));
         std::ostringstream console;
@@ -432,7 +413,7 @@ TEST(McmcSampler, HyperStepWithoutFreeParametersMakesNoMove)
 {
     initRng(false);
     const Data data = makeData(kSix);
-    McmcSampler sampler(&data, singletons(data), nullptr, -1, 0.0, false);
+    McmcSampler sampler(&data, randomState(data, kFixedPrior), nullptr, -1, 0.0, false);
     seedRng(1, false);
     EXPECT_EQ(sampler.hyperStep(), 0.0);
     const double next = runifOpen();
@@ -452,7 +433,7 @@ TEST(McmcSampler, HyperStepCountsOnlyWhenEveryMoveIsAccepted)
     // steps whose every move was accepted.
     const Data data = makeData(kSix);
     initRng(false);
-    const State start = stateOf(data, "(I0,I1,I2)(I3,I4,I5)", {2.0, 2.0, 0.1, 0.5});
+    const State start = stateFromText(data, "(I0,I1,I2)(I3,I4,I5)", {2.0, 2.0, 0.1, 0.5});
     McmcSampler stepping(&data, start, nullptr, -1, 0.0, false);
     McmcSampler byHand(&data, start, nullptr, -1, 0.0, false);
     stepping.setMoveThresholds(0.0, 0.0, 0.0);
@@ -486,7 +467,8 @@ TEST(McmcSampler, FStaysInsideTheUnitInterval)
     const std::vector<std::vector<double>> weak = {{0, 0.01, 0.01}, {0.01, 0, 0.01}, {0.01, 0.01, 0}};
     const Data data = makeData(weak);
     initRng(false);
-    McmcSampler sampler(&data, stateOf(data, "(I0,I1)(I2)", {3.0, -0.5, 1.0, 1.0}), nullptr, -1, 0.0, false);
+    McmcSampler sampler(&data, stateFromText(data, "(I0,I1)(I2)", {3.0, -0.5, 1.0, 1.0}), nullptr, -1, 0.0,
+                        false);
     int accepted = 0;
     for (int i = 0; i < 3000; ++i) {
         const double before = sampler.getState().F[0];
@@ -512,27 +494,18 @@ TEST(McmcSampler, HyperparameterMovesCheckTheirIndexAndBlocks)
         McmcSampler sampler(&data, State::StateRandom(&data, -1, prior, 1.0, 4, 1.0, nullptr, 4, 1), nullptr,
                             4, 0.0, false);
         for (const int index : {-1, 3}) {
-            try {
-                sampler.moveTotalHyper(index);
-                ADD_FAILURE() << "index " << index << " accepted";
-            } catch (const TextError& e) {
-                EXPECT_STREQ(e.what(), "Invalid parameter requested!");
-            }
+            SCOPED_TRACE("index " + std::to_string(index));
+            EXPECT_EQ(errorOf([&] { sampler.moveTotalHyper(index); }), "Invalid parameter requested!");
         }
     }
     {
         // A sampler for chunk lengths over a state whose hyperprior has no
         // chunk-length block: refused before any move.
-        McmcSampler sampler(&data, stateOf(data, "(I0,I1,I2)(I3,I4,I5)", {2.0, 2.0, 0.1, 0.5}), nullptr, 2,
-                            0.0, false);
+        McmcSampler sampler(&data, stateFromText(data, "(I0,I1,I2)(I3,I4,I5)", {2.0, 2.0, 0.1, 0.5}), nullptr,
+                            2, 0.0, false);
         const double f = sampler.getState().F[0];
         const double d = sampler.getState().delta[0];
-        try {
-            sampler.hyperStep();
-            ADD_FAILURE() << "short hyperprior accepted";
-        } catch (const TextError& e) {
-            EXPECT_STREQ(e.what(), "Error in getLengthHyperPrior: too short!");
-        }
+        EXPECT_EQ(errorOf([&] { sampler.hyperStep(); }), "Error in getLengthHyperPrior: too short!");
         EXPECT_EQ(sampler.getState().F[0], f);
         EXPECT_EQ(sampler.getState().delta[0], d);
     }
@@ -544,8 +517,8 @@ TEST(McmcSampler, VerboseTextsDescribeEachMove)
 {
     const Data data = makeData(kSix);
     initRng(false);
-    McmcSampler sampler(&data, stateOf(data, "(I0,I1,I2)(I3,I4,I5)", {2.0, 2.0, 0.1, 0.5}), nullptr, -1, 0.0,
-                        true);
+    McmcSampler sampler(&data, stateFromText(data, "(I0,I1,I2)(I3,I4,I5)", {2.0, 2.0, 0.1, 0.5}), nullptr, -1,
+                        0.0, true);
     std::ostringstream console;
     sampler.setConsole(console);
     for (int i = 0; i < 40; ++i) {
@@ -583,27 +556,9 @@ TEST(McmcSampler, DefaultRunRecoversPlantedPopulations)
     const SimResult sim = simulateCopyMatrix(params);
     const Data data(sim.matrix, sim.names);
     initRng(false);
-    using namespace runmodel;
-    McmcSampler sampler(&data,
-                        State::StateRandom(&data, -1, defaultHyperprior(), kAlpha, kBetaModel,
-                                           kDefaultCFactor, nullptr, kDataType, kCopyModel),
-                        nullptr, kDataType, 0.0, false);
-    std::ostringstream quiet;
-    sampler.setConsole(quiet);
     const std::string path = "recovery.mcmc";
-    {
-        std::ofstream file(path);
-        sampler.writeHeader(file, kDefaultCFactor, kDefaultBurnin, kDefaultRunLength, kDefaultSkip);
-        file << "<comment></comment>" << std::endl;
-        for (int i = 0; i < kDefaultBurnin; ++i)
-            sampler.run(i, 1, 1, nullptr, kDefaultBurnin);
-        sampler.resetCounters();
-        for (int j = 0; j < kDefaultRunLength; ++j)
-            sampler.run(j, 1, kDefaultSkip, &file, kDefaultRunLength);
-        sampler.writeFooter(file);
-        file.close();
-        ASSERT_TRUE(file);
-    }
+    ASSERT_NO_FATAL_FAILURE(mcmctest::documentRun(data, path, runmodel::kDefaultBurnin,
+                                                  runmodel::kDefaultRunLength, runmodel::kDefaultSkip));
     const std::vector<mcmctest::RecordLines> records = mcmctest::readRecords(path);
     ASSERT_EQ(records.size(), 100u);
     double best = -HUGE_VAL;

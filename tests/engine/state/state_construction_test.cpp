@@ -83,13 +83,12 @@ TEST(StateRandom, RefusesPopulationCountsBelowOne)
     Data data(randomMatrix(3, 5), names(3));
     for (const int K : {0, -3, -10}) {
         SCOPED_TRACE(K);
-        EXPECT_EQ("Bad initial population!", thrownText([&] {
-                      State::StateRandom(&data, K, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
-                  }));
+        EXPECT_EQ("Bad initial population!",
+                  errorOf([&] { State::StateRandom(&data, K, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1); }));
     }
     Data empty(Matrix{}, {});
     EXPECT_EQ("Bad initial population!",
-              thrownText([&] { State::StateRandom(&empty, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1); }));
+              errorOf([&] { State::StateRandom(&empty, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1); }));
 }
 
 TEST(StateConstruction, RefusesACFactorThatIsNotAFiniteNumberAboveZero)
@@ -98,7 +97,7 @@ TEST(StateConstruction, RefusesACFactorThatIsNotAFiniteNumberAboveZero)
     for (const double c : {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
         SCOPED_TRACE(c);
         EXPECT_EQ("State creation error: the c factor must be a finite number above 0!",
-                  thrownText([&] { State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, c, nullptr, -1, 1); }));
+                  errorOf([&] { State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, c, nullptr, -1, 1); }));
     }
 }
 
@@ -109,27 +108,27 @@ TEST(StateConstruction, RefusesMissingOrSmallChunkLengthData)
     const std::vector<double> prior{-0.5, -0.2, 1, 1, -1, -1, -1, -1, 1, 1, 1, 1};
     for (const Data* lengths : {static_cast<const Data*>(nullptr), static_cast<const Data*>(&small)}) {
         EXPECT_EQ("State creation error: chunk-length data missing or smaller than the copy data!",
-                  thrownText([&] { State::StateRandom(&data, -1, prior, 1.0, 4, 1.0, lengths, 1, 1); }));
+                  errorOf([&] { State::StateRandom(&data, -1, prior, 1.0, 4, 1.0, lengths, 1, 1); }));
     }
 }
 
 TEST(StateAccess, GetPopRefusesUnknownIndividuals)
 {
     Data data(randomMatrix(3, 8), names(3));
-    const State s = State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
+    const State s = randomState(data, kFixedPrior);
     for (const int i : {3, -1}) {
-        Capture err(std::cerr);
-        EXPECT_EQ("Invalid individual requested in getPop", thrownText([&] { s.getPop(i); }));
-        EXPECT_EQ("Individual " + std::to_string(i) + " not recognised in getPop!\n", err.text());
+        ConsoleCapture err;
+        EXPECT_EQ("Invalid individual requested in getPop", errorOf([&] { s.getPop(i); }));
+        EXPECT_EQ("Individual " + std::to_string(i) + " not recognised in getPop!\n", err.errText());
     }
-    EXPECT_EQ("Error in getindinp: invalid index!", thrownText([&] { s.getindinp(3); }));
-    EXPECT_EQ("Error in getindinp: invalid index!", thrownText([&] { s.getindinp(-1); }));
+    EXPECT_EQ("Error in getindinp: invalid index!", errorOf([&] { s.getindinp(3); }));
+    EXPECT_EQ("Error in getindinp: invalid index!", errorOf([&] { s.getindinp(-1); }));
 }
 
 TEST(StateAccess, SumXPopsOfSingletonsIsTheScaledCount)
 {
     Data data(randomMatrix(4, 9), names(4));
-    const State s = State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 2.5, nullptr, -1, 1);
+    const State s = randomState(data, kFixedPrior, -1, 2.5);
     for (int a = 0; a < 4; ++a)
         for (int b = 0; b < 4; ++b) {
             EXPECT_EQ(data.copyMatrix[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] / 2.5,
@@ -146,7 +145,7 @@ TEST(StateAccess, SumXPopsOfSingletonsIsTheScaledCount)
 TEST(StateAccess, CopiesEvolveIndependentlyOverTheSameData)
 {
     Data data(randomMatrix(5, 10), names(5));
-    State s = State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
+    State s = randomState(data, kFixedPrior);
     const std::vector<int> before = s.indPop();
     const double post = s.posterior();
     State copy = s;
@@ -169,17 +168,17 @@ TEST(StateAccess, SetDataRebuildsEveryCache)
     const std::string text = "(I0,I1)(G)(I3)";
     Data firstMerged(randomMatrix(5, 11), names(5));
     firstMerged.mergeSuperIndividual("G", {2, 4});
-    State s = State::StateFromText(&firstMerged, text, kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    State s = stateFromText(firstMerged, text, kFixedPrior);
     s.posterior();
     s.setData(&second, nullptr);
-    const State fresh = State::StateFromText(&second, text, kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    const State fresh = stateFromText(second, text, kFixedPrior);
     expectConsistent(s);
     expectSamePosterior(fresh.posterior(), s.posterior());
     const double before = s.posterior();
     EXPECT_EQ("State error: the new data do not have the state's number of rows!",
-              thrownText([&] { s.setData(&first, nullptr); }));
+              errorOf([&] { s.setData(&first, nullptr); }));
     EXPECT_EQ("State error: the new data do not have the state's number of rows!",
-              thrownText([&] { s.setData(&third, nullptr); }));
+              errorOf([&] { s.setData(&third, nullptr); }));
     EXPECT_EQ(&second, s.getData());
     EXPECT_EQ(before, s.posterior());
     expectConsistent(s);
@@ -191,8 +190,7 @@ TEST(StateBeta, SharedFAndDeltaOnOnePopulation)
 {
     Data data(randomMatrix(4, 13), names(4));
     const double c = 2.0;
-    const State s =
-        State::StateFromText(&data, "(I0,I1,I2,I3)", kFixedPrior, 1.0, 4, false, c, nullptr, -1, 1);
+    const State s = stateFromText(data, "(I0,I1,I2,I3)", kFixedPrior, c);
     ASSERT_EQ(0.5, s.F[0]);
     ASSERT_EQ(0.2, s.delta[0]);
     const double T = data.totalCopies / c;
@@ -204,8 +202,7 @@ TEST(StateBeta, SharedFAndDeltaOnOnePopulation)
 TEST(StateBeta, OffDiagonalRateUsesTheDonorAndTheRowCount)
 {
     Data data(randomMatrix(5, 14), names(5));
-    const State s =
-        State::StateFromText(&data, "(I0,I1)(I2,I3,I4)", kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    const State s = stateFromText(data, "(I0,I1)(I2,I3,I4)", kFixedPrior);
     const double T = data.totalCopies;
     const double S = data.rowSums[2] + data.rowSums[3] + data.rowSums[4];
     const double expected = S / (T + 1) * 1.0 * (5.0 / 4.0);
@@ -241,16 +238,16 @@ TEST(StateBeta, ModelsOneAndTwo)
             EXPECT_DOUBLE_EQ(two.getBeta(0, 0), two.getBeta(a, b));
         }
     EXPECT_NEAR(0.8, two.getBeta(1, 2), 1e-15);
-    EXPECT_EQ("Error in getBeta!", thrownText([&] { two.getBeta(0, -1); }));
+    EXPECT_EQ("Error in getBeta!", errorOf([&] { two.getBeta(0, -1); }));
 }
 
 TEST(StateBeta, SumPriorXabWithoutAPriorMatrix)
 {
     Data data(randomMatrix(4, 17), names(4));
-    const State s = State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
-    Capture out(std::cout);
-    EXPECT_EQ("copyprior is of wrong size!  Is it initialized?", thrownText([&] { s.sumPriorXab(0, 1); }));
-    EXPECT_EQ("sumPriorXab:0<4!\n", out.text());
+    const State s = randomState(data, kFixedPrior);
+    ConsoleCapture out;
+    EXPECT_EQ("copyprior is of wrong size!  Is it initialized?", errorOf([&] { s.sumPriorXab(0, 1); }));
+    EXPECT_EQ("sumPriorXab:0<4!\n", out.outText());
 }
 
 TEST(StateBeta, SumPriorXabAddsTheMembersPairs)
@@ -269,10 +266,10 @@ TEST(StateBeta, InvalidModelsAndIndices)
 {
     Data data(randomMatrix(3, 19), names(3));
     const State s = State::StateRandom(&data, -1, kFixedPrior, 1.0, 7, 1.0, nullptr, -1, 1);
-    EXPECT_EQ("Error in getBeta: invalid beta model", thrownText([&] { s.getBeta(0, 1); }));
-    EXPECT_EQ("Error in getBeta: invalid beta model", thrownText([&] { s.posterior(); }));
-    const State four = State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
-    EXPECT_EQ("Error in getBeta: invalid population index!", thrownText([&] { four.getBeta(0, 3); }));
+    EXPECT_EQ("Error in getBeta: invalid beta model", errorOf([&] { s.getBeta(0, 1); }));
+    EXPECT_EQ("Error in getBeta: invalid beta model", errorOf([&] { s.posterior(); }));
+    const State four = randomState(data, kFixedPrior);
+    EXPECT_EQ("Error in getBeta: invalid population index!", errorOf([&] { four.getBeta(0, 3); }));
 }
 
 } // namespace

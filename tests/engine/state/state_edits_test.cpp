@@ -126,10 +126,7 @@ TEST_P(EditProperty, CachesFollowEverySequenceOfEdits)
     for (unsigned seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 gen(seed);
-        {
-            Capture quiet(std::cout);
-            initRng(false);
-        }
+        seedQuietly();
         const int n = 2 + static_cast<int>(seed % 11);
         Data data(randomMatrix(n, seed), names(n));
         // Some seeds merge rows into super individuals, one of them fixed.
@@ -148,7 +145,7 @@ TEST_P(EditProperty, CachesFollowEverySequenceOfEdits)
         }
         const int startK = seed % 2 == 0 ? -1 : 1 + static_cast<int>(seed % 3);
         // (The chunk-length model lists its pairs on standard output.)
-        Capture quiet(std::cout);
+        ConsoleCapture quiet;
         State s = State::StateRandom(&data, startK, prior, 1.0 + 0.25 * (seed % 3), model.betaModel,
                                      1.0 + 0.5 * (seed % 2), &lengths, model.dataType, model.copymodel);
         checkState(s, model, "start");
@@ -282,11 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Models, EditProperty, ::testing::ValuesIn(modelCases())
 // A fixture of six named individuals, one population each.
 class EditCases : public ::testing::Test {
   protected:
-    EditCases() : data(randomMatrix(6, 7), names(6))
-    {
-        Capture quiet(std::cout);
-        initRng(false);
-    }
+    EditCases() : data(randomMatrix(6, 7), names(6)) { seedQuietly(); }
     State singletons(int copymodel = 1)
     {
         return State::StateRandom(&data, -1, defaultPrior(), 1.0, 4, 1.0, nullptr, -1, copymodel);
@@ -418,9 +411,9 @@ TEST_F(EditCases, BestSplitTriesEveryPairOnceWhenCmaxAllows)
     s.merge(0, 2);
     s.merge(0, 3);
     s.verbose = true;
-    Capture out(std::cout);
+    ConsoleCapture out;
     s.bestSplit(0, 100, nullptr);
-    const std::string text = out.text();
+    const std::string text = out.outText();
     std::size_t count = 0;
     for (std::size_t pos = text.find("Testing state with probability"); pos != std::string::npos;
          pos = text.find("Testing state with probability", pos + 1))
@@ -532,14 +525,9 @@ TEST_F(EditCases, RefusedEditsLeaveTheStateUnchanged)
         const Snapshot before(s);
         std::string errText;
         {
-            Capture err(std::cerr);
-            try {
-                r.edit(s);
-                ADD_FAILURE() << "not refused";
-            } catch (const TextError& e) {
-                EXPECT_EQ(std::string(r.message), e.what());
-            }
-            errText = err.text();
+            ConsoleCapture err;
+            EXPECT_EQ(r.message, errorOf([&] { r.edit(s); }));
+            errText = err.errText();
         }
         if (*r.stderrText != '\0') {
             EXPECT_EQ(std::string(r.stderrText) + "\n", errText);
@@ -553,22 +541,26 @@ TEST_F(EditCases, SplitWarnsAndChangesNothingForBadSeeds)
     State s = singletons();
     s.merge(0, 1);
     const Snapshot before(s);
-    {
-        Capture err(std::cerr);
-        EXPECT_EQ(0.0, s.split(3, 3, false, nullptr));
-        EXPECT_EQ("WARNING: Tried to split a single individual!\n", err.text());
+    const struct {
+        int i;
+        int j;
+        const char* errText;
+    } seeds[] = {
+        {3, 3, "WARNING: Tried to split a single individual!\n"},
+        {0, 3, "WARNING: Tried to split individuals in different populations!\n"},
+    };
+    for (const auto& c : seeds) {
+        SCOPED_TRACE(c.errText);
+        ConsoleCapture err;
+        EXPECT_EQ(0.0, s.split(c.i, c.j, false, nullptr));
+        EXPECT_EQ(c.errText, err.errText());
     }
     {
-        Capture err(std::cerr);
-        EXPECT_EQ(0.0, s.split(0, 3, false, nullptr));
-        EXPECT_EQ("WARNING: Tried to split individuals in different populations!\n", err.text());
-    }
-    {
-        Capture err(std::cerr);
+        ConsoleCapture err;
         s.bestSplit(2, 10, nullptr);
         s.randomSplit(3, nullptr, 0);
         EXPECT_EQ("WARNING: splitting population of size 1!\nWARNING: splitting population of size 1!\n",
-                  err.text());
+                  err.errText());
     }
     before.expectSame(s);
 }
@@ -577,21 +569,14 @@ TEST(StatePermutations, RpermuteRefusesVectorsOfDifferentLength)
 {
     std::vector<int> v{1, 2, 3};
     std::vector<int> w{1, 2};
-    try {
-        State::rpermute(v, w);
-        FAIL() << "not refused";
-    } catch (const TextError& e) {
-        EXPECT_STREQ("Error in rpermute: Cannot idenitcally permute vectors of different length", e.what());
-    }
+    EXPECT_EQ("Error in rpermute: Cannot idenitcally permute vectors of different length",
+              errorOf([&] { State::rpermute(v, w); }));
     EXPECT_EQ((std::vector<int>{1, 2, 3}), v);
 }
 
 TEST(StatePermutations, RpermuteAppliesOnePermutationToBoth)
 {
-    {
-        Capture quiet(std::cout);
-        initRng(false);
-    }
+    seedQuietly();
     std::vector<int> v{0, 1, 2, 3, 4, 5, 6, 7};
     std::vector<int> w{10, 11, 12, 13, 14, 15, 16, 17};
     State::rpermute(v, w);
@@ -614,10 +599,7 @@ TEST(StateMergeScore, EqualsMergeThenPosteriorForEveryPair)
         SCOPED_TRACE(model.name);
         for (unsigned seed = 1; seed <= 6; ++seed) {
             SCOPED_TRACE("seed " + std::to_string(seed));
-            {
-                Capture quiet(std::cout);
-                initRng(false);
-            }
+            seedQuietly();
             const int n = 4 + static_cast<int>(seed % 9);
             Data data(randomMatrix(n, seed + 40), names(n));
             if (seed % 2 == 0)
@@ -627,7 +609,7 @@ TEST(StateMergeScore, EqualsMergeThenPosteriorForEveryPair)
             std::vector<double> prior = model.prior;
             for (int k = 0; model.betaModel == 5 && k < rows * rows; ++k)
                 prior.push_back(0.5 + 0.01 * k);
-            Capture quiet(std::cout);
+            ConsoleCapture quiet;
             State s = State::StateRandom(&data, seed % 3 == 0 ? -1 : 3, prior, 1.3, model.betaModel, 1.5,
                                          &lengths, model.dataType, model.copymodel);
             // Leave some edits pending in the cache.
@@ -658,14 +640,11 @@ TEST(StateMergeScore, EqualsMergeThenPosteriorForEveryPair)
 TEST(StateMergeScore, RefusesWhatMergeRefuses)
 {
     Data data(randomMatrix(4, 3), names(4));
-    {
-        Capture quiet(std::cout);
-        initRng(false);
-    }
-    const State s = State::StateRandom(&data, -1, defaultPrior(), 1.0, 4, 1.0, nullptr, -1, 1);
-    Capture err(std::cerr);
+    seedQuietly();
+    const State s = randomState(data, defaultPrior());
+    ConsoleCapture err;
     EXPECT_THROW(s.posteriorIfMerged(1, 1), TextError);
-    EXPECT_EQ("Error in state:merge - merging identical populations!\n", err.text());
+    EXPECT_EQ("Error in state:merge - merging identical populations!\n", err.errText());
     EXPECT_THROW(s.posteriorIfMerged(0, 4), TextError);
 }
 

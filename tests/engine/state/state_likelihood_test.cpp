@@ -47,7 +47,7 @@ TEST(StatePosterior, OnePopulationHoldingEveryone)
 TEST(StatePosterior, SingletonsHaveNoTermTowardsThemselves)
 {
     Data data(randomMatrix(3, 2), names(3));
-    const State s = State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
+    const State s = randomState(data, kFixedPrior);
     double B = 0.0;
     for (int b = 0; b < 3; ++b)
         B += s.getBeta(1, b);
@@ -65,8 +65,7 @@ TEST(StatePosterior, AFixedIndividualMayOnlyStandAlone)
 {
     Data data(randomMatrix(4, 3), names(4));
     data.mergeSuperIndividual("*Fixed", {2});
-    State s =
-        State::StateFromText(&data, "(I0,I1)(Fixed)(I3)", kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    State s = stateFromText(data, "(I0,I1)(Fixed)(I3)", kFixedPrior);
     EXPECT_FALSE(s.popHasFlaggedIndiv(1));
     EXPECT_TRUE(std::isfinite(s.posterior()));
     s.moveInd(3, 1);
@@ -123,14 +122,14 @@ TEST(StatePosterior, ReferenceCorrectionOfTheLastMerge)
 TEST(StatePosterior, AnEmptyPopulationFailsInLgamma)
 {
     Data data(randomMatrix(4, 6), names(4));
-    State s = State::StateRandom(&data, -1, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
+    State s = randomState(data, kFixedPrior);
     s.posterior();
     s.moveInd(2, 0); // population 2 is now empty
     for (const bool cached : {true, false}) {
-        Capture err(std::cerr);
+        ConsoleCapture err;
         EXPECT_EQ("lgamma function failed with wrong input",
-                  thrownText([&] { cached ? s.posterior() : s.posteriorPlain(); }));
-        EXPECT_EQ("Lgamma error: z=0\n", err.text());
+                  errorOf([&] { cached ? s.posterior() : s.posteriorPlain(); }));
+        EXPECT_EQ("Lgamma error: z=0\n", err.errText());
     }
     s.removePop(2, -1);
     expectSamePosterior(s.posteriorPlain(), s.posterior());
@@ -142,7 +141,7 @@ TEST(StatePosterior, ChunkLengthPairTerm)
     Data lengths(randomMatrix(3, 8), names(3));
     const std::vector<double> prior{-0.4, -0.3, 1, 1, -2, -3, -0.5, -0.25, 1, 1, 1, 1};
     State s = [&] {
-        Capture quiet(std::cout);
+        ConsoleCapture quiet;
         return State::StateFromText(&data, "(I0,I2)(I1)", prior, 1.0, 4, false, 2.0, &lengths, 1, 1);
     }();
     const auto& x = data.copyMatrix;
@@ -202,9 +201,9 @@ TEST(StatePosterior, TotalChunksTerm)
     EXPECT_NEAR(expected, s.totalChunksLL(0), 1e-9 * std::fabs(expected));
     expectSamePosterior(s.posteriorPlain(), s.posterior());
     s.meanmuParams.pop_back();
-    Capture err(std::cerr);
-    EXPECT_EQ("Invalid parameter requested!", thrownText([&] { s.totalChunksLL(0); }));
-    EXPECT_EQ("i=2\n", err.text());
+    ConsoleCapture err;
+    EXPECT_EQ("Invalid parameter requested!", errorOf([&] { s.totalChunksLL(0); }));
+    EXPECT_EQ("i=2\n", err.errText());
 }
 
 TEST(StatePosterior, HyperparameterWritesAreSeenByTheCache)
@@ -238,7 +237,7 @@ TEST(StatePosterior, HyperparameterShortcutsStayExactAmongEdits)
 {
     Data data(randomMatrix(12, 21), names(12));
     initRng(false);
-    State s = State::StateRandom(&data, 5, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
+    State s = randomState(data, kFixedPrior, 5);
     std::mt19937 gen(5);
     std::uniform_real_distribution<double> unit(0.05, 0.95);
     for (int round = 0; round < 300; ++round) {
@@ -302,7 +301,7 @@ class StateDiagnostics : public ::testing::Test {
   protected:
     StateDiagnostics()
         : data(Matrix{{0, 2, 4}, {6, 0, 8}, {10, 12, 0}}, {"A", "B", "C"}),
-          s(State::StateFromText(&data, "(A,B)(C)", kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1))
+          s(stateFromText(data, "(A,B)(C)", kFixedPrior))
     {
     }
     Data data;
@@ -370,12 +369,12 @@ TEST_F(StateDiagnostics, TrianglesFromDistances)
 
 TEST_F(StateDiagnostics, ApproxPopLLReportsEachPair)
 {
-    Capture out(std::cout);
+    ConsoleCapture out;
     const double score = s.approxPopLL(1);
     // Population 1 = {C}, T = 22: b = 0: X = 22, P = 1, 22 log(1/2).
     EXPECT_DOUBLE_EQ(22 * std::log(0.5), score);
-    EXPECT_NE(std::string::npos, out.text().find("Approx LL for pop 1,0 = "));
-    EXPECT_NE(std::string::npos, out.text().find("Approx LL for pop 1 = "));
+    EXPECT_NE(std::string::npos, out.outText().find("Approx LL for pop 1,0 = "));
+    EXPECT_NE(std::string::npos, out.outText().find("Approx LL for pop 1 = "));
 }
 
 TEST_F(StateDiagnostics, PrintDumpsThePartition)

@@ -18,7 +18,7 @@ namespace {
 State build(const Data& data, const std::vector<double>& prior, int model, int dataType = -1,
             const Data* lengths = nullptr)
 {
-    Capture quiet(std::cout); // the chunk-length model lists its pairs
+    ConsoleCapture quiet(ConsoleCapture::Streams::outOnly); // the chunk-length model lists its pairs
     return State::StateRandom(&data, -1, prior, 1.0, model, 1.0, lengths, dataType, 1);
 }
 
@@ -78,8 +78,8 @@ TEST(StateHyperprior, HeadBlockChecks)
     for (const int model : {3, 4}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string("model ") + std::to_string(model) + " " + c.message);
-            const std::string got = thrownText([&] { build(data, c.prior, model); });
-            EXPECT_EQ(*c.message ? std::string(c.message) : "(nothing thrown)", got);
+            const std::string got = errorOf([&] { build(data, c.prior, model); });
+            EXPECT_EQ(*c.message ? std::string(c.message) : kNothingThrown, got);
         }
     }
 }
@@ -115,9 +115,9 @@ TEST(StateHyperprior, ModelSixReadsThePriorMatrixAfterTheHead)
     EXPECT_EQ((std::vector<double>{10, 11, 12}), s.copyprior()[0]);
     EXPECT_EQ((std::vector<double>{16, 17, 18}), s.copyprior()[2]);
     prior.pop_back();
-    Capture err(std::cerr);
-    EXPECT_EQ("Invalid beta matrix", thrownText([&] { build(data, prior, 6); }));
-    EXPECT_EQ("matrix too small:12<9\n", err.text());
+    ConsoleCapture err;
+    EXPECT_EQ("Invalid beta matrix", errorOf([&] { build(data, prior, 6); }));
+    EXPECT_EQ("matrix too small:12<9\n", err.errText());
 }
 
 TEST(StateHyperprior, TailBlocksAreReadFromTheEnd)
@@ -141,8 +141,8 @@ TEST(StateHyperprior, TailBlocksAreReadFromTheEnd)
     EXPECT_EQ((std::vector<double>{12, 13, 14}), build(data, totalsOnly, 4, 4).meanmuParams);
 
     EXPECT_EQ("Error in getLengthHyperPrior: too short!",
-              thrownText([&] { build(data, lengthsOnly, 4, 2, &lengths); }));
-    EXPECT_EQ("Error in getTotalChunksHyperPrior: too short!", thrownText([&] {
+              errorOf([&] { build(data, lengthsOnly, 4, 2, &lengths); }));
+    EXPECT_EQ("Error in getTotalChunksHyperPrior: too short!", errorOf([&] {
                   build(data, {-0.5, -0.1, 1, 1, 1}, 4, 3);
               }));
 }
@@ -176,7 +176,7 @@ TEST(StateHyperprior, RefusesZeroAndNonFiniteEntries)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("model " + std::to_string(c.model) + " first entry " + std::to_string(c.prior.front()));
-        EXPECT_EQ(c.message, thrownText([&] { build(data, c.prior, c.model, c.dataType, &lengths); }));
+        EXPECT_EQ(c.message, errorOf([&] { build(data, c.prior, c.model, c.dataType, &lengths); }));
     }
     // A scale that is never read (its parameter is fixed) may be 0.
     EXPECT_EQ((std::vector<double>{0.3}), build(data, {-0.3, -0.1, 0, 0}, 4).F);
@@ -186,7 +186,7 @@ TEST(StateHyperprior, TheFDrawGivesUpOnAPriorAboveOne)
 {
     Data data(randomMatrix(3, 11), names(3));
     seedQuietly();
-    EXPECT_EQ("Param creation error: no draw of F fell within [0, 1]; check the F prior!", thrownText([&] {
+    EXPECT_EQ("Param creation error: no draw of F fell within [0, 1]; check the F prior!", errorOf([&] {
                   build(data, {1000, 2, 1, 0.01}, 4);
               }));
 }
@@ -198,10 +198,10 @@ TEST(StateHyperprior, SamplebetaPKinds)
     EXPECT_EQ(-1.0, s.samplebetaP(2, 0));
     EXPECT_EQ(0.3, s.samplebetaP(0, 0));
     EXPECT_EQ(0.1, s.samplebetaP(1, 0));
-    EXPECT_EQ("Unimplemented model requested in samplebetaP", thrownText([&] { s.samplebetaP(0, 3); }));
-    EXPECT_EQ("Error in getLengthHyperPrior: too short!", thrownText([&] { s.samplebetaP(0, 1); }));
+    EXPECT_EQ("Unimplemented model requested in samplebetaP", errorOf([&] { s.samplebetaP(0, 3); }));
+    EXPECT_EQ("Error in getLengthHyperPrior: too short!", errorOf([&] { s.samplebetaP(0, 1); }));
     const State tiny = build(data, {-0.5}, 1);
-    EXPECT_EQ("Hyperprior too small for Beta model!", thrownText([&] { tiny.samplebetaP(0, 0); }));
+    EXPECT_EQ("Hyperprior too small for Beta model!", errorOf([&] { tiny.samplebetaP(0, 0); }));
 }
 
 TEST(StateHyperprior, RefusedParametersLeaveTheStateAsItWas)
@@ -237,9 +237,9 @@ TEST(StateLgamma, RefusesArgumentsOutsideItsDomain)
         {0.0, "0"}, {-2.5, "-2.5"}, {std::nan(""), "nan"}, {inf, "inf"}, {-inf, "-inf"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.second);
-        Capture err(std::cerr);
-        EXPECT_EQ("lgamma function failed with wrong input", thrownText([&] { State::lgamma(c.first); }));
-        EXPECT_EQ("Lgamma error: z=" + c.second + "\n", err.text());
+        ConsoleCapture err;
+        EXPECT_EQ("lgamma function failed with wrong input", errorOf([&] { State::lgamma(c.first); }));
+        EXPECT_EQ("Lgamma error: z=" + c.second + "\n", err.errText());
     }
 }
 
@@ -259,8 +259,7 @@ TEST(StateMergeWeights, OnePopulationCapsEveryCountToZeroInAPrivateCopy)
 {
     Data data(randomMatrix(4, 14), names(4));
     const Data original = data;
-    State s =
-        State::StateFromText(&data, "(I0,I1,I2,I3)", {-0.3, -0.1, 1, 1}, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    State s = stateFromText(data, "(I0,I1,I2,I3)", {-0.3, -0.1, 1, 1});
     const State bystander = s;
     s.initMergeWeights(true);
     EXPECT_EQ(std::vector<double>(1, 0.0), s.mergeWeightsA);
@@ -286,8 +285,7 @@ TEST(StateMergeWeights, CapsWithinPopulationCountsAtTheStrongestOutsideRate)
 {
     const Matrix m = {{5, 2, 1}, {9, 0, 3}, {4, 6, 7}};
     Data data(m, names(3));
-    State s =
-        State::StateFromText(&data, "(I0,I1)(I2)", {-0.3, -0.1, 1, 1}, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    State s = stateFromText(data, "(I0,I1)(I2)", {-0.3, -0.1, 1, 1});
     s.initMergeWeights(true);
     const Data& capped = *s.getData();
     // Population 0: strongest outside rate max(x02, x12) = 3; population 1:
@@ -318,8 +316,7 @@ TEST(StateMergeWeights, SuperIndividualsNormaliseByTheirCounts)
     const Matrix m = {{0, 4, 2, 8}, {4, 0, 2, 8}, {30, 30, 0, 1}, {30, 30, 3, 0}};
     Data data(m, {"A", "B", "C", "D"});
     data.mergeSuperIndividual("AB", {0, 1}); // row 0 now stands for 2 individuals
-    State s =
-        State::StateFromText(&data, "(AB,C)(D)", {-0.3, -0.1, 1, 1}, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    State s = stateFromText(data, "(AB,C)(D)", {-0.3, -0.1, 1, 1});
     s.initMergeWeights(true);
     const Data& capped = *s.getData();
     // Outside rates of population 0: x(AB,D) / (2 * 1) = 8, x(C,D) / 1 = 1;

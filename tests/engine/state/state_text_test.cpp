@@ -1,7 +1,8 @@
 // Population strings and iteration records of State: writing, reading both
 // ways, the reader's tolerance, every refusal, and the two constructors built
 // on them.
-#include <fstream>
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -11,59 +12,42 @@
 #include "state_test_support.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
+#include "text_test_support.h"
 
 using namespace statetest;
 
 namespace {
 
-const std::vector<double> kFixedPrior{-0.4, -0.3, 1.0, 1.0};
+using testsupport::writeText;
 
-void writeFile(const std::string& name, const std::string& text)
-{
-    std::ofstream out(name);
-    out << text;
-    ASSERT_TRUE(out.good());
-}
+const std::vector<double> kFixedPrior{-0.4, -0.3, 1.0, 1.0};
 
 class PopulationString : public ::testing::Test {
   protected:
     PopulationString() : data(randomMatrix(4, 1), {"P", "Q", "R", "S"}) {}
-    State fromText(const std::string& text)
-    {
-        return State::StateFromText(&data, text, kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
-    }
-    std::string popString(const State& s)
-    {
-        std::ostringstream out;
-        s.printPop(out);
-        return out.str();
-    }
+    State fromText(const std::string& text) { return stateFromText(data, text, kFixedPrior); }
     Data data;
 };
 
 TEST_F(PopulationString, WritesGroupsInPopulationAndMemberOrder)
 {
     const State s = fromText("(P,R)(Q)(S)");
-    EXPECT_EQ("<Pop>(P,R)(Q)(S)</Pop>\n", popString(s));
+    EXPECT_EQ("<Pop>(P,R)(Q)(S)</Pop>\n", printedPop(s));
     const State t = fromText("(S,Q,P)(R)");
-    EXPECT_EQ("<Pop>(S,Q,P)(R)</Pop>\n", popString(t));
+    EXPECT_EQ("<Pop>(S,Q,P)(R)</Pop>\n", printedPop(t));
 }
 
 TEST_F(PopulationString, ReadsBackWhatItWrote)
 {
     Data big(randomMatrix(12, 2), names(12, "ind"));
     for (unsigned seed = 0; seed < 5; ++seed) {
-        {
-            Capture quiet(std::cout);
-            initRng(false);
-        }
+        seedQuietly();
         for (unsigned k = 0; k < seed; ++k)
             runifOpen();
-        const State s = State::StateRandom(&big, 4, kFixedPrior, 1.0, 4, 1.0, nullptr, -1, 1);
+        const State s = randomState(big, kFixedPrior, 4);
         std::ostringstream out;
         s.printPop(out);
-        const State back =
-            State::StateFromText(&big, out.str(), kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
+        const State back = stateFromText(big, out.str(), kFixedPrior);
         EXPECT_EQ(s.indinp(), back.indinp());
         EXPECT_EQ(s.indPop(), back.indPop());
         EXPECT_EQ(s.posterior(), back.posterior());
@@ -73,13 +57,11 @@ TEST_F(PopulationString, ReadsBackWhatItWrote)
 TEST_F(PopulationString, DataWithoutNamesReadBackTheirRowNumbers)
 {
     Data unnamed(randomMatrix(5, 3), {});
-    const State s =
-        State::StateFromText(&unnamed, "(0,3)(4,1)(2)", kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    const State s = stateFromText(unnamed, "(0,3)(4,1)(2)", kFixedPrior);
     std::ostringstream out;
     s.printPop(out);
     EXPECT_EQ("<Pop>(0,3)(4,1)(2)</Pop>\n", out.str());
-    const State back =
-        State::StateFromText(&unnamed, out.str(), kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    const State back = stateFromText(unnamed, out.str(), kFixedPrior);
     EXPECT_EQ(s.indinp(), back.indinp());
 }
 
@@ -93,39 +75,38 @@ TEST_F(PopulationString, TheReaderSkipsTextOutsideTheGroups)
     }
 }
 
-TEST_F(PopulationString, RefusesUnknownNames)
+// Every refused string with the message thrown and, where checked, the
+// line on standard error.
+TEST_F(PopulationString, RefusesStringsThatDoNotPlaceEveryIndividualOnce)
 {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"(P, R)(Q)(S)", " R"}, {"(P,R)()(Q)(S)", ""}, {"(p,R)(Q)(S)", "p"}, {"(P,R)(Q)(S:0.1)", "S:0.1"}};
+    const std::string notFound = "State creation error: name not found!";
+    const auto unknown = [](const std::string& name) {
+        return "Individual " + name + " not recognised!\nOptions are: P Q R S \n";
+    };
+    const std::string outside = "State creation error: name outside a population!";
+    const struct {
+        std::string text;
+        std::string message;
+        std::optional<std::string> errText;
+    } cases[] = {
+        {"(P, R)(Q)(S)", notFound, unknown(" R")},
+        {"(P,R)()(Q)(S)", notFound, unknown("")},
+        {"(p,R)(Q)(S)", notFound, unknown("p")},
+        {"(P,R)(Q)(S:0.1)", notFound, unknown("S:0.1")},
+        {"(P,R)(Q)", "State creation error",
+         "Error: Individual 3 named S not found in state input string.\n"},
+        {"(P,R)(Q,P)(S)", "State creation error: individual listed twice!",
+         "Individual P is listed twice in the state input string!\n"},
+        {"P,R(Q)(S)", outside, std::nullopt},
+        {",P(R)(Q)(S)", outside, std::nullopt},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.first);
-        Capture err(std::cerr);
-        EXPECT_EQ("State creation error: name not found!", thrownText([&] { fromText(c.first); }));
-        EXPECT_EQ("Individual " + c.second + " not recognised!\nOptions are: P Q R S \n", err.text());
-    }
-}
-
-TEST_F(PopulationString, RefusesAnIndividualListedNowhere)
-{
-    Capture err(std::cerr);
-    EXPECT_EQ("State creation error", thrownText([&] { fromText("(P,R)(Q)"); }));
-    EXPECT_EQ("Error: Individual 3 named S not found in state input string.\n", err.text());
-}
-
-TEST_F(PopulationString, RefusesAnIndividualListedTwice)
-{
-    Capture err(std::cerr);
-    EXPECT_EQ("State creation error: individual listed twice!",
-              thrownText([&] { fromText("(P,R)(Q,P)(S)"); }));
-    EXPECT_EQ("Individual P is listed twice in the state input string!\n", err.text());
-}
-
-TEST_F(PopulationString, RefusesANameBeforeTheFirstGroup)
-{
-    for (const std::string text : {"P,R(Q)(S)", ",P(R)(Q)(S)"}) {
-        SCOPED_TRACE(text);
-        Capture err(std::cerr);
-        EXPECT_EQ("State creation error: name outside a population!", thrownText([&] { fromText(text); }));
+        SCOPED_TRACE(c.text);
+        ConsoleCapture err;
+        EXPECT_EQ(c.message, errorOf([&] { fromText(c.text); }));
+        if (c.errText) {
+            EXPECT_EQ(*c.errText, err.errText());
+        }
     }
 }
 
@@ -134,7 +115,7 @@ TEST_F(PopulationString, SetFromStringOnALiveStateIsAllOrNothing)
     State s = fromText("(P,R)(Q)(S)");
     const double before = s.posterior();
     {
-        Capture err(std::cerr);
+        ConsoleCapture err;
         EXPECT_THROW(s.setFromString("(P,R)(Q,R)(S)"), TextError);
     }
     EXPECT_EQ((std::vector<std::vector<int>>{{0, 2}, {1}, {3}}), s.indinp());
@@ -166,7 +147,7 @@ class IterationRecord : public ::testing::Test {
     std::string recordFile(const std::string& name, const std::string& values,
                            const std::string& pop = "<Pop>(P,R)(Q)(S)</Pop>")
     {
-        writeFile(name, "<header>\n</header>\n<Iteration>\n" + pop +
+        writeText(name, "<header>\n</header>\n<Iteration>\n" + pop +
                             "\n<Posterior>-12.5</Posterior>\n<K>3</K>\n" + values +
                             "<Number>0</Number>\n</Iteration>\n");
         return name;
@@ -202,7 +183,7 @@ TEST_F(IterationRecord, LeavesTheReaderWhereItWas)
     const std::string file = recordFile("rec2.txt", "<alpha>1.5</alpha>\n");
     TagFileReader reader(file);
     reader.findTag("<Iteration>");
-    State s = State::StateFromText(&data, "(P)(Q)(R)(S)", kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    State s = stateFromText(data, "(P)(Q)(R)(S)", kFixedPrior);
     const std::vector<double> F = s.F;
     EXPECT_EQ("<Pop>(P,R)(Q)(S)</Pop>", s.readIteration(&reader, false));
     EXPECT_EQ(1.0, s.alpha);
@@ -213,16 +194,10 @@ TEST_F(IterationRecord, LeavesTheReaderWhereItWas)
 TEST_F(IterationRecord, ModelThreeKeepsTheRecordsListsWithoutDrawing)
 {
     const std::string file = recordFile("rec3.txt", "<delta>0.5,0.25,0.125</delta>\n<F>0.1,0.2,0.3</F>\n");
-    {
-        Capture quiet(std::cout);
-        initRng(false);
-    }
+    seedQuietly();
     const State s = fromRecord(file, true, 3);
     const double next = runifOpen();
-    {
-        Capture quiet(std::cout);
-        initRng(false);
-    }
+    seedQuietly();
     EXPECT_EQ(next, runifOpen());
     EXPECT_EQ((std::vector<double>{0.1, 0.2, 0.3}), s.F);
     EXPECT_EQ((std::vector<double>{0.5, 0.25, 0.125}), s.delta);
@@ -259,7 +234,7 @@ TEST_F(IterationRecord, RefusesMissingOrOutOfRangeValues)
         const std::string file = recordFile("bad" + std::to_string(k++) + ".txt", c.values);
         TagFileReader reader(file);
         reader.findTag("<Iteration>");
-        EXPECT_EQ(c.message, thrownText([&] {
+        EXPECT_EQ(c.message, errorOf([&] {
                       State::StateFromIteration(&data, &reader, kFixedPrior, 2.0, c.model, 1.0, true, nullptr,
                                                 -1, 1);
                   }));
@@ -270,7 +245,7 @@ TEST_F(IterationRecord, RefusesMissingOrOutOfRangeValues)
 TEST_F(IterationRecord, RefusedRecordLeavesALiveStateAsItWas)
 {
     const std::string file = recordFile("bad_live.txt", "<alpha>3</alpha>\n<delta>0.2</delta>\n<F>2</F>\n");
-    State s = State::StateFromText(&data, "(P)(Q)(R)(S)", kFixedPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    State s = stateFromText(data, "(P)(Q)(R)(S)", kFixedPrior);
     TagFileReader reader(file);
     reader.findTag("<Iteration>");
     EXPECT_THROW(s.readIteration(&reader, true), TextError);
@@ -282,30 +257,30 @@ TEST_F(IterationRecord, RefusedRecordLeavesALiveStateAsItWas)
 TEST_F(IterationRecord, ARecordWithoutPopulationStringFailsAtRowZero)
 {
     const std::string file = recordFile("nopop.txt", "<alpha>1</alpha>\n", "<K>3</K>");
-    Capture err(std::cerr);
-    EXPECT_EQ("State creation error", thrownText([&] { fromRecord(file, false); }));
-    EXPECT_EQ("Error: Individual 0 named P not found in state input string.\n", err.text());
+    ConsoleCapture err;
+    EXPECT_EQ("State creation error", errorOf([&] { fromRecord(file, false); }));
+    EXPECT_EQ("Error: Individual 0 named P not found in state input string.\n", err.errText());
 }
 
 TEST_F(IterationRecord, StateFromTextReadsTheLastLineWithAParenthesis)
 {
-    writeFile("pops.txt", "first (P)(Q)(R)(S)\nnothing here\r\n<Pop>(P,Q)(R,S)</Pop>\r\ntrailer\n");
+    writeText("pops.txt", "first (P)(Q)(R)(S)\nnothing here\r\n<Pop>(P,Q)(R,S)</Pop>\r\ntrailer\n");
     const State s = State::StateFromText(&data, "pops.txt", kFixedPrior, 1.0, 4, true, 1.0, nullptr, -1, 1);
     EXPECT_EQ((std::vector<std::vector<int>>{{0, 1}, {2, 3}}), s.indinp());
 
-    writeFile("tree.txt", "<Pop>(P,Q)(R,S)</Pop>\n<Tree>((P:0.1,Q:0.1):1,(R:0.1,S:0.1):1);</Tree>\n");
+    writeText("tree.txt", "<Pop>(P,Q)(R,S)</Pop>\n<Tree>((P:0.1,Q:0.1):1,(R:0.1,S:0.1):1);</Tree>\n");
     {
-        Capture err(std::cerr);
-        EXPECT_EQ("State creation error: name not found!", thrownText([&] {
+        ConsoleCapture err;
+        EXPECT_EQ("State creation error: name not found!", errorOf([&] {
                       State::StateFromText(&data, "tree.txt", kFixedPrior, 1.0, 4, true, 1.0, nullptr, -1, 1);
                   }));
     }
-    EXPECT_EQ("Invalid file!", thrownText([&] {
+    EXPECT_EQ("Invalid file!", errorOf([&] {
                   State::StateFromText(&data, "no_such_file.txt", kFixedPrior, 1.0, 4, true, 1.0, nullptr, -1,
                                        1);
               }));
-    writeFile("flat.txt", "no groups\nat all\n");
-    EXPECT_EQ("Population tag not found!", thrownText([&] {
+    writeText("flat.txt", "no groups\nat all\n");
+    EXPECT_EQ("Population tag not found!", errorOf([&] {
                   State::StateFromText(&data, "flat.txt", kFixedPrior, 1.0, 4, true, 1.0, nullptr, -1, 1);
               }));
 }

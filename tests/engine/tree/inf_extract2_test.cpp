@@ -1,31 +1,29 @@
 #include "inf_extract2.h"
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
 #include "data.h"
 #include "mcmc_test_files.h"
 #include "rng.h"
 #include "run_model.h"
+#include "small_states.h"
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
+#include "zero_seeded_test.h"
 
 using namespace mcmctest;
 
 namespace {
 
-const std::vector<double> kPrior = runmodel::defaultHyperprior();
+using testsupport::ConsoleCapture;
+using testsupport::printedPop;
 
-std::string partitionOf(const State& s)
-{
-    std::ostringstream out;
-    s.printPop(out);
-    return out.str();
-}
+const std::vector<double> kPrior = runmodel::defaultHyperprior();
 
 // The posterior of a record's partition and parameters, scored through a
 // state built from its text.
@@ -36,10 +34,7 @@ double scoreOf(const Data& data, const Record& r)
     return s.posterior();
 }
 
-class InfExtract2Test : public testing::Test {
-  protected:
-    void SetUp() override { initRng(true); }
-};
+using InfExtract2Test = testsupport::ZeroSeededTest;
 
 TEST_F(InfExtract2Test, ChoosesTheRecordWithTheHighestRecomputedPosterior)
 {
@@ -65,7 +60,7 @@ TEST_F(InfExtract2Test, ChoosesTheRecordWithTheHighestRecomputedPosterior)
     EXPECT_EQ(search.getRecordCount(), 4);
     std::unique_ptr<State> best = search.takeBestState();
     ASSERT_NE(best, nullptr);
-    EXPECT_EQ(partitionOf(*best), "<Pop>(a,b,c)(d,e,f)</Pop>\n");
+    EXPECT_EQ(printedPop(*best), "<Pop>(a,b,c)(d,e,f)</Pop>\n");
     EXPECT_NEAR(best->posterior(), scores[2], 1e-9 * std::abs(scores[2]));
     EXPECT_EQ(search.getBestState(), nullptr); // handed over
 }
@@ -96,9 +91,9 @@ TEST_F(InfExtract2Test, TiesKeepTheEarlierRecord)
     TagFileReader reader(
         writeMcmcFile("tie.mcmc.xml",
                       {{"(a)(b)(c)(d)"}, {"(a,b)(c,d)", 0, 1, 0.5, 1, 1}, {"(a,b)(c,d)", 0, 1, 0.5, 1, 2}}));
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     InfExtract2 search(&data, &reader, kPrior, 1.0, 4, 1.0, true, nullptr, -1, 1);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = console.outText();
     EXPECT_EQ(search.getBestIndex(), 1);
     EXPECT_EQ(out.rfind("Creating highest posterior state...\n", 0), 0u);
     EXPECT_NE(out.find("Best state is 1 with posterior "), std::string::npos);
@@ -109,13 +104,13 @@ TEST_F(InfExtract2Test, TiesKeepTheEarlierRecord)
 TEST_F(InfExtract2Test, AFileWithoutRecordsGivesItsSingleState)
 {
     const Data data = blockData({0, 0, 1, 1}, 40, 2);
-    TagFileReader reader(writeTextFile("single.txt", "<Pop>(a,b)(c,d)</Pop>\n"));
-    testing::internal::CaptureStdout();
+    TagFileReader reader(writeText("single.txt", "<Pop>(a,b)(c,d)</Pop>\n"));
+    ConsoleCapture console;
     InfExtract2 search(&data, &reader, kPrior, 1.0, 4, 1.0, true, nullptr, -1, 1);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = console.outText();
     EXPECT_EQ(out, "Creating highest posterior state...\nInfExtract2: Extracting single population\ndone\n");
     ASSERT_NE(search.getBestState(), nullptr);
-    EXPECT_EQ(partitionOf(*search.getBestState()), "<Pop>(a,b)(c,d)</Pop>\n");
+    EXPECT_EQ(printedPop(*search.getBestState()), "<Pop>(a,b)(c,d)</Pop>\n");
     EXPECT_EQ(search.getRecordCount(), 0);
 }
 

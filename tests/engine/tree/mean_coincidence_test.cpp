@@ -8,16 +8,22 @@
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
 #include "data.h"
+#include "error_of.h"
 #include "mcmc_test_files.h"
 #include "rng.h"
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
+#include "zero_seeded_test.h"
 
 using namespace mcmctest;
 
 namespace {
+
+using testsupport::ConsoleCapture;
+using testsupport::errorOf;
 
 // Population string of a grouping of rows a, b, c, ... (groups in order of
 // their first member).
@@ -42,10 +48,7 @@ std::string popString(const std::vector<int>& group)
     return text;
 }
 
-class MeanCoincidenceTest : public testing::Test {
-  protected:
-    void SetUp() override { initRng(true); }
-};
+using MeanCoincidenceTest = testsupport::ZeroSeededTest;
 
 TEST_F(MeanCoincidenceTest, FractionOfRecordsSharingAPopulation)
 {
@@ -135,30 +138,24 @@ TEST_F(MeanCoincidenceTest, AFileWithoutRecordsIsRefused)
 {
     const Data data = blockData({0, 0, 1}, 20, 3);
     TagFileReader reader(writeMcmcFile("none.mcmc.xml", {}));
-    try {
-        MeanCoincidence mc(&data, &reader, false);
-        FAIL() << "no error";
-    } catch (const TextError& e) {
-        EXPECT_STREQ(e.what(), "No iterations found in file!");
-    }
+    EXPECT_EQ(errorOf([&] { MeanCoincidence mc(&data, &reader, false); }), "No iterations found in file!");
 }
 
 TEST_F(MeanCoincidenceTest, ARecordNamingAnUnknownIndividualFails)
 {
     const Data data = blockData({0, 0, 1}, 20, 3);
     TagFileReader reader(writeMcmcFile("bad.mcmc.xml", {{"(a,b)(c)"}, {"(a,x)(c)"}}));
-    testing::internal::CaptureStderr();
+    ConsoleCapture console;
     EXPECT_THROW(MeanCoincidence(&data, &reader, false), TextError);
-    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(MeanCoincidenceTest, VerboseLinesFrameTheRun)
 {
     const Data data = blockData({0, 0, 1}, 20, 3);
     TagFileReader reader(writeMcmcFile("verbose.mcmc.xml", {{"(a,b)(c)"}}));
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     const MeanCoincidence mc(&data, &reader, true);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(console.outText(),
               "Creating average coincidence...\nFinished creating mean distance matrix.\n");
 }
 
@@ -180,9 +177,9 @@ TEST_F(MeanCoincidenceTest, ReorderPermutesRowsAndColumnsAlike)
     }
     EXPECT_EQ(mc.getOrder(), perm);
 
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_THROW(mc.reorder({0, 1, 2}), TextError);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "allvec.size=3 meanX.size=4\n");
+    EXPECT_EQ(console.outText(), "allvec.size=3 meanX.size=4\n");
     EXPECT_THROW(mc.reorder({0, 1, 2, 4}), TextError);
     EXPECT_THROW(mc.reorder({0, -1, 2, 3}), TextError);
     EXPECT_EQ(mc.getOrder(), perm); // unchanged by the refused calls

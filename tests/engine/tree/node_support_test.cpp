@@ -7,18 +7,25 @@
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
 #include "data.h"
 #include "mcmc_test_files.h"
 #include "pop_tree_node.h"
 #include "rng.h"
+#include "small_states.h"
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
 #include "tree_builder.h"
+#include "zero_seeded_test.h"
 
 using namespace mcmctest;
 
 namespace {
+
+using testsupport::ConsoleCapture;
+using testsupport::singletonPops;
+using testsupport::stdoutOf;
 
 State partition(const Data& data, const std::string& pops)
 {
@@ -41,10 +48,7 @@ const PopTreeNode* nodeAbove(const TreeBuilder& tree, const std::vector<int>& le
     return nullptr;
 }
 
-class NodeSupportTest : public testing::Test {
-  protected:
-    void SetUp() override { initRng(true); }
-};
+using NodeSupportTest = testsupport::ZeroSeededTest;
 
 TEST_F(NodeSupportTest, ExactMatchTellsUnionsOfWholePopulations)
 {
@@ -124,9 +128,7 @@ TEST_F(NodeSupportTest, CombNodesInsideAPopulationGetNoOrZeroSupport)
     const Data data = blockData({0, 0, 0, 1, 1}, 40, 3);
     TreeBuilder tree = TreeBuilder::TreeBuilderFromState(
         &data, std::make_unique<State>(partition(data, "(a,b,c)(d,e)")), nullptr, -1, false, 10, 0);
-    testing::internal::CaptureStdout();
-    tree.mergeRun(nullptr, false, 0);
-    testing::internal::GetCapturedStdout();
+    stdoutOf([&] { tree.mergeRun(nullptr, false, 0); });
     TagFileReader reader(writeMcmcFile("comb.mcmc.xml", {{"(a,b,c)(d,e)"}, {"(a,b)(c,d,e)"}}));
     const NodeSupport support(&data, &reader, tree.getNodes(), false);
     const PopTreeNode* abc = nodeAbove(tree, {0, 1, 2});
@@ -155,14 +157,9 @@ TEST_F(NodeSupportTest, FastScoringAgreesWithTheLiteralScoreOnRandomTrees)
         const int fixed = trial % 3;
         for (int r = 0; r < fixed; ++r)
             data.mergeSuperIndividual("*F" + std::to_string(r), {r});
-        std::string singles;
-        for (int i = 0; i < n; ++i)
-            singles += "(" + data.getName(i) + ")";
         TreeBuilder tree = TreeBuilder::TreeBuilderFromState(
-            &data, std::make_unique<State>(partition(data, singles)), nullptr, -1, false, 3, 0);
-        testing::internal::CaptureStdout();
-        tree.mergeRun(nullptr, false, 0);
-        testing::internal::GetCapturedStdout();
+            &data, std::make_unique<State>(partition(data, singletonPops(data))), nullptr, -1, false, 3, 0);
+        stdoutOf([&] { tree.mergeRun(nullptr, false, 0); });
 
         std::vector<Record> records;
         std::vector<State> states;
@@ -197,9 +194,9 @@ TEST_F(NodeSupportTest, VerboseLinesFrameTheRun)
     const Data data = blockData({0, 0, 1, 1, 1}, 20, 3);
     TreeBuilder tree = treeFromText(data, "((a:1,b:1):1,(c:1,(d:0.5,e:0.5):0.5):1);");
     TagFileReader reader(writeMcmcFile("verbose.mcmc.xml", {{"(a,b)(c,d,e)"}}));
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     const NodeSupport support(&data, &reader, tree.getNodes(), true);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(console.outText(),
               "Creating average coincidence...\nFinished creating mean distance matrix.\n");
 }
 

@@ -9,10 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
 #include "data.h"
+#include "error_of.h"
 #include "text_error.h"
 
 namespace {
+
+using testsupport::ConsoleCapture;
+using testsupport::errorOf;
+using testsupport::kNothingThrown;
 
 // A data set of the given row names with an all-zero matrix (the tree only
 // needs the names).
@@ -123,18 +129,6 @@ PopTreeNode* randomTree(Forest& forest, int n, std::mt19937& rng, double step, b
         tops.erase(tops.begin() + static_cast<std::ptrdiff_t>(std::max(a, b)));
     }
     return tops[0];
-}
-
-std::string captureErrorOf(const std::function<void()>& action, const std::string& thrown)
-{
-    testing::internal::CaptureStderr();
-    try {
-        action();
-        ADD_FAILURE() << "nothing thrown";
-    } catch (const TextError& e) {
-        EXPECT_EQ(std::string(e.what()), thrown);
-    }
-    return testing::internal::GetCapturedStderr();
 }
 
 } // namespace
@@ -325,13 +319,11 @@ TEST(PopTreeNodeReader, RefusesUnknownAndRepeatedNamesNamingEachOne)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::vector<PopTreeNode*> nodes(3, nullptr);
-        try {
-            PopTreeNode::PopTreeNodeFromNewick(&data, c.text, nullptr, nodes);
-            ADD_FAILURE() << "accepted";
-        } catch (const TextError& e) {
-            for (const std::string& word : c.mentioned)
-                EXPECT_NE(std::string(e.what()).find(word), std::string::npos) << e.what();
-        }
+        const std::string message =
+            errorOf([&] { PopTreeNode::PopTreeNodeFromNewick(&data, c.text, nullptr, nodes); });
+        EXPECT_NE(message, kNothingThrown);
+        for (const std::string& word : c.mentioned)
+            EXPECT_NE(message.find(word), std::string::npos) << message;
         EXPECT_EQ(nodes, std::vector<PopTreeNode*>(3, nullptr));
     }
 }
@@ -506,12 +498,8 @@ TEST(PopTreeNodeLayout, NormaliseRefusesAMemberWithoutItsPopulationNode)
     p->popNode = nullptr;
     pq->setWeights(1.0);
     pq->setPositions(0.0, 1.0);
-    try {
-        pq->normalisePositions(2.0, true);
-        ADD_FAILURE() << "nothing thrown";
-    } catch (const TextError& e) {
-        EXPECT_STREQ(e.what(), "Node error: inconsistency with the popnodes?");
-    }
+    EXPECT_EQ(errorOf([&] { pq->normalisePositions(2.0, true); }),
+              "Node error: inconsistency with the popnodes?");
     EXPECT_NEAR(pq->x, 0.5, 1e-12); // visited before the failure
 }
 
@@ -555,11 +543,22 @@ TEST(PopTreeNodeIds, ANodeWithOneChildIsRefusedEverywhere)
     PopTreeNode* root = f.join(f.leaf(0), lonely, 1, 4);
     std::vector<const std::vector<double>*> rows;
 
-    EXPECT_EQ(captureErrorOf([&] { root->toNewick(&data, 6); }, "Unmatched node!"), "Unmatched node A\n");
-    EXPECT_EQ(captureErrorOf([&] { root->leafIds(); }, "Unmatched node!"), "Unmatched node B\n");
-    EXPECT_EQ(captureErrorOf([&] { root->subtreeIds(); }, "Unmatched node!"), "Unmatched node C\n");
-    EXPECT_EQ(captureErrorOf([&] { lonely->optimiseChildOrder(rows); }, "Unmatched node!"),
-              "Unmatched node D\n");
+    const struct {
+        const char* name;
+        std::function<void()> action;
+        const char* errText;
+    } cases[] = {
+        {"toNewick", [&] { root->toNewick(&data, 6); }, "Unmatched node A\n"},
+        {"leafIds", [&] { root->leafIds(); }, "Unmatched node B\n"},
+        {"subtreeIds", [&] { root->subtreeIds(); }, "Unmatched node C\n"},
+        {"optimiseChildOrder", [&] { lonely->optimiseChildOrder(rows); }, "Unmatched node D\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleCapture console;
+        EXPECT_EQ(errorOf(c.action), "Unmatched node!");
+        EXPECT_EQ(console.errText(), c.errText);
+    }
 }
 
 // ---- Ordering and support from a pairwise matrix -----------------------------

@@ -10,94 +10,46 @@
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
 #include "data.h"
 #include "engine_drivers.h"
+#include "error_of.h"
+#include "mcmc_test_files.h"
 #include "pop_tree_node.h"
 #include "rng.h"
 #include "run_model.h"
 #include "simulate.h"
+#include "small_states.h"
 #include "state.h"
 #include "text_error.h"
+#include "text_test_support.h"
+#include "zero_seeded_test.h"
 
 namespace {
 
+using mcmctest::blockData;
 using runmodel::kDefaultTreeTestMax;
+using testsupport::ConsoleCapture;
+using testsupport::countOf;
+using testsupport::errorOf;
+using testsupport::singletonPops;
+using testsupport::stateFromText;
+using testsupport::stderrOf;
+using testsupport::stdoutOf;
 
 // F 0.5 and delta 1 fixed (negative shapes fix the parameters), so the
 // posteriors of these tests draw nothing.
 const std::vector<double> kFixedPrior = {-0.5, -1.0, 0.01, 0.01};
 
-std::vector<std::string> letters(int n)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < n; ++i)
-        names.push_back(std::string(1, static_cast<char>('a' + i)));
-    return names;
-}
-
-// Copy counts with a planted grouping: `within` between members of one
-// group, `between` otherwise, varied a little so that no two pairs tie.
-Data blockData(const std::vector<int>& group, double within, double between)
-{
-    const int n = static_cast<int>(group.size());
-    std::vector<std::vector<double>> m(static_cast<std::size_t>(n),
-                                       std::vector<double>(static_cast<std::size_t>(n), 0.0));
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            if (i == j)
-                continue;
-            const double base =
-                group[static_cast<std::size_t>(i)] == group[static_cast<std::size_t>(j)] ? within : between;
-            m[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = base + 0.37 * ((i * 7 + j * 3) % 5);
-        }
-    }
-    return Data(m, letters(n));
-}
-
 std::unique_ptr<State> stateOf(const Data& data, const std::string& pops, double c = 1.0)
 {
-    return std::make_unique<State>(
-        State::StateFromText(&data, pops, kFixedPrior, 1.0, 4, false, c, nullptr, -1, 1));
-}
-
-// "(a)(b)(c)..." over every row.
-std::string singletons(const Data& data)
-{
-    std::string text;
-    for (std::size_t i = 0; i < data.copyMatrix.size(); ++i)
-        text += "(" + data.getName(static_cast<int>(i)) + ")";
-    return text;
+    return std::make_unique<State>(stateFromText(data, pops, kFixedPrior, c));
 }
 
 std::set<int> leafSet(const PopTreeNode* node)
 {
     const std::vector<int> ids = node->leafIds();
     return std::set<int>(ids.begin(), ids.end());
-}
-
-// Runs f with standard output captured and returns what it printed.
-template <class F> std::string captureStdout(F&& f)
-{
-    testing::internal::CaptureStdout();
-    try {
-        f();
-    } catch (...) {
-        testing::internal::GetCapturedStdout();
-        throw;
-    }
-    return testing::internal::GetCapturedStdout();
-}
-
-template <class F> std::string captureStderr(F&& f)
-{
-    testing::internal::CaptureStderr();
-    try {
-        f();
-    } catch (...) {
-        testing::internal::GetCapturedStderr();
-        throw;
-    }
-    return testing::internal::GetCapturedStderr();
 }
 
 // Newick text with every ":<length>" removed.
@@ -115,32 +67,21 @@ std::string withoutLengths(const std::string& text)
     return out;
 }
 
-int countOf(const std::string& text, const std::string& what)
-{
-    int count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
-
-class TreeBuilderTest : public testing::Test {
-  protected:
-    void SetUp() override { initRng(true); }
-};
+using TreeBuilderTest = testsupport::ZeroSeededTest;
 
 // ---- Structure -----------------------------------------------------------------
 
 TEST_F(TreeBuilderTest, OnePopulationPerIndividualFillsEverySlotAndEndsInTheRoot)
 {
     const Data data = blockData({0, 0, 1, 1, 2}, 30, 5);
-    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletons(data)), nullptr,
-                                                            -1, false, kDefaultTreeTestMax, 0);
+    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletonPops(data)),
+                                                            nullptr, -1, false, kDefaultTreeTestMax, 0);
     ASSERT_EQ(builder.getNodes().size(), 9u); // 2N - 1
     for (int p = 0; p < 5; ++p)
         EXPECT_EQ(builder.getPopNodeId(p), p); // every population is its own leaf
     EXPECT_EQ(builder.getRoot(), builder.getNodes().back());
 
-    captureStdout([&] { builder.mergeRun(nullptr, false, 0); });
+    stdoutOf([&] { builder.mergeRun(nullptr, false, 0); });
     EXPECT_EQ(builder.getState()->numPops(), 1);
     EXPECT_EQ(builder.getNextNode(), 9);
     const PopTreeNode* root = builder.getRoot();
@@ -191,7 +132,7 @@ TEST_F(TreeBuilderTest, StateMustDescribeTheRowsOfTheData)
 {
     const Data data = blockData({0, 0, 1}, 30, 5);
     const Data other = blockData({0, 0, 1, 1}, 30, 5);
-    EXPECT_THROW(TreeBuilder::TreeBuilderFromState(&data, stateOf(other, singletons(other)), nullptr, -1,
+    EXPECT_THROW(TreeBuilder::TreeBuilderFromState(&data, stateOf(other, singletonPops(other)), nullptr, -1,
                                                    false, 10, 0),
                  TextError);
     EXPECT_THROW(TreeBuilder::TreeBuilderFromState(&data, nullptr, nullptr, -1, false, 10, 0), TextError);
@@ -206,11 +147,11 @@ TEST_F(TreeBuilderTest, LinknodesRefusesSelfMergesBadNodesAndAFullList)
         TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a,b)(c)"), nullptr, -1, false, 10, 0);
     // a and b already share the node in slot 3.
     std::string err =
-        captureStderr([&] { EXPECT_THROW(builder.linknodes(0, 1, 1.0, false, false, false), TextError); });
+        stderrOf([&] { EXPECT_THROW(builder.linknodes(0, 1, 1.0, false, false, false), TextError); });
     EXPECT_NE(err.find("Error: tried to merge a population with itself!"), std::string::npos);
     EXPECT_EQ(builder.getNextNode(), 4);
 
-    err = captureStderr([&] { EXPECT_THROW(builder.linknodes(0, 5, 1.0, true, true, false), TextError); });
+    err = stderrOf([&] { EXPECT_THROW(builder.linknodes(0, 5, 1.0, true, true, false), TextError); });
     EXPECT_NE(err.find("BAD NODE"), std::string::npos);
 
     builder.linknodes(0, 1, 1.0, true, true, false); // the two populations
@@ -228,12 +169,10 @@ TEST_F(TreeBuilderTest, LinknodesThrowsWhenNoSlotIsLeft)
         TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(A)(b)(c)"), nullptr, -1, false, 10, 0);
     ASSERT_EQ(builder.getNodes().size(), 4u);
     builder.linknodes(1, 2, 1.0, false, true, false);
-    std::string err;
-    try {
-        err = captureStderr([&] { builder.linknodes(0, 1, 1.0, false, true, false); });
-        FAIL() << "no error";
-    } catch (const TextError& e) {
-        EXPECT_STREQ(e.what(), "ERROR! Out of nodes to allocate!");
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(errorOf([&] { builder.linknodes(0, 1, 1.0, false, true, false); }),
+                  "ERROR! Out of nodes to allocate!");
     }
     EXPECT_EQ(builder.getNextNode(), 4);
     EXPECT_EQ(builder.getNodes()[0]->parent, nullptr);
@@ -292,9 +231,9 @@ TEST_F(TreeBuilderTest, NonGreedyStepMergesTheBestPairEvenWhenItLowersThePosteri
 TEST_F(TreeBuilderTest, MaxMergesZeroTestsAllPairs)
 {
     const Data data = blockData({0, 0, 1, 1, 2, 2}, 30, 5);
-    TreeBuilder builder =
-        TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletons(data)), nullptr, -1, false, 0, 0);
-    const std::string out = captureStdout([&] { builder.mergeRun(nullptr, false, 0); });
+    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletonPops(data)),
+                                                            nullptr, -1, false, 0, 0);
+    const std::string out = stdoutOf([&] { builder.mergeRun(nullptr, false, 0); });
     EXPECT_EQ(out.find("NOT TESTING ALL"), std::string::npos);
     EXPECT_EQ(builder.getState()->numPops(), 1);
     EXPECT_EQ(builder.getNextNode(), 11);
@@ -304,9 +243,9 @@ TEST_F(TreeBuilderTest, MaxMergesZeroTestsAllPairs)
 TEST_F(TreeBuilderTest, FewCandidatesPrintTheWarningOncePerBuilder)
 {
     const Data data = blockData({0, 0, 1, 1, 2}, 30, 5);
-    TreeBuilder builder =
-        TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletons(data)), nullptr, -1, false, 3, 0);
-    const std::string out = captureStdout([&] { builder.mergeRun(nullptr, false, 0); });
+    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletonPops(data)),
+                                                            nullptr, -1, false, 3, 0);
+    const std::string out = stdoutOf([&] { builder.mergeRun(nullptr, false, 0); });
     // 5 populations: 10 pairs, more than 3; then 4 populations: 6 pairs.
     EXPECT_EQ(countOf(out, "WARNING!  NOT TESTING ALL 10 COMBINATIONS! (max 3)\n"), 1);
     EXPECT_EQ(countOf(out, "NOT TESTING ALL"), 1);
@@ -334,17 +273,24 @@ struct CandidateCase {
     int maxMerges;
 };
 
+// Names the case in test listings instead of the bytes of the object, whose
+// pointer differs from build to build.
+void PrintTo(const CandidateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ContinentsTest : public TreeBuilderTest, public testing::WithParamInterface<CandidateCase> {};
 
 TEST_P(ContinentsTest, ContinentsStayOutOfTheTree)
 {
     const Data data = dataWithContinents(6);
     ASSERT_EQ(data.numStarGroups, 2);
-    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletons(data)), nullptr,
-                                                            -1, false, GetParam().maxMerges, 0);
+    TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletonPops(data)),
+                                                            nullptr, -1, false, GetParam().maxMerges, 0);
     ASSERT_EQ(builder.getNodes().size(), 2u * 8 - 2 - 1);
     std::string err;
-    captureStdout([&] { err = captureStderr([&] { builder.mergeRun(nullptr, false, 1); }); });
+    stdoutOf([&] { err = stderrOf([&] { builder.mergeRun(nullptr, false, 1); }); });
     EXPECT_EQ(builder.getState()->numPops(), 3); // the two continents and one population
     EXPECT_EQ(builder.getNextNode(), 13);
     EXPECT_EQ(builder.getRoot(), builder.getNodes().back());
@@ -372,10 +318,10 @@ TEST_F(TreeBuilderTest, RandomCandidatesAreDrawnAmongPopulationsWithoutAFixedMem
     for (int r = 0; r < 5; ++r)
         data.mergeSuperIndividual("*C" + std::to_string(r), {r});
     for (int trial = 0; trial < 20; ++trial) {
-        TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletons(data)),
+        TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, singletonPops(data)),
                                                                 nullptr, -1, false, 1, 0);
         bool merged = false;
-        captureStdout([&] { merged = builder.mergeStep(1, false, 0); });
+        stdoutOf([&] { merged = builder.mergeStep(1, false, 0); });
         EXPECT_TRUE(merged) << "trial " << trial;
         EXPECT_EQ(builder.getState()->numPops(), 7);
     }
@@ -385,7 +331,7 @@ TEST_F(TreeBuilderTest, APopulationHoldingAFixedMemberMakesTheRunFail)
 {
     Data data = dataWithContinents(4); // A, B fixed; c, d, e, f
     TreeBuilder* built = nullptr;
-    std::string err = captureStderr([&] {
+    std::string err = stderrOf([&] {
         built = new TreeBuilder(TreeBuilder::TreeBuilderFromState(
             &data, stateOf(data, "(A,c,d)(B)(e)(f)"), nullptr, -1, false, kDefaultTreeTestMax, 0));
     });
@@ -395,8 +341,7 @@ TEST_F(TreeBuilderTest, APopulationHoldingAFixedMemberMakesTheRunFail)
     const PopTreeNode* group = builder->getNodes()[static_cast<std::size_t>(builder->getPopNodeId(0))];
     EXPECT_EQ(leafSet(group), (std::set<int>{2, 3}));
 
-    err = captureStderr(
-        [&] { captureStdout([&] { EXPECT_THROW(builder->mergeRun(nullptr, false, 0), TextError); }); });
+    err = stderrOf([&] { stdoutOf([&] { EXPECT_THROW(builder->mergeRun(nullptr, false, 0), TextError); }); });
     EXPECT_NE(err.find("WARNING!!! VV plist=3 But ignoring population!"), std::string::npos);
 }
 
@@ -411,7 +356,7 @@ struct HeightStep {
 std::vector<HeightStep> runRecordingHeights(TreeBuilder& builder)
 {
     std::vector<HeightStep> steps;
-    captureStdout([&] {
+    stdoutOf([&] {
         for (;;) {
             const double before = builder.getState()->posterior();
             const int slot = builder.getNextNode();
@@ -482,7 +427,7 @@ TEST_F(TreeBuilderTest, TopSplitSeparatesTheContinentsOfSimulatedData)
     }
     TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, pops, 1.0), nullptr, -1,
                                                             false, kDefaultTreeTestMax, 0);
-    captureStdout([&] { builder.mergeRun(nullptr, false, 1); });
+    stdoutOf([&] { builder.mergeRun(nullptr, false, 1); });
 
     const PopTreeNode* root = builder.getRoot();
     ASSERT_NE(root->left, nullptr);
@@ -501,11 +446,10 @@ TEST_F(TreeBuilderTest, HyperModeTwoWritesARecordAroundEveryStep)
 {
     const Data data = blockData({0, 0, 1, 1, 2}, 30, 5);
     const std::vector<double> prior = runmodel::defaultHyperprior();
-    auto state = std::make_unique<State>(
-        State::StateFromText(&data, "(a,b)(c,d)(e)", prior, 1.0, 4, false, 1.0, nullptr, -1, 1));
+    auto state = std::make_unique<State>(stateFromText(data, "(a,b)(c,d)(e)", prior));
     TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, std::move(state), nullptr, -1, false,
                                                             kDefaultTreeTestMax, 0);
-    const std::string out = captureStdout([&] { builder.mergeRun(nullptr, false, 2); });
+    const std::string out = stdoutOf([&] { builder.mergeRun(nullptr, false, 2); });
     // One record before the run and one after each of the two steps.
     EXPECT_EQ(countOf(out, "<Iteration>"), 3);
     EXPECT_EQ(builder.getState()->numPops(), 1);
@@ -522,7 +466,7 @@ TEST_F(TreeBuilderTest, HyperModeOneRunEqualsStepsWithCappingBetweenThem)
                                                         kDefaultTreeTestMax, 0);
     TreeBuilder steps = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, pops), nullptr, -1, false,
                                                           kDefaultTreeTestMax, 0);
-    captureStdout([&] {
+    stdoutOf([&] {
         run.mergeRun(nullptr, false, 1);
         while (steps.mergeStep(kDefaultTreeTestMax, false, 1) && steps.getState()->numPops() > 1)
             steps.getState()->initMergeWeights(true);
@@ -537,7 +481,7 @@ TEST_F(TreeBuilderTest, MergeRunLeavesTheCallersDataUntouched)
     const std::vector<std::vector<double>> before = data.copyMatrix;
     TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a,b)(c,d)(e)"), nullptr,
                                                             -1, false, kDefaultTreeTestMax, 0);
-    captureStdout([&] { builder.mergeRun(nullptr, false, 1); });
+    stdoutOf([&] { builder.mergeRun(nullptr, false, 1); });
     EXPECT_EQ(data.copyMatrix, before);
 }
 
@@ -610,7 +554,7 @@ TEST_F(TreeBuilderTest, TreeLineEndsWithTheRootAtLengthZero)
     const Data data = blockData({0, 1}, 30, 5);
     TreeBuilder builder =
         TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a)(b)"), nullptr, -1, false, 10, 0);
-    captureStdout([&] { builder.mergeRun(nullptr, false, 0); });
+    stdoutOf([&] { builder.mergeRun(nullptr, false, 0); });
     std::ostringstream tagged;
     builder.writeTree(tagged, true);
     EXPECT_EQ(tagged.str(), "<Tree>(a:1.000000e+00,b:1.000000e+00):0.000000e+00;</Tree>\n");
@@ -625,7 +569,7 @@ TEST_F(TreeBuilderTest, MergeRunWritesThePosteriorAndTheTreeToItsStream)
     TreeBuilder builder =
         TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a,b)(c)"), nullptr, -1, false, 10, 0);
     std::ostringstream out;
-    captureStdout([&] { builder.mergeRun(&out, false, 0); });
+    stdoutOf([&] { builder.mergeRun(&out, false, 0); });
     const std::string text = out.str();
     EXPECT_EQ(text.rfind("<Posterior>", 0), 0u);
     EXPECT_NE(text.find("\n<Tree>(("), std::string::npos);
@@ -640,7 +584,7 @@ TEST_F(TreeBuilderTest, AWrittenTreeFileReadsBackToTheSameTree)
     const Data data = blockData(group, 40, 3);
     TreeBuilder builder = TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a,b)(c,d,e)(f)(g)"),
                                                             nullptr, -1, false, kDefaultTreeTestMax, 0);
-    captureStdout([&] { builder.mergeRun(nullptr, false, 1); });
+    stdoutOf([&] { builder.mergeRun(nullptr, false, 1); });
     builder.getNodes()[static_cast<std::size_t>(builder.getNextNode() - 2)]->support = 0.25;
 
     const std::string path = "roundtrip.tree.xml";
@@ -648,8 +592,7 @@ TEST_F(TreeBuilderTest, AWrittenTreeFileReadsBackToTheSameTree)
         std::ofstream file(path);
         builder.writeHeader(file, "run.mcmc.xml", "MergeTree", 1.0, 10);
         file << "<Iteration>\n";
-        State shown = State::StateFromText(&data, "(a,b)(c,d,e)(f)(g)", kFixedPrior, 1.0, 4, false, 1.0,
-                                           nullptr, -1, 1);
+        State shown = stateFromText(data, "(a,b)(c,d,e)(f)(g)", kFixedPrior);
         shown.printPop(file);
         file << "</Iteration>\n";
         builder.writeTree(file, true);
@@ -707,7 +650,7 @@ TEST_F(TreeBuilderTest, OrdersFollowTheMemberLists)
         TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(d,c)(a,b)(e)"), nullptr, -1, false, 10, 0);
     EXPECT_TRUE(builder.inOrder(3, 2));
     EXPECT_FALSE(builder.inOrder(2, 3));
-    captureStderr([&] { EXPECT_THROW(builder.inOrder(0, 2), TextError); });
+    stderrOf([&] { EXPECT_THROW(builder.inOrder(0, 2), TextError); });
     EXPECT_TRUE(builder.statesInOrder(2, 0));
     EXPECT_FALSE(builder.statesInOrder(4, 1));
 
@@ -725,8 +668,8 @@ TEST_F(TreeBuilderTest, SetcertaintyChecksTheMatrixSize)
     const Data data = blockData({0, 0, 1}, 30, 5);
     TreeBuilder builder =
         TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a,b)(c)"), nullptr, -1, false, 10, 0);
-    captureStdout([&] { builder.mergeRun(nullptr, false, 0); });
-    const std::string err = captureStderr([&] {
+    stdoutOf([&] { builder.mergeRun(nullptr, false, 0); });
+    const std::string err = stderrOf([&] {
         EXPECT_THROW(builder.setcertainty(std::vector<std::vector<double>>(2, std::vector<double>(2))),
                      TextError);
     });

@@ -13,18 +13,26 @@
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
 #include "data.h"
 #include "engine_drivers.h"
+#include "error_of.h"
 #include "mcmc_test_files.h"
 #include "pop_tree_node.h"
 #include "rng.h"
+#include "small_states.h"
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
 #include "tree_builder.h"
+#include "zero_seeded_test.h"
 
 using mcmctest::blockData;
-using mcmctest::writeTextFile;
+using mcmctest::writeText;
+using testsupport::ConsoleCapture;
+using testsupport::errorOf;
+using testsupport::printedPop;
+using testsupport::stateFromText;
 
 namespace {
 
@@ -36,21 +44,11 @@ const char* const kNewick = "((a:1,b:1):1,c:2);";
 const char* const kWrittenNewick =
     "((a:1.000000e+00,b:1.000000e+00):1.000000e+00,c:2.000000e+00):0.000000e+00;";
 
-std::string partitionOf(const State& s)
-{
-    std::ostringstream out;
-    s.printPop(out);
-    return out.str();
-}
-
-class TreeFileTest : public testing::Test {
+class TreeFileTest : public testsupport::ZeroSeededTest {
   protected:
-    void SetUp() override { initRng(true); }
-
     TreeBuilder treeOf(const Data& data, const std::string& pops, const std::string& newick) const
     {
-        auto state = std::make_unique<State>(
-            State::StateFromText(&data, pops, kPrior, 1.0, 4, false, 1.0, nullptr, -1, 1));
+        auto state = std::make_unique<State>(stateFromText(data, pops, kPrior));
         return TreeBuilder::TreeBuilderFromNewick(&data, std::move(state), newick, false);
     }
 };
@@ -108,7 +106,7 @@ TEST_F(TreeFileTest, BlockIsTheStateRecordAndTheTaggedTreeLine)
     const Data data = blockData({0, 0, 1}, 40, 2);
     const TreeBuilder tree = treeOf(data, "(a,b)(c)", kNewick);
     // The shown state need not be the tree's own.
-    const State shown = State::StateFromText(&data, "(c)(a)(b)", kPrior, 1.0, 4, false, 1.0, nullptr, -1, 1);
+    const State shown = stateFromText(data, "(c)(a)(b)", kPrior);
 
     std::ostringstream record;
     writeStateRecord(record, shown);
@@ -144,12 +142,7 @@ TEST_F(TreeFileTest, FailedWritesAreReported)
     const auto expectWriteError = [](const char* name, auto&& write) {
         SCOPED_TRACE(name);
         std::ofstream closed; // never opened: every write fails
-        try {
-            write(closed);
-            ADD_FAILURE() << "no error";
-        } catch (const TextError& e) {
-            EXPECT_STREQ(e.what(), "Error writing the tree file!");
-        }
+        EXPECT_EQ(errorOf([&] { write(closed); }), "Error writing the tree file!");
     };
     expectWriteError("header",
                      [](std::ostream& out) { writeTreeFileHeader(out, "MergeTree", 1, 1, "", "", 1); });
@@ -203,7 +196,7 @@ TEST_F(TreeFileTest, BlocksReadBackFromInsideAnotherFile)
         // From the current position (a negative position) as well.
         const TreeBuilder read = loadStateAndTree(reader, -1, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false);
         EXPECT_EQ(reader.position(), at);
-        EXPECT_EQ(partitionOf(*read.getState()), "<Pop>" + c.pops + "</Pop>\n");
+        EXPECT_EQ(printedPop(*read.getState()), "<Pop>" + c.pops + "</Pop>\n");
         EXPECT_EQ(read.newick(), c.written->newick());
         EXPECT_EQ(read.getRoot()->leafIds(), c.written->getRoot()->leafIds());
 
@@ -218,14 +211,13 @@ TEST_F(TreeFileTest, BlocksReadBackFromInsideAnotherFile)
 
 TEST_F(TreeFileTest, AMissingValueIsReportedAndTheReaderStaysWhereItWas)
 {
-    const std::string path =
-        writeTextFile("half.xml", "<values>\n</values>\n<Iteration>\n<Pop>(a,b)(c)</Pop>\n"
-                                  "</Iteration>\n</kvgui_settings>\n");
+    const std::string path = writeText("half.xml", "<values>\n</values>\n<Iteration>\n<Pop>(a,b)(c)</Pop>\n"
+                                                   "</Iteration>\n</kvgui_settings>\n");
     TagFileReader reader(path);
     const long long at = reader.findTag("</values>");
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     EXPECT_THROW(readStateAndTree(reader, at), TextError);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Tag <Tree> not found in " + path + "\n");
+    EXPECT_EQ(console.outText(), "Tag <Tree> not found in " + path + "\n");
     EXPECT_TRUE(reader.good());
     EXPECT_EQ(reader.position(), at);
 }
@@ -233,12 +225,12 @@ TEST_F(TreeFileTest, AMissingValueIsReportedAndTheReaderStaysWhereItWas)
 TEST_F(TreeFileTest, LoadTreeFileReadsTheFirstPopAndTreeLines)
 {
     const Data data = blockData({0, 0, 1}, 40, 2);
-    const std::string path = writeTextFile(
+    const std::string path = writeText(
         "settings-like.xml", "<kvgui_settings>\n<values>\n<Iteration>\n<Pop>(a,b)(c)</Pop>\n</Iteration>\n"
                              "<Tree>((a:1,b:1):1,c:2);</Tree>\n</values>\n<values2>\n<Pop>(a)(b)(c)</Pop>\n"
                              "<Tree>((a:1,c:1):1,b:2);</Tree>\n</values2>\n");
     TreeBuilder tree = loadTreeFile(path, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false);
-    EXPECT_EQ(partitionOf(*tree.getState()), "<Pop>(a,b)(c)</Pop>\n");
+    EXPECT_EQ(printedPop(*tree.getState()), "<Pop>(a,b)(c)</Pop>\n");
     EXPECT_EQ(tree.getRoot()->leafIds(), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(tree.getNodes().size(), 5u);
 }
@@ -259,12 +251,9 @@ TEST_F(TreeFileTest, LoadTreeFileFailures)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = writeTextFile("bad.tree.xml", c.text);
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
+        const std::string path = writeText("bad.tree.xml", c.text);
+        ConsoleCapture console;
         EXPECT_THROW(loadTreeFile(path, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false), TextError);
-        testing::internal::GetCapturedStderr();
-        testing::internal::GetCapturedStdout();
     }
 }
 
@@ -287,14 +276,12 @@ TEST_F(TreeFileTest, ArgumentsAreCheckedBeforeTheFileIsOpened)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::internal::CaptureStderr();
-        try {
-            loadTreeFile("no-such.tree.xml", c.data, 1.0, 1.0, c.betaModel, kPrior, -1, 1, false);
-            ADD_FAILURE() << "no error";
-        } catch (const TextError& e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        ConsoleCapture console;
+        EXPECT_EQ(errorOf([&] {
+                      loadTreeFile("no-such.tree.xml", c.data, 1.0, 1.0, c.betaModel, kPrior, -1, 1, false);
+                  }),
+                  c.message);
+        EXPECT_EQ(console.errText(), "");
     }
 }
 

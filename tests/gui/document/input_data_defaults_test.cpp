@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
 #include "data.h"
 #include "document_test_util.h"
 #include "engine_drivers.h"
@@ -18,25 +19,18 @@
 #include "rng.h"
 #include "run_model.h"
 #include "simulate.h"
+#include "small_states.h"
 #include "state.h"
 #include "tag_file_reader.h"
 #include "tree_builder.h"
 
-using doctest::readFile;
+using doctest::readCopyDataQuietly;
+using doctest::readText;
 using doctest::testFile;
-using testing::internal::CaptureStderr;
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStderr;
-using testing::internal::GetCapturedStdout;
+using testsupport::ConsoleCapture;
+using testsupport::printedPop;
 
 namespace {
-
-std::string partitionOf(const State& state)
-{
-    std::ostringstream out;
-    state.printPop(out);
-    return out.str();
-}
 
 class InputDataDefaults : public ::testing::Test {
   protected:
@@ -56,22 +50,16 @@ class InputDataDefaults : public ::testing::Test {
         doc.copyfile = matrixPath;
         doc.mcmcfile = samplePath;
         doc.treefile = testFile("defaults.tree");
-        CaptureStdout();
-        ASSERT_TRUE(doc.readCopyData());
-        GetCapturedStdout();
+        ASSERT_TRUE(readCopyDataQuietly(doc));
     }
 
     // The document's sample at its defaults, as the text of its file.
     std::string documentSample()
     {
         FakeProgress progress;
-        CaptureStdout();
-        CaptureStderr();
-        const bool generated = doc.generateMcmc(progress);
-        GetCapturedStdout();
-        const std::string err = GetCapturedStderr();
-        EXPECT_TRUE(generated) << err;
-        return readFile(samplePath);
+        ConsoleCapture console;
+        EXPECT_TRUE(doc.generateMcmc(progress)) << console.errText();
+        return readText(samplePath);
     }
 
     const std::string matrixPath = testFile("defaults.csv");
@@ -86,7 +74,7 @@ TEST_F(InputDataDefaults, SampleEqualsAWholeRunWithTheDefaultSettings)
     // The driver over the same file, from the same seed.
     using namespace runmodel;
     const Data data(matrixPath, doc.copyskip, doc.copyyhead, doc.copyxhead);
-    CaptureStdout();
+    ConsoleCapture quiet;
     initRng(false);
     std::vector<double> params;
     const std::vector<double> hyperprior =
@@ -96,7 +84,6 @@ TEST_F(InputDataDefaults, SampleEqualsAWholeRunWithTheDefaultSettings)
     std::ostringstream run;
     GlobalRunMCMC(&data, std::move(start), run, kDefaultBurnin, kDefaultRunLength, kDefaultSkip, "",
                   kDataType, nullptr, 0.0, false, false);
-    GetCapturedStdout();
 
     // The driver adds a last record numbered with the run length and no
     // footer; the document writes the footer instead. All else is equal:
@@ -113,20 +100,17 @@ TEST_F(InputDataDefaults, TreeEqualsADriverBuildWithTheDefaultSettings)
 {
     documentSample();
     FakeProgress progress;
-    CaptureStdout();
-    CaptureStderr();
-    initRng(false);
-    const bool built = doc.generateTree(progress);
-    GetCapturedStdout();
-    const std::string err = GetCapturedStderr();
-    ASSERT_TRUE(built) << err;
+    {
+        ConsoleCapture console;
+        initRng(false);
+        ASSERT_TRUE(doc.generateTree(progress)) << console.errText();
+    }
 
     // The driver over the same sample, from the same seed, followed by the
     // merge run and the node support a generated tree gets.
     using namespace runmodel;
     const Data data(matrixPath, doc.copyskip, doc.copyyhead, doc.copyxhead);
-    CaptureStdout();
-    CaptureStderr();
+    ConsoleCapture quiet;
     initRng(false);
     std::vector<double> params;
     const std::vector<double> hyperprior =
@@ -134,18 +118,16 @@ TEST_F(InputDataDefaults, TreeEqualsADriverBuildWithTheDefaultSettings)
     TreeBuilder tree = buildTree(kDefaultTreeType, &data, samplePath, kDefaultTreeTestMax,
                                  kDefaultHillClimbSteps, kDefaultCFactor, kBetaModel, hyperprior, kDataType,
                                  kCopyModel, nullptr, nullptr, true, false, 0, false);
-    const std::string climbed = partitionOf(*tree.getState());
+    const std::string climbed = printedPop(*tree.getState());
     tree.mergeRun(nullptr, false, 1);
     {
         TagFileReader reader(samplePath);
         NodeSupport support(&data, &reader, tree.getNodes(), false);
     }
-    GetCapturedStdout();
-    GetCapturedStderr();
 
     ASSERT_TRUE(doc.state);
     ASSERT_TRUE(doc.tree);
-    EXPECT_EQ(partitionOf(*doc.state), climbed);
+    EXPECT_EQ(printedPop(*doc.state), climbed);
     EXPECT_EQ(doc.tree->newick(), tree.newick());
 }
 

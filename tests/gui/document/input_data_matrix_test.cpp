@@ -8,20 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
 #include "data.h"
 #include "document_test_util.h"
-#include "document_util.h"
-#include "run_model.h"
-#include "state.h"
 #include "view_mode.h"
 
+using doctest::installRunModelState;
 using doctest::matrixText;
+using doctest::readCopyDataQuietly;
 using doctest::testFile;
-using doctest::writeFile;
-using testing::internal::CaptureStderr;
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStderr;
-using testing::internal::GetCapturedStdout;
+using doctest::writeText;
+using testsupport::ConsoleCapture;
 
 namespace {
 
@@ -64,13 +61,14 @@ std::unique_ptr<Data> dataWithSuperIndividual(bool flagged)
 
 TEST(InputDataCopyData, ReadsTheMatrixAndBuildsTheIndividualFields)
 {
-    writeFile(testFile("plain.csv"), matrixText({"A", "B", "C"}, {{5, 2, 4}, {6, 5, 8}, {10, 12, 5}}));
+    writeText(testFile("plain.csv"), matrixText({"A", "B", "C"}, {{5, 2, 4}, {6, 5, 8}, {10, 12, 5}}));
     InputData doc;
     doc.copyfile = testFile("plain.csv");
-    CaptureStdout();
-    ASSERT_TRUE(doc.readCopyData());
-    const std::string out = GetCapturedStdout();
-    EXPECT_EQ(out, "reading copy data: " + testFile("plain.csv") + "\nsuccess...\n");
+    {
+        ConsoleCapture console;
+        ASSERT_TRUE(doc.readCopyData()) << console.errText();
+        EXPECT_EQ(console.outText(), "reading copy data: " + testFile("plain.csv") + "\nsuccess...\n");
+    }
 
     ASSERT_NE(doc.copyData, nullptr);
     EXPECT_EQ(doc.naturalOrder, (std::vector<int>{0, 1, 2}));
@@ -87,30 +85,30 @@ TEST(InputDataCopyData, ReadsTheMatrixAndBuildsTheIndividualFields)
 
 TEST(InputDataCopyData, RowsWithoutNamesAreNamedByTheirIndex)
 {
-    writeFile(testFile("nonames.csv"), "0,1,2\n3,0,4\n5,6,0\n");
+    writeText(testFile("nonames.csv"), "0,1,2\n3,0,4\n5,6,0\n");
     InputData doc;
     doc.copyfile = testFile("nonames.csv");
     doc.copyxhead = false;
     doc.copyyhead = false;
-    CaptureStdout();
-    ASSERT_TRUE(doc.readCopyData());
-    GetCapturedStdout();
+    ASSERT_TRUE(readCopyDataQuietly(doc));
     EXPECT_EQ(doc.indnames, (std::vector<wxString>{"0", "1", "2"}));
 }
 
 TEST(InputDataCopyData, AppliesTheSuperIndividualFileWhenAskedTo)
 {
-    writeFile(testFile("four.csv"),
+    writeText(testFile("four.csv"),
               matrixText({"A", "B", "C", "D"}, {{0, 4, 2, 10}, {8, 0, 4, 4}, {3, 5, 0, 7}, {1, 9, 5, 0}}));
-    writeFile(testFile("four.super"), "G(C,D)\n");
+    writeText(testFile("four.super"), "G(C,D)\n");
     InputData doc;
     doc.copyfile = testFile("four.csv");
     doc.fixedfile = testFile("four.super");
     doc.usefixed = true;
-    CaptureStdout();
-    ASSERT_TRUE(doc.readCopyData());
-    EXPECT_EQ(GetCapturedStdout(), "reading copy data: " + testFile("four.csv") +
-                                       "\nreading fixed file: " + testFile("four.super") + "\nsuccess...\n");
+    {
+        ConsoleCapture console;
+        ASSERT_TRUE(doc.readCopyData()) << console.errText();
+        EXPECT_EQ(console.outText(), "reading copy data: " + testFile("four.csv") + "\nreading fixed file: " +
+                                         testFile("four.super") + "\nsuccess...\n");
+    }
     EXPECT_EQ(doc.naturalOrder, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(doc.indnames, (std::vector<wxString>{"A", "B", "G"}));
     EXPECT_EQ(doc.copyData->getCount(2), 2);
@@ -118,13 +116,11 @@ TEST(InputDataCopyData, AppliesTheSuperIndividualFileWhenAskedTo)
 
 TEST(InputDataCopyData, AFailedReadLeavesTheDocumentAsItWas)
 {
-    writeFile(testFile("good.csv"), matrixText({"A", "B"}, {{0, 1}, {2, 0}}));
-    writeFile(testFile("bad.super"), "G(A,Z)\n");
+    writeText(testFile("good.csv"), matrixText({"A", "B"}, {{0, 1}, {2, 0}}));
+    writeText(testFile("bad.super"), "G(A,Z)\n");
     InputData doc;
     doc.copyfile = testFile("good.csv");
-    CaptureStdout();
-    ASSERT_TRUE(doc.readCopyData());
-    GetCapturedStdout();
+    ASSERT_TRUE(readCopyDataQuietly(doc));
     const Data* before = doc.copyData.get();
     doc.traceK = {3.0};
 
@@ -143,11 +139,10 @@ TEST(InputDataCopyData, AFailedReadLeavesTheDocumentAsItWas)
         doc.copyfile = c.copyfile;
         doc.usefixed = c.usefixed;
         doc.fixedfile = testFile("bad.super");
-        CaptureStdout();
-        CaptureStderr();
+        ConsoleCapture console;
         EXPECT_FALSE(doc.readCopyData());
-        const std::string out = GetCapturedStdout();
-        const std::string err = GetCapturedStderr();
+        const std::string out = console.outText();
+        const std::string err = console.errText();
         EXPECT_EQ(out.find("success..."), std::string::npos);
         EXPECT_FALSE(err.empty());
         if (c.error) {
@@ -164,17 +159,15 @@ TEST(InputDataCopyData, AFailedReadLeavesTheDocumentAsItWas)
 
 TEST(InputDataCopyData, ASecondFileReplacesTheIndividualFieldsOnly)
 {
-    writeFile(testFile("first.csv"), matrixText({"A", "B"}, {{0, 1}, {2, 0}}));
-    writeFile(testFile("second.csv"), matrixText({"X", "Y", "Z"}, {{0, 1, 2}, {3, 0, 4}, {5, 6, 0}}));
+    writeText(testFile("first.csv"), matrixText({"A", "B"}, {{0, 1}, {2, 0}}));
+    writeText(testFile("second.csv"), matrixText({"X", "Y", "Z"}, {{0, 1, 2}, {3, 0, 4}, {5, 6, 0}}));
     InputData doc;
     doc.copyfile = testFile("first.csv");
-    CaptureStdout();
-    ASSERT_TRUE(doc.readCopyData());
+    ASSERT_TRUE(readCopyDataQuietly(doc));
     doc.traceK = {2.0, 3.0};
     doc.pairwiseCoincidence = {{1.0, 0.5}, {0.5, 1.0}};
     doc.copyfile = testFile("second.csv");
-    ASSERT_TRUE(doc.readCopyData());
-    GetCapturedStdout();
+    ASSERT_TRUE(readCopyDataQuietly(doc));
     EXPECT_EQ(doc.naturalOrder, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(doc.indnames, (std::vector<wxString>{"X", "Y", "Z"}));
     EXPECT_EQ(doc.indMatrix.size(), 3u);
@@ -303,11 +296,7 @@ TEST(InputDataPopMatrix, ExpandsPopulationAveragesAndStretchesSuperIndividuals)
         Matrix{{0, 1, 1, 1, 1}, {1, 0, 1, 1, 1}, {1, 1, 0, 1, 1}, {1, 1, 1, 0, 1}, {1, 1, 1, 1, 0}},
         std::vector<std::string>{"A", "B", "C", "G1", "G2"});
     doc.copyData->mergeSuperIndividual("G", {3, 4});
-    using namespace runmodel;
-    const std::vector<double> hyper = runHyperprior(kDefaultCFactor);
-    doc.state = std::make_unique<State>(State::StateFromText(doc.copyData.get(), "(A)(B,C)(G)", hyper, kAlpha,
-                                                             kBetaModel, false, kDefaultCFactor, nullptr,
-                                                             kDataType, kCopyModel));
+    installRunModelState(doc, "(A)(B,C)(G)");
     doc.popAverages = {{0, 2, 4}, {6, 1, 8}, {10, 12, 3}};
     doc.makePopMatrix(-1, -1);
     // Cells before rescaling: A 0 2 2 4 / B 6 1 1 8 / C 6 1 1 8 / G 10 12 12 3.

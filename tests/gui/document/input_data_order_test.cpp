@@ -11,21 +11,22 @@
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
 #include "data.h"
 #include "document_test_util.h"
+#include "error_of.h"
 #include "pop_tree_node.h"
 #include "state.h"
 #include "text_error.h"
 #include "tree_builder.h"
 
 using doctest::matrixText;
-using doctest::readFile;
+using doctest::readCopyDataQuietly;
+using doctest::readText;
 using doctest::testFile;
-using doctest::writeFile;
-using testing::internal::CaptureStderr;
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStderr;
-using testing::internal::GetCapturedStdout;
+using doctest::writeText;
+using testsupport::ConsoleCapture;
+using testsupport::errorOf;
 
 namespace {
 
@@ -42,12 +43,8 @@ std::string treeFileText(const std::string& pop, const std::string& newick)
 // read fails.
 void readTreeQuietly(InputData& doc, const std::string& path)
 {
-    CaptureStdout();
-    CaptureStderr();
-    const bool ok = doc.readTree(path);
-    GetCapturedStdout();
-    const std::string err = GetCapturedStderr();
-    ASSERT_TRUE(ok) << err;
+    ConsoleCapture console;
+    ASSERT_TRUE(doc.readTree(path)) << console.errText();
 }
 
 PopTreeNode* node(const InputData& doc, int id)
@@ -64,14 +61,12 @@ class FiveRowTree : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        writeFile(testFile("five.csv"), matrixText({"A", "B", "C", "D", "E"}, kFiveRows));
+        writeText(testFile("five.csv"), matrixText({"A", "B", "C", "D", "E"}, kFiveRows));
         // Populations {D, E}, {A, B}, {C}; the tree puts (D,E) first.
-        writeFile(testFile("five.tree"),
+        writeText(testFile("five.tree"),
                   treeFileText("(D,E)(A,B)(C)", "((D:1e-05,E:1e-05):1,((A:1e-05,B:1e-05):0.5,C:0.5):0.5);"));
         doc.copyfile = testFile("five.csv");
-        CaptureStdout();
-        ASSERT_TRUE(doc.readCopyData());
-        GetCapturedStdout();
+        ASSERT_TRUE(readCopyDataQuietly(doc));
         readTreeQuietly(doc, testFile("five.tree"));
     }
 
@@ -165,21 +160,17 @@ TEST_F(FiveRowTree, EqualPositionsBreakThePopulationOrder)
     node(doc, 6)->x = 0.25; // position 0: {A,B}
     node(doc, 2)->x = 0.25; // position 1: {C}
     node(doc, 5)->x = 0.5;  // position 2: {D,E}
-    CaptureStderr();
-    try {
-        doc.setPopOrderFromTree();
-        ADD_FAILURE() << "no exception";
-    } catch (const TextError& e) {
-        EXPECT_STREQ(e.what(), "InputData::setPopOrderFromTree error with tree poporders.");
-    }
-    EXPECT_EQ(GetCapturedStderr(),
+    ConsoleCapture console;
+    EXPECT_EQ(errorOf([&] { doc.setPopOrderFromTree(); }),
+              "InputData::setPopOrderFromTree error with tree poporders.");
+    EXPECT_EQ(console.errText(),
               "Error in tree poporders. Index 2 has value -1\n Leftings are: 0.25,0.25,0.5,\n");
     EXPECT_EQ(doc.popDisplayOrder, (std::vector<int>{0, 2, -1}));
 }
 
 TEST_F(FiveRowTree, ReorderingAPopulationMakesALadder)
 {
-    writeFile(testFile("three.tree"),
+    writeText(testFile("three.tree"),
               treeFileText("(A,B,C)(D,E)", "(((A:1e-05,B:1e-05):1e-05,C:2e-05):1,(D:1e-05,E:1e-05):1);"));
     readTreeQuietly(doc, testFile("three.tree"));
     // Slots: (A,B) 5, ((A,B),C) 6, (D,E) 7, root 8; population 0 is node 6.
@@ -194,22 +185,21 @@ TEST_F(FiveRowTree, ReorderingAPopulationMakesALadder)
     EXPECT_EQ(doc.treeIndOrder, (std::vector<int>{2, 0, 1, 3, 4}));
 
     // Orders that are not a permutation of the members change nothing.
-    CaptureStderr();
-    for (const std::vector<int>& bad :
-         {std::vector<int>{0, 1, 3}, std::vector<int>{0, 0, 1}, std::vector<int>{0, 1}}) {
-        EXPECT_FALSE(doc.reorderSubtree(0, bad));
+    {
+        ConsoleCapture quiet;
+        for (const std::vector<int>& bad :
+             {std::vector<int>{0, 1, 3}, std::vector<int>{0, 0, 1}, std::vector<int>{0, 1}}) {
+            EXPECT_FALSE(doc.reorderSubtree(0, bad));
+        }
     }
-    GetCapturedStderr();
     EXPECT_EQ(doc.getPopMembers(0, false), (std::vector<int>{2, 0, 1}));
 }
 
 TEST_F(FiveRowTree, ANewMatrixClearsTheTreeAndPopulations)
 {
-    writeFile(testFile("other.csv"), matrixText({"A", "B", "C"}, {{0, 1, 2}, {3, 0, 4}, {5, 6, 0}}));
+    writeText(testFile("other.csv"), matrixText({"A", "B", "C"}, {{0, 1, 2}, {3, 0, 4}, {5, 6, 0}}));
     doc.copyfile = testFile("other.csv");
-    CaptureStdout();
-    ASSERT_TRUE(doc.readCopyData());
-    GetCapturedStdout();
+    ASSERT_TRUE(readCopyDataQuietly(doc));
     EXPECT_EQ(doc.tree, nullptr);
     EXPECT_EQ(doc.state, nullptr);
     EXPECT_TRUE(doc.popnames.empty());
@@ -222,29 +212,26 @@ TEST_F(FiveRowTree, ANewMatrixClearsTheTreeAndPopulations)
 
 TEST_F(FiveRowTree, ReadingPrintsThePathAndSuccess)
 {
-    CaptureStdout();
-    CaptureStderr();
-    ASSERT_TRUE(doc.readTree(testFile("five.tree")));
-    EXPECT_EQ(GetCapturedStdout(), "Reading tree: " + testFile("five.tree") + "\nsuccess!\n");
-    EXPECT_EQ(GetCapturedStderr(), "");
+    ConsoleCapture console;
+    ASSERT_TRUE(doc.readTree(testFile("five.tree"))) << console.errText();
+    EXPECT_EQ(console.outText(), "Reading tree: " + testFile("five.tree") + "\nsuccess!\n");
+    EXPECT_EQ(console.errText(), "");
     doc.treefile = testFile("five.tree");
-    CaptureStdout();
-    ASSERT_TRUE(doc.readTreeFile());
-    EXPECT_EQ(GetCapturedStdout(), "Reading tree: " + testFile("five.tree") + "\nsuccess!\n");
+    console.clear();
+    ASSERT_TRUE(doc.readTreeFile()) << console.errText();
+    EXPECT_EQ(console.outText(), "Reading tree: " + testFile("five.tree") + "\nsuccess!\n");
 }
 
 TEST_F(FiveRowTree, AFailedReadKeepsThePreviousTree)
 {
     const TreeBuilder* before = doc.tree.get();
     const State* stateBefore = doc.state.get();
-    writeFile(testFile("unknown.tree"), treeFileText("(A,B)(C,D,Z)", "((A,B),(C,(D,Z)));"));
+    writeText(testFile("unknown.tree"), treeFileText("(A,B)(C,D,Z)", "((A,B),(C,(D,Z)));"));
     for (const std::string& path : {testFile("unknown.tree"), testFile("nothere.tree")}) {
         SCOPED_TRACE(path);
-        CaptureStdout();
-        CaptureStderr();
+        ConsoleCapture console;
         EXPECT_FALSE(doc.readTree(path));
-        GetCapturedStdout();
-        EXPECT_FALSE(GetCapturedStderr().empty());
+        EXPECT_FALSE(console.errText().empty());
         EXPECT_EQ(doc.tree.get(), before);
         EXPECT_EQ(doc.state.get(), stateBefore);
     }
@@ -261,9 +248,9 @@ TEST_F(FiveRowTree, StateAndTreeAreWrittenAsOneRecord)
     // With a state but no tree the record is written before the failure.
     doc.clearTree();
     std::ostringstream partial;
-    CaptureStdout();
+    ConsoleCapture console;
     EXPECT_FALSE(doc.printStateAndTree(partial));
-    EXPECT_EQ(GetCapturedStdout(), "No tree to print!\n");
+    EXPECT_EQ(console.outText(), "No tree to print!\n");
     EXPECT_EQ(partial.str(), "<Iteration>\n<Pop>(D,E)(A,B)(C)</Pop>\n</Iteration>\n");
 }
 
@@ -304,23 +291,22 @@ TEST_F(FiveRowTree, TheTreeFileIsWrittenByteForByte)
                                      "</datafilename>\n<mcmcfilename>run.mcmc.xml</mcmcfilename>\n"
                                      "<copymodel>1</copymodel>\n</header>\n" +
                                      pops + treeLine + "</outputFile>\n";
-        EXPECT_EQ(readFile(testFile("written.tree")), expected);
+        EXPECT_EQ(readText(testFile("written.tree")), expected);
     }
 }
 
 TEST(InputDataTree, NothingIsReadOrPrintedWithoutData)
 {
-    writeFile(testFile("lonely.tree"), treeFileText("(A)", "A:0;"));
+    writeText(testFile("lonely.tree"), treeFileText("(A)", "A:0;"));
     InputData doc;
-    CaptureStdout();
-    CaptureStderr();
+    ConsoleCapture console;
     EXPECT_FALSE(doc.readTree(testFile("lonely.tree")));
-    EXPECT_EQ(GetCapturedStdout(), "");
-    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(console.outText(), "");
+    EXPECT_EQ(console.errText(), "");
     std::ostringstream out;
-    CaptureStdout();
+    console.clear();
     EXPECT_FALSE(doc.printStateAndTree(out));
-    EXPECT_EQ(GetCapturedStdout(), "No state to print!\n");
+    EXPECT_EQ(console.outText(), "No state to print!\n");
     EXPECT_EQ(out.str(), "");
     EXPECT_FALSE(doc.writeTreeFile());
     EXPECT_FALSE(doc.reorderSubtree(0, {0}));
@@ -334,7 +320,7 @@ class ContinentTree : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        writeFile(testFile("cont.csv"),
+        writeText(testFile("cont.csv"),
                   matrixText({"U", "V", "W", "X", "A", "B", "D"}, {{0, 1, 2, 3, 4, 5, 6},
                                                                    {1, 0, 2, 3, 4, 5, 6},
                                                                    {2, 2, 0, 3, 4, 5, 6},
@@ -342,15 +328,13 @@ class ContinentTree : public ::testing::Test {
                                                                    {1, 2, 3, 4, 0, 5, 6},
                                                                    {1, 2, 3, 4, 5, 0, 6},
                                                                    {1, 2, 3, 4, 5, 6, 0}}));
-        writeFile(testFile("cont.super"), "*C1(U,V)\n*C2(W,X)\n");
-        writeFile(testFile("cont.tree"), treeFileText("(C1)(C2)(A,B)(D)", "((A:1e-05,B:1e-05):1,D:1);"));
+        writeText(testFile("cont.super"), "*C1(U,V)\n*C2(W,X)\n");
+        writeText(testFile("cont.tree"), treeFileText("(C1)(C2)(A,B)(D)", "((A:1e-05,B:1e-05):1,D:1);"));
         doc.copyfile = testFile("cont.csv");
         doc.fixedfile = testFile("cont.super");
         doc.usefixed = true;
         doc.contsize = 3.0;
-        CaptureStdout();
-        ASSERT_TRUE(doc.readCopyData());
-        GetCapturedStdout();
+        ASSERT_TRUE(readCopyDataQuietly(doc));
         ASSERT_EQ(doc.copyData->numStarGroups, 2);
         readTreeQuietly(doc, testFile("cont.tree"));
     }
@@ -419,14 +403,9 @@ TEST_F(ContinentTree, OrdersThatCannotBePlacedChangeNothing)
 {
     const std::vector<int> order = doc.treeIndOrder;
     doc.poporder = {2, 1, 2, 3}; // continent 0 is missing from the current map
-    CaptureStderr();
-    try {
-        doc.applyNewOrder({0, 1, 2, 3});
-        ADD_FAILURE() << "no exception";
-    } catch (const TextError& e) {
-        EXPECT_STREQ(e.what(), "NOT FOUND POPULATION IN NEWORDER!");
-    }
-    EXPECT_EQ(GetCapturedStderr(), "NOT FOUND POPULATION IN NEWORDER!\n");
+    ConsoleCapture console;
+    EXPECT_EQ(errorOf([&] { doc.applyNewOrder({0, 1, 2, 3}); }), "NOT FOUND POPULATION IN NEWORDER!");
+    EXPECT_EQ(console.errText(), "NOT FOUND POPULATION IN NEWORDER!\n");
     doc.poporder = {0, 1, 2, 3};
     for (const std::vector<int>& bad :
          {std::vector<int>{1, 2, 3}, std::vector<int>{1, 1, 2, 3}, std::vector<int>{}}) {
@@ -439,7 +418,7 @@ TEST_F(ContinentTree, OrdersThatCannotBePlacedChangeNothing)
 
 TEST_F(ContinentTree, AReadWithFewerPopulationsGetsAMapOfTheNewCount)
 {
-    writeFile(testFile("fewer.tree"), treeFileText("(C1)(C2)(A,B,D)", "((A:1e-05,B:1e-05):1e-05,D:2e-05);"));
+    writeText(testFile("fewer.tree"), treeFileText("(C1)(C2)(A,B,D)", "((A:1e-05,B:1e-05):1e-05,D:2e-05);"));
     readTreeQuietly(doc, testFile("fewer.tree"));
     EXPECT_EQ(doc.poporder, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(doc.popnames.size(), 3u);

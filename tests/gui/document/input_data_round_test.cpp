@@ -6,29 +6,29 @@
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
 #include "data.h"
 #include "document_test_util.h"
 #include "fake_progress.h"
 #include "run_model.h"
 #include "simulate.h"
+#include "small_states.h"
 #include "state.h"
 #include "tree_builder.h"
 #include "view_mode.h"
 
 using doctest::countOf;
-using doctest::readFile;
+using doctest::readCopyDataQuietly;
+using doctest::readText;
 using doctest::testFile;
-using doctest::writeFile;
-using testing::internal::CaptureStderr;
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStderr;
-using testing::internal::GetCapturedStdout;
+using doctest::writeText;
+using testsupport::ConsoleCapture;
+using testsupport::printedPop;
 
 namespace {
 
@@ -58,13 +58,6 @@ bool isPermutation(std::vector<int> values, int n)
     return values == expected;
 }
 
-std::string popString(const InputData& doc)
-{
-    std::ostringstream out;
-    doc.state->printPop(out);
-    return out.str();
-}
-
 // Everything a document shows about its tree, in a comparable form.
 struct Shown {
     std::vector<int> treeIndOrder;
@@ -87,7 +80,7 @@ Shown shownBy(const InputData& doc)
         s.members.push_back(doc.getPopMembers(static_cast<int>(p), false));
     }
     s.sizes = doc.getPopSizes(1.0);
-    s.pops = popString(doc);
+    s.pops = printedPop(*doc.state);
     return s;
 }
 
@@ -119,23 +112,23 @@ class SimulatedRound : public ::testing::Test {
         d.mcmcrunlength = 300;
         d.mcmcskip = 10;
         d.treehillclimbsteps = 50;
-        CaptureStdout();
-        ASSERT_TRUE(d.readCopyData());
-        GetCapturedStdout();
+        ASSERT_TRUE(readCopyDataQuietly(d));
     }
 
-    bool quietly(bool result)
+    // Runs a step of the document with the console captured and keeps what
+    // it printed in lastOut and lastErr.
+    template <typename F> bool quietly(F&& step)
     {
-        lastOut = GetCapturedStdout();
-        lastErr = GetCapturedStderr();
+        ConsoleCapture console;
+        const bool result = step();
+        lastOut = console.outText();
+        lastErr = console.errText();
         return result;
     }
 
     bool generateSample(Progress& progress)
     {
-        CaptureStdout();
-        CaptureStderr();
-        return quietly(doc.generateMcmc(progress));
+        return quietly([&] { return doc.generateMcmc(progress); });
     }
 
     InputData doc;
@@ -158,7 +151,7 @@ TEST_F(SimulatedRound, FullRound)
     EXPECT_EQ(sampleProgress.values.back(), 99);
     EXPECT_TRUE(std::is_sorted(sampleProgress.values.begin(), sampleProgress.values.end()));
 
-    const std::string sample = readFile(testFile("sim.mcmc.xml"));
+    const std::string sample = readText(testFile("sim.mcmc.xml"));
     EXPECT_EQ(countOf(sample, "<Iteration>"), 30);
     EXPECT_NE(sample.find("<burnin>200</burnin>\n<mcmclength>300</mcmclength>\n<skip>10</skip>\n"),
               std::string::npos);
@@ -171,9 +164,7 @@ TEST_F(SimulatedRound, FullRound)
     doc.mcmcskip = 3;
     doc.inflation = 2.5;
     doc.traceK = {9.0};
-    CaptureStdout();
-    CaptureStderr();
-    ASSERT_TRUE(quietly(doc.readMcmcFile())) << lastErr;
+    ASSERT_TRUE(quietly([&] { return doc.readMcmcFile(); })) << lastErr;
     EXPECT_EQ(lastOut.rfind("reading MCMC data: " + testFile("sim.mcmc.xml") + "\n", 0), 0u);
     EXPECT_EQ(doc.mcmcburnin, 200);
     EXPECT_EQ(doc.mcmcrunlength, 300);
@@ -193,9 +184,7 @@ TEST_F(SimulatedRound, FullRound)
         }
     }
 
-    CaptureStdout();
-    CaptureStderr();
-    ASSERT_TRUE(quietly(doc.readMcmcTraces())) << lastErr;
+    ASSERT_TRUE(quietly([&] { return doc.readMcmcTraces(); })) << lastErr;
     for (const std::vector<double>* trace :
          {&doc.traceK, &doc.traceAlpha, &doc.traceBeta, &doc.traceDelta, &doc.traceF}) {
         EXPECT_EQ(trace->size(), 30u);
@@ -211,9 +200,7 @@ TEST_F(SimulatedRound, FullRound)
 
     // The tree: progress at its three stages, then installed and written.
     FakeProgress treeProgress;
-    CaptureStdout();
-    CaptureStderr();
-    ASSERT_TRUE(quietly(doc.generateTree(treeProgress))) << lastErr;
+    ASSERT_TRUE(quietly([&] { return doc.generateTree(treeProgress); })) << lastErr;
     EXPECT_EQ(treeProgress.values, (std::vector<int>{0, 50, 100}));
     EXPECT_EQ(lastOut.rfind("generating tree from " + testFile("sim.mcmc.xml") + "\n", 0), 0u);
     EXPECT_NE(lastOut.find("success!\n<Tree>("), std::string::npos);
@@ -230,21 +217,20 @@ TEST_F(SimulatedRound, FullRound)
     EXPECT_EQ(doc.state->getData(), doc.copyData.get());
     EXPECT_EQ(doc.tree->getState()->getData(), doc.copyData.get());
 
-    const std::string treeText = readFile(testFile("sim.tree"));
+    const std::string treeText = readText(testFile("sim.tree"));
     EXPECT_NE(treeText.find("<runtype>MergeTree</runtype>"), std::string::npos);
     EXPECT_NE(treeText.find("<burnin>50</burnin>"), std::string::npos);
     EXPECT_NE(treeText.find("<datafilename>" + testFile("sim.csv") + "</datafilename>"), std::string::npos);
     EXPECT_NE(treeText.find("<mcmcfilename>" + testFile("sim.mcmc.xml") + "</mcmcfilename>"),
               std::string::npos);
-    EXPECT_NE(treeText.find("<Iteration>\n" + popString(doc) + "</Iteration>\n<Tree>"), std::string::npos);
+    EXPECT_NE(treeText.find("<Iteration>\n" + printedPop(*doc.state) + "</Iteration>\n<Tree>"),
+              std::string::npos);
 
     // Another document reading the tree file shows the same tree.
     const Shown generated = shownBy(doc);
     InputData reader;
     setUpDocument(reader);
-    CaptureStdout();
-    CaptureStderr();
-    ASSERT_TRUE(quietly(reader.readTreeFile())) << lastErr;
+    ASSERT_TRUE(quietly([&] { return reader.readTreeFile(); })) << lastErr;
     expectSameShown(shownBy(reader), generated);
 
     // Written again and read again, nothing changes.
@@ -253,9 +239,7 @@ TEST_F(SimulatedRound, FullRound)
     InputData again;
     setUpDocument(again);
     again.treefile = testFile("sim2.tree");
-    CaptureStdout();
-    CaptureStderr();
-    ASSERT_TRUE(quietly(again.readTreeFile())) << lastErr;
+    ASSERT_TRUE(quietly([&] { return again.readTreeFile(); })) << lastErr;
     expectSameShown(shownBy(again), generated);
     const int aggregated = viewCode(ViewMode::Aggregated);
     for (int i = 0; i < kIndividuals; ++i) {
@@ -266,21 +250,47 @@ TEST_F(SimulatedRound, FullRound)
     }
 }
 
+// The run stops at the first report answered with stop and asks nothing
+// more; every report is a bare value, without a message or a pulse.
 TEST_F(SimulatedRound, CancelDuringBurnInLeavesAClosedFileWithoutRecords)
 {
-    FakeProgress progress(5); // the fifth burn-in step's report says stop
-    EXPECT_FALSE(generateSample(progress));
-    EXPECT_EQ(progress.values.size(), 6u);
-    const std::string sample = readFile(testFile("sim.mcmc.xml"));
-    EXPECT_EQ(countOf(sample, "<Iteration>"), 0);
-    EXPECT_NE(sample.find("</header>\n<comment></comment>\n</outputFile>\n"), std::string::npos);
+    const struct {
+        int cancelAt; // the report (from 0: the opening one) that says stop
+        std::vector<int> values;
+    } cases[] = {
+        {2, {0, 0, 0}}, {5, {0, 0, 0, 0, 0, 1}}, // the fifth burn-in step's report says stop
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cancelAt);
+        FakeProgress progress(c.cancelAt);
+        EXPECT_FALSE(generateSample(progress));
+        EXPECT_EQ(progress.values, c.values);
+        EXPECT_EQ(progress.messages, std::vector<wxString>(c.values.size(), wxString()));
+        EXPECT_EQ(progress.pulses, 0);
+        const std::string sample = readText(testFile("sim.mcmc.xml"));
+        EXPECT_EQ(countOf(sample, "<Iteration>"), 0);
+        EXPECT_NE(sample.find("</header>\n<comment></comment>\n</outputFile>\n"), std::string::npos);
+    }
+}
+
+TEST_F(SimulatedRound, TreeGenerationRunsToTheEndWhateverTheProgressAnswers)
+{
+    FakeProgress sampling;
+    ASSERT_TRUE(generateSample(sampling));
+    FakeProgress progress(0); // every report is answered "stop"
+    ASSERT_TRUE(quietly([&] { return doc.generateTree(progress); })) << lastErr;
+    EXPECT_EQ(progress.values, (std::vector<int>{0, 50, 100}));
+    EXPECT_EQ(progress.messages, std::vector<wxString>(3, wxString()));
+    EXPECT_EQ(progress.pulses, 0);
+    EXPECT_NE(doc.tree, nullptr);
+    EXPECT_NE(doc.state, nullptr);
 }
 
 TEST_F(SimulatedRound, CancelDuringSamplingKeepsTheRecordsWritten)
 {
     FakeProgress progress(1 + 200 + 25); // stop after sampling step 25
     EXPECT_FALSE(generateSample(progress));
-    const std::string sample = readFile(testFile("sim.mcmc.xml"));
+    const std::string sample = readText(testFile("sim.mcmc.xml"));
     EXPECT_EQ(countOf(sample, "<Iteration>"), 3); // steps 0, 10 and 20
     EXPECT_EQ(sample.substr(sample.size() - 14), "</outputFile>\n");
 }
@@ -310,10 +320,8 @@ TEST_F(SimulatedRound, ShortRunsAndTheirReadBack)
     FakeProgress progress;
     ASSERT_TRUE(generateSample(progress));
     EXPECT_EQ(progress.values, std::vector<int>{0});
-    EXPECT_EQ(countOf(readFile(testFile("sim.mcmc.xml")), "<Iteration>"), 0);
-    CaptureStdout();
-    CaptureStderr();
-    EXPECT_FALSE(quietly(doc.readMcmcFile()));
+    EXPECT_EQ(countOf(readText(testFile("sim.mcmc.xml")), "<Iteration>"), 0);
+    EXPECT_FALSE(quietly([&] { return doc.readMcmcFile(); }));
     EXPECT_EQ(lastErr, "No iterations found in file!\n");
 
     doc.mcmcrunlength = 250;
@@ -321,23 +329,21 @@ TEST_F(SimulatedRound, ShortRunsAndTheirReadBack)
     FakeProgress sampling;
     ASSERT_TRUE(generateSample(sampling));
     EXPECT_EQ(sampling.values[1], 50); // no burn-in: sampling starts at 50
-    EXPECT_EQ(countOf(readFile(testFile("sim.mcmc.xml")), "<Iteration>"), 3); // steps 0, 100, 200
+    EXPECT_EQ(countOf(readText(testFile("sim.mcmc.xml")), "<Iteration>"), 3); // steps 0, 100, 200
 }
 
 TEST_F(SimulatedRound, MissingHeaderValuesKeepTheDocumentsValues)
 {
     FakeProgress progress;
     ASSERT_TRUE(generateSample(progress));
-    std::string sample = readFile(testFile("sim.mcmc.xml"));
+    std::string sample = readText(testFile("sim.mcmc.xml"));
     const std::string skipLine = "<skip>10</skip>\n";
     sample.erase(sample.find(skipLine), skipLine.size());
-    writeFile(testFile("noskip.mcmc.xml"), sample);
+    writeText(testFile("noskip.mcmc.xml"), sample);
     doc.mcmcfile = testFile("noskip.mcmc.xml");
     doc.mcmcskip = 77;
     doc.mcmcburnin = 1;
-    CaptureStdout();
-    CaptureStderr();
-    ASSERT_TRUE(quietly(doc.readMcmcFile())) << lastErr;
+    ASSERT_TRUE(quietly([&] { return doc.readMcmcFile(); })) << lastErr;
     EXPECT_NE(lastOut.find("Headers missing from output file.\n"), std::string::npos);
     EXPECT_EQ(doc.mcmcskip, 77);
     EXPECT_EQ(doc.mcmcburnin, 200);
@@ -348,9 +354,7 @@ TEST_F(SimulatedRound, UnreadableSampleIsReported)
 {
     doc.mcmcfile = testFile("absent.mcmc.xml");
     doc.pairwiseCoincidence = {{1.0}};
-    CaptureStdout();
-    CaptureStderr();
-    EXPECT_FALSE(quietly(doc.readMcmcFile()));
+    EXPECT_FALSE(quietly([&] { return doc.readMcmcFile(); }));
     EXPECT_NE(lastErr.find("Can't open input file " + testFile("absent.mcmc.xml") + "\n"), std::string::npos);
     EXPECT_NE(lastErr.find("Unable to open file\n"), std::string::npos);
     EXPECT_EQ(doc.pairwiseCoincidence.size(), 1u);
@@ -361,9 +365,7 @@ TEST_F(SimulatedRound, AFailedTreeGenerationKeepsThePreviousTreeAndState)
     FakeProgress progress;
     ASSERT_TRUE(generateSample(progress));
     FakeProgress first;
-    CaptureStdout();
-    CaptureStderr();
-    ASSERT_TRUE(quietly(doc.generateTree(first))) << lastErr;
+    ASSERT_TRUE(quietly([&] { return doc.generateTree(first); })) << lastErr;
     const TreeBuilder* tree = doc.tree.get();
     const State* state = doc.state.get();
     const std::vector<wxString> names = doc.popnames;
@@ -380,9 +382,7 @@ TEST_F(SimulatedRound, AFailedTreeGenerationKeepsThePreviousTreeAndState)
         doc.mcmcfile = c.mcmcfile;
         doc.treetype = c.treetype;
         FakeProgress again;
-        CaptureStdout();
-        CaptureStderr();
-        EXPECT_FALSE(quietly(doc.generateTree(again)));
+        EXPECT_FALSE(quietly([&] { return doc.generateTree(again); }));
         EXPECT_FALSE(lastErr.empty());
         EXPECT_EQ(doc.tree.get(), tree);
         EXPECT_EQ(doc.state.get(), state);
@@ -396,9 +396,7 @@ TEST_F(SimulatedRound, AnUnwritableTreeFileLeavesTheNewTreeInstalled)
     ASSERT_TRUE(generateSample(progress));
     doc.treedir = "no/such/directory";
     FakeProgress treeProgress;
-    CaptureStdout();
-    CaptureStderr();
-    EXPECT_FALSE(quietly(doc.generateTree(treeProgress)));
+    EXPECT_FALSE(quietly([&] { return doc.generateTree(treeProgress); }));
     EXPECT_EQ(lastErr, "Error opening file!\n");
     EXPECT_NE(doc.tree, nullptr);
     EXPECT_NE(doc.state, nullptr);
@@ -409,14 +407,13 @@ TEST(InputDataRuns, NothingRunsWithoutData)
 {
     InputData doc;
     FakeProgress progress;
-    CaptureStdout();
-    CaptureStderr();
+    ConsoleCapture console;
     EXPECT_FALSE(doc.generateMcmc(progress));
     EXPECT_FALSE(doc.readMcmcFile());
     EXPECT_FALSE(doc.readMcmcTraces());
     EXPECT_FALSE(doc.generateTree(progress));
-    EXPECT_EQ(GetCapturedStdout(), "");
-    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(console.outText(), "");
+    EXPECT_EQ(console.errText(), "");
     EXPECT_TRUE(progress.values.empty());
 }
 

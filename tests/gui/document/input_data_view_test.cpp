@@ -8,15 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
 #include "data.h"
-#include "document_util.h"
-#include "run_model.h"
-#include "state.h"
+#include "document_test_util.h"
+#include "error_of.h"
 #include "text_error.h"
 #include "view_mode.h"
 
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
+using doctest::installRunModelState;
+using testsupport::ConsoleCapture;
+using testsupport::errorOf;
 
 namespace {
 
@@ -28,11 +29,6 @@ constexpr int kViewAggregated = viewCode(ViewMode::Aggregated);
 constexpr int kViewPopulations = viewCode(ViewMode::Populations);
 constexpr int kNoView = viewCode(ViewMode::Populations) + 1; // a code past the last view
 using Matrix = std::vector<std::vector<double>>;
-
-std::vector<double> hyperprior()
-{
-    return runHyperprior(runmodel::kDefaultCFactor);
-}
 
 // Rows A, B and the super individual G of two individuals (rows C, D):
 //   A: 0 4 12    B: 8 0 8    G: 10 14 12
@@ -48,15 +44,9 @@ std::unique_ptr<Data> mergedData()
 // with the text `thrown`.
 template <class Call> void expectReported(Call call, const std::string& line, const std::string& thrown)
 {
-    CaptureStderr();
-    try {
-        call();
-        GetCapturedStderr();
-        ADD_FAILURE() << "no exception; expected " << thrown;
-    } catch (const TextError& e) {
-        EXPECT_EQ(GetCapturedStderr(), line + "\n");
-        EXPECT_EQ(std::string(e.what()), thrown);
-    }
+    ConsoleCapture console;
+    EXPECT_EQ(errorOf(call), thrown);
+    EXPECT_EQ(console.errText(), line + "\n");
 }
 
 TEST(InputDataDimensions, WithoutDataNoCellIsAskedFor)
@@ -137,9 +127,7 @@ TEST(InputDataGetM, AggregatedViewsReadThePopulationAverages)
     EXPECT_EQ(doc.getM(0, 1, kViewAggregated, order), 0.0); // no state yet
     EXPECT_EQ(doc.getM(0, 1, kViewPopulations, order), 0.0);
 
-    doc.state = std::make_unique<State>(State::StateFromText(
-        doc.copyData.get(), "(B)(A,G)", hyperprior(), runmodel::kAlpha, runmodel::kBetaModel, false,
-        runmodel::kDefaultCFactor, nullptr, runmodel::kDataType, runmodel::kCopyModel));
+    installRunModelState(doc, "(B)(A,G)");
     doc.popAverages = {{1, 2}, {3, 4}}; // [recipient population][donor population]
     // Row A (population 1) copying from column B (population 0).
     EXPECT_NEAR(doc.getM(1, 0, kViewAggregated, order), 3.0, kTol);
@@ -298,9 +286,7 @@ TEST(InputDataAccessors, ClearTreeKeepsNamesAndState)
 {
     InputData doc;
     doc.copyData = mergedData();
-    doc.state = std::make_unique<State>(State::StateFromText(
-        doc.copyData.get(), "(B)(A,G)", hyperprior(), runmodel::kAlpha, runmodel::kBetaModel, false,
-        runmodel::kDefaultCFactor, nullptr, runmodel::kDataType, runmodel::kCopyModel));
+    installRunModelState(doc, "(B)(A,G)");
     doc.treeIndOrder = {1, 0, 2};
     doc.displaylabels = {1, 1};
     doc.popAverages = {{1, 2}, {3, 4}};

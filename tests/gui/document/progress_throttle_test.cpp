@@ -1,13 +1,10 @@
 // Progress reporting without a display: the throttle that decides which
-// reports a dialog draws, and the recording fake the document's tests use.
+// reports a dialog draws.
 #include "progress_throttle.h"
 
 #include <chrono>
-#include <vector>
 
 #include <gtest/gtest.h>
-
-#include "fake_progress.h"
 
 namespace {
 
@@ -36,19 +33,6 @@ TEST(ProgressThrottle, PulsesAtMostOncePerInterval)
     EXPECT_TRUE(throttle.shouldPulse(t0));
     EXPECT_FALSE(throttle.shouldPulse(t0 + milliseconds(49)));
     EXPECT_TRUE(throttle.shouldPulse(t0 + milliseconds(50)));
-}
-
-TEST(FakeProgress, RecordsReportsAndCancelsFromTheGivenReportOn)
-{
-    FakeProgress progress(2);
-    EXPECT_TRUE(progress.update(0));
-    EXPECT_TRUE(progress.update(10, "step"));
-    EXPECT_FALSE(progress.update(20));
-    EXPECT_FALSE(progress.update(30));
-    progress.pulse();
-    EXPECT_EQ(progress.values, (std::vector<int>{0, 10, 20, 30}));
-    EXPECT_EQ(progress.messages[1], "step");
-    EXPECT_EQ(progress.pulses, 1);
 }
 
 } // namespace
