@@ -35,10 +35,10 @@ struct DataSetFiles {
 inline void load(InputData& doc, const DataSetFiles& files)
 {
     using doctest::testFile;
-    doctest::writeFile(testFile(files.stem + ".csv"), doctest::matrixText(files.names, files.rows));
+    doctest::writeText(testFile(files.stem + ".csv"), doctest::matrixText(files.names, files.rows));
     doc.copyfile = testFile(files.stem + ".csv");
     if (!files.superIndividuals.empty()) {
-        doctest::writeFile(testFile(files.stem + ".super"), files.superIndividuals);
+        doctest::writeText(testFile(files.stem + ".super"), files.superIndividuals);
         doc.fixedfile = testFile(files.stem + ".super");
         doc.usefixed = true;
     }
@@ -47,7 +47,7 @@ inline void load(InputData& doc, const DataSetFiles& files)
     testing::internal::CaptureStderr();
     bool ok = doc.readCopyData();
     if (ok && !files.pops.empty()) {
-        doctest::writeFile(testFile(files.stem + ".tree"), treeFileText(files.pops, files.newick));
+        doctest::writeText(testFile(files.stem + ".tree"), treeFileText(files.pops, files.newick));
         ok = doc.readTree(testFile(files.stem + ".tree"));
     }
     testing::internal::GetCapturedStdout();
