@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "kernel_paths.h"
 #include "lgamma_batch_kernel.h"
 #include "processor_features.h"
 
@@ -46,17 +47,9 @@ const Path kPaths[] = {
     {"scalar", &batchScalar},
 };
 
-const Path* bestPath()
-{
-    for (const Path& p : kPaths)
-        if (runs(p.name))
-            return &p;
-    return &kPaths[sizeof(kPaths) / sizeof(kPaths[0]) - 1];
-}
-
 const Path*& current()
 {
-    static const Path* path = bestPath();
+    static const Path* path = kernelpaths::widest(kPaths, runs);
     return path;
 }
 
@@ -74,11 +67,5 @@ const char* lgammaBatchPath()
 
 bool lgammaBatchUsePath(const char* name)
 {
-    for (const Path& p : kPaths) {
-        if (std::strcmp(p.name, name) == 0 && runs(p.name)) {
-            current() = &p;
-            return true;
-        }
-    }
-    return false;
+    return kernelpaths::use(kPaths, runs, name, current());
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "kernel_paths.h"
 #include "lgamma_series_kernel.h"
 #include "processor_features.h"
 
@@ -87,17 +88,9 @@ const Path kPaths[] = {
     {"scalar", &valuesScalar, &sumScalar},
 };
 
-const Path* bestPath()
-{
-    for (const Path& p : kPaths)
-        if (runs(p.name))
-            return &p;
-    return &kPaths[sizeof(kPaths) / sizeof(kPaths[0]) - 1];
-}
-
 const Path*& current()
 {
-    static const Path* path = bestPath();
+    static const Path* path = kernelpaths::widest(kPaths, runs);
     return path;
 }
 
@@ -121,11 +114,5 @@ const char* lgammaSeriesPath()
 
 bool lgammaSeriesUsePath(const char* name)
 {
-    for (const Path& p : kPaths) {
-        if (std::strcmp(p.name, name) == 0 && runs(p.name)) {
-            current() = &p;
-            return true;
-        }
-    }
-    return false;
+    return kernelpaths::use(kPaths, runs, name, current());
 }
