@@ -10,33 +10,6 @@
 
 namespace {
 
-// Pieces of `text` between ";" (or ","), as the toolkit's tokenizer returns
-// them for a delimiter that is not white space: empty pieces between two
-// delimiters count, delimiters at the end add none, and a text made only of
-// delimiters gives one empty piece.
-std::vector<std::string> splitPieces(const std::string& text, char delimiter)
-{
-    std::vector<std::string> pieces;
-    if (text.empty()) {
-        return pieces;
-    }
-    const std::size_t last = text.find_last_not_of(delimiter);
-    if (last == std::string::npos) {
-        pieces.emplace_back();
-        return pieces;
-    }
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(delimiter, start);
-        if (end == std::string::npos || end > last) {
-            pieces.push_back(text.substr(start, last + 1 - start));
-            return pieces;
-        }
-        pieces.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-}
-
 // The leading decimal number of a piece, leading blanks skipped.
 double pieceValue(const std::string& piece)
 {
@@ -72,6 +45,29 @@ constexpr RgbColour kWhite{255, 255, 255};
 constexpr RgbColour kBlack{0, 0, 0};
 
 } // namespace
+
+std::vector<std::string> ColourScale::splitPieces(const std::string& text, char delimiter)
+{
+    std::vector<std::string> pieces;
+    if (text.empty()) {
+        return pieces;
+    }
+    const std::size_t last = text.find_last_not_of(delimiter);
+    if (last == std::string::npos) {
+        pieces.emplace_back();
+        return pieces;
+    }
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(delimiter, start);
+        if (end == std::string::npos || end > last) {
+            pieces.push_back(text.substr(start, last + 1 - start));
+            return pieces;
+        }
+        pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
 
 std::vector<ColourStop> ColourScale::parseColours(const wxString& text)
 {

@@ -14,6 +14,7 @@
 // Text forms: the stops as "r,g,b" separated by ";" (session key
 // "scalecolours"), the lengths separated by ";" ("scaletimes"). The default
 // scale runs from yellow over red and magenta to blue.
+#include <string>
 #include <vector>
 
 #include <wx/string.h>
@@ -45,6 +46,11 @@ class ColourScale {
     // gives one empty piece and an empty text none. Each piece reads as its leading decimal number (blanks
     // skipped), 0 when it has none.
     static std::vector<double> parseTimes(const wxString& text);
+    // Pieces of `text` between `delimiter`s, as the toolkit's tokenizer
+    // returns them for a delimiter that is not white space: empty pieces
+    // between two delimiters count, delimiters at the end add none, and a
+    // text made only of delimiters gives one empty piece (an empty text none).
+    static std::vector<std::string> splitPieces(const std::string& text, char delimiter);
     static std::vector<ColourStop> defaultColourList();
     static std::vector<double> defaultTimes();
 

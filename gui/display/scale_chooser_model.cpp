@@ -1,0 +1,378 @@
+#include "scale_chooser_model.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "colour_scale.h"
+#include "text_error.h"
+#include "text_items.h"
+
+namespace {
+
+std::string formatG(double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    return buffer;
+}
+
+std::size_t skipBlanks(const std::string& text)
+{
+    std::size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) {
+        ++at;
+    }
+    return at;
+}
+
+// The leading decimal number of a Length text (blanks skipped, 0 without
+// one) and whether the whole text was that number within the range of
+// doubles: not empty, nothing left over, neither overflowing nor
+// underflowing to 0 or a denormal.
+double readLength(const std::string& text, bool& clean)
+{
+    const std::string_view rest = std::string_view(text).substr(skipBlanks(text));
+    const std::size_t length = textitems::decimalPrefixLength(rest);
+    const double value = textitems::leadingDecimalValue(rest);
+    clean = length > 0 && length == rest.size() && std::isfinite(value);
+    if (clean && std::fabs(value) < DBL_MIN) {
+        // Zero is clean only when every mantissa digit is zero.
+        for (char c : rest.substr(0, length)) {
+            if (c == 'e' || c == 'E') {
+                break;
+            }
+            if (c >= '1' && c <= '9') {
+                clean = false;
+                break;
+            }
+        }
+    }
+    return value;
+}
+
+int clampChannel(int value)
+{
+    return value < 0 ? 0 : (value > 255 ? 255 : value);
+}
+
+} // namespace
+
+const std::array<const char*, 3> ScaleChooserModel::presetNames = {"Custom", "Simple", "High Contrast 1"};
+
+const char* ScaleChooserModel::columnTitle(int column)
+{
+    switch (column) {
+    case kOrderColumn:
+        return "Order";
+    case kLengthColumn:
+        return "Length";
+    case kRgbColumn:
+        return "          RGB         ";
+    case kColourColumn:
+        return "         Colour       ";
+    default:
+        throw TextError("Colour scale grid: no column " + std::to_string(column));
+    }
+}
+
+std::string ScaleChooserModel::colourToText(const Rgb& colour)
+{
+    return std::to_string(colour[0]) + ", " + std::to_string(colour[1]) + ", " + std::to_string(colour[2]);
+}
+
+std::array<unsigned char, 3> ScaleChooserModel::makeColour(const Rgb& colour)
+{
+    std::array<unsigned char, 3> out{};
+    for (std::size_t k = 0; k < 3; ++k) {
+        out[k] = static_cast<unsigned char>(static_cast<unsigned int>(colour[k]) & 0xFFu);
+    }
+    return out;
+}
+
+ScaleChooserModel::Rgb ScaleChooserModel::stopToInts(const Stop& stop)
+{
+    Rgb out{0, 0, 0};
+    for (std::size_t k = 0; k < 3 && k < stop.size(); ++k) {
+        const double v = stop[k] * 255.0;
+        if (!std::isfinite(v)) {
+            out[k] = 0;
+        } else if (v >= static_cast<double>(INT_MAX)) {
+            out[k] = INT_MAX;
+        } else if (v <= static_cast<double>(INT_MIN)) {
+            out[k] = INT_MIN;
+        } else {
+            out[k] = static_cast<int>(v); // truncates toward zero
+        }
+    }
+    return out;
+}
+
+int ScaleChooserModel::leadingInt(const std::string& text)
+{
+    std::size_t at = skipBlanks(text);
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        negative = text[at] == '-';
+        ++at;
+    }
+    long long value = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        if (value <= static_cast<long long>(INT_MAX) + 1) {
+            value = value * 10 + (text[at] - '0');
+        }
+    }
+    if (negative) {
+        value = -value;
+    }
+    if (value > INT_MAX) {
+        return INT_MAX;
+    }
+    if (value < INT_MIN) {
+        return INT_MIN;
+    }
+    return static_cast<int>(value);
+}
+
+std::string ScaleChooserModel::deletingLine(long long row)
+{
+    return " deleting " + std::to_string(row);
+}
+
+void ScaleChooserModel::setScale(const std::vector<Stop>& stops, const std::vector<double>& lengths)
+{
+    if (stops.empty()) {
+        return;
+    }
+    std::vector<Rgb> colours;
+    colours.reserve(stops.size());
+    for (const Stop& stop : stops) {
+        colours.push_back(stopToInts(stop));
+    }
+    fillGrid(colours, lengths);
+}
+
+void ScaleChooserModel::fillGrid(const std::vector<Rgb>& colours, const std::vector<double>& lengths)
+{
+    if (colours.size() != lengths.size()) {
+        throw TextError("Colour scale: " + std::to_string(colours.size()) + " colours but " +
+                        std::to_string(lengths.size()) + " lengths");
+    }
+    colours_ = colours;
+    lengths_ = lengths;
+    filled_ = true;
+}
+
+std::string ScaleChooserModel::cellText(std::size_t row, int column) const
+{
+    if (row >= rowCount() || column < 0 || column >= kColumnCount) {
+        throw TextError("Colour scale grid: no cell (" + std::to_string(row) + ", " + std::to_string(column) +
+                        ")");
+    }
+    if (row == colours_.size()) {
+        return std::string();
+    }
+    switch (column) {
+    case kOrderColumn: {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%u", static_cast<unsigned int>(row));
+        return buffer;
+    }
+    case kLengthColumn:
+        return formatG(lengths_[row]);
+    case kRgbColumn:
+        return colourToText(colours_[row]);
+    default:
+        return std::string();
+    }
+}
+
+std::array<unsigned char, 3> ScaleChooserModel::cellColour(std::size_t row) const
+{
+    if (row >= rowCount()) {
+        throw TextError("Colour scale grid: no row " + std::to_string(row));
+    }
+    if (row == colours_.size()) {
+        return {255, 255, 255};
+    }
+    return makeColour(colours_[row]);
+}
+
+bool ScaleChooserModel::clickOpensChooser(long long row, int column) const
+{
+    return (column == kColourColumn && isStopRow(row)) || isFinalRow(row);
+}
+
+void ScaleChooserModel::appendStop(const Rgb& colour, double length)
+{
+    if (!lengths_.empty() && lengths_.back() == 0.0) {
+        lengths_.back() = 1.0;
+    }
+    colours_.push_back(colour);
+    lengths_.push_back(length);
+}
+
+bool ScaleChooserModel::chooseColour(long long row, const Rgb& colour)
+{
+    if (isFinalRow(row)) {
+        appendStop(colour, 0.0);
+    } else if (!isStopRow(row)) {
+        return false;
+    }
+    setRowColour(static_cast<std::size_t>(row), colour);
+    markCustom();
+    return true;
+}
+
+void ScaleChooserModel::setRowColour(std::size_t row, const Rgb& colour)
+{
+    if (row >= colours_.size()) {
+        throw TextError("Colour scale: no stop " + std::to_string(row));
+    }
+    colours_[row] = colour;
+}
+
+ScaleChooserModel::EditOutcome ScaleChooserModel::editCell(long long row, int column, const std::string& text)
+{
+    EditOutcome outcome;
+    const bool stopRow = isStopRow(row);
+    const bool finalRow = isFinalRow(row);
+    if ((!stopRow && !finalRow) || column < kOrderColumn || column > kRgbColumn) {
+        return outcome;
+    }
+    markCustom();
+    if (finalRow) {
+        // No stop holds this row yet: a usable RGB or Length text starts one.
+        outcome.rewriteCell = true;
+        if (column == kRgbColumn) {
+            const std::vector<std::string> pieces = ColourScale::splitPieces(text, ',');
+            if (pieces.size() >= 3) {
+                appendStop({clampChannel(leadingInt(pieces[0])), clampChannel(leadingInt(pieces[1])),
+                            clampChannel(leadingInt(pieces[2]))},
+                           0.0);
+                outcome.rebuildGrid = true;
+            }
+        } else if (column == kLengthColumn) {
+            bool clean = false;
+            const double length = readLength(text, clean);
+            appendStop({255, 255, 255}, 0.0);
+            lengths_.back() = length;
+            outcome.rebuildGrid = true;
+        }
+        return outcome;
+    }
+    const auto r = static_cast<std::size_t>(row);
+    switch (column) {
+    case kOrderColumn:
+        moveRow(r, text);
+        markCustom();
+        outcome.rebuildGrid = true;
+        break;
+    case kLengthColumn: {
+        bool clean = false;
+        lengths_[r] = readLength(text, clean);
+        if (!clean) {
+            outcome.rewriteCell = true;
+            outcome.cellText = formatG(lengths_[r]);
+        }
+        break;
+    }
+    default:
+        parseRgbCell(r, text);
+        outcome.rewriteCell = true;
+        outcome.cellText = colourToText(colours_[r]);
+        outcome.colourChanged = true;
+        break;
+    }
+    return outcome;
+}
+
+bool ScaleChooserModel::parseRgbCell(std::size_t row, const std::string& text)
+{
+    if (row >= colours_.size()) {
+        throw TextError("Colour scale: no stop " + std::to_string(row));
+    }
+    const std::vector<std::string> pieces = ColourScale::splitPieces(text, ',');
+    if (pieces.size() < 3) {
+        return false;
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+        colours_[row][k] = clampChannel(leadingInt(pieces[k]));
+    }
+    return true;
+}
+
+void ScaleChooserModel::moveRow(std::size_t row, const std::string& orderText)
+{
+    const std::size_t n = colours_.size();
+    if (row >= n) {
+        return;
+    }
+    const int typed = leadingInt(orderText);
+    const std::size_t t = typed < 0 ? 0 : std::min(static_cast<std::size_t>(typed), n - 1);
+    const bool wasLast = row == n - 1;
+    if (wasLast) {
+        lengths_[row] = 1.0;
+    }
+    const Rgb colour = colours_[row];
+    const double length = lengths_[row];
+    colours_.insert(colours_.begin() + static_cast<std::ptrdiff_t>(t), colour);
+    lengths_.insert(lengths_.begin() + static_cast<std::ptrdiff_t>(t), length);
+    const std::size_t old = t < row ? row + 1 : row;
+    colours_.erase(colours_.begin() + static_cast<std::ptrdiff_t>(old));
+    lengths_.erase(lengths_.begin() + static_cast<std::ptrdiff_t>(old));
+    if (wasLast) {
+        lengths_.back() = 0.0;
+    }
+    markCustom();
+}
+
+bool ScaleChooserModel::deleteRow(long long row)
+{
+    if (!isStopRow(row)) {
+        return false;
+    }
+    colours_.erase(colours_.begin() + static_cast<std::ptrdiff_t>(row));
+    lengths_.erase(lengths_.begin() + static_cast<std::ptrdiff_t>(row));
+    if (!lengths_.empty()) {
+        lengths_.back() = 0.0;
+    }
+    markCustom();
+    return true;
+}
+
+bool ScaleChooserModel::selectPreset(const std::string& name)
+{
+    if (name == presetNames[1]) {
+        setScale(ColourScale::defaultColourList(), ColourScale::defaultTimes());
+    } else if (name == presetNames[2]) {
+        setScale(ColourScale::parseColours(kHighContrastColours),
+                 ColourScale::parseTimes(kHighContrastTimes));
+    } else {
+        if (name == presetNames[0]) {
+            presetShown_ = name;
+        }
+        return false;
+    }
+    presetShown_ = name;
+    return true;
+}
+
+std::optional<ScaleChooserModel::Applied> ScaleChooserModel::apply()
+{
+    if (colours_.empty()) {
+        return std::nullopt;
+    }
+    Applied applied;
+    applied.stops.reserve(colours_.size());
+    for (const Rgb& colour : colours_) {
+        applied.stops.push_back({colour[0] / 255.0, colour[1] / 255.0, colour[2] / 255.0});
+    }
+    lengths_.back() = 0.0;
+    applied.lengths = lengths_;
+    return applied;
+}
