@@ -4,22 +4,41 @@
 #include <exception>
 #include <iostream>
 
-#include <wx/frame.h>
+#include <wx/image.h>
+
+#include "karv_main_window.h"
 
 bool KarvGui::OnInit()
 {
     std::setlocale(LC_NUMERIC, "C");
-    if (!wxApp::OnInit())
+    wxInitAllImageHandlers();
+
+    commandLine_ = parseCommandLine(argv.GetArguments());
+    if (!commandLine_.proceed)
         return false;
-    frame_ = new wxFrame(nullptr, wxID_ANY, "Karvex GUI", wxDefaultPosition, wxSize(1000, 900));
-    frame_->Show(true);
-    SetTopWindow(frame_);
+
+    mainWindow_ = new KarvMainWindow("Karvex GUI");
+    SetTopWindow(mainWindow_);
+    const CommandLine& line = commandLine_;
+    if (!line.dataFile.empty())
+        mainWindow_->setDataFile(line.dataFile);
+    if (!line.fixedFile.empty())
+        mainWindow_->setFixedFile(line.fixedFile);
+    if (!line.mcmcFile.empty())
+        mainWindow_->setMcmcFile(line.mcmcFile);
+    if (!line.treeFile.empty())
+        mainWindow_->setTreeFile(line.treeFile);
+    if (!line.settingsFile.empty())
+        std::cout << "Will try to load file " << line.settingsFile.utf8_string() << std::endl;
+
+    if (!line.disableOutput)
+        mainWindow_->switchDisplay(true);
+    mainWindow_->Show(true);
     return true;
 }
 
 bool KarvGui::OnExceptionInMainLoop()
 {
-    // Last resort: report the failure and keep the session alive.
     try {
         throw;
     } catch (const std::exception& e) {

@@ -1,18 +1,27 @@
 #pragma once
+// The application object: reads the command line, opens the main window,
+// hands it the files named there and switches the display on unless
+// graphical output was disabled. Closing the main window ends the program.
 #include <wx/app.h>
 
-class wxFrame;
+#include "command_line.h"
 
-// The application object: parses the command line and opens the main window.
+class KarvMainWindow;
+
 class KarvGui : public wxApp {
   public:
     bool OnInit() override;
+    // The last resort for a failure no handler caught: report it on
+    // standard error and keep running.
     bool OnExceptionInMainLoop() override;
 
-    wxFrame* mainFrame() const { return frame_; }
+    // What the command line asked for; filled by OnInit.
+    const CommandLine& commandLine() const { return commandLine_; }
+    KarvMainWindow* mainWindow() const { return mainWindow_; }
 
   private:
-    wxFrame* frame_ = nullptr;
+    CommandLine commandLine_;
+    KarvMainWindow* mainWindow_ = nullptr;
 };
 
 wxDECLARE_APP(KarvGui);

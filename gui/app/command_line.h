@@ -1,0 +1,23 @@
+#pragma once
+// The program's command line: "-h" help, "-d" no graphical output at
+// start-up, "-c", "-F", "-m" and "-t" name the first data set's data,
+// super-individual, MCMC and tree files (set, not read), "-f" a session file
+// to load; a plain parameter names the session file instead of "-f".
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+struct CommandLine {
+    bool disableOutput = false; // "-d": the display stays off at start-up
+    bool proceed = true;        // false after "-h": start-up ends
+    wxString settingsFile;      // "-f", or the first plain parameter
+    wxString dataFile;          // "-c"
+    wxString fixedFile;         // "-F"
+    wxString mcmcFile;          // "-m"
+    wxString treeFile;          // "-t"
+};
+
+// Parses `args` (the program name first) with the toolkit's parser, which
+// shows its usage text for "-h" and its error with the usage text for a
+// malformed line; what it found is taken either way. "-d" prints
+// "Initially disabling graphical output" on standard output.
+CommandLine parseCommandLine(const wxArrayString& args);

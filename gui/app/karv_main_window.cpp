@@ -1,0 +1,177 @@
+// The main window's construction: documents, menus, the two scrolling areas
+// and the display, then the side panel.
+#include "karv_main_window.h"
+
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+
+#include "input_data.h"
+#include "karv_display.h"
+#include "main_window_ids.h"
+#include "program_data.h"
+
+using namespace mainids;
+
+KarvMainWindow::KarvMainWindow(const wxString& title)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(280, 180), wxDEFAULT_FRAME_STYLE)
+{
+    primaryData = new InputData();
+    secondaryData = new InputData();
+    settingsMetafile = nullptr;
+
+    menuBar = new wxMenuBar();
+    fileMenu = new wxMenu();
+    organiseMenu = new wxMenu();
+    viewMenu = new wxMenu();
+    secondViewMenu = new wxMenu();
+    plotMenu = new wxMenu();
+
+    secondDatasetSeeded = false;
+    dataWindow = nullptr;
+    secondDataWindow = nullptr;
+    displayEnabled = false;
+
+    setProgramIcon(this);
+    buildMenus();
+    bindMenus();
+
+    SetMinSize(wxSize(720, 540));
+    scrollUnit = 50;
+
+    mainPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
+    mainSizer = new wxFlexGridSizer(1, 2, 0, 0);
+
+    sideArea = new wxScrolledWindow(mainPanel, wxID_ANY, wxPoint(0, 0), wxSize(180, -1), wxVSCROLL);
+    sideArea->SetMinSize(wxSize(180, -1));
+    sidePanel =
+        new wxPanel(sideArea, wxID_ANY, wxPoint(0, 0), wxSize(160, 800), wxTAB_TRAVERSAL | wxNO_BORDER);
+    sidePanel->SetMinSize(wxSize(160, 800));
+    const wxSize sideAreaSize = sideArea->GetSize();
+    sideArea->SetScrollbars(25, 25, sideAreaSize.x / 25, sideAreaSize.y / 25, 0, 0);
+    sideArea->Scroll(0, 0);
+    auto* sideBox = new wxBoxSizer(wxHORIZONTAL);
+    sideBox->Add(sidePanel, 0, 0, 0);
+    sideArea->SetSizer(sideBox);
+    sideBox->FitInside(sideArea);
+
+    displayArea =
+        new wxScrolledWindow(mainPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
+    // No minimum size is set yet, so there is no scroll range until the
+    // display is sized.
+    const wxSize displayMin = displayArea->GetMinSize();
+    const int unitsAcross = displayMin.x > 0 ? displayMin.x / scrollUnit : 0;
+    const int unitsDown = displayMin.y > 0 ? displayMin.y / scrollUnit : 0;
+    displayArea->SetScrollbars(scrollUnit, scrollUnit, unitsAcross, unitsDown, 0, 0);
+    displayArea->Scroll(0, 0);
+
+    display = new KarvDisplay(primaryData, secondaryData, displayArea, wxID_ANY);
+    auto* displayBox = new wxBoxSizer(wxHORIZONTAL);
+    displayBox->Add(display, 0, 0, 0);
+    displayArea->SetSizer(displayBox);
+
+    mainSizer->Add(sideArea, 1, wxEXPAND | wxALL, 5);
+    mainSizer->Add(displayArea, 1, wxEXPAND | wxALL, 5);
+
+    buildSidePanel();
+
+    sideSizer->AddGrowableCol(0, 1);
+    mainSizer->AddGrowableRow(0, 1);
+    mainSizer->AddGrowableCol(1, 1);
+    sidePanel->SetSizer(sideSizer);
+    sideSizer->Fit(sidePanel);
+    mainPanel->SetSizer(mainSizer);
+
+    display->layout(false);
+    Update();
+    Refresh(true);
+
+    bindSidePanel();
+    Centre(wxBOTH);
+    setSidePanelTooltips();
+}
+
+KarvMainWindow::~KarvMainWindow()
+{
+    // The child windows hold pointers into the documents: they go first.
+    DestroyChildren();
+    delete primaryData;
+    delete secondaryData;
+}
+
+void KarvMainWindow::buildMenus()
+{
+    fileMenu->Append(kNewSession, "&New Session", "");
+    fileMenu->Append(kManageFiles, "Manage &Files", "");
+    fileMenu->Append(kManageSecondDataset, "Manage Second dataset", "");
+    fileMenu->Append(kExportImage, "&Export to image", "");
+    fileMenu->AppendSeparator();
+    quitItem = new wxMenuItem(fileMenu, kQuit, "&Quit\tCtrl+W");
+    fileMenu->Append(quitItem);
+
+    organiseMenu->Append(kRenameIndividuals, "Rename Individuals", "");
+    organiseMenu->Append(kRenamePopulations, "Rename Populations", "");
+    organiseMenu->Append(kReorderContinents, "Reorder Continents", "");
+    organiseMenu->Append(kClassifyIndividuals, "Classify Individuals", "");
+    organiseMenu->Append(kChangeColourScale, "Change colour scale", "");
+
+    auto checkItem = [](wxMenu* menu, int id, const char* text) {
+        auto* item = new wxMenuItem(menu, id, text, "TEST", wxITEM_CHECK);
+        menu->Append(item);
+        return item;
+    };
+    viewRawItem = checkItem(viewMenu, kViewRaw, "Raw copy data");
+    viewAggregatedItem = checkItem(viewMenu, kViewAggregated, "Aggregated copy data");
+    viewAggregatedAltItem = checkItem(viewMenu, kViewAggregatedAlt, "Aggregated (alternative)");
+    viewPairwiseItem = checkItem(viewMenu, kViewPairwise, "Pairwise Coincidence");
+
+    altDiagonalItem = checkItem(secondViewMenu, kAltDiagonal, "Enable Alternative Diagonal View");
+    useSecondDatasetItem = checkItem(secondViewMenu, kUseSecondDataset, "Use second dataset");
+    secondRawItem = checkItem(secondViewMenu, kSecondRaw, "Raw copy data");
+    secondAggregatedItem = checkItem(secondViewMenu, kSecondAggregated, "Aggregated copy data");
+    secondPairwiseItem = checkItem(secondViewMenu, kSecondPairwise, "Pairwise Coincidence");
+
+    mcmcTracesItem = new wxMenuItem(plotMenu, kMcmcTraces, "MCMC traces", "TEST");
+    plotMenu->Append(mcmcTracesItem);
+    pcaItem = new wxMenuItem(plotMenu, kPca, "Principal Components Analysis", "TEST");
+    plotMenu->Append(pcaItem);
+
+    menuBar->Append(fileMenu, "&File");
+    menuBar->Append(organiseMenu, "&Organise");
+    menuBar->Append(viewMenu, "&View");
+    menuBar->Append(secondViewMenu, "&Second View");
+    menuBar->Append(plotMenu, "&Plot");
+    SetMenuBar(menuBar);
+
+    for (wxMenuItem* item : {viewRawItem, viewAggregatedItem, viewAggregatedAltItem, viewPairwiseItem})
+        item->Enable(false);
+    altDiagonalItem->Check(false);
+    for (wxMenuItem* item : {secondRawItem, secondAggregatedItem, secondPairwiseItem})
+        item->Enable(false);
+}
+
+void KarvMainWindow::bindMenus()
+{
+    Bind(wxEVT_MENU, &KarvMainWindow::onNewSession, this, kNewSession);
+    Bind(wxEVT_MENU, &KarvMainWindow::onManageFiles, this, kManageFiles);
+    Bind(wxEVT_MENU, &KarvMainWindow::onManageSecondDataset, this, kManageSecondDataset);
+    Bind(wxEVT_MENU, &KarvMainWindow::onExportImage, this, kExportImage);
+    Bind(wxEVT_MENU, &KarvMainWindow::onQuit, this, kQuit);
+    Bind(wxEVT_MENU, &KarvMainWindow::onRenameIndividuals, this, kRenameIndividuals);
+    Bind(wxEVT_MENU, &KarvMainWindow::onRenamePopulations, this, kRenamePopulations);
+    Bind(wxEVT_MENU, &KarvMainWindow::onReorderContinents, this, kReorderContinents);
+    Bind(wxEVT_MENU, &KarvMainWindow::onClassifyIndividuals, this, kClassifyIndividuals);
+    Bind(wxEVT_MENU, &KarvMainWindow::onChangeColourScale, this, kChangeColourScale);
+    Bind(wxEVT_MENU, &KarvMainWindow::onViewRaw, this, kViewRaw);
+    Bind(wxEVT_MENU, &KarvMainWindow::onViewAggregated, this, kViewAggregated);
+    Bind(wxEVT_MENU, &KarvMainWindow::onViewAggregatedAlt, this, kViewAggregatedAlt);
+    Bind(wxEVT_MENU, &KarvMainWindow::onViewCoincidence, this, kViewPairwise);
+    Bind(wxEVT_MENU, &KarvMainWindow::onEnableAltDiagonal, this, kAltDiagonal);
+    Bind(wxEVT_MENU, &KarvMainWindow::onUseSecondDataset, this, kUseSecondDataset);
+    Bind(wxEVT_MENU, &KarvMainWindow::onSecondViewRaw, this, kSecondRaw);
+    Bind(wxEVT_MENU, &KarvMainWindow::onSecondViewAggregated, this, kSecondAggregated);
+    Bind(wxEVT_MENU, &KarvMainWindow::onSecondViewCoincidence, this, kSecondPairwise);
+    Bind(wxEVT_MENU, &KarvMainWindow::onMcmcTraces, this, kMcmcTraces);
+    Bind(wxEVT_MENU, &KarvMainWindow::onPca, this, kPca);
+}

@@ -1,0 +1,239 @@
+#pragma once
+// The program's main frame. It owns the two data-set documents, builds the
+// menu bar, and lays out two scrolling areas side by side: the side panel of
+// display options on the left, the display on the right. Every tool window
+// of the program is opened from its menus.
+//
+// The side panel's controls edit the display options at once: a check box
+// when it is clicked, a text box when Enter is pressed in it. A refused
+// value puts the value in force back into its box. While the display is
+// switched off (the "Display" box) options are still stored and laid out,
+// but nothing is repainted.
+//
+// The documents are created here and live for the rest of the run: windows
+// opened without a parent hold pointers to them.
+#include <wx/frame.h>
+#include <wx/string.h>
+
+class DataWindow;
+class InputData;
+class KarvDisplay;
+class LabelWindow;
+class NamesWindow;
+class PopsWindow;
+class ScaleChooser;
+class SettingsMetafile;
+class ShowLabels;
+class ShowTree;
+class wxBoxSizer;
+class wxButton;
+class wxCheckBox;
+class wxCommandEvent;
+class wxFlexGridSizer;
+class wxMenu;
+class wxMenuBar;
+class wxMenuItem;
+class wxPanel;
+class wxScrolledWindow;
+class wxSizer;
+class wxStaticText;
+class wxTextCtrl;
+class wxWindow;
+
+class KarvMainWindow : public wxFrame {
+  public:
+    // Builds the whole frame and returns it hidden, with the display off.
+    explicit KarvMainWindow(const wxString& title);
+    ~KarvMainWindow() override;
+
+    wxMenuBar* menuBar;
+    wxMenu* fileMenu;
+    wxMenuItem* quitItem;
+    wxMenu* organiseMenu;
+    wxMenu* viewMenu;
+    wxMenuItem* viewRawItem;
+    wxMenuItem* viewPairwiseItem;
+    wxMenuItem* viewAggregatedItem;
+    wxMenuItem* viewAggregatedAltItem;
+    wxMenu* secondViewMenu;
+    wxMenuItem* altDiagonalItem;
+    wxMenuItem* useSecondDatasetItem;
+    wxMenuItem* secondRawItem;
+    wxMenuItem* secondPairwiseItem;
+    wxMenuItem* secondAggregatedItem;
+    wxMenu* plotMenu;
+    wxMenuItem* mcmcTracesItem;
+    wxMenuItem* pcaItem;
+    int scrollUnit = 50;
+    wxPanel* mainPanel;
+    wxPanel* sidePanel;
+    wxFlexGridSizer* mainSizer;
+    wxFlexGridSizer* sideSizer;
+    wxScrolledWindow* displayArea;
+    wxScrolledWindow* sideArea;
+
+    // Side-panel controls.
+    wxCheckBox* displayCheck;
+    wxButton* refreshButton;
+    wxTextCtrl* treeXsizeText;
+    wxTextCtrl* treeYsizeText;
+    wxTextCtrl* labelXsizeText;
+    wxTextCtrl* labelYsizeText;
+    wxTextCtrl* wholeXsizeText;
+    wxTextCtrl* wholeYsizeText;
+    wxCheckBox* showXlabCheck;
+    wxCheckBox* showYlabCheck;
+    wxCheckBox* showXtreeCheck;
+    wxCheckBox* showYtreeCheck;
+    wxCheckBox* showScaleCheck;
+    wxTextCtrl* treePenWidthText;
+    wxTextCtrl* fontSizeText;
+    wxCheckBox* usePopLabelsCheck;
+    wxCheckBox* perpPopLabelsCheck;
+    wxCheckBox* showClassificationCheck;
+    wxTextCtrl* classificationSizeText;
+    wxTextCtrl* scaleWidthText;
+    wxTextCtrl* scaleBarSizeText;
+    wxTextCtrl* scaleTextSizeText;
+    wxTextCtrl* scaleFormatText;
+    wxTextCtrl* scaleMinText;
+    wxTextCtrl* scaleMaxText;
+    wxTextCtrl* contsizeText;
+    wxCheckBox* sepcontscaleCheck;
+    wxCheckBox* showContinentRowsCheck;
+    wxCheckBox* showContinentColsCheck;
+    wxTextCtrl* popsizescaleText;
+
+    KarvDisplay* display;
+    InputData* primaryData;
+    InputData* secondaryData;
+    DataWindow* dataWindow = nullptr;
+    DataWindow* secondDataWindow = nullptr;
+    NamesWindow* namesWindow = nullptr;
+    LabelWindow* labelWindow = nullptr;
+    ScaleChooser* scaleChooser = nullptr;
+    PopsWindow* popsWindow = nullptr;
+    SettingsMetafile* settingsMetafile = nullptr; // handed over after construction
+    bool secondDatasetSeeded = false;
+    bool displayEnabled = false;
+
+    // Names of the first data set's files, split into folder and name;
+    // nothing is read. The fixed file is also switched on.
+    void setDataFile(const wxString& path);
+    void setFixedFile(const wxString& path);
+    void setMcmcFile(const wxString& path);
+    void setTreeFile(const wxString& path);
+    // Copies the first data set's file names into the second, once a session.
+    void seedSecondDataset();
+    // Clears both data sets, hides the strips and disables the views; file
+    // names, parameters, side-panel values and the colour scale stay.
+    void newSession();
+    // Reads every text box of the side panel again and applies it as its
+    // own Enter would; with show, shows the display at the end.
+    void applySettings(bool show);
+    // The display's whole size, its minimum size and the scroll range.
+    void resizeDisplay(int width, int height);
+    // Optionally lays the display out, then repaints while the display is on.
+    void redraw(bool relayout);
+    // The menus after a load into the first data set: view 101 (a data
+    // file), 102 (an MCMC sample) or 103 (a tree) has its View items enabled
+    // (a tree also enables "Aggregated (alternative)"), and its Second View
+    // item too while the alternative diagonal is on; the view is ticked
+    // alone, "&Second View" enabled and the main view code set.
+    void viewLoaded(int view);
+    // The "Display" switch: on applies the settings and shows the display,
+    // off hides it.
+    void switchDisplay(bool on);
+
+  private:
+    void buildMenus();
+    void bindMenus();
+    void buildSidePanel();
+    void bindSidePanel();
+    void setSidePanelTooltips();
+
+    // Handler bodies, shared by the Enter handlers and applySettings.
+    void enterWholeXSize();
+    void enterWholeYSize();
+    void enterTreeXSize();
+    void enterTreeYSize();
+    void enterTreePenWidth();
+    void enterLabelXSize();
+    void enterLabelYSize();
+    void enterFontSize();
+    void enterClassificationSize();
+    void enterScaleWidth();
+    void enterScaleBarSize();
+    void enterScaleTextSize();
+    void enterScaleFormat();
+    void enterScaleMin();
+    void enterScaleMax();
+    void enterContSize();
+    void enterPopSizeScale();
+    void rescaleStep();
+    void resizeStrip(wxWindow* strip, bool across, int* thickness, int value);
+    void showStrip(wxWindow* strip, bool shown);
+    void showWholeSize();
+    // Runs a step behind the handler guard.
+    void guarded(void (KarvMainWindow::*step)());
+
+    // Side-panel handlers.
+    void onDisplayToggle(wxCommandEvent& event);
+    void onRefresh(wxCommandEvent& event);
+    void onShowXLabels(wxCommandEvent& event);
+    void onShowYLabels(wxCommandEvent& event);
+    void onShowXTree(wxCommandEvent& event);
+    void onShowYTree(wxCommandEvent& event);
+    void onShowScale(wxCommandEvent& event);
+    void onWholeXSizeEnter(wxCommandEvent& event);
+    void onWholeYSizeEnter(wxCommandEvent& event);
+    void onTreeXSizeEnter(wxCommandEvent& event);
+    void onTreeYSizeEnter(wxCommandEvent& event);
+    void onTreePenWidthEnter(wxCommandEvent& event);
+    void onLabelXSizeEnter(wxCommandEvent& event);
+    void onLabelYSizeEnter(wxCommandEvent& event);
+    void onFontSizeEnter(wxCommandEvent& event);
+    void onUsePopLabels(wxCommandEvent& event);
+    void onPerpPopLabels(wxCommandEvent& event);
+    void onShowClassification(wxCommandEvent& event);
+    void onClassificationSizeEnter(wxCommandEvent& event);
+    void onScaleWidthEnter(wxCommandEvent& event);
+    void onScaleBarSizeEnter(wxCommandEvent& event);
+    void onScaleTextSizeEnter(wxCommandEvent& event);
+    void onScaleFormatEnter(wxCommandEvent& event);
+    void onScaleMinEnter(wxCommandEvent& event);
+    void onScaleMaxEnter(wxCommandEvent& event);
+    void onSepContScale(wxCommandEvent& event);
+    void onShowContinentRows(wxCommandEvent& event);
+    void onShowContinentCols(wxCommandEvent& event);
+    void onContSizeEnter(wxCommandEvent& event);
+    void onPopSizeScaleEnter(wxCommandEvent& event);
+
+    // Menu commands.
+    void onNewSession(wxCommandEvent& event);
+    void onManageFiles(wxCommandEvent& event);
+    void onManageSecondDataset(wxCommandEvent& event);
+    void onExportImage(wxCommandEvent& event);
+    void onQuit(wxCommandEvent& event);
+    void onRenameIndividuals(wxCommandEvent& event);
+    void onRenamePopulations(wxCommandEvent& event);
+    void onReorderContinents(wxCommandEvent& event);
+    void onClassifyIndividuals(wxCommandEvent& event);
+    void onChangeColourScale(wxCommandEvent& event);
+    void onViewRaw(wxCommandEvent& event);
+    void onViewAggregated(wxCommandEvent& event);
+    void onViewAggregatedAlt(wxCommandEvent& event);
+    void onViewCoincidence(wxCommandEvent& event);
+    void onEnableAltDiagonal(wxCommandEvent& event);
+    void onUseSecondDataset(wxCommandEvent& event);
+    void onSecondViewRaw(wxCommandEvent& event);
+    void onSecondViewAggregated(wxCommandEvent& event);
+    void onSecondViewCoincidence(wxCommandEvent& event);
+    void onMcmcTraces(wxCommandEvent& event);
+    void onPca(wxCommandEvent& event);
+
+    // Ticks `chosen` and unticks the other View items.
+    void tickMainView(wxMenuItem* chosen);
+    void chooseMainView(wxMenuItem* chosen, int view);
+    void chooseSecondView(wxMenuItem* chosen, int view);
+};

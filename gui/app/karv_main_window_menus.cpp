@@ -1,0 +1,232 @@
+// The main window's menu commands: tool windows, view switching and image
+// export.
+#include "karv_main_window.h"
+
+#include <utility>
+
+#include <wx/checkbox.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+
+#include "data.h"
+#include "display_settings.h"
+#include "handler_guard.h"
+#include "input_data.h"
+#include "karv_display.h"
+#include "main_window_ids.h"
+
+void KarvMainWindow::onNewSession(wxCommandEvent&)
+{
+    runGuarded(this, [this] { newSession(); });
+}
+
+void KarvMainWindow::onManageFiles(wxCommandEvent&)
+{
+    // The file manager opens here once it exists.
+}
+
+void KarvMainWindow::onManageSecondDataset(wxCommandEvent&)
+{
+    runGuarded(this, [this] { seedSecondDataset(); });
+}
+
+void KarvMainWindow::onExportImage(wxCommandEvent&)
+{
+    wxFileDialog dialog(
+        this, "Select file for image export (supported formats: .png, .bmp, .jpg)", primaryData->copydir,
+        "screenshot.png",
+        "PNG files (*.png)|*.png|BMP files (*.bmp)|*.bmp|JPG files (*.jpg;*.jpeg)|*.jpg;*.jpeg|"
+        "All Files|*",
+        wxFD_SAVE);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const wxString path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+    runGuarded(this, [this, &path] {
+        applySettings(displayCheck->GetValue());
+        resizeDisplay(display->wholeWidth, display->wholeHeight);
+        display->saveImage(path);
+    });
+}
+
+void KarvMainWindow::onQuit(wxCommandEvent&)
+{
+    Close(true);
+}
+
+void KarvMainWindow::onRenameIndividuals(wxCommandEvent&)
+{
+    // The names editor opens here once it exists.
+}
+
+void KarvMainWindow::onRenamePopulations(wxCommandEvent&)
+{
+    if (primaryData->popnames.empty()) {
+        wxMessageBox("No populations found.  You need to generate or load a valid tree file first.",
+                     "No populations", wxOK | wxCENTRE, nullptr);
+        return;
+    }
+    // The population names editor opens here once it exists.
+}
+
+void KarvMainWindow::onReorderContinents(wxCommandEvent&)
+{
+    // The continent order editor opens here once it exists.
+}
+
+void KarvMainWindow::onClassifyIndividuals(wxCommandEvent&)
+{
+    // The classification editor opens here once it exists.
+}
+
+void KarvMainWindow::onChangeColourScale(wxCommandEvent&)
+{
+    // The colour-scale editor opens here once it exists.
+}
+
+void KarvMainWindow::onMcmcTraces(wxCommandEvent&)
+{
+    // The trace plot opens here once it exists.
+}
+
+void KarvMainWindow::onPca(wxCommandEvent&)
+{
+    if (!primaryData->copyData) {
+        wxMessageBox("Cannot plot PCA data without first loading some data.", "PCA not ready",
+                     wxOK | wxCENTRE, nullptr);
+        return;
+    }
+    // The PCA plot opens here once it exists.
+}
+
+// ---- views ----
+
+void KarvMainWindow::tickMainView(wxMenuItem* chosen)
+{
+    for (wxMenuItem* item : {viewRawItem, viewAggregatedItem, viewAggregatedAltItem, viewPairwiseItem})
+        item->Check(item == chosen);
+}
+
+void KarvMainWindow::chooseMainView(wxMenuItem* chosen, int view)
+{
+    tickMainView(chosen);
+    menuBar->EnableTop(mainids::kSecondViewMenuPosition, true);
+    display->settings->mainView = view;
+    redraw(true);
+}
+
+void KarvMainWindow::chooseSecondView(wxMenuItem* chosen, int view)
+{
+    for (wxMenuItem* item : {secondRawItem, secondAggregatedItem, secondPairwiseItem})
+        item->Check(item == chosen);
+    display->settings->secondView = view;
+    redraw(true);
+}
+
+void KarvMainWindow::viewLoaded(int view)
+{
+    wxMenuItem* main = viewRawItem;
+    wxMenuItem* second = secondRawItem;
+    if (view == 102) {
+        main = viewPairwiseItem;
+        second = secondPairwiseItem;
+    } else if (view == 103) {
+        main = viewAggregatedItem;
+        second = secondAggregatedItem;
+        viewAggregatedAltItem->Enable(true);
+    } else {
+        view = 101;
+    }
+    main->Enable(true);
+    if (altDiagonalItem->IsChecked())
+        second->Enable(true);
+    tickMainView(main);
+    menuBar->EnableTop(mainids::kSecondViewMenuPosition, true);
+    display->settings->mainView = view;
+}
+
+void KarvMainWindow::onViewRaw(wxCommandEvent&)
+{
+    runGuarded(this, [this] { chooseMainView(viewRawItem, 101); });
+}
+
+void KarvMainWindow::onViewAggregated(wxCommandEvent&)
+{
+    runGuarded(this, [this] { chooseMainView(viewAggregatedItem, 103); });
+}
+
+void KarvMainWindow::onViewCoincidence(wxCommandEvent&)
+{
+    runGuarded(this, [this] { chooseMainView(viewPairwiseItem, 102); });
+}
+
+void KarvMainWindow::onViewAggregatedAlt(wxCommandEvent&)
+{
+    runGuarded(this, [this] {
+        tickMainView(viewAggregatedAltItem);
+        usePopLabelsCheck->SetValue(true);
+        DisplaySettings& s = *display->settings;
+        s.usePopLabels = true;
+        s.secondView = 100;
+        menuBar->EnableTop(mainids::kSecondViewMenuPosition, false);
+        altDiagonalItem->Check(false);
+        const std::pair<wxMenuItem*, wxMenuItem*> pairs[] = {{viewRawItem, secondRawItem},
+                                                             {viewAggregatedItem, secondAggregatedItem},
+                                                             {viewPairwiseItem, secondPairwiseItem}};
+        for (const auto& [main, second] : pairs) {
+            if (main->IsEnabled())
+                second->Enable(false);
+        }
+        s.mainView = 104;
+        redraw(true);
+    });
+}
+
+void KarvMainWindow::onSecondViewRaw(wxCommandEvent&)
+{
+    runGuarded(this, [this] { chooseSecondView(secondRawItem, 101); });
+}
+
+void KarvMainWindow::onSecondViewAggregated(wxCommandEvent&)
+{
+    runGuarded(this, [this] { chooseSecondView(secondAggregatedItem, 103); });
+}
+
+void KarvMainWindow::onSecondViewCoincidence(wxCommandEvent&)
+{
+    runGuarded(this, [this] { chooseSecondView(secondPairwiseItem, 102); });
+}
+
+void KarvMainWindow::onEnableAltDiagonal(wxCommandEvent&)
+{
+    runGuarded(this, [this] {
+        const bool ticked = altDiagonalItem->IsChecked();
+        altDiagonalItem->Check(ticked);
+        const std::pair<wxMenuItem*, wxMenuItem*> pairs[] = {{viewRawItem, secondRawItem},
+                                                             {viewAggregatedItem, secondAggregatedItem},
+                                                             {viewPairwiseItem, secondPairwiseItem}};
+        for (const auto& [main, second] : pairs) {
+            if (main->IsEnabled())
+                second->Enable(ticked);
+        }
+        display->settings->secondView = 100;
+        redraw(false);
+    });
+}
+
+void KarvMainWindow::onUseSecondDataset(wxCommandEvent&)
+{
+    runGuarded(this, [this] {
+        const bool ticked = useSecondDatasetItem->IsChecked();
+        useSecondDatasetItem->Check(ticked);
+        display->settings->usesecondata = ticked;
+        if (secondaryData->copyData)
+            secondRawItem->Enable(ticked);
+        if (!secondaryData->pairwiseCoincidence.empty())
+            secondPairwiseItem->Enable(ticked);
+        if (secondaryData->tree)
+            secondAggregatedItem->Enable(ticked);
+        redraw(false);
+    });
+}

@@ -1,0 +1,186 @@
+// The main window's whole-window steps: file names of the first data set,
+// seeding the second data set, the session reset, applying every side-panel
+// box in one pass, resizing the display and redrawing.
+#include "karv_main_window.h"
+
+#include <wx/checkbox.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/scrolwin.h>
+
+#include "data.h"
+#include "display_settings.h"
+#include "input_data.h"
+#include "karv_display.h"
+#include "main_window_ids.h"
+#include "show_labels.h"
+#include "show_tree.h"
+
+namespace {
+
+// The folder (with its volume, without a trailing separator) and the name
+// of `path`.
+void splitPath(const wxString& path, wxString& dir, wxString& name)
+{
+    const wxFileName file(path);
+    dir = file.GetPath(wxPATH_GET_VOLUME);
+    name = file.GetFullName();
+}
+
+} // namespace
+
+void KarvMainWindow::setDataFile(const wxString& path)
+{
+    splitPath(path, primaryData->copydir, primaryData->copyfile);
+}
+
+void KarvMainWindow::setFixedFile(const wxString& path)
+{
+    splitPath(path, primaryData->fixeddir, primaryData->fixedfile);
+    primaryData->usefixed = true;
+}
+
+void KarvMainWindow::setMcmcFile(const wxString& path)
+{
+    splitPath(path, primaryData->mcmcdir, primaryData->mcmcfile);
+}
+
+void KarvMainWindow::setTreeFile(const wxString& path)
+{
+    splitPath(path, primaryData->treedir, primaryData->treefile);
+}
+
+void KarvMainWindow::seedSecondDataset()
+{
+    if (secondDatasetSeeded)
+        return;
+    secondDatasetSeeded = true;
+    InputData& from = *primaryData;
+    InputData& to = *secondaryData;
+    to.copydir = from.copydir;
+    to.copyfile = from.copyfile;
+    to.mcmcdir = from.mcmcdir;
+    to.mcmcfile = from.mcmcfile;
+    to.treedir = from.treedir;
+    to.treefile = from.treefile;
+    to.fixeddir = from.fixeddir;
+    to.fixedfile = from.fixedfile;
+    to.usefixed = from.usefixed;
+}
+
+void KarvMainWindow::resizeDisplay(int width, int height)
+{
+    display->wholeWidth = width;
+    display->wholeHeight = height;
+    display->SetMinSize(wxSize(width, height));
+    display->SetSize(wxSize(width, height));
+    displayArea->SetScrollbars(scrollUnit, scrollUnit, width / scrollUnit, height / scrollUnit, 0, 0);
+    display->layout(false);
+    if (displayEnabled)
+        Refresh(true);
+}
+
+void KarvMainWindow::redraw(bool relayout)
+{
+    if (relayout)
+        display->layout(false);
+    if (displayEnabled)
+        Refresh(true);
+}
+
+void KarvMainWindow::switchDisplay(bool on)
+{
+    displayEnabled = on;
+    displayCheck->SetValue(on);
+    if (on)
+        applySettings(true);
+    else
+        display->Hide();
+}
+
+void KarvMainWindow::applySettings(bool show)
+{
+    display->Hide();
+    resizeDisplay(display->wholeWidth, display->wholeHeight);
+    display->layout(false);
+
+    enterScaleWidth();
+    enterScaleBarSize();
+    enterScaleTextSize();
+    enterScaleFormat();
+    enterScaleMin();
+    enterScaleMax();
+    display->layout(false);
+
+    enterFontSize();
+    enterLabelXSize();
+    enterLabelYSize();
+    display->layout(false);
+
+    enterWholeXSize();
+    enterWholeYSize();
+    enterTreePenWidth();
+    enterTreeXSize();
+    enterTreeYSize();
+    display->layout(false);
+
+    enterClassificationSize();
+    display->updateGrid();
+
+    if (show) {
+        display->Show();
+        resizeDisplay(display->wholeWidth, display->wholeHeight);
+    }
+}
+
+void KarvMainWindow::newSession()
+{
+    const bool wasEnabled = displayEnabled;
+    switchDisplay(false);
+    secondDatasetSeeded = false;
+
+    showXtreeCheck->SetValue(false);
+    display->leftTree->Hide();
+    redraw(true);
+    showYtreeCheck->SetValue(false);
+    display->topTree->Hide();
+    redraw(true);
+    showXlabCheck->SetValue(false);
+    display->leftLabels->Hide();
+    redraw(true);
+    showYlabCheck->SetValue(false);
+    display->topLabels->Hide();
+    redraw(true);
+
+    const bool alternative = altDiagonalItem->IsChecked();
+    viewRawItem->Enable(false);
+    if (alternative)
+        secondRawItem->Enable(false);
+    viewAggregatedItem->Enable(false);
+    viewAggregatedAltItem->Enable(false);
+    if (alternative)
+        secondAggregatedItem->Enable(false);
+    viewPairwiseItem->Enable(false);
+    if (alternative)
+        secondPairwiseItem->Enable(false);
+
+    DisplaySettings& s = *display->settings;
+    s.classificationColours.clear();
+    s.colourOrder = nullptr;
+    s.mainView = 101;
+    display->updateGrid();
+
+    for (InputData* d : {primaryData, secondaryData}) {
+        d->clearTree();
+        d->pairwiseCoincidence.clear();
+        d->copyData.reset();
+        d->indnames.clear();
+        // Plots must never show a sample of the previous session.
+        d->clearTraces();
+    }
+    primaryData->classificationlabels.clear();
+    primaryData->classificationindex.clear();
+
+    switchDisplay(wasEnabled);
+    menuBar->EnableTop(mainids::kSecondViewMenuPosition, true);
+}

@@ -1,0 +1,227 @@
+// The View and Second View menus: what each command ticks, enables and
+// sets in the display settings, the menus after loads, the two message
+// boxes and the image export.
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/filedlg.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include "display_test_data.h"
+#include "heatmap.h"
+#include "main_window_ids.h"
+#include "main_window_test.h"
+
+namespace {
+
+using namespace mainwindowtest;
+using namespace mainids;
+
+// The state of the View and Second View items as one text: per item "-"
+// disabled or "e" enabled, then "x" ticked or "." not; "|" before the
+// Second View items, and "off" when that menu is disabled.
+std::string menuState(KarvMainWindow* w)
+{
+    auto one = [](wxMenuItem* item) {
+        return std::string(item->IsEnabled() ? "e" : "-") + (item->IsChecked() ? "x" : ".");
+    };
+    std::string s = one(w->viewRawItem) + one(w->viewAggregatedItem) + one(w->viewAggregatedAltItem) +
+                    one(w->viewPairwiseItem) + "|" + one(w->altDiagonalItem) + one(w->useSecondDatasetItem) +
+                    one(w->secondRawItem) + one(w->secondAggregatedItem) + one(w->secondPairwiseItem);
+    if (!w->menuBar->IsEnabledTop(kSecondViewMenuPosition))
+        s += " off";
+    return s;
+}
+
+class MainWindowViews : public MainWindowTest {
+  protected:
+    std::string state() { return menuState(window); }
+};
+
+TEST_F(MainWindowViews, LoadsEnableAndTickTheirViews)
+{
+    EXPECT_EQ(state(), "-.-.-.-.|e.e.-.-.-.");
+    window->viewLoaded(101);
+    EXPECT_EQ(state(), "ex-.-.-.|e.e.-.-.-.");
+    EXPECT_EQ(settings().mainView, 101);
+    window->viewLoaded(102);
+    EXPECT_EQ(state(), "e.-.-.ex|e.e.-.-.-.");
+    EXPECT_EQ(settings().mainView, 102);
+    window->viewLoaded(103);
+    EXPECT_EQ(state(), "e.exe.e.|e.e.-.-.-.");
+    EXPECT_EQ(settings().mainView, 103);
+}
+
+TEST_F(MainWindowViews, LoadsWithTheAlternativeDiagonalEnableTheSecondItemToo)
+{
+    choose(window, kAltDiagonal);
+    window->viewLoaded(101);
+    EXPECT_EQ(state(), "ex-.-.-.|exe.e.-.-.");
+    window->viewLoaded(103);
+    EXPECT_EQ(state(), "e.exe.-.|exe.e.e.-.");
+}
+
+TEST_F(MainWindowViews, MainViewItemsTickThemselvesAloneAndSetTheView)
+{
+    window->viewLoaded(101);
+    window->viewLoaded(102);
+    window->viewLoaded(103);
+    const struct {
+        int id;
+        int view;
+        const char* state;
+    } cases[] = {
+        {kViewRaw, 101, "exe.e.e.|e.e.-.-.-."},
+        {kViewRaw, 101, "exe.e.e.|e.e.-.-.-."}, // chosen again: stays ticked
+        {kViewPairwise, 102, "e.e.e.ex|e.e.-.-.-."},
+        {kViewAggregated, 103, "e.exe.e.|e.e.-.-.-."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        choose(window, c.id);
+        EXPECT_EQ(state(), c.state);
+        EXPECT_EQ(settings().mainView, c.view);
+    }
+}
+
+TEST_F(MainWindowViews, AlternativeViewTurnsTheSecondViewOffUntilAnotherViewIsChosen)
+{
+    window->viewLoaded(101);
+    window->viewLoaded(103);
+    choose(window, kAltDiagonal);
+    EXPECT_EQ(state(), "e.exe.-.|exe.e.e.-.");
+    choose(window, kSecondRaw);
+    EXPECT_EQ(settings().secondView, 101);
+
+    choose(window, kViewAggregatedAlt);
+    // Second View items whose View item is enabled are disabled; the one of
+    // the pairwise view, whose View item is disabled, keeps its state.
+    EXPECT_EQ(state(), "e.e.ex-.|e.e.-x-.-. off");
+    EXPECT_EQ(settings().mainView, 104);
+    EXPECT_EQ(settings().secondView, 100);
+    EXPECT_TRUE(settings().usePopLabels);
+    EXPECT_TRUE(window->usePopLabelsCheck->GetValue());
+
+    choose(window, kViewRaw);
+    EXPECT_EQ(state(), "exe.e.-.|e.e.-x-.-.");
+    EXPECT_EQ(settings().secondView, 100);
+    EXPECT_EQ(settings().mainView, 101);
+}
+
+TEST_F(MainWindowViews, AlternativeDiagonalEnablesOnlyItemsOfEnabledViews)
+{
+    choose(window, kAltDiagonal);
+    EXPECT_EQ(state(), "-.-.-.-.|exe.-.-.-.");
+    EXPECT_EQ(settings().secondView, 100);
+
+    window->viewLoaded(102);
+    choose(window, kSecondPairwise);
+    EXPECT_EQ(settings().secondView, 102);
+    EXPECT_EQ(state(), "-.-.-.ex|exe.-.-.ex");
+    choose(window, kAltDiagonal);
+    EXPECT_EQ(state(), "-.-.-.ex|e.e.-.-.-x");
+    EXPECT_EQ(settings().secondView, 100);
+}
+
+TEST_F(MainWindowViews, SecondViewItemsTickThemselvesAloneAndLeaveTheSwitchesAlone)
+{
+    window->viewLoaded(101);
+    window->viewLoaded(102);
+    window->viewLoaded(103);
+    choose(window, kAltDiagonal);
+    const struct {
+        int id;
+        int view;
+        const char* state;
+    } cases[] = {
+        {kSecondRaw, 101, "e.exe.e.|exe.exe.e."},
+        {kSecondAggregated, 103, "e.exe.e.|exe.e.exe."},
+        {kSecondPairwise, 102, "e.exe.e.|exe.e.e.ex"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        choose(window, c.id);
+        EXPECT_EQ(state(), c.state);
+        EXPECT_EQ(settings().secondView, c.view);
+    }
+}
+
+TEST_F(MainWindowViews, UseSecondDatasetEnablesTheItemsOfTheDataItHolds)
+{
+    // Copy data and an MCMC sample, but no tree.
+    displaytest::DataSetFiles files = displaytest::sixInThree();
+    files.pops.clear();
+    displaytest::load(second(), files);
+    second().pairwiseCoincidence.assign(6, std::vector<double>(6, 0.5));
+    settings().secondView = 101;
+
+    choose(window, kUseSecondDataset);
+    EXPECT_TRUE(settings().usesecondata);
+    EXPECT_EQ(state(), "-.-.-.-.|e.exe.-.e.");
+    choose(window, kUseSecondDataset);
+    EXPECT_FALSE(settings().usesecondata);
+    EXPECT_EQ(state(), "-.-.-.-.|e.e.-.-.-.");
+    EXPECT_EQ(settings().secondView, 101);
+}
+
+TEST_F(MainWindowViews, RenamePopulationsWithoutATreeSaysSo)
+{
+    wxTEST_DIALOG(choose(window, kRenamePopulations),
+                  wxExpectModal<wxMessageDialog>(wxOK).Describe(
+                      "No populations found.  You need to generate or load a valid tree file first."));
+}
+
+TEST_F(MainWindowViews, PcaWithoutDataSaysSo)
+{
+    wxTEST_DIALOG(choose(window, kPca), wxExpectModal<wxMessageDialog>(wxOK).Describe(
+                                            "Cannot plot PCA data without first loading some data."));
+}
+
+TEST_F(MainWindowViews, ExportAppliesTheBoxesAndWritesTheDisplay)
+{
+    displaytest::load(first(), displaytest::sixInThree());
+    window->viewLoaded(101);
+    window->switchDisplay(true);
+    // Typed but never entered: the export applies it first.
+    window->wholeXsizeText->ChangeValue("400");
+    window->wholeYsizeText->ChangeValue("300");
+    const std::string path = doctest::testFile("export.png");
+    std::remove(path.c_str());
+    ::testing::internal::CaptureStdout();
+    wxTEST_DIALOG(choose(window, kExportImage), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)));
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("export.png:png"), std::string::npos) << out;
+
+    EXPECT_EQ(window->display->wholeWidth, 400);
+    EXPECT_EQ(window->display->wholeHeight, 300);
+    wxImage image;
+    ASSERT_TRUE(image.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(image.GetWidth(), 400);
+    EXPECT_EQ(image.GetHeight(), 300);
+    // The heat map's first cell is not white: the data were drawn.
+    const wxPoint origin = window->display->heatmap->GetPosition();
+    const int x = origin.x + settings().xBounds[1] + 1;
+    const int y = origin.y + settings().yBounds[0] + 1;
+    const bool white = image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 255;
+    EXPECT_FALSE(white);
+}
+
+TEST_F(MainWindowViews, CancelledExportChangesNothing)
+{
+    window->wholeXsizeText->ChangeValue("400");
+    wxTEST_DIALOG(choose(window, kExportImage), wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
+    EXPECT_EQ(window->display->wholeWidth, 1000);
+}
+
+TEST_F(MainWindowViews, QuitClosesTheWindow)
+{
+    choose(window, wxID_EXIT);
+    EXPECT_TRUE(window->IsBeingDeleted() || !window->IsShown());
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+// How the side panel reads its boxes: leading integers, leading numbers,
+// whole-text scale bounds and the lowest accepted values.
+#include "side_panel_rules.h"
+
+#include <climits>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace sidepanel;
+
+TEST(SidePanelRules, IntegersAreTheLeadingDecimalDigits)
+{
+    const struct {
+        const char* text;
+        int value;
+    } cases[] = {
+        {"1200", 1200},
+        {"1200px", 1200},
+        {"  42", 42},
+        {"+7", 7},
+        {"-3", -3},
+        {"abc", 0},
+        {"", 0},
+        {"- 3", 0},
+        {"0x10", 0},
+        {"3.7", 3},
+        {"0.5", 0},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
+        {"12abc", 12},
+        {"\t5", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(readInt(c.text), c.value);
+    }
+}
+
+TEST(SidePanelRules, NumbersAreTheLeadingDecimalNumber)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"-0.9", -0.9}, {"2.50", 2.5}, {" 12px", 12.0}, {"1e2x", 100.0}, {"abc", 0.0},
+        {"", 0.0},      {"inf", 0.0},  {"nan", 0.0},    {"0x1p3", 0.0},  {".5", 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_DOUBLE_EQ(readNumber(c.text), c.value);
+    }
+}
+
+TEST(SidePanelRules, ScaleBoundsTakeTheWholeTextOrMeanAutomatic)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"0.5", 0.5}, {" 3", 3.0},   {"-1", -1.0},  {"12abc", -1.0}, {"abc", -1.0},
+        {"", -1.0},   {"inf", -1.0}, {"nan", -1.0}, {"1e3", 1000.0}, {"3 ", -1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_DOUBLE_EQ(readScaleBound(c.text), c.value);
+    }
+}
+
+TEST(SidePanelRules, ValuesBelowTheLowestAreRefused)
+{
+    EXPECT_EQ(acceptInt("0", 1), std::nullopt);
+    EXPECT_EQ(acceptInt("abc", 1), std::nullopt);
+    EXPECT_EQ(acceptInt("0", 0), std::optional<int>(0));
+    EXPECT_EQ(acceptInt("-1", 0), std::nullopt);
+    EXPECT_EQ(acceptInt("1200px", 1), std::optional<int>(1200));
+
+    EXPECT_EQ(acceptPopSizeScale("-0.5"), std::nullopt);
+    EXPECT_EQ(acceptPopSizeScale("0"), std::optional<double>(0.0));
+    EXPECT_EQ(acceptPopSizeScale("2.50"), std::optional<double>(2.5));
+}
+
+TEST(SidePanelRules, BoxesShowValuesAsPrintfWould)
+{
+    EXPECT_EQ(formatInt(1000), "1000");
+    EXPECT_EQ(formatInt(-7), "-7");
+    EXPECT_EQ(formatNumber(2.5), "2.5");
+    EXPECT_EQ(formatNumber(-0.9), "-0.9");
+    EXPECT_EQ(formatNumber(1.0), "1");
+    EXPECT_EQ(formatNumber(1e20), "1e+20");
+}
+
+} // namespace
