@@ -2,7 +2,7 @@
 # needs that is missing, then configures and builds the main tree in build/.
 
 KARV_PACKAGES=(cmake make g++ clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-    libgsl-dev libeigen3-dev libwxgtk3.2-dev xvfb xauth)
+    libgsl-dev libeigen3-dev libwxgtk3.2-dev xvfb xauth x11-utils)
 
 karv_install_packages() {
     local missing=()

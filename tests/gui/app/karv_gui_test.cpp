@@ -1,17 +1,243 @@
+// Start-up: the command line as a table, run in this process through the
+// application object's start-up step, and the program itself started on a
+// private X server for what only a real run shows (help ends it without a
+// window; a normal start shows the main window and nothing else).
 #include "karv_gui.h"
 
-#include <gtest/gtest.h>
-#include <wx/frame.h>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+
+#include "console_capture.h"
+#include "input_data.h"
+#include "karv_display.h"
 #include "karv_main_window.h"
 
-TEST(KarvGuiWindow, OpensTheMainFrameTitledKarvexGui)
-{
+namespace {
+
+// Runs the start-up step on `args` (the program name is added).
+class StartUp {
+  public:
+    explicit StartUp(const std::vector<std::string>& args)
+    {
+        texts_.push_back("karvgui");
+        texts_.insert(texts_.end(), args.begin(), args.end());
+        for (std::string& t : texts_)
+            pointers_.push_back(t.data());
+        pointers_.push_back(nullptr);
+        app.argc = static_cast<int>(texts_.size());
+        app.argv.Init(app.argc, pointers_.data());
+        testsupport::ConsoleCapture console;
+        started = app.OnInit();
+        out = console.outText();
+        err = console.errText();
+    }
+    ~StartUp() { delete app.mainWindow(); }
+
     KarvGui app;
-    ASSERT_TRUE(app.OnInit());
-    wxFrame* frame = app.mainWindow();
-    ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->GetTitle().utf8_string(), "Karvex GUI");
-    EXPECT_TRUE(frame->IsShown());
-    frame->Destroy();
+    bool started = false;
+    std::string out;
+    std::string err;
+
+  private:
+    std::vector<std::string> texts_;
+    std::vector<char*> pointers_;
+};
+
+// Standard output without the random-number generator's seed lines, which
+// every new document prints.
+std::string startUpLines(const std::string& out)
+{
+    std::istringstream in(out);
+    std::string line, kept;
+    while (std::getline(in, line)) {
+        if (line.rfind("Using specified seed", 0) != 0)
+            kept += line + "\n";
+    }
+    return kept;
 }
+
+TEST(KarvGuiStartUp, WithoutArgumentsShowsTheMainWindowWithTheDisplayOn)
+{
+    StartUp s({});
+    ASSERT_TRUE(s.started);
+    KarvMainWindow* w = s.app.mainWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetTitle().utf8_string(), "Karvex GUI");
+    EXPECT_TRUE(w->IsShown());
+    EXPECT_TRUE(w->displayEnabled);
+    EXPECT_TRUE(w->displayCheck->GetValue());
+    EXPECT_TRUE(w->display->IsShown());
+    EXPECT_EQ(startUpLines(s.out), "");
+}
+
+TEST(KarvGuiStartUp, CommandLineTable)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string lines;    // standard output, seed lines left out
+        bool display;         // switched on at start-up
+        std::string settings; // the session file to load
+        std::string copy, fixed, mcmc, tree;
+    };
+    const std::vector<Case> cases = {
+        {"disable output", {"-d"}, "Initially disabling graphical output\n", false, "", "", "", "", ""},
+        {"long disable",
+         {"--disableoutput"},
+         "Initially disabling graphical output\n",
+         false,
+         "",
+         "",
+         "",
+         "",
+         ""},
+        {"file names",
+         {"-c", "runs/d.csv", "-F", "g.super", "-m", "/x/m.xml", "-t", "t.xml"},
+         "",
+         true,
+         "",
+         "runs|d.csv",
+         "|g.super",
+         "/x|m.xml",
+         "|t.xml"},
+        {"session keeps its folder",
+         {"-f", "dir/s.xml"},
+         "Will try to load file dir/s.xml\n",
+         true,
+         "dir/s.xml",
+         "",
+         "",
+         "",
+         ""},
+        {"plain parameter wins",
+         {"-f", "a.xml", "b.xml"},
+         "Will try to load file b.xml\n",
+         true,
+         "b.xml",
+         "",
+         "",
+         "",
+         ""},
+        {"plain parameter alone",
+         {"sessions/c.xml"},
+         "Will try to load file sessions/c.xml\n",
+         true,
+         "sessions/c.xml",
+         "",
+         "",
+         "",
+         ""},
+        {"unknown option goes on",
+         {"--bogus", "-d"},
+         "Initially disabling graphical output\n",
+         false,
+         "",
+         "",
+         "",
+         "",
+         ""},
+    };
+    auto pair = [](const wxString& dir, const wxString& name) {
+        return name.empty() && dir.empty() ? std::string() : dir.utf8_string() + "|" + name.utf8_string();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartUp s(c.args);
+        ASSERT_TRUE(s.started);
+        KarvMainWindow* w = s.app.mainWindow();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(startUpLines(s.out), c.lines);
+        EXPECT_EQ(w->displayEnabled, c.display);
+        EXPECT_EQ(w->displayCheck->GetValue(), c.display);
+        EXPECT_EQ(s.app.commandLine().settingsFile.utf8_string(), c.settings);
+        const InputData& d = *w->primaryData;
+        EXPECT_EQ(pair(d.copydir, d.copyfile), c.copy);
+        EXPECT_EQ(pair(d.fixeddir, d.fixedfile), c.fixed);
+        EXPECT_EQ(d.usefixed, !c.fixed.empty());
+        EXPECT_EQ(pair(d.mcmcdir, d.mcmcfile), c.mcmc);
+        EXPECT_EQ(pair(d.treedir, d.treefile), c.tree);
+        // Names only: nothing is read.
+        EXPECT_EQ(d.copyData, nullptr);
+        EXPECT_TRUE(w->IsShown());
+    }
+}
+
+TEST(KarvGuiStartUp, HelpEndsStartUpWithoutAWindow)
+{
+    StartUp s({"-d", "-h"});
+    EXPECT_FALSE(s.started);
+    EXPECT_EQ(s.app.mainWindow(), nullptr);
+}
+
+// The program run as a process.
+struct Probe {
+    std::string out, err, status;
+    std::vector<std::string> windows;
+};
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Probe runProgram(const std::string& name, const std::string& args, const std::string& environment = "")
+{
+    const std::string dir = std::string("probe-") + name;
+    const std::string command = environment +
+                                " " KARV_SOURCE_DIR "/tests/gui/app/start_probe.sh " KARV_BINARY_DIR
+                                "/gui/app/karvgui " +
+                                dir + " " + args;
+    const int rc = std::system(command.c_str());
+    EXPECT_EQ(rc, 0) << command;
+    Probe p;
+    p.out = readAll(dir + "/stdout");
+    p.err = readAll(dir + "/stderr");
+    p.status = readAll(dir + "/status");
+    std::istringstream names(readAll(dir + "/windows"));
+    std::string line;
+    while (std::getline(names, line))
+        p.windows.push_back(line);
+    return p;
+}
+
+int countOf(const std::vector<std::string>& names, const std::string& name)
+{
+    int n = 0;
+    for (const std::string& s : names)
+        n += s == name;
+    return n;
+}
+
+TEST(KarvGuiProgram, HelpPrintsTheUsageAndEndsWithoutAWindow)
+{
+    const Probe p = runProgram("help", "-h");
+    EXPECT_NE(p.status, "running\n");
+    EXPECT_NE(p.err.find("displays help on the command line parameters"), std::string::npos) << p.err;
+    EXPECT_NE(p.err.find("Load a Karvex settings file"), std::string::npos) << p.err;
+    EXPECT_EQ(countOf(p.windows, "Karvex GUI"), 0);
+}
+
+TEST(KarvGuiProgram, StartsWithTheMainWindowAndNoPopupWithoutAnIcon)
+{
+    // A data folder without any of the program's files.
+    const Probe p = runProgram("noicon", "-d -f dir/s.xml", "KARVGUI_DATA_DIR=" KARV_BINARY_DIR);
+    EXPECT_EQ(p.status, "running\n");
+    EXPECT_EQ(countOf(p.windows, "Karvex GUI"), 1);
+    // The toolkit names its own helper windows after the program; any other
+    // named window would be a popup.
+    for (const std::string& name : p.windows)
+        EXPECT_TRUE(name == "Karvex GUI" || name == "karvgui") << name;
+    EXPECT_EQ(startUpLines(p.out), "Initially disabling graphical output\nWill try to load file dir/s.xml\n");
+    EXPECT_EQ(p.err, "");
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Starts the program on a private X server and records what a user would
+# see: its console output, its exit status when it ends by itself, and the
+# names of the windows it shows.
+#   start_probe.sh <program> <out-dir> [arguments...]
+# Writes <out-dir>/stdout, stderr, status ("running" when it was still up
+# after showing its main window, else its exit code) and windows (one
+# window name per line).
+set -u
+program=$1
+out=$2
+shift 2
+mkdir -p "$out"
+rm -f "$out"/stdout "$out"/stderr "$out"/status "$out"/windows "$out"/display
+
+# -displayfd lets the server choose a free display: no race with other
+# servers of a parallel test run.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" 2>/dev/null &
+server=$!
+for _ in $(seq 100); do
+    [ -s "$out/display" ] && break
+    sleep 0.05
+done
+export DISPLAY=":$(head -n1 "$out/display")"
+
+"$program" "$@" >"$out/stdout" 2>"$out/stderr" &
+app=$!
+shown=no
+for _ in $(seq 200); do
+    if ! kill -0 "$app" 2>/dev/null; then
+        break
+    fi
+    if xwininfo -root -tree 2>/dev/null | grep -q '"Karvex GUI"'; then
+        shown=yes
+        # Let anything that would pop up at start-up appear.
+        sleep 1
+        break
+    fi
+    sleep 0.05
+done
+xwininfo -root -tree 2>/dev/null | sed -n 's/^ *0x[0-9a-f]* "\([^"]*\)".*/\1/p' >"$out/windows"
+if kill -0 "$app" 2>/dev/null; then
+    echo running >"$out/status"
+    kill "$app"
+    wait "$app" 2>/dev/null
+else
+    wait "$app"
+    echo $? >"$out/status"
+fi
+kill "$server" 2>/dev/null
+wait "$server" 2>/dev/null
+[ "$shown" = yes ] || [ "$(cat "$out/status")" != running ]
