@@ -15,7 +15,7 @@ class wxTopLevelWindow;
 wxString programDataDir();
 // The full path of `name` inside the program data folder.
 wxString programDataFile(const wxString& name);
-// Sets the program icon ("karvgui.ico") on `window` when the file exists
-// and loads; otherwise the window keeps the toolkit's default. Never shows
-// an error. True when the icon was set.
+// Sets the program icon ("karvgui.ico", every size it holds) on `window`
+// when the file exists, is whole and loads; otherwise the window keeps the
+// toolkit's default. Never shows an error. True when the icon was set.
 bool setProgramIcon(wxTopLevelWindow* window);
