@@ -133,8 +133,10 @@ TEST(KarvGuiStartUp, CommandLineTable)
          "",
          "",
          ""},
-        {"unknown option goes on",
-         {"--bogus", "-d"},
+        // A malformed line: start-up goes on with what the parser found
+        // before the fault.
+        {"unknown option after",
+         {"-d", "--bogus"},
          "Initially disabling graphical output\n",
          false,
          "",
@@ -142,6 +144,7 @@ TEST(KarvGuiStartUp, CommandLineTable)
          "",
          "",
          ""},
+        {"unknown option before", {"--bogus", "-d"}, "", true, "", "", "", "", ""},
     };
     auto pair = [](const wxString& dir, const wxString& name) {
         return name.empty() && dir.empty() ? std::string() : dir.utf8_string() + "|" + name.utf8_string();
