@@ -22,6 +22,7 @@
 #include <wx/pen.h>
 
 #include "bench_support.h"
+#include "bench_window_support.h"
 #include "display_settings.h"
 #include "heatmap.h"
 #include "heatmap_cells.h"
@@ -34,16 +35,6 @@
 
 namespace {
 
-// A comb of the given leaves, ((a,b),c),..., without a length of its own.
-std::string comb(const std::vector<std::string>& leaves)
-{
-    std::string text = leaves.front();
-    for (std::size_t k = 1; k < leaves.size(); ++k) {
-        text = "(" + text + ":1e-05," + leaves[k] + ":1e-05)";
-    }
-    return text;
-}
-
 // A simulated data set of n individuals in 20 planted populations, read
 // into a document with a tree over the planted populations, and a display
 // on it with both trees shown, laid out at 1000 x 900.
@@ -53,42 +44,7 @@ class Session {
         : matrixPath("karv_display_bench_" + std::to_string(n) + ".csv"),
           treePath("karv_display_bench_" + std::to_string(n) + ".tree")
     {
-        bench::QuietConsole quiet;
-        SimParams params;
-        params.individuals = n;
-        params.populations = 20;
-        params.continents = 4;
-        params.seed = static_cast<std::uint64_t>(n);
-        const SimResult sim = simulateCopyMatrix(params);
-        writeMatrixFile(sim, matrixPath);
-        doc.copyfile = matrixPath;
-        if (!doc.readCopyData()) {
-            throw std::runtime_error("cannot read the simulated data");
-        }
-        std::vector<std::vector<std::string>> members(20);
-        for (std::size_t i = 0; i < sim.names.size(); ++i) {
-            members[static_cast<std::size_t>(sim.population[i])].push_back(sim.names[i]);
-        }
-        std::string pops;
-        std::string newick;
-        for (const std::vector<std::string>& m : members) {
-            std::string group = "(" + m.front();
-            for (std::size_t k = 1; k < m.size(); ++k) {
-                group += "," + m[k];
-            }
-            pops += group + ")";
-            newick = newick.empty() ? comb(m) : "(" + newick + ":1," + comb(m) + ":1)";
-        }
-        std::FILE* tree = std::fopen(treePath.c_str(), "w");
-        if (!tree) {
-            throw std::runtime_error("cannot write the tree");
-        }
-        std::fprintf(tree, "<Iteration>\n<Pop>%s</Pop>\n</Iteration>\n<Tree>%s;</Tree>\n", pops.c_str(),
-                     newick.c_str());
-        std::fclose(tree);
-        if (!doc.readTree(treePath)) {
-            throw std::runtime_error("cannot read the tree");
-        }
+        bench::loadSimulatedWithTree(doc, n, matrixPath, treePath);
         frame = new wxFrame(nullptr, wxID_ANY, "display bench");
         display = new KarvDisplay(&doc, &second, frame, wxID_ANY);
         display->leftTree->Show();
@@ -250,23 +206,5 @@ BENCHMARK(BM_SavePng)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new wxApp());
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) {
-        std::cerr << "cannot start the toolkit (no display? run under xvfb-run)" << std::endl;
-        return 1;
-    }
-    std::setlocale(LC_NUMERIC, "C");
-    wxTheApp->CallOnInit();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        wxEntryCleanup();
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    sessions().clear();
-    wxEntryCleanup();
-    return 0;
+    return bench::runWindowBenchmarks(argc, argv, [] { sessions().clear(); });
 }

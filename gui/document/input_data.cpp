@@ -30,11 +30,18 @@ struct DisplayMatrix {
     std::vector<double> rowMin;
     std::vector<double> rowMax;
 
-    explicit DisplayMatrix(std::size_t n)
-        : colMin(n, kRangeMinStart), colMax(n, kRangeMaxStart), rowMin(n, kRangeMinStart),
-          rowMax(n, kRangeMaxStart)
+    // n x n cells, written over the storage of `reuse` where it has some:
+    // a rebuild of a matrix of the same size allocates nothing, which at
+    // thousands of rows saves far more than the arithmetic costs. Every
+    // cell must then be written by the builder.
+    DisplayMatrix(std::size_t n, std::vector<std::vector<double>>&& reuse)
+        : cells(std::move(reuse)), colMin(n, kRangeMinStart), colMax(n, kRangeMaxStart),
+          rowMin(n, kRangeMinStart), rowMax(n, kRangeMaxStart)
     {
-        cells.reserve(n);
+        cells.resize(n);
+        for (std::vector<double>& row : cells) {
+            row.resize(n);
+        }
     }
 };
 
@@ -139,18 +146,23 @@ std::vector<bool> rowFlags(const Data& data)
     return flags;
 }
 
-DisplayMatrix buildIndMatrix(const Data& data, double lo, double hi)
+// The individual display matrix of `data`, built over the storage of
+// `reuse` (see DisplayMatrix). The data are checked before `reuse` is
+// touched, so a failure leaves it as it was.
+DisplayMatrix buildIndMatrix(const Data& data, double lo, double hi, std::vector<std::vector<double>>& reuse)
 {
     const std::vector<std::vector<double>>& x = data.copyMatrix;
     const std::size_t n = x.size();
-    const std::vector<int> counts = rowCounts(data);
-    const std::vector<bool> flags = rowFlags(data);
-    DisplayMatrix m(n);
     for (std::size_t i = 0; i < n; ++i) {
         if (x[i].size() != n) {
             throw TextError("Copy matrix is not square");
         }
-        std::vector<double> row(n, 0.0);
+    }
+    const std::vector<int> counts = rowCounts(data);
+    const std::vector<bool> flags = rowFlags(data);
+    DisplayMatrix m(n, std::move(reuse));
+    for (std::size_t i = 0; i < n; ++i) {
+        std::vector<double>& row = m.cells[i];
         const double ci = counts[i];
         for (std::size_t j = 0; j < n; ++j) {
             if (i == j) {
@@ -163,7 +175,6 @@ DisplayMatrix buildIndMatrix(const Data& data, double lo, double hi)
                 widen(row[j], m.rowMax[i], m.rowMin[i]);
             }
         }
-        m.cells.push_back(std::move(row));
     }
     rescaleContinents(m, counts, lo, hi);
     return m;
@@ -226,7 +237,8 @@ bool InputData::readCopyData()
             order[static_cast<std::size_t>(i)] = i;
             names.push_back(wxString::FromUTF8(data->getName(i)));
         }
-        DisplayMatrix ind = buildIndMatrix(*data, -1.0, -1.0);
+        std::vector<std::vector<double>> fresh;
+        DisplayMatrix ind = buildIndMatrix(*data, -1.0, -1.0, fresh);
 
         if (tree || state) {
             clearTreeAndPopulations();
@@ -251,7 +263,7 @@ void InputData::makeIndMatrix(double lo, double hi)
     if (!copyData) {
         return;
     }
-    DisplayMatrix ind = buildIndMatrix(*copyData, lo, hi);
+    DisplayMatrix ind = buildIndMatrix(*copyData, lo, hi, indMatrix);
     indMatrix = std::move(ind.cells);
     indColMin = std::move(ind.colMin);
     indColMax = std::move(ind.colMax);
@@ -288,12 +300,12 @@ void InputData::makePopMatrix(double lo, double hi)
     }
     const std::vector<int>& pop = state->indPop();
 
-    DisplayMatrix m(static_cast<std::size_t>(n));
+    DisplayMatrix m(static_cast<std::size_t>(n), std::move(popMatrix));
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
         const std::size_t popI = static_cast<std::size_t>(pop[i]);
         const std::vector<double>& averages = popAverages[popI];
         const bool rowPlain = plain[popI] != 0;
-        std::vector<double> row(static_cast<std::size_t>(n));
+        std::vector<double>& row = m.cells[i];
         for (std::size_t j = 0; j < static_cast<std::size_t>(n); ++j) {
             row[j] = averages[static_cast<std::size_t>(pop[j])];
             if (i == j || (flags[i] && flags[j])) {
@@ -306,7 +318,6 @@ void InputData::makePopMatrix(double lo, double hi)
                 widen(row[j], m.rowMax[i], m.rowMin[i]);
             }
         }
-        m.cells.push_back(std::move(row));
     }
     rescaleContinents(m, counts, lo, hi);
     popMatrix = std::move(m.cells);

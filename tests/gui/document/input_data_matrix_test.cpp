@@ -309,4 +309,39 @@ TEST(InputDataPopMatrix, ExpandsPopulationAveragesAndStretchesSuperIndividuals)
     expectVectorNear(doc.popRowMax, {2, 6, 6, 12}, "row maxima");
 }
 
+// A rebuild writes over the storage of the matrix it replaces: whatever
+// that storage held (other bounds, stale cells), the result equals a build
+// from scratch.
+TEST(InputDataDisplayMatrices, ARebuildOverOldCellsEqualsAFreshBuild)
+{
+    auto freshDoc = [] {
+        auto doc = std::make_unique<InputData>();
+        doc->copyData = std::make_unique<Data>(
+            Matrix{{0, 1, 1, 1, 1}, {1, 0, 1, 1, 1}, {1, 1, 0, 1, 1}, {1, 1, 1, 0, 1}, {1, 1, 1, 1, 0}},
+            std::vector<std::string>{"A", "B", "C", "G1", "G2"});
+        doc->copyData->mergeSuperIndividual("G", {3, 4});
+        installRunModelState(*doc, "(A)(B,C)(G)");
+        doc->popAverages = {{0, 2, 4}, {6, 1, 8}, {10, 12, 3}};
+        return doc;
+    };
+    std::unique_ptr<InputData> reused = freshDoc();
+    reused->makeIndMatrix(0.5, 9);
+    reused->makePopMatrix(0.5, 9);
+    for (std::vector<double>& row : reused->indMatrix)
+        row.assign(row.size(), -7.0);
+    reused->popMatrix.back().assign(reused->popMatrix.back().size(), 99.0);
+    reused->makeIndMatrix(-1, 3);
+    reused->makePopMatrix(-1, 3);
+
+    std::unique_ptr<InputData> fresh = freshDoc();
+    fresh->makeIndMatrix(-1, 3);
+    fresh->makePopMatrix(-1, 3);
+    EXPECT_EQ(reused->indMatrix, fresh->indMatrix);
+    EXPECT_EQ(reused->indColMin, fresh->indColMin);
+    EXPECT_EQ(reused->indRowMax, fresh->indRowMax);
+    EXPECT_EQ(reused->popMatrix, fresh->popMatrix);
+    EXPECT_EQ(reused->popColMax, fresh->popColMax);
+    EXPECT_EQ(reused->popRowMin, fresh->popRowMin);
+}
+
 } // namespace
