@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "input_data.h"
 #include "karv_display.h"
 #include "karv_main_window.h"
+#include "text_error.h"
 
 namespace {
 
@@ -176,6 +179,30 @@ TEST(KarvGuiStartUp, HelpEndsStartUpWithoutAWindow)
     StartUp s({"-d", "-h"});
     EXPECT_FALSE(s.started);
     EXPECT_EQ(s.app.mainWindow(), nullptr);
+}
+
+TEST(KarvGuiStartUp, AFailureNoHandlerCaughtIsPrintedAndTheProgramGoesOn)
+{
+    KarvGui app;
+    const struct {
+        std::function<void()> raise;
+        std::string line;
+    } cases[] = {
+        {[] { throw TextError("Data error"); }, "Data error\n"},
+        {[] { throw std::out_of_range("row 9"); }, "row 9\n"},
+        {[] { throw 3; }, "Unknown error\n"},
+    };
+    for (const auto& c : cases) {
+        testsupport::ConsoleCapture console;
+        bool goesOn = false;
+        try {
+            c.raise();
+        } catch (...) {
+            goesOn = app.OnExceptionInMainLoop();
+        }
+        EXPECT_TRUE(goesOn);
+        EXPECT_EQ(console.errText(), c.line);
+    }
 }
 
 // The program run as a process.
