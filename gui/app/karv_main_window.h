@@ -15,6 +15,8 @@
 #include <wx/frame.h>
 #include <wx/string.h>
 
+#include "main_window_link.h"
+
 class DataWindow;
 class InputData;
 class KarvDisplay;
@@ -40,7 +42,7 @@ class wxStaticText;
 class wxTextCtrl;
 class wxWindow;
 
-class KarvMainWindow : public wxFrame {
+class KarvMainWindow : public wxFrame, public MainWindowLink {
   public:
     // Builds the whole frame and returns it hidden, with the display off.
     explicit KarvMainWindow(const wxString& title);
@@ -130,7 +132,7 @@ class KarvMainWindow : public wxFrame {
     void newSession();
     // Reads every text box of the side panel again and applies it as its
     // own Enter would; with show, shows the display at the end.
-    void applySettings(bool show);
+    void applySettings(bool show) override;
     // The display's whole size, its minimum size and the scroll range.
     void resizeDisplay(int width, int height);
     // Optionally lays the display out, then repaints while the display is on.
@@ -140,10 +142,12 @@ class KarvMainWindow : public wxFrame {
     // (a tree also enables "Aggregated (alternative)"), and its Second View
     // item too while the alternative diagonal is on; the view is ticked
     // alone, "&Second View" enabled and the main view code set.
-    void viewLoaded(int view);
+    void viewLoaded(int view) override;
     // The "Display" switch: on applies the settings and shows the display,
     // off hides it.
-    void switchDisplay(bool on);
+    void switchDisplay(bool on) override;
+    bool isDisplayEnabled() const override { return displayEnabled; }
+    wxWindow* linkWindow() override { return this; }
 
   private:
     void buildMenus();
