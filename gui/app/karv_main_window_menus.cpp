@@ -16,6 +16,7 @@
 #include "input_data.h"
 #include "karv_display.h"
 #include "main_window_ids.h"
+#include "scale_chooser.h"
 
 void KarvMainWindow::onNewSession(wxCommandEvent&)
 {
@@ -82,7 +83,10 @@ void KarvMainWindow::onClassifyIndividuals(wxCommandEvent&)
 
 void KarvMainWindow::onChangeColourScale(wxCommandEvent&)
 {
-    // The colour-scale editor opens here once it exists.
+    runGuarded(this, [this] {
+        scaleChooser = new ScaleChooser(display->heatmap, this, wxID_ANY, "Assign Scale Colours");
+        scaleChooser->Show(true);
+    });
 }
 
 void KarvMainWindow::onMcmcTraces(wxCommandEvent&)

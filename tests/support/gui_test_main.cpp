@@ -1,13 +1,20 @@
 // Test entry for window tests: starts the toolkit without an event loop,
 // turns failed toolkit asserts into test failures and sends log messages to
 // standard error, so that no test ever waits on a dialog.
+#include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
+
+#ifdef KARV_TEST_X11
+#include <X11/Xlib.h>
+#endif
 
 namespace {
 
@@ -18,11 +25,36 @@ void failOnAssert(const wxString& file, int line, const wxString& func, const wx
                                           << cond.utf8_string() << " " << msg.utf8_string();
 }
 
+#ifdef KARV_TEST_X11
+// The X server that runs the window tests (xvfb-run) resets itself whenever
+// its last client disconnects and refuses connections while it does so. With
+// test programs starting and ending side by side, one of them can arrive in
+// that moment and find no display. This waits (up to five seconds) for a
+// connection of its own and keeps it open for the whole run, so the server
+// cannot reset while the toolkit connects or works.
+Display* holdDisplay()
+{
+    if (std::getenv("DISPLAY") == nullptr) {
+        return nullptr;
+    }
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (Display* display = XOpenDisplay(nullptr)) {
+            return display;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return nullptr;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+#ifdef KARV_TEST_X11
+    Display* const held = holdDisplay();
+#endif
     wxApp::SetInstance(new wxApp());
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
@@ -36,5 +68,10 @@ int main(int argc, char** argv)
     wxTheApp->CallOnInit();
     const int result = RUN_ALL_TESTS();
     wxEntryCleanup();
+#ifdef KARV_TEST_X11
+    if (held != nullptr) {
+        XCloseDisplay(held);
+    }
+#endif
     return result;
 }

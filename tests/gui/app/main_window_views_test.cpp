@@ -16,6 +16,7 @@
 #include "heatmap.h"
 #include "main_window_ids.h"
 #include "main_window_test.h"
+#include "scale_chooser.h"
 
 namespace {
 
@@ -216,6 +217,20 @@ TEST_F(MainWindowViews, CancelledExportChangesNothing)
     window->wholeXsizeText->ChangeValue("400");
     wxTEST_DIALOG(choose(window, kExportImage), wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
     EXPECT_EQ(window->display->wholeWidth, 1000);
+}
+
+TEST_F(MainWindowViews, ChangeColourScaleOpensAnEditorOnTheHeatmap)
+{
+    choose(window, kChangeColourScale);
+    ScaleChooser* editor = window->scaleChooser;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetTitle().utf8_string(), "Assign Scale Colours");
+    EXPECT_EQ(editor->GetParent(), window);
+    EXPECT_TRUE(editor->IsShown());
+    EXPECT_EQ(editor->heatmap, window->display->heatmap);
+    // Every choice opens another editor.
+    choose(window, kChangeColourScale);
+    EXPECT_NE(window->scaleChooser, editor);
 }
 
 TEST_F(MainWindowViews, QuitClosesTheWindow)
