@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Makes the README's screenshots in docs/screenshots/:
+#   main-window.png  the main window on the example data (examples/), with
+#                    a generated sample and tree, in the aggregated view
+#
+# A developer tool, run by hand after a change to the main window; its
+# output is committed. Builds the karv_screenshots program in build/
+# (configuring build/ first when it has not been) and runs it on a private
+# X server (xvfb-run, package xvfb). There is no window manager there, so
+# the picture has no title bar or window border. Running it again replaces
+# the picture.
+#
+# Usage: tools/make-screenshots.sh [output folder]   (default: docs/screenshots/)
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/.." && pwd)"
+out="${1:-$root/docs/screenshots}"
+build="${KARV_BUILD_DIR:-$root/build}"
+
+if ! command -v xvfb-run >/dev/null 2>&1; then
+    echo "make-screenshots.sh: xvfb-run is missing (Debian: apt-get install xvfb xauth)." >&2
+    exit 1
+fi
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKARV_GUI=ON
+fi
+cmake --build "$build" -j4 --target karv_screenshots
+
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
+# The run writes its sample and tree into a temporary folder of its own;
+# from the build folder, nothing else can land in the source tree.
+cd "$build"
+xvfb-run -a -s "-screen 0 1400x1000x24" "$build/tools/screenshots/karv_screenshots" "$out" "$root/examples"
