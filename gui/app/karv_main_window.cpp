@@ -81,6 +81,10 @@ KarvMainWindow::KarvMainWindow(const wxString& title)
     mainSizer->AddGrowableCol(1, 1);
     sidePanel->SetSizer(sideSizer);
     sideSizer->Fit(sidePanel);
+    // The controls need more room than the panel's first size: the side
+    // area must scroll over all of them, or the last ones cannot be reached.
+    sidePanel->SetMinSize(sidePanel->GetSize());
+    sideArea->FitInside();
     mainPanel->SetSizer(mainSizer);
 
     display->layout(false);

@@ -16,6 +16,8 @@
 #include <X11/Xlib.h>
 #endif
 
+#include "test_workdir.h"
+
 namespace {
 
 void failOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
@@ -52,6 +54,7 @@ Display* holdDisplay()
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::enterOwnWorkingDirectory();
 #ifdef KARV_TEST_X11
     Display* const held = holdDisplay();
 #endif

@@ -113,6 +113,17 @@ TEST_F(KarvMainWindowTest, StartsHiddenWithTheDisplayOffAndTheSizesOfItsAreas)
     EXPECT_FALSE(window->secondDatasetSeeded);
 }
 
+TEST_F(KarvMainWindowTest, SideAreaScrollsOverEveryControl)
+{
+    // The lowest control ends inside the side area's scrollable range.
+    const wxRect last = window->popsizescaleText->GetRect();
+    EXPECT_GE(window->sideArea->GetVirtualSize().y, last.GetBottom());
+    EXPECT_GE(window->sidePanel->GetSize().y, last.GetBottom());
+    int unitX = 0, unitY = 0;
+    window->sideArea->GetScrollPixelsPerUnit(&unitX, &unitY);
+    EXPECT_EQ(unitY, 25);
+}
+
 TEST_F(KarvMainWindowTest, SidePanelShowsTheValuesInForce)
 {
     const std::pair<wxTextCtrl*, const char*> boxes[] = {
