@@ -6,17 +6,71 @@
 #                the 32 x 32 pictures of the program's message dialog, as C
 #                arrays (info_xpm, exclamation_xpm, question_xpm) to be
 #                compiled into the program with #include
+#   help.xpm     the 700 x 670 picture of the file manager's help dialog
+#                (array help_xpm): a headline, a frame holding a screenshot
+#                of the file manager window, and the numbered steps in red
+#                beside it
 #
 # A developer tool, run by hand after changing a picture; its outputs are
 # committed, so building the program never needs ImageMagick. Needs
 # ImageMagick (`magick` or `convert`; set CONVERT to choose one) and the
 # DejaVu fonts (Debian: apt-get install imagemagick fonts-dejavu-core).
 #
-# Usage: tools/make-pictures.sh [output folder]   (default: resources/)
+# Usage: tools/make-pictures.sh [options] [output folder]   (default: resources/)
+#   --help-screenshot FILE  a PNG screenshot of the file manager window (all
+#                           four sections shown, default values), put into the
+#                           help picture's frame; reduced to fit when larger.
+#                           Without it the frame is left empty.
+#   --help-marks FILE       red rings around the controls of each step, one
+#                           control a line: "STEP X Y WIDTH HEIGHT" with STEP
+#                           one of 1a 1b 2a 2b 3a 3b 4 and the rectangle in
+#                           the screenshot's pixels (# starts a comment). Each
+#                           step's text then moves down to its first ring, and
+#                           a line joins it to that ring. Needs a screenshot.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-out="${1:-$here/../resources}"
+usage() {
+    echo "usage: $0 [--help-screenshot FILE.png] [--help-marks FILE] [output folder]" >&2
+    exit 2
+}
+help_screenshot=""
+help_marks=""
+out=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --help-screenshot)
+            [ $# -ge 2 ] || usage
+            help_screenshot="$2"
+            shift 2
+            ;;
+        --help-marks)
+            [ $# -ge 2 ] || usage
+            help_marks="$2"
+            shift 2
+            ;;
+        -*) usage ;;
+        *)
+            [ -z "$out" ] || usage
+            out="$1"
+            shift
+            ;;
+    esac
+done
+out="${out:-$here/../resources}"
+for file in "$help_screenshot" "$help_marks"; do
+    if [ -n "$file" ] && [ ! -f "$file" ]; then
+        echo "make-pictures.sh: no file $file" >&2
+        exit 1
+    fi
+done
+if [ -n "$help_marks" ] && [ -z "$help_screenshot" ]; then
+    echo "make-pictures.sh: --help-marks needs --help-screenshot" >&2
+    exit 1
+fi
+# Paths given relative to the caller's folder stay valid after any cd.
+[ -z "$help_screenshot" ] || help_screenshot="$(cd "$(dirname "$help_screenshot")" && pwd)/$(basename "$help_screenshot")"
+[ -z "$help_marks" ] || help_marks="$(cd "$(dirname "$help_marks")" && pwd)/$(basename "$help_marks")"
 
 # --- what the script needs ---------------------------------------------------
 
@@ -46,8 +100,9 @@ find_font() {
     fi
     return 1
 }
-if ! sans_bold="$(find_font DejaVuSans-Bold.ttf)" || ! serif_bold="$(find_font DejaVuSerif-Bold.ttf)"; then
-    echo "make-pictures.sh: the DejaVu fonts are missing (DejaVuSans-Bold.ttf, DejaVuSerif-Bold.ttf)." >&2
+if ! sans_bold="$(find_font DejaVuSans-Bold.ttf)" || ! serif_bold="$(find_font DejaVuSerif-Bold.ttf)" ||
+    ! sans="$(find_font DejaVuSans.ttf)"; then
+    echo "make-pictures.sh: the DejaVu fonts are missing (DejaVuSans.ttf, DejaVuSans-Bold.ttf, DejaVuSerif-Bold.ttf)." >&2
     echo "  On Debian: apt-get install fonts-dejavu-core" >&2
     exit 1
 fi
@@ -173,26 +228,51 @@ triangle() {
         -delete 1,2 -compose Over -composite "$1"
 }
 
-# glyph BASE FONT SIZE DY TEXT COLOUR XPM NAME: writes the 32 x 32 XPM with
-# TEXT centred on BASE (moved down by DY pixels at the large size, up when
-# negative) as array NAME.
-glyph() {
-    local base="$1" font="$2" size="$3" dy="$4" text="$5" colour="$6" xpm="$7" name="$8"
-    "$CONVERT" "$base" -font "$font" -pointsize "$size" -fill "$colour" -stroke none \
-        -gravity center -annotate "+0+$dy" "$text" \
-        -filter Box -resize 32x32 \
-        -channel A -threshold 50% +channel -depth 8 \
-        "$work/$name.xpm"
-    # ImageMagick names the array after the file; give it the name the code
-    # includes and make it a const char* array.
+# xpm_colour_table FILE: prints the colour table of the XPM file FILE, one
+# "KEY<tab>COLOUR" line per entry.
+xpm_colour_table() {
+    awk -F'"' '
+        /^"/ && !seen { seen = 1; split($2, v, " "); colours = v[3]; cpp = v[4]; next }
+        /^"/ && colours > 0 {
+            colours--
+            rest = substr($2, cpp + 1)
+            sub(/^[ \t]+c[ \t]+/, "", rest)
+            sub(/[ \t]+$/, "", rest)
+            print substr($2, 1, cpp) "\t" rest
+        }' "$1"
+}
+
+# name_xpm FILE NAME XPM: copies the XPM file FILE to XPM with its array
+# named NAME. ImageMagick names the array after the file; the code includes
+# the file and needs a const char* array of the right name. Colours must be
+# given by number or as None: ImageMagick writes a colour name when a colour
+# matches one exactly, and a reader might not know the name, so any name is
+# replaced by its number.
+name_xpm() {
+    local file="$1" name="$2" xpm="$3" colour map="$work/colour-names"
     sed -e "s/^static \(const \)\{0,1\}char \*[A-Za-z0-9_]*\[\] *= *{/static const char* ${name}[] = {/" \
-        "$work/$name.xpm" >"$xpm"
+        "$file" >"$xpm"
+    : >"$map"
+    while IFS=$'\t' read -r _ colour; do
+        case "$colour" in '#'* | None) continue ;; esac
+        printf '%s\t%s\n' "$colour" "$("$CONVERT" "xc:$colour" -depth 8 -format '#%[hex:p{0,0}]' info:)" >>"$map"
+    done < <(xpm_colour_table "$xpm")
+    if [ -s "$map" ]; then
+        awk -F'"' -v OFS='"' '
+            NR == FNR { split($0, m, "\t"); hex[m[1]] = m[2]; next }
+            /^"/ && !seen { seen = 1; split($2, v, " "); colours = v[3]; print; next }
+            /^"/ && colours > 0 {
+                colours--
+                n = split($2, w, /[ \t]+/)
+                if (w[n] in hex) $2 = substr($2, 1, length($2) - length(w[n])) hex[w[n]]
+            }
+            { print }' "$map" "$xpm" >"$xpm.tmp"
+        mv "$xpm.tmp" "$xpm"
+    fi
     if ! grep -q "^static const char\* ${name}\[\] = {" "$xpm"; then
         echo "make-pictures.sh: unexpected XPM header in $xpm" >&2
         exit 1
     fi
-    # Colours by number or None only: a colour name (ImageMagick writes one
-    # when a colour matches it exactly) might be unknown to a reader.
     if ! awk -F'"' '
         # mawk has no {6}: the six hex digits are written out.
         /^"/ && !seen { seen = 1; split($2, v, " "); colours = v[3]; cpp = v[4]; next }
@@ -206,10 +286,148 @@ glyph() {
     fi
 }
 
+# glyph BASE FONT SIZE DY TEXT COLOUR XPM NAME: writes the 32 x 32 XPM with
+# TEXT centred on BASE (moved down by DY pixels at the large size, up when
+# negative) as array NAME.
+glyph() {
+    local base="$1" font="$2" size="$3" dy="$4" text="$5" colour="$6" xpm="$7" name="$8"
+    "$CONVERT" "$base" -font "$font" -pointsize "$size" -fill "$colour" -stroke none \
+        -gravity center -annotate "+0+$dy" "$text" \
+        -filter Box -resize 32x32 \
+        -channel A -threshold 50% +channel -depth 8 \
+        "$work/$name.xpm"
+    name_xpm "$work/$name.xpm" "$name" "$xpm"
+}
+
 bubble "$work/bubble.png"
 triangle "$work/triangle.png"
 glyph "$work/bubble.png" "$serif_bold" 76 -8 "i" '#123a78' "$out/info.xpm" info_xpm
 glyph "$work/bubble.png" "$sans_bold" 72 -8 "?" '#123a78' "$out/question.xpm" question_xpm
 glyph "$work/triangle.png" "$sans_bold" 68 14 "!" '#1b1b2a' "$out/exclamation.xpm" exclamation_xpm
+
+# --- the help picture of the file manager -----------------------------------
+#
+# 700 x 670, every pixel opaque, on the file manager window's light grey: a
+# headline at the top, a framed screenshot of the file manager window on the
+# left (left empty until one is given), and the numbered steps in red on the
+# right, top to bottom in the order of the window's sections. Reduced to a
+# small colour table so that the compiled-in XPM stays small.
+
+help_width=700
+help_height=670
+help_background='#f1f0ee'   # the window background of the toolkit's theme
+help_red='#c01c28'
+help_frame_colour='#77767b'
+# The frame for the screenshot (outer corner and size, a 2-pixel border) and
+# the column of steps beside it.
+frame_x=8
+frame_y=50
+frame_width=470
+frame_height=612
+steps_x=488
+steps_width=204
+steps_top=56
+
+help_headline="Hover the mouse over the options to get a description of what they do"
+help_steps=(4 1a 1b 2a 2b 3a 3b)
+declare -A help_text=(
+    [4]='Save or load the whole session here: choose the file with "Change file", then "Write file" saves it and "Read file" loads it.'
+    [1a]='Choose the co-ancestry (copy-count) data matrix with "Change data file".'
+    [1b]='Once the options are correct, read the data in with "Read data file".'
+    [2a]='Either choose an existing MCMC run with "Change file" and read it with "Read Pairwise Coincidence"...'
+    [2b]='...or set the MCMC parameters (at least 100,000 iterations) and press "Generate sample".'
+    [3a]='Either choose an existing tree file with "Change file" and read it with "Read Tree"...'
+    [3b]='...or create a new tree with "Generate tree" (the default options will do) and keep it with "Write Tree".'
+)
+
+help_picture() {
+    local xpm="$1" draw=() scale=1 shot_width=0 shot_height=0 inner_width inner_height
+    inner_width=$((frame_width - 4))
+    inner_height=$((frame_height - 4))
+
+    # The screenshot, reduced to fit inside the frame; the frame then hugs it.
+    if [ -n "$help_screenshot" ]; then
+        read -r shot_width shot_height < <("$CONVERT" "$help_screenshot" -format '%w %h\n' info:)
+        scale=$(awk -v w="$shot_width" -v h="$shot_height" -v iw="$inner_width" -v ih="$inner_height" \
+            'BEGIN { s = 1; if (iw / w < s) s = iw / w; if (ih / h < s) s = ih / h; printf "%.6f", s }')
+        "$CONVERT" "$help_screenshot" -alpha off -resize "$(awk -v s="$scale" 'BEGIN { printf "%.4f", 100 * s }')%" \
+            "$work/help-shot.png"
+        read -r inner_width inner_height < <("$CONVERT" "$work/help-shot.png" -format '%w %h\n' info:)
+    fi
+    draw+=(-fill none -stroke "$help_frame_colour" -strokewidth 2
+        -draw "rectangle $((frame_x + 1)),$((frame_y + 1)) $((frame_x + inner_width + 2)),$((frame_y + inner_height + 2))")
+
+    # Rings around the marked controls, in picture pixels; the first ring of
+    # each step is where its text goes.
+    declare -A ring_y=() ring_x=()
+    if [ -n "$help_marks" ]; then
+        local step x y w h cx cy rx ry
+        while read -r step x y w h; do
+            case "$step" in '' | '#'*) continue ;; esac
+            if [ -z "${help_text[$step]+set}" ] || [ -z "$h" ]; then
+                echo "make-pictures.sh: bad line in $help_marks: $step $x $y $w $h" >&2
+                exit 1
+            fi
+            read -r cx cy rx ry < <(awk -v s="$scale" -v x="$x" -v y="$y" -v w="$w" -v h="$h" \
+                -v ox=$((frame_x + 2)) -v oy=$((frame_y + 2)) \
+                'BEGIN { printf "%d %d %d %d\n", ox + s * (x + w / 2), oy + s * (y + h / 2), s * w / 2 + 7, s * h / 2 + 6 }')
+            draw+=(-stroke "$help_red" -strokewidth 2 -fill none -draw "ellipse $cx,$cy $rx,$ry 0,360")
+            if [ -z "${ring_y[$step]+set}" ]; then
+                ring_y[$step]=$cy
+                ring_x[$step]=$((cx + rx))
+            fi
+        done <"$help_marks"
+    fi
+
+    # Each step as a block: its number in bold, its text wrapped beside it.
+    local total=0 heights=() step block h
+    for step in "${help_steps[@]}"; do
+        block="$work/help-step-$step.png"
+        "$CONVERT" -background "$help_background" -fill "$help_red" \
+            \( -font "$sans_bold" -pointsize 15 "label:$step" -gravity northwest -extent 30x \) \
+            \( -size $((steps_width - 30))x -font "$sans" -pointsize 12 "caption:${help_text[$step]}" \) \
+            +append -alpha off "$block"
+        h=$("$CONVERT" "$block" -format '%h' info:)
+        heights+=("$h")
+        total=$((total + h))
+    done
+    # Without rings the steps share the column's height evenly; with them a
+    # step sits level with its first ring, never over the step above it.
+    local count=${#help_steps[@]} gap y=$steps_top i=0 composites=() target
+    gap=$(((frame_y + frame_height - steps_top - total) / (count - 1)))
+    [ "$gap" -ge 8 ] || gap=8
+    for step in "${help_steps[@]}"; do
+        h=${heights[$i]}
+        if [ -n "${ring_y[$step]+set}" ]; then
+            target=$((ring_y[$step] - h / 2))
+            [ "$target" -le "$y" ] || y=$target
+            draw+=(-stroke "$help_red" -strokewidth 1 -fill none
+                -draw "line ${ring_x[$step]},${ring_y[$step]} $((steps_x - 3)),$((y + h / 2))")
+        fi
+        composites+=("$work/help-step-$step.png" -geometry "+$steps_x+$y" -composite)
+        if [ -n "$help_marks" ]; then
+            y=$((y + h + 6))
+        else
+            y=$((y + h + gap))
+        fi
+        i=$((i + 1))
+    done
+
+    local shot=()
+    [ -z "$help_screenshot" ] || shot=("$work/help-shot.png" -geometry "+$((frame_x + 2))+$((frame_y + 2))" -composite)
+    "$CONVERT" -size "${help_width}x${help_height}" "xc:$help_background" \
+        \( -size $((help_width - 16))x36 -background "$help_background" -fill "$help_red" \
+           -font "$sans_bold" -pointsize 15 -gravity center "caption:$help_headline" \) \
+        -gravity northwest -geometry +8+6 -composite \
+        "${shot[@]}" "${composites[@]}" "${draw[@]}" \
+        -alpha off +dither -colors 64 -depth 8 "$work/help.xpm"
+    name_xpm "$work/help.xpm" help_xpm "$xpm"
+    if grep -q '[[:space:]]c None' "$xpm"; then
+        echo "make-pictures.sh: $xpm has transparent pixels" >&2
+        exit 1
+    fi
+}
+
+help_picture "$out/help.xpm"
 
 echo "Pictures written to $out"

@@ -1,0 +1,157 @@
+#pragma once
+// Runs modal dialogs for real in window tests and acts on them from inside
+// their modal loop, as a user would: press a button, tick a box, close the
+// window. Unlike wxTEST_DIALOG, which answers ShowModal without showing the
+// dialog, the dialog's own initialisation, transfers and button handlers
+// run, so a test sees what the dialog itself returns.
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/image.h>
+#include <wx/modalhook.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/timer.h>
+
+namespace modaltest {
+
+// While it lives, every dialog shown modally runs `act` once it is on
+// screen (after its initialisation transfer), inside its modal loop. `act`
+// should end the dialog. One that is still up after a generous time fails
+// the test and is ended with wxID_ABORT, so that no test can hang.
+class ModalDriver : public wxModalDialogHook {
+  public:
+    explicit ModalDriver(std::function<void(wxDialog*)> act) : act_(std::move(act)) { Register(); }
+    ~ModalDriver() override { Unregister(); }
+    ModalDriver(const ModalDriver&) = delete;
+    ModalDriver& operator=(const ModalDriver&) = delete;
+
+    // How many dialogs were shown modally.
+    int shown() const { return shown_; }
+
+  protected:
+    int Enter(wxDialog* dialog) override
+    {
+        ++shown_;
+        dialog->CallAfter([this, dialog] { act_(dialog); });
+        watchdog_ = std::make_unique<Watchdog>(dialog);
+        watchdog_->StartOnce(30000);
+        return wxID_NONE; // show it as usual
+    }
+    void Exit(wxDialog*) override { watchdog_.reset(); }
+
+  private:
+    class Watchdog : public wxTimer {
+      public:
+        explicit Watchdog(wxDialog* dialog) : dialog_(dialog) {}
+        void Notify() override
+        {
+            ADD_FAILURE() << "the dialog \"" << dialog_->GetTitle().utf8_string() << "\" was left open";
+            dialog_->EndModal(wxID_ABORT);
+        }
+
+      private:
+        wxDialog* dialog_;
+    };
+
+    std::function<void(wxDialog*)> act_;
+    std::unique_ptr<Watchdog> watchdog_;
+    int shown_ = 0;
+};
+
+// Clicks the button `id` of `dialog` as the toolkit does.
+inline void press(wxWindow* dialog, int id)
+{
+    auto* button = wxDynamicCast(dialog->FindWindow(id), wxButton);
+    ASSERT_NE(button, nullptr) << "no button " << id;
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+}
+
+// Presses the Escape key in `dialog`.
+inline void pressEscape(wxDialog* dialog)
+{
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = WXK_ESCAPE;
+    key.SetEventObject(dialog);
+    dialog->ProcessWindowEvent(key);
+}
+
+// Every descendant of `root` of the type T, in creation order.
+template <class T> void findAll(wxWindow* root, std::vector<T*>& found)
+{
+    for (wxWindow* child : root->GetChildren()) {
+        if (auto* t = dynamic_cast<T*>(child))
+            found.push_back(t);
+        findAll(child, found);
+    }
+}
+
+template <class T> std::vector<T*> findAll(wxWindow* root)
+{
+    std::vector<T*> found;
+    findAll(root, found);
+    return found;
+}
+
+// The labels of the check boxes and buttons under `root` in the order of
+// the row that holds them (empty when there are none).
+inline std::vector<std::string> rowLabels(wxWindow* root)
+{
+    std::vector<wxControl*> controls;
+    for (wxButton* b : findAll<wxButton>(root))
+        controls.push_back(b);
+    for (wxCheckBox* c : findAll<wxCheckBox>(root))
+        controls.push_back(c);
+    std::vector<std::string> labels;
+    if (controls.empty())
+        return labels;
+    wxSizer* row = controls.front()->GetContainingSizer();
+    for (wxControl* c : controls)
+        EXPECT_EQ(c->GetContainingSizer(), row) << c->GetLabel().utf8_string() << " is not in the row";
+    if (row == nullptr)
+        return labels;
+    for (wxSizerItem* item : row->GetChildren())
+        if (item->IsWindow())
+            labels.push_back(item->GetWindow()->GetLabel().utf8_string());
+    return labels;
+}
+
+// Whether two bitmaps show the same pixels, transparency included.
+inline bool samePicture(const wxBitmap& a, const wxBitmap& b)
+{
+    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize())
+        return false;
+    const wxImage x = a.ConvertToImage(), y = b.ConvertToImage();
+    for (int row = 0; row < x.GetHeight(); ++row)
+        for (int col = 0; col < x.GetWidth(); ++col) {
+            const bool clear = x.IsTransparent(col, row);
+            if (clear != y.IsTransparent(col, row))
+                return false;
+            if (!clear &&
+                (x.GetRed(col, row) != y.GetRed(col, row) || x.GetGreen(col, row) != y.GetGreen(col, row) ||
+                 x.GetBlue(col, row) != y.GetBlue(col, row)))
+                return false;
+        }
+    return true;
+}
+
+// The picture controls under `root` whose size is `size`.
+inline std::vector<wxStaticBitmap*> picturesOfSize(wxWindow* root, const wxSize& size)
+{
+    std::vector<wxStaticBitmap*> found;
+    for (wxStaticBitmap* s : findAll<wxStaticBitmap>(root))
+        if (s->GetSize() == size)
+            found.push_back(s);
+    return found;
+}
+
+} // namespace modaltest
