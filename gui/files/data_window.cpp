@@ -18,6 +18,7 @@
 #include "file_name_box_edit.h"
 #include "input_data.h"
 #include "karv_display.h"
+#include "main_window_link.h"
 #include "program_data.h"
 
 using namespace datawindowids;

@@ -22,10 +22,9 @@
 #include <wx/frame.h>
 #include <wx/string.h>
 
-#include "main_window_link.h"
-
 class InputData;
 class KarvDisplay;
+class MainWindowLink;
 class wxButton;
 class wxCheckBox;
 class wxComboBox;

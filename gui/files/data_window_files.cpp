@@ -70,12 +70,20 @@ void DataWindow::onChangeTreeFile(wxCommandEvent&)
 
 wxString DataWindow::filenameFromText(wxTextCtrl* box, const wxString& currentName)
 {
-    const FileNameBoxEdit edit =
-        FileNameBoxEdit::read(box->GetValue(), box->GetInsertionPoint(), currentName);
-    if (box->GetValue() != edit.text) {
+    const wxString text = box->GetValue();
+    const long caret = box->GetInsertionPoint();
+    const FileNameBoxEdit edit = FileNameBoxEdit::read(text, caret, currentName);
+    if (text != edit.text) {
         box->ChangeValue(edit.text);
     }
-    box->SetInsertionPoint(edit.caret);
+    // An ordinary keystroke leaves the caret alone. Otherwise it is placed
+    // now and once more after this handler: the toolkit moves the caret past
+    // what was typed only when the change has been reported.
+    if (text != edit.text || caret != edit.caret) {
+        const long target = edit.caret;
+        box->SetInsertionPoint(target);
+        box->CallAfter([box, target] { box->SetInsertionPoint(target); });
+    }
     return edit.name;
 }
 

@@ -318,6 +318,10 @@ TEST_F(DataWindowTest, FileNameBoxesStoreTheirNamesOnEveryChange)
         EXPECT_EQ(*b.name, "data.txtx");
         EXPECT_EQ(textOf(b.box), "Filename: data.txtx");
         EXPECT_EQ(b.box->GetInsertionPoint(), 11);
+        // An intact prefix with the caret inside it: the caret moves out.
+        type(b.box, "Filename: data.txt", 4);
+        EXPECT_EQ(*b.name, "data.txt");
+        EXPECT_EQ(b.box->GetInsertionPoint(), 11);
         type(b.box, "Filename: my data.csv");
         EXPECT_EQ(*b.name, "my data.csv");
         type(b.box, "");
@@ -327,6 +331,40 @@ TEST_F(DataWindowTest, FileNameBoxesStoreTheirNamesOnEveryChange)
     }
     // Typing changes the name only; the folder stays.
     EXPECT_EQ(doc->copydir, "/data");
+}
+
+TEST_F(DataWindowTest, TypingIntoABoxKeepsItsPrefix)
+{
+    // The toolkit's own edits, as keystrokes make them.
+    doc->copyfile = "data.txt";
+    DataWindow* w = open();
+    wxTextCtrl* box = w->dataFileText;
+    box->SetInsertionPointEnd();
+    box->WriteText("x");
+    EXPECT_EQ(doc->copyfile, "data.txtx");
+    EXPECT_EQ(textOf(box), "Filename: data.txtx");
+    EXPECT_EQ(box->GetInsertionPoint(), 19);
+
+    // A keystroke inside the prefix is undone; the caret ends one
+    // character into the name once the toolkit has placed it.
+    box->SetInsertionPoint(3);
+    box->WriteText("Q");
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(doc->copyfile, "data.txtx");
+    EXPECT_EQ(textOf(box), "Filename: data.txtx");
+    EXPECT_EQ(box->GetInsertionPoint(), 11);
+
+    box->Remove(9, 10);
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(doc->copyfile, "data.txtx");
+    EXPECT_EQ(textOf(box), "Filename: data.txtx");
+    EXPECT_EQ(box->GetInsertionPoint(), 11);
+
+    box->Remove(10, 19);
+    EXPECT_EQ(doc->copyfile, "");
+    EXPECT_EQ(textOf(box), "Filename: ");
+    box->WriteText("a b.csv");
+    EXPECT_EQ(doc->copyfile, "a b.csv");
 }
 
 TEST_F(DataWindowTest, SessionBoxTakesAWholePath)
