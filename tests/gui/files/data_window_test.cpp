@@ -4,6 +4,8 @@
 // "Done".
 #include "data_window.h"
 
+#include <climits>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -467,6 +469,71 @@ TEST_F(DataWindowTest, SessionChooserSetsTheSharedName)
     // An edit of the box afterwards takes the box as the whole path.
     type(w->settingsFileText, "Filename: a.xmlX");
     EXPECT_EQ(sessionFile.GetFullPath(), "a.xmlX");
+}
+
+TEST_F(DataWindowTest, NumberBoxesAreReadWhenTheirActionRuns)
+{
+    // Without data every action fails, but each stores its boxes first.
+    UserAnswers answers(wxOK);
+    DataWindow* w = open();
+    doc->copyfile = "no such file.csv";
+    const struct {
+        wxTextCtrl* box;
+        const char* text;
+        wxButton* action;
+        std::function<double()> stored;
+        double expected;
+    } cases[] = {
+        {w->skipLinesText, "3", w->readDataButton, [this] { return doc->copyskip; }, 3},
+        {w->skipLinesText, " 2 lines", w->readDataButton, [this] { return doc->copyskip; }, 2},
+        {w->skipLinesText, "none", w->readDataButton, [this] { return doc->copyskip; }, 0},
+        {w->burninText, "500", w->generateMcmcButton, [this] { return doc->mcmcburnin; }, 500},
+        {w->burninText, "5e3", w->generateMcmcButton, [this] { return doc->mcmcburnin; }, 5},
+        {w->burninText, "letters", w->generateMcmcButton, [this] { return doc->mcmcburnin; }, 0},
+        {w->runtimeText, "-1", w->generateMcmcButton, [this] { return doc->mcmcrunlength; }, -1},
+        {w->skipText, "abc", w->generateMcmcButton, [this] { return doc->mcmcskip; }, 0},
+        {w->skipText, "25", w->generateMcmcButton, [this] { return doc->mcmcskip; }, 25},
+        {w->cText, "0.25", w->generateMcmcButton, [this] { return doc->inflation; }, 0.25},
+        {w->cText, "2e-1x", w->generateMcmcButton, [this] { return doc->inflation; }, 0.2},
+        {w->cText, "c", w->generateMcmcButton, [this] { return doc->inflation; }, 0.0},
+        {w->hillClimbText, "12 steps", w->generateTreeButton, [this] { return doc->treehillclimbsteps; }, 12},
+        {w->maxStatesText, "", w->generateTreeButton, [this] { return doc->treetestmax; }, 0},
+        {w->maxStatesText, "99999999999", w->generateTreeButton, [this] { return doc->treetestmax; },
+         INT_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "'" << c.text << "'");
+        c.box->ChangeValue(c.text);
+        {
+            testsupport::ConsoleCapture quiet;
+            press(c.action);
+        }
+        EXPECT_DOUBLE_EQ(c.stored(), c.expected);
+        EXPECT_NE(w->statusText->GetLabel().Find("failure"), wxNOT_FOUND) << w->statusText->GetLabel();
+    }
+    const struct {
+        const char* choice;
+        int type;
+    } types[] = {{"Observed", 1}, {"Merge Climb", 2}, {"Full Hill Climb", 3}};
+    for (const auto& t : types) {
+        SCOPED_TRACE(t.choice);
+        w->treeTypeCombo->SetValue(t.choice);
+        testsupport::ConsoleCapture quiet;
+        press(w->generateTreeButton);
+        EXPECT_EQ(doc->treetype, t.type);
+    }
+    // Ticks of the label boxes reach the document with a data read.
+    click(w->extraOptionsCheck, true);
+    click(w->xLabelsCheck, false);
+    click(w->yLabelsCheck, false);
+    EXPECT_TRUE(doc->copyxhead);
+    {
+        testsupport::ConsoleCapture quiet;
+        press(w->readDataButton);
+    }
+    EXPECT_FALSE(doc->copyxhead);
+    EXPECT_FALSE(doc->copyyhead);
+    EXPECT_EQ(w->statusText->GetLabel(), "Status: Datafile read failure");
 }
 
 TEST_F(DataWindowTest, HelpButtonsShowTheirTexts)
