@@ -11,6 +11,7 @@
 #include <wx/msgdlg.h>
 
 #include "data.h"
+#include "data_window.h"
 #include "display_settings.h"
 #include "handler_guard.h"
 #include "input_data.h"
@@ -25,12 +26,23 @@ void KarvMainWindow::onNewSession(wxCommandEvent&)
 
 void KarvMainWindow::onManageFiles(wxCommandEvent&)
 {
-    // The file manager opens here once it exists.
+    // Every use builds a fresh window from the document. The session file's
+    // name is the window's own until the session file is handed over.
+    runGuarded(this, [this] {
+        dataWindow =
+            new DataWindow(nullptr, primaryData, display, true, this, this, wxID_ANY, "Input Karvex data");
+        dataWindow->Show();
+    });
 }
 
 void KarvMainWindow::onManageSecondDataset(wxCommandEvent&)
 {
-    runGuarded(this, [this] { seedSecondDataset(); });
+    runGuarded(this, [this] {
+        seedSecondDataset();
+        secondDataWindow = new DataWindow(nullptr, secondaryData, display, false, this, this, wxID_ANY,
+                                          "Input Karvex second data");
+        secondDataWindow->Show();
+    });
 }
 
 void KarvMainWindow::onExportImage(wxCommandEvent&)

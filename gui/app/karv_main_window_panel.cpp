@@ -509,6 +509,24 @@ void KarvMainWindow::onShowYTree(wxCommandEvent&)
     runGuarded(this, [this] { showStrip(display->topTree, showYtreeCheck->GetValue()); });
 }
 
+void KarvMainWindow::tickStrip(Strip strip)
+{
+    wxCheckBox* box = showXlabCheck;
+    wxWindow* panel = display->leftLabels;
+    if (strip == Strip::yLabels) {
+        box = showYlabCheck;
+        panel = display->topLabels;
+    } else if (strip == Strip::xTree) {
+        box = showXtreeCheck;
+        panel = display->leftTree;
+    } else if (strip == Strip::yTree) {
+        box = showYtreeCheck;
+        panel = display->topTree;
+    }
+    box->SetValue(true);
+    showStrip(panel, true);
+}
+
 void KarvMainWindow::onShowScale(wxCommandEvent&)
 {
     runGuarded(this, [this] { showStrip(display->scale, showScaleCheck->GetValue()); });

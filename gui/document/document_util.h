@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/filename.h>
 #include <wx/string.h>
 
 #include "engine_drivers.h"
@@ -15,6 +16,27 @@ inline std::string toFileName(const wxString& path)
 {
     const wxCharBuffer buffer = path.fn_str();
     return buffer.data() ? std::string(buffer.data()) : std::string();
+}
+
+// The path of file `name` in folder `dir`, as the document keeps its files.
+// A name typed with folders of its own ("runs/a.xml") lies below `dir`, and
+// an absolute name stands alone; an empty `dir` is the working folder.
+inline wxString joinFilePath(const wxString& dir, const wxString& name)
+{
+    const wxFileName named(name);
+    if (!named.HasVolume() && named.GetDirCount() == 0 && !named.IsAbsolute()) {
+        // wxFileName(dir, name) asserts when name holds a folder.
+        return wxFileName(dir, name).GetFullPath();
+    }
+    if (dir.empty() || named.IsAbsolute()) {
+        return named.GetFullPath();
+    }
+    wxFileName joined = wxFileName::DirName(dir);
+    for (const wxString& folder : named.GetDirs()) {
+        joined.AppendDir(folder);
+    }
+    joined.SetFullName(named.GetFullName());
+    return joined.GetFullPath();
 }
 
 // The hyperprior of every state the document builds: the run model's beta

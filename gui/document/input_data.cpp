@@ -191,22 +191,22 @@ InputData::~InputData() = default;
 
 wxString InputData::copyPath() const
 {
-    return wxFileName(copydir, copyfile).GetFullPath();
+    return joinFilePath(copydir, copyfile);
 }
 
 wxString InputData::fixedPath() const
 {
-    return wxFileName(fixeddir, fixedfile).GetFullPath();
+    return joinFilePath(fixeddir, fixedfile);
 }
 
 wxString InputData::mcmcPath() const
 {
-    return wxFileName(mcmcdir, mcmcfile).GetFullPath();
+    return joinFilePath(mcmcdir, mcmcfile);
 }
 
 wxString InputData::treePath() const
 {
-    return wxFileName(treedir, treefile).GetFullPath();
+    return joinFilePath(treedir, treefile);
 }
 
 int InputData::numCopyRows() const

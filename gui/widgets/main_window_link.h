@@ -15,6 +15,12 @@ class MainWindowLink {
     // The menus after a load into the first data set: view 101 (a data
     // file), 102 (an MCMC sample) or 103 (a tree).
     virtual void viewLoaded(int view) = 0;
+    // The strips beside the heat map that a side-panel box shows.
+    enum class Strip { xLabels, yLabels, xTree, yTree };
+    // Ticks the strip's box ("Show X labels?", "Show Y labels?", "Show X
+    // tree?", "Show Y tree?") and does what the box's own click does: shows
+    // the strip, lays the display out and repaints while the display is on.
+    virtual void tickStrip(Strip strip) = 0;
     // The display switch and its state; switching on applies every
     // side-panel box and shows the display.
     virtual void switchDisplay(bool on) = 0;

@@ -6,44 +6,21 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/menu.h>
-#include <wx/textctrl.h>
 
 #include "display_settings.h"
 #include "input_data.h"
 #include "karv_display.h"
 #include "karv_main_window.h"
+#include "main_window_ids.h"
+#include "window_input.h"
 
 namespace mainwindowtest {
 
-// Types `text` into `box` and presses Enter.
-inline void enter(wxTextCtrl* box, const std::string& text)
-{
-    box->ChangeValue(wxString::FromUTF8(text));
-    wxCommandEvent event(wxEVT_TEXT_ENTER, box->GetId());
-    event.SetEventObject(box);
-    event.SetString(box->GetValue());
-    box->ProcessWindowEvent(event);
-}
-
-// Sets the tick of `box` as a click does, then sends the click.
-inline void click(wxCheckBox* box, bool ticked)
-{
-    box->SetValue(ticked);
-    wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
-    event.SetEventObject(box);
-    event.SetInt(ticked ? 1 : 0);
-    box->ProcessWindowEvent(event);
-}
-
-inline void press(wxButton* button)
-{
-    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-    event.SetEventObject(button);
-    button->ProcessWindowEvent(event);
-}
+using windowinput::click;
+using windowinput::enter;
+using windowinput::press;
+using windowinput::textOf;
 
 // Chooses the menu item `id` as the toolkit does: a check item's tick is
 // toggled before the command arrives.
@@ -60,9 +37,20 @@ inline void choose(wxFrame* frame, int id)
     frame->ProcessWindowEvent(event);
 }
 
-inline std::string textOf(const wxTextCtrl* box)
+// The state of the View and Second View items as one text: per item "-"
+// disabled or "e" enabled, then "x" ticked or "." not; "|" before the
+// Second View items, and "off" when that menu is disabled.
+inline std::string menuState(KarvMainWindow* w)
 {
-    return box->GetValue().utf8_string();
+    auto one = [](wxMenuItem* item) {
+        return std::string(item->IsEnabled() ? "e" : "-") + (item->IsChecked() ? "x" : ".");
+    };
+    std::string s = one(w->viewRawItem) + one(w->viewAggregatedItem) + one(w->viewAggregatedAltItem) +
+                    one(w->viewPairwiseItem) + "|" + one(w->altDiagonalItem) + one(w->useSecondDatasetItem) +
+                    one(w->secondRawItem) + one(w->secondAggregatedItem) + one(w->secondPairwiseItem);
+    if (!w->menuBar->IsEnabledTop(mainids::kSecondViewMenuPosition))
+        s += " off";
+    return s;
 }
 
 class MainWindowTest : public ::testing::Test {

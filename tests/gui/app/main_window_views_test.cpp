@@ -23,22 +23,6 @@ namespace {
 using namespace mainwindowtest;
 using namespace mainids;
 
-// The state of the View and Second View items as one text: per item "-"
-// disabled or "e" enabled, then "x" ticked or "." not; "|" before the
-// Second View items, and "off" when that menu is disabled.
-std::string menuState(KarvMainWindow* w)
-{
-    auto one = [](wxMenuItem* item) {
-        return std::string(item->IsEnabled() ? "e" : "-") + (item->IsChecked() ? "x" : ".");
-    };
-    std::string s = one(w->viewRawItem) + one(w->viewAggregatedItem) + one(w->viewAggregatedAltItem) +
-                    one(w->viewPairwiseItem) + "|" + one(w->altDiagonalItem) + one(w->useSecondDatasetItem) +
-                    one(w->secondRawItem) + one(w->secondAggregatedItem) + one(w->secondPairwiseItem);
-    if (!w->menuBar->IsEnabledTop(kSecondViewMenuPosition))
-        s += " off";
-    return s;
-}
-
 class MainWindowViews : public MainWindowTest {
   protected:
     std::string state() { return menuState(window); }

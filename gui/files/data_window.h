@@ -1,0 +1,201 @@
+#pragma once
+// The file manager of one data set ("Manage Files"). Through it the user
+// names the session file, the copy-count data file with its optional
+// super-individual ("fixed") file, the MCMC file and the tree file, sets the
+// parameters of the sampler and of the tree builder, reads data, generates or
+// reads an MCMC sample, generates, reads or writes the population tree, and
+// sees on the status line how the last action ended. A successful load in
+// the first data set's window switches the main window to the view that
+// suits it: raw copy data after a data file, pairwise coincidence after a
+// sample, aggregated copy data after a tree.
+//
+// The window works on a document that the main window owns and writes into
+// it at once; it owns nothing of what it is given. The boxes show the
+// document's values as they were when the window was built; the actions
+// write back what they change. The window of the second data set hides the
+// session-file section and leaves the main window's views alone.
+//
+// The controls are public: the session file reads its values into them.
+#include <functional>
+#include <memory>
+
+#include <wx/frame.h>
+#include <wx/string.h>
+
+class InputData;
+class KarvDisplay;
+class MainWindowLink;
+class wxButton;
+class wxCheckBox;
+class wxComboBox;
+class wxCommandEvent;
+class wxFileName;
+class wxFlexGridSizer;
+class wxPanel;
+class wxStaticText;
+class wxTextCtrl;
+
+class DataWindow : public wxFrame {
+  public:
+    // Asks the user with a message box and returns the code of the button
+    // pressed (wxOK, wxCANCEL, ...), as wxMessageBox does.
+    using AskUser =
+        std::function<int(const wxString& message, const wxString& caption, long style, wxWindow* parent)>;
+    // Runs the sampler of a document under a progress display over parent;
+    // true when the run completed.
+    using SampleRunner = std::function<bool(InputData& data, wxWindow* parent)>;
+
+    // How every window asks the user (the c-factor warning, the data-file
+    // question, the MCMC help). The toolkit's message box by default.
+    static AskUser askUser;
+    // How the "Help" button shows its help. The toolkit's message box with
+    // the help text by default.
+    static AskUser showHelp;
+    // How "Generate sample" runs the sampler: the document's run under its
+    // progress dialog by default. Tests replace it to cancel a run.
+    static SampleRunner runSample;
+
+    // Builds the window hidden and centred over its parent; the caller
+    // shows it. sessionFile is the session file's name, shared with the
+    // session code; when null the window keeps a name of its own
+    // ("./kvgui_settings.xml"). displayPanel and link (the main window) may
+    // be null: nothing outside this window then changes after a load.
+    DataWindow(wxFileName* sessionFile, InputData* document, KarvDisplay* displayPanel, bool primary,
+               MainWindowLink* link, wxWindow* parent, wxWindowID id, const wxString& title);
+    ~DataWindow() override;
+
+    DataWindow(const DataWindow&) = delete;
+    DataWindow& operator=(const DataWindow&) = delete;
+
+    bool isPrimary;
+    MainWindowLink* mainWindow;
+    wxPanel* mainPanel;
+    wxStaticText* statusText;
+    wxFlexGridSizer* topSizer;
+    wxFlexGridSizer* settingsSizer;
+    wxFlexGridSizer* dataSizer;
+    wxFlexGridSizer* mcmcSizer;
+    wxFlexGridSizer* treeSizer;
+    wxCheckBox* settingsCheck;
+    wxCheckBox* dataCheck;
+    wxCheckBox* useFixedCheck;
+    wxCheckBox* mcmcCheck;
+    wxCheckBox* treeCheck;
+    wxPanel* settingsPanel;
+    wxPanel* dataPanel;
+    wxPanel* mcmcPanel;
+    wxPanel* treePanel;
+    wxPanel* extraPanel;
+    wxTextCtrl* settingsFileText;
+    wxButton* changeSettingsButton;
+    wxButton* readSettingsButton;
+    wxButton* writeSettingsButton;
+    wxButton* changeDataButton;
+    wxButton* readDataButton;
+    wxTextCtrl* dataFileText;
+    wxTextCtrl* skipLinesText;
+    wxCheckBox* xLabelsCheck;
+    wxCheckBox* yLabelsCheck;
+    wxCheckBox* extraOptionsCheck;
+    wxButton* changeFixedButton;
+    wxTextCtrl* fixedFileText;
+    wxButton* changeMcmcButton;
+    wxButton* generateMcmcButton;
+    wxTextCtrl* mcmcFileText;
+    wxTextCtrl* burninText;
+    wxTextCtrl* runtimeText;
+    wxTextCtrl* skipText;
+    wxTextCtrl* cText;
+    wxButton* readMcmcButton;
+    wxButton* mcmcHelpButton;
+    wxButton* changeTreeButton;
+    wxButton* generateTreeButton;
+    wxTextCtrl* treeFileText;
+    wxTextCtrl* maxStatesText;
+    wxTextCtrl* hillClimbText;
+    wxButton* readTreeButton;
+    wxButton* writeTreeButton;
+    wxComboBox* treeTypeCombo;
+    InputData* inputData;
+    wxButton* helpButton;
+    wxButton* doneButton;
+    wxFileName* settingsFile; // the session file's name (never null)
+    KarvDisplay* display;
+
+    // Reads the name that `box` now holds and puts the box back into the
+    // form "Filename: " + name (undoing an edit of the prefix by keeping
+    // `currentName`), without raising its change event; the caret stays
+    // where it was but at least one character into the name.
+    wxString filenameFromText(wxTextCtrl* box, const wxString& currentName);
+
+    // Whether the MCMC sample read last belongs to the loaded data, asking
+    // the user to go on or not when it cannot tell or the names differ.
+    // Without data the loaded file's name counts as empty.
+    bool checkMcmcDataConsistency();
+
+    // The help on the data format; no control shows it.
+    void onDataFormatHelp(wxCommandEvent& event);
+    // Closes the window as "Done" does; no control calls it.
+    void onClose(wxCommandEvent& event);
+
+  private:
+    void buildSettingsSection();
+    void buildDataSection();
+    void buildMcmcSection();
+    void buildTreeSection();
+    void bindHandlers();
+    void setTooltips();
+    // The frame's minimum size and size follow the shown sections.
+    void refit();
+    void toggleSection(wxCheckBox* check, wxPanel* panel);
+    void setStatus(const wxString& text);
+
+    // What a successful load in the first data set's window changes in the
+    // main window: view 101 after a data file, 102 after a sample, 103
+    // after a tree.
+    void afterLoad(int view);
+    // The display's cell grid and labels for the view just set.
+    void updateGrid();
+    // Repaints the main window, background erased.
+    void refreshMainWindow();
+
+    // Section toggles and the data section's boxes.
+    void onToggleSettingsSection(wxCommandEvent& event);
+    void onToggleDataSection(wxCommandEvent& event);
+    void onToggleMcmcSection(wxCommandEvent& event);
+    void onToggleTreeSection(wxCommandEvent& event);
+    void onUseFixed(wxCommandEvent& event);
+    void onEnableExtraOptions(wxCommandEvent& event);
+    void onDone(wxCommandEvent& event);
+
+    // File choosers and file-name boxes (data_window_files.cpp).
+    void onChangeSettingsFile(wxCommandEvent& event);
+    void onChangeDataFile(wxCommandEvent& event);
+    void onChangeFixedFile(wxCommandEvent& event);
+    void onChangeMcmcFile(wxCommandEvent& event);
+    void onChangeTreeFile(wxCommandEvent& event);
+    void onSettingsFileText(wxCommandEvent& event);
+    void onDataFileText(wxCommandEvent& event);
+    void onFixedFileText(wxCommandEvent& event);
+    void onMcmcFileText(wxCommandEvent& event);
+    void onTreeFileText(wxCommandEvent& event);
+    // Shows a file dialog; on OK stores its folder and name and shows the
+    // name in `box`. False when the user cancelled.
+    bool chooseFile(const wxString& title, wxString& dir, wxString& name, long style, wxTextCtrl* box);
+
+    // Data, sample and tree actions (data_window_actions.cpp).
+    void onReadData(wxCommandEvent& event);
+    void onGenerateMcmc(wxCommandEvent& event);
+    void onReadMcmc(wxCommandEvent& event);
+    void onMcmcHelp(wxCommandEvent& event);
+    void onHelp(wxCommandEvent& event);
+    void onReadTree(wxCommandEvent& event);
+    void onGenerateTree(wxCommandEvent& event);
+    void onWriteTree(wxCommandEvent& event);
+
+    // Session file (not wired yet).
+    void onReadSettings(wxCommandEvent& event);
+    void onWriteSettings(wxCommandEvent& event);
+
+    std::unique_ptr<wxFileName> ownSettingsFile_; // used when no name is shared
+};

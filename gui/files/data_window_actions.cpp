@@ -1,0 +1,179 @@
+// The file manager's actions: reading data, generating or reading an MCMC
+// sample, reading, generating and writing the population tree, and the two
+// help texts. Each action reports how it ended on the status line; the
+// error text itself went to standard error from the document. An action
+// that throws ends with its failure status after the error box.
+#include <iostream>
+#include <string>
+
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+
+#include "data.h"
+#include "data_window.h"
+#include "data_window_rules.h"
+#include "handler_guard.h"
+#include "input_data.h"
+
+using namespace filemanager;
+
+void DataWindow::onReadData(wxCommandEvent&)
+{
+    const bool finished = runGuarded(this, [this] {
+        InputData& d = *inputData;
+        d.copyxhead = xLabelsCheck->GetValue();
+        d.copyyhead = yLabelsCheck->GetValue();
+        d.copyskip = leadingInt(skipLinesText->GetValue());
+        if (!d.readCopyData()) {
+            setStatus(kStatusDataFailure);
+            return;
+        }
+        setStatus(kStatusDataSuccess);
+        // The c factor is shown, not stored: it reaches the document with
+        // the next sample run.
+        const double c = d.copyData->cFactor;
+        if (c > 0.0) {
+            cText->ChangeValue(sixDecimalsText(c));
+        } else {
+            askUser(cFactorWarning(), kCFactorCaption, wxOK | wxCENTRE, nullptr);
+        }
+        afterLoad(101);
+    });
+    if (!finished) {
+        setStatus(kStatusDataFailure);
+    }
+    refreshMainWindow();
+}
+
+void DataWindow::onGenerateMcmc(wxCommandEvent&)
+{
+    const bool finished = runGuarded(this, [this] {
+        InputData& d = *inputData;
+        // Stored whatever the outcome.
+        d.mcmcburnin = leadingInt(burninText->GetValue());
+        d.mcmcrunlength = leadingInt(runtimeText->GetValue());
+        d.mcmcskip = leadingInt(skipText->GetValue());
+        d.inflation = leadingNumber(cText->GetValue());
+        if (!sampleParametersRunnable(d.mcmcburnin, d.mcmcrunlength, d.mcmcskip)) {
+            std::cerr << "Cannot run the sampler: burn-in and run length must not be negative and skip must "
+                         "be at least 1"
+                      << std::endl;
+            setStatus(kStatusSampleFailure);
+            return;
+        }
+        // A cancelled run is not read back: it is no result.
+        if (!runSample(d, this)) {
+            setStatus(kStatusSampleFailure);
+            return;
+        }
+        if (d.readMcmcFile()) {
+            afterLoad(102);
+            setStatus(kStatusSampleSuccess);
+        } else {
+            setStatus(kStatusMcmcFailure);
+        }
+    });
+    if (!finished) {
+        setStatus(kStatusSampleFailure);
+    }
+}
+
+void DataWindow::onReadMcmc(wxCommandEvent&)
+{
+    const bool finished = runGuarded(this, [this] {
+        InputData& d = *inputData;
+        if (!d.readMcmcFile()) {
+            setStatus(kStatusMcmcFailure);
+            return;
+        }
+        cText->ChangeValue(numberText(d.inflation));
+        skipText->ChangeValue(intText(d.mcmcskip));
+        runtimeText->ChangeValue(intText(d.mcmcrunlength));
+        burninText->ChangeValue(intText(d.mcmcburnin));
+        afterLoad(102);
+        setStatus(kStatusMcmcSuccess);
+    });
+    if (!finished) {
+        setStatus(kStatusMcmcFailure);
+    }
+}
+
+void DataWindow::onMcmcHelp(wxCommandEvent&)
+{
+    askUser(mcmcHelpText(), kMcmcHelpCaption, wxOK | wxCENTRE, nullptr);
+}
+
+void DataWindow::onHelp(wxCommandEvent&)
+{
+    showHelp(kInputHelpText, kInputHelpCaption, wxOK, nullptr);
+}
+
+void DataWindow::onDataFormatHelp(wxCommandEvent&)
+{
+    askUser(kDataFormatHelpText, kInputHelpCaption, wxOK | wxCENTRE, nullptr);
+}
+
+bool DataWindow::checkMcmcDataConsistency()
+{
+    const std::string loaded = inputData->copyData ? inputData->copyData->fileName : std::string();
+    const ConsistencyQuestion question =
+        consistencyQuestion(inputData->mcmcDataFileName.utf8_string(), loaded);
+    if (!question.ask) {
+        return true;
+    }
+    return askUser(question.message, kConsistencyCaption, wxOK | wxCANCEL, this) == wxOK;
+}
+
+void DataWindow::onReadTree(wxCommandEvent&)
+{
+    const bool finished = runGuarded(this, [this] {
+        if (!checkMcmcDataConsistency()) {
+            setStatus(kStatusTreeReadCancelled);
+            return;
+        }
+        if (!inputData->readTreeFile()) {
+            setStatus(kStatusTreeReadFailure);
+            return;
+        }
+        afterLoad(103);
+        setStatus(kStatusTreeReadSuccess);
+    });
+    if (!finished) {
+        setStatus(kStatusTreeReadFailure);
+    }
+}
+
+void DataWindow::onGenerateTree(wxCommandEvent&)
+{
+    const bool finished = runGuarded(this, [this] {
+        if (!checkMcmcDataConsistency()) {
+            setStatus(kStatusTreeGenerationCancelled);
+            return;
+        }
+        InputData& d = *inputData;
+        // Stored whatever the outcome.
+        d.treetype = treeTypeFromChoice(treeTypeCombo->GetValue());
+        d.treehillclimbsteps = leadingInt(hillClimbText->GetValue());
+        d.treetestmax = leadingInt(maxStatesText->GetValue());
+        if (!d.generateTree(this)) {
+            setStatus(kStatusTreeGenerationFailure);
+            return;
+        }
+        afterLoad(103);
+        setStatus(kStatusTreeGenerationSuccess);
+    });
+    if (!finished) {
+        setStatus(kStatusTreeGenerationFailure);
+    }
+}
+
+void DataWindow::onWriteTree(wxCommandEvent&)
+{
+    const bool finished = runGuarded(this, [this] {
+        setStatus(inputData->writeTreeFile() ? kStatusTreeWriteSuccess : kStatusTreeWriteFailure);
+    });
+    if (!finished) {
+        setStatus(kStatusTreeWriteFailure);
+    }
+}

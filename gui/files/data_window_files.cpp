@@ -1,0 +1,116 @@
+// The file manager's file choosers and file-name boxes. Names are only
+// stored here, in the document or in the session file's name; nothing is
+// read or written.
+#include <wx/checkbox.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/textctrl.h>
+
+#include "data_window.h"
+#include "file_name_box_edit.h"
+#include "input_data.h"
+
+namespace {
+
+const char* const kAnyFile = "*.*";
+
+} // namespace
+
+bool DataWindow::chooseFile(const wxString& title, wxString& dir, wxString& name, long style, wxTextCtrl* box)
+{
+    wxFileDialog dialog(this, title, dir, name, kAnyFile, style);
+    if (dialog.ShowModal() != wxID_OK) {
+        return false;
+    }
+    dir = dialog.GetDirectory();
+    name = dialog.GetFilename();
+    // Not through the box's handler: the dialog's folder and name stand.
+    box->ChangeValue(fileNameBoxText(name));
+    return true;
+}
+
+void DataWindow::onChangeSettingsFile(wxCommandEvent&)
+{
+    wxFileDialog dialog(this, "Select metadata file", settingsFile->GetPath(wxPATH_GET_VOLUME),
+                        settingsFile->GetFullName(), kAnyFile, wxFD_SAVE);
+    if (dialog.ShowModal() != wxID_OK) {
+        return;
+    }
+    *settingsFile = wxFileName(dialog.GetDirectory(), dialog.GetFilename());
+    settingsFileText->ChangeValue(fileNameBoxText(settingsFile->GetFullName()));
+}
+
+void DataWindow::onChangeDataFile(wxCommandEvent&)
+{
+    chooseFile("Select copy count data file", inputData->copydir, inputData->copyfile,
+               wxFD_OPEN | wxFD_FILE_MUST_EXIST, dataFileText);
+}
+
+void DataWindow::onChangeFixedFile(wxCommandEvent&)
+{
+    if (!chooseFile("Select copy count data file", inputData->fixeddir, inputData->fixedfile,
+                    wxFD_OPEN | wxFD_FILE_MUST_EXIST, fixedFileText)) {
+        return;
+    }
+    // A ticked box in code raises no event: do what its click does.
+    useFixedCheck->SetValue(true);
+    wxCommandEvent ticked;
+    onUseFixed(ticked);
+}
+
+void DataWindow::onChangeMcmcFile(wxCommandEvent&)
+{
+    chooseFile("Select mcmc data file", inputData->mcmcdir, inputData->mcmcfile, wxFD_SAVE, mcmcFileText);
+}
+
+void DataWindow::onChangeTreeFile(wxCommandEvent&)
+{
+    chooseFile("Select tree data file", inputData->treedir, inputData->treefile, wxFD_SAVE, treeFileText);
+}
+
+wxString DataWindow::filenameFromText(wxTextCtrl* box, const wxString& currentName)
+{
+    const wxString text = box->GetValue();
+    const long caret = box->GetInsertionPoint();
+    const FileNameBoxEdit edit = FileNameBoxEdit::read(text, caret, currentName);
+    if (text != edit.text) {
+        box->ChangeValue(edit.text);
+    }
+    // An ordinary keystroke leaves the caret alone. Otherwise it is placed
+    // now and once more after this handler: the toolkit moves the caret past
+    // what was typed only when the change has been reported.
+    if (text != edit.text || caret != edit.caret) {
+        const long target = edit.caret;
+        box->SetInsertionPoint(target);
+        box->CallAfter([box, target] { box->SetInsertionPoint(target); });
+    }
+    return edit.name;
+}
+
+void DataWindow::onSettingsFileText(wxCommandEvent&)
+{
+    // The box holds a whole path: a bare name lies in the working folder,
+    // and a folder chosen before is dropped.
+    const wxString name = filenameFromText(settingsFileText, settingsFile->GetFullName());
+    *settingsFile = name.empty() ? wxFileName() : wxFileName(name);
+}
+
+void DataWindow::onDataFileText(wxCommandEvent&)
+{
+    inputData->copyfile = filenameFromText(dataFileText, inputData->copyfile);
+}
+
+void DataWindow::onFixedFileText(wxCommandEvent&)
+{
+    inputData->fixedfile = filenameFromText(fixedFileText, inputData->fixedfile);
+}
+
+void DataWindow::onMcmcFileText(wxCommandEvent&)
+{
+    inputData->mcmcfile = filenameFromText(mcmcFileText, inputData->mcmcfile);
+}
+
+void DataWindow::onTreeFileText(wxCommandEvent&)
+{
+    inputData->treefile = filenameFromText(treeFileText, inputData->treefile);
+}

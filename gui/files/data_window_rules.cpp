@@ -1,0 +1,149 @@
+#include "data_window_rules.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+#include "engine_drivers.h"
+#include "text_items.h"
+
+namespace filemanager {
+
+namespace {
+
+std::string_view skipBlanks(std::string_view view)
+{
+    std::size_t start = 0;
+    while (start < view.size() && (view[start] == ' ' || view[start] == '\t' || view[start] == '\n' ||
+                                   view[start] == '\r' || view[start] == '\f' || view[start] == '\v')) {
+        ++start;
+    }
+    return view.substr(start);
+}
+
+} // namespace
+
+int leadingInt(const wxString& text)
+{
+    const std::string utf8 = text.utf8_string();
+    const std::string_view view = skipBlanks(utf8);
+    std::size_t length = 0;
+    if (length < view.size() && (view[length] == '+' || view[length] == '-')) {
+        ++length;
+    }
+    const std::size_t digitsStart = length;
+    while (length < view.size() && view[length] >= '0' && view[length] <= '9') {
+        ++length;
+    }
+    if (length == digitsStart) {
+        return 0;
+    }
+    // strtol saturates at the long range; the int range is narrower.
+    const std::string digits(view.substr(0, length));
+    const long value = std::strtol(digits.c_str(), nullptr, 10);
+    if (value > INT_MAX) {
+        return INT_MAX;
+    }
+    if (value < INT_MIN) {
+        return INT_MIN;
+    }
+    return static_cast<int>(value);
+}
+
+double leadingNumber(const wxString& text)
+{
+    const std::string utf8 = text.utf8_string();
+    const double value = textitems::leadingDecimalValue(skipBlanks(utf8));
+    return std::isfinite(value) ? value : 0.0;
+}
+
+wxString intText(int value)
+{
+    return wxString::Format("%d", value);
+}
+
+wxString numberText(double value)
+{
+    return wxString::Format("%g", value);
+}
+
+wxString sixDecimalsText(double value)
+{
+    return wxString::Format("%f", value);
+}
+
+int treeTypeFromChoice(const wxString& text)
+{
+    if (text == kTreeTypeChoices[0]) {
+        return 1;
+    }
+    if (text == kTreeTypeChoices[1]) {
+        return 2;
+    }
+    return 3;
+}
+
+wxString treeTypeChoice(int treetype)
+{
+    if (treetype >= 1 && treetype <= 3) {
+        return kTreeTypeChoices[treetype - 1];
+    }
+    return kTreeTypeChoices[2];
+}
+
+bool sampleParametersRunnable(int burnin, int runLength, int skip)
+{
+    return burnin >= 0 && runLength >= 0 && skip >= 1;
+}
+
+ConsistencyQuestion consistencyQuestion(const std::string& sampleDataFile, const std::string& loadedDataFile)
+{
+    ConsistencyQuestion question;
+    switch (compareDataFileNames(sampleDataFile, loadedDataFile)) {
+    case 0:
+        break;
+    case -1:
+        question.ask = true;
+        question.message = "WARNING: The MCMC appears to have been run on a different data file.  If this is "
+                           "the case, you may experience strange clustering.";
+        break;
+    default:
+        question.ask = true;
+        question.message = "WARNING: Cannot determine if the MCMC was run on this data file.";
+        break;
+    }
+    return question;
+}
+
+wxString cFactorWarning()
+{
+    return "The datafile you have loaded does not contain an estimate of 'C'. If you have used Pelloran to "
+           "to create this file, you should use 'Pellomix' to estimate 'C'.  This is necessary for Karvex to "
+           "correctly compute the variance expected in the data. If you cannot use Pellomix, you can "
+           "manually set 'C': the theoretical value if the data are strongly linked is 1, and if the data "
+           "are completely unlinked it is 1/(N-1).  You should understand the implications of it being set "
+           "incorrectly.\n For details, see the documentation of Pellomix.";
+}
+
+wxString mcmcHelpText()
+{
+    return "  General help:\n\n  1) If you have already generated an MCMC file, e.g. using the Karvex "
+           "command line, then 'Change File' to this file and press 'Read Pairwise Coincidence'.  This is "
+           "all you need to do.  For more help on how to use the Karvex command line, see the manual.\n\n  "
+           "2) If you want to generate an MCMC sample, think about your data. How many individuals do you "
+           "have?  If it is more than a few hundred, you will need to run Karvex for a long time (days).\n  "
+           "\t a) You should not have to worry about \"c\" factors if you used Pellomix to generate your "
+           "data.  You can however change this in the data section if you want to e.g. explore how it "
+           "affects inference.\n  \t b) For small easy datasets (100 individuals or less), you should set "
+           "burnin and runtime to around 100000; 10x longer if the populations are not well defined.  Larger "
+           "datasets (e.g. 1000 individuals) have been successfully mixed in 10,000,000 iterations (each for "
+           "burnin and runtime).  You probably want S=1000 MCMC samples for a publication and S=100 for "
+           "exploration; set the skip so that S='runtime/skip'.\n  \t c) When you are done, press 'Generate "
+           "Sample'.  If you aren't sure if the MCMC has mixed, you should generate a second dataset with "
+           "identical parameters (Main Window->File->Second Dataset), and display it on the second diagonal "
+           "(Main Window->Second View->Enable Alternative Diaglonal View, and then Main Window->Second "
+           "View->Use Second Dataset).\n  ";
+}
+
+} // namespace filemanager

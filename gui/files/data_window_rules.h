@@ -1,0 +1,96 @@
+#pragma once
+// The file manager's rules, apart from its window: how its number boxes are
+// read and written, the tree types of its combo box, which sample runs it
+// starts, when it asks whether an MCMC sample belongs to the loaded data,
+// and the texts it shows.
+#include <string>
+
+#include <wx/string.h>
+
+namespace filemanager {
+
+// ---- Status line ------------------------------------------------------------
+inline const char* const kStatusNothing = "Status: Nothing to report";
+inline const char* const kStatusDataSuccess = "Status: Datafile read success";
+inline const char* const kStatusDataFailure = "Status: Datafile read failure";
+inline const char* const kStatusSampleFailure = "Status: MCMC generation failure";
+inline const char* const kStatusSampleSuccess = "Status: MCMC generation and read success";
+inline const char* const kStatusMcmcSuccess = "Status: MCMC read success";
+inline const char* const kStatusMcmcFailure = "Status: MCMC read failure";
+inline const char* const kStatusTreeReadSuccess = "Status: Tree read success";
+inline const char* const kStatusTreeReadFailure = "Status: Tree read failure";
+inline const char* const kStatusTreeReadCancelled = "Status: Tree read cancelled";
+inline const char* const kStatusTreeGenerationSuccess = "Status: Tree generation success";
+inline const char* const kStatusTreeGenerationFailure = "Status: Tree generation failure";
+inline const char* const kStatusTreeGenerationCancelled = "Status: Tree generation cancelled";
+inline const char* const kStatusTreeWriteSuccess = "Status: Tree write success";
+inline const char* const kStatusTreeWriteFailure = "Status: Tree write failure";
+
+// ---- Number boxes -------------------------------------------------------------
+
+// The leading decimal integer of `text`: blanks skipped, one sign, then the
+// digits up to the first other character; 0 when the text does not begin
+// that way. Saturates at the int range.
+int leadingInt(const wxString& text);
+
+// The leading decimal number of `text` ([sign] digits [. digits]
+// [e|E [sign] digits], blanks skipped before it); 0 when there is none or
+// when it lies beyond the range of double. Hex, "inf" and "nan" are not
+// numbers.
+double leadingNumber(const wxString& text);
+
+// A value as the boxes show it: "%d", "%g" and "%f" (six decimals).
+wxString intText(int value);
+wxString numberText(double value);
+wxString sixDecimalsText(double value);
+
+// ---- Tree types -----------------------------------------------------------------
+
+// The combo box's choices, in the order of the tree type codes 1, 2, 3.
+inline const char* const kTreeTypeChoices[] = {"Observed", "Merge Climb", "Full Hill Climb"};
+
+// The code of a combo text: 1 for exactly "Observed", 2 for exactly
+// "Merge Climb", 3 for anything else.
+int treeTypeFromChoice(const wxString& text);
+
+// The combo text of a code; a code outside 1..3 shows the full hill climb,
+// the build that such a code selects.
+wxString treeTypeChoice(int treetype);
+
+// ---- Sample runs ------------------------------------------------------------------
+
+// Whether a sample run with these parameters can start: one record is kept
+// every `skip` steps, so skip must be at least 1, and no step count may be
+// negative.
+bool sampleParametersRunnable(int burnin, int runLength, int skip);
+
+// ---- Data file of an MCMC sample ------------------------------------------------
+
+inline const char* const kConsistencyCaption = "Possible Data File Inconsistency. Continue?";
+
+// Whether to ask before a tree is read or built, and what. The sample names
+// the data file it was run on (`sampleDataFile`, empty while no sample was
+// read); `loadedDataFile` is the path of the loaded data (empty without
+// data). Equal names go on without a question; when either is empty the
+// question says that it cannot tell, otherwise that the files differ.
+struct ConsistencyQuestion {
+    bool ask = false;
+    wxString message;
+};
+ConsistencyQuestion consistencyQuestion(const std::string& sampleDataFile, const std::string& loadedDataFile);
+
+// ---- Messages -----------------------------------------------------------------------
+
+inline const char* const kCFactorCaption = "WARNING: 'C' not found";
+// The warning shown when a data file read gives no c factor above 0.
+wxString cFactorWarning();
+
+inline const char* const kMcmcHelpCaption = "MCMC format help";
+wxString mcmcHelpText();
+
+inline const char* const kInputHelpCaption = "Input format help";
+inline const char* const kInputHelpText = "For more detailed help, see the manual.";
+inline const char* const kDataFormatHelpText =
+    "This is the helpfile for data input.  It has not yet been written.  Sadly, you re on your own.";
+
+} // namespace filemanager

@@ -1,0 +1,623 @@
+// The file manager's actions end to end on tiny data sets, opened from a
+// real main window's File menu: reading data (with the c-factor warning and
+// the super-individual file), generating and reading an MCMC sample, the
+// data-file question, generating, reading and writing a tree. After each:
+// the status line, the document and the main window's views, strips and
+// menus. Bad files end with the failure status and leave the document as
+// it was.
+#include "data_window.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/combobox.h>
+#include <wx/stattext.h>
+
+#include "console_capture.h"
+#include "data.h"
+#include "data_window_test.h"
+#include "display_test_data.h"
+#include "document_test_util.h"
+#include "fake_progress.h"
+#include "main_window_test.h"
+#include "show_labels.h"
+#include "show_tree.h"
+#include "window_input.h"
+
+namespace {
+
+using datawindowtest::SampleRunnerOverride;
+using datawindowtest::UserAnswers;
+using doctest::testFile;
+using mainwindowtest::choose;
+using mainwindowtest::menuState;
+using windowinput::click;
+using windowinput::press;
+using windowinput::textOf;
+using windowinput::type;
+
+const std::string kCannotTell = "WARNING: Cannot determine if the MCMC was run on this data file.";
+const std::string kDifferent =
+    "WARNING: The MCMC appears to have been run on a different data file.  If this "
+    "is the case, you may experience strange clustering.";
+const std::string kNoViews = "-.-.-.-.|e.e.-.-.-.";
+
+bool fileExists(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (file) {
+        std::fclose(file);
+    }
+    return file != nullptr;
+}
+
+class FileManagerActions : public mainwindowtest::MainWindowTest {
+  protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        // Start with the label strips' boxes unticked, so that a read is
+        // seen to tick them.
+        click(window->showXlabCheck, false);
+        click(window->showYlabCheck, false);
+        choose(window, wxID_OPEN);
+        files = window->dataWindow;
+        ASSERT_NE(files, nullptr);
+    }
+
+    std::string status() const { return files->statusText->GetLabel().utf8_string(); }
+
+    // Writes the six individuals of the display tests (optionally with a
+    // "#Cfactor" line first) and names the file in the data box.
+    std::string nameSixInThree(DataWindow* w, const std::string& cfactorLine = "")
+    {
+        const displaytest::DataSetFiles six = displaytest::sixInThree();
+        const std::string path = testFile("six.csv");
+        doctest::writeText(path, cfactorLine + doctest::matrixText(six.names, six.rows));
+        type(w->dataFileText, "Filename: " + path);
+        return path;
+    }
+
+    // The tree file of the six individuals, named in the tree box.
+    std::string nameSixTree(DataWindow* w)
+    {
+        const displaytest::DataSetFiles six = displaytest::sixInThree();
+        const std::string path = testFile("six.tree");
+        doctest::writeText(path, displaytest::treeFileText(six.pops, six.newick));
+        type(w->treeFileText, "Filename: " + path);
+        return path;
+    }
+
+    // Presses `button` with the console captured; returns the capture.
+    std::string pressQuietly(wxButton* button)
+    {
+        testsupport::ConsoleCapture console;
+        press(button);
+        return console.outText() + console.errText();
+    }
+
+    // Reads the six individuals (with a c factor, so no warning).
+    void readSix(DataWindow* w)
+    {
+        nameSixInThree(w, "#Cfactor 0.5\n");
+        pressQuietly(w->readDataButton);
+        ASSERT_EQ(w->statusText->GetLabel(), "Status: Datafile read success");
+    }
+
+    // A short sample run of the loaded data.
+    void generateSample(DataWindow* w, const std::string& name = "six.xml")
+    {
+        type(w->mcmcFileText, "Filename: " + testFile(name));
+        w->burninText->ChangeValue("100");
+        w->runtimeText->ChangeValue("1000");
+        w->skipText->ChangeValue("100");
+        pressQuietly(w->generateMcmcButton);
+    }
+
+    UserAnswers answers;
+    DataWindow* files = nullptr;
+};
+
+// ---- Opening ---------------------------------------------------------------
+
+TEST_F(FileManagerActions, ManageFilesOpensAFreshWindowOnTheFirstDataSet)
+{
+    EXPECT_EQ(files->GetTitle(), "Input Karvex data");
+    EXPECT_TRUE(files->isPrimary);
+    EXPECT_EQ(files->inputData, &first());
+    EXPECT_EQ(files->display, window->display);
+    EXPECT_EQ(files->GetParent(), window);
+    EXPECT_TRUE(files->IsShown());
+    EXPECT_TRUE(files->settingsPanel->IsShown());
+
+    first().inflation = 0.5;
+    choose(window, wxID_OPEN);
+    EXPECT_NE(window->dataWindow, files);
+    EXPECT_EQ(textOf(window->dataWindow->cText), "0.5");
+}
+
+TEST_F(FileManagerActions, ManageSecondDatasetSeedsItAndOpensItsWindow)
+{
+    first().copyfile = "a.csv";
+    first().mcmcfile = "a.xml";
+    first().fixedfile = "a.super";
+    first().usefixed = true;
+    choose(window, mainids::kManageSecondDataset);
+    DataWindow* w = window->secondDataWindow;
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetTitle(), "Input Karvex second data");
+    EXPECT_FALSE(w->isPrimary);
+    EXPECT_EQ(w->inputData, &second());
+    EXPECT_TRUE(w->IsShown());
+    EXPECT_FALSE(w->settingsPanel->IsShown());
+    EXPECT_EQ(textOf(w->dataFileText), "Filename: a.csv");
+    EXPECT_EQ(textOf(w->mcmcFileText), "Filename: a.xml");
+    EXPECT_EQ(textOf(w->fixedFileText), "Filename: a.super");
+    EXPECT_TRUE(w->useFixedCheck->GetValue());
+}
+
+// ---- Data -------------------------------------------------------------------------
+
+TEST_F(FileManagerActions, ReadDataShowsRawCopyData)
+{
+    const std::string path = nameSixInThree(files, "#Cfactor 0.5\n");
+    const std::string console = pressQuietly(files->readDataButton);
+    EXPECT_NE(console.find("reading copy data: " + path), std::string::npos) << console;
+    EXPECT_EQ(status(), "Status: Datafile read success");
+    EXPECT_TRUE(answers.asked.empty());
+    EXPECT_EQ(textOf(files->cText), "0.500000");
+    // Shown, not stored.
+    EXPECT_DOUBLE_EQ(first().inflation, 1.0);
+    ASSERT_TRUE(first().copyData);
+    EXPECT_EQ(first().copyData->numRows, 6);
+    EXPECT_EQ(first().copyfile, path);
+
+    EXPECT_EQ(settings().mainView, 101);
+    EXPECT_EQ(menuState(window), "ex-.-.-.|e.e.-.-.-.");
+    EXPECT_TRUE(window->showXlabCheck->GetValue());
+    EXPECT_TRUE(window->showYlabCheck->GetValue());
+    EXPECT_TRUE(window->display->leftLabels->IsShown());
+    EXPECT_TRUE(window->display->topLabels->IsShown());
+    EXPECT_EQ(settings().xBounds.size(), 7u);
+    EXPECT_EQ(settings().yBounds.size(), 7u);
+}
+
+TEST_F(FileManagerActions, ReadDataWithoutACFactorWarns)
+{
+    nameSixInThree(files);
+    pressQuietly(files->readDataButton);
+    EXPECT_EQ(status(), "Status: Datafile read success");
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].caption, "WARNING: 'C' not found");
+    EXPECT_EQ(answers.asked[0].style, wxOK | wxCENTRE);
+    EXPECT_EQ(answers.asked[0].parent, nullptr);
+    EXPECT_EQ(
+        answers.asked[0].message.rfind("The datafile you have loaded does not contain an estimate of 'C'. "
+                                       "If you have used Pelloran to to create this file",
+                                       0),
+        0u);
+    EXPECT_EQ(textOf(files->cText), "1");
+    EXPECT_EQ(settings().mainView, 101);
+}
+
+TEST_F(FileManagerActions, ReadDataTakesTheExtraOptions)
+{
+    // Two lines to skip, then a bare matrix: no names, no header row.
+    const std::string path = testFile("bare.csv");
+    doctest::writeText(path, "made by hand\n#Cfactor 0.2\n0 1 2\n3 0 4\n5 6 0\n");
+    type(files->dataFileText, "Filename: " + path);
+    click(files->extraOptionsCheck, true);
+    files->skipLinesText->ChangeValue("2 lines");
+    click(files->xLabelsCheck, false);
+    click(files->yLabelsCheck, false);
+    pressQuietly(files->readDataButton);
+    EXPECT_EQ(status(), "Status: Datafile read success");
+    EXPECT_EQ(first().copyskip, 2);
+    EXPECT_FALSE(first().copyxhead);
+    EXPECT_FALSE(first().copyyhead);
+    ASSERT_TRUE(first().copyData);
+    EXPECT_EQ(first().copyData->numRows, 3);
+    EXPECT_EQ(textOf(files->cText), "0.200000");
+}
+
+TEST_F(FileManagerActions, ReadDataWithSuperIndividuals)
+{
+    const displaytest::DataSetFiles cont = displaytest::continents();
+    const std::string matrix = testFile("cont.csv");
+    const std::string super = testFile("cont.super");
+    doctest::writeText(matrix, doctest::matrixText(cont.names, cont.rows));
+    doctest::writeText(super, "#Cfactor 0.25\n" + cont.superIndividuals);
+    type(files->dataFileText, "Filename: " + matrix);
+    click(files->useFixedCheck, true);
+    type(files->fixedFileText, "Filename: " + super);
+    const std::string console = pressQuietly(files->readDataButton);
+    EXPECT_NE(console.find("reading fixed file: " + super), std::string::npos) << console;
+    EXPECT_EQ(status(), "Status: Datafile read success");
+    ASSERT_TRUE(first().copyData);
+    EXPECT_EQ(first().copyData->numStarGroups, 2);
+    EXPECT_EQ(first().copyData->copyMatrix.size(), 5u);
+    EXPECT_EQ(textOf(files->cText), "0.250000");
+    EXPECT_TRUE(answers.asked.empty());
+    EXPECT_EQ(settings().continentCells, 2);
+    EXPECT_EQ(settings().xBounds.size(), 6u);
+}
+
+TEST_F(FileManagerActions, BadMatrixLeavesDocumentAndViewsAsTheyWere)
+{
+    const std::string bad = testFile("bad.csv");
+    doctest::writeText(bad, "RECIPIENT,A,B\nA,0,-3\nB,4,0\n");
+    type(files->dataFileText, "Filename: " + bad);
+    std::string console = pressQuietly(files->readDataButton);
+    EXPECT_EQ(status(), "Status: Datafile read failure");
+    EXPECT_NE(console.find("not negative"), std::string::npos) << console;
+    EXPECT_FALSE(first().copyData);
+    EXPECT_EQ(menuState(window), kNoViews);
+    EXPECT_FALSE(window->showXlabCheck->GetValue());
+
+    readSix(files);
+    const std::string good = first().copyData->fileName;
+    type(files->dataFileText, "Filename: " + bad);
+    pressQuietly(files->readDataButton);
+    EXPECT_EQ(status(), "Status: Datafile read failure");
+    ASSERT_TRUE(first().copyData);
+    EXPECT_EQ(first().copyData->fileName, good);
+    EXPECT_EQ(first().copyData->numRows, 6);
+    EXPECT_EQ(first().naturalOrder.size(), 6u);
+}
+
+TEST_F(FileManagerActions, SecondDataSetReadLeavesTheViewsAlone)
+{
+    choose(window, mainids::kManageSecondDataset);
+    DataWindow* w = window->secondDataWindow;
+    readSix(w);
+    ASSERT_TRUE(second().copyData);
+    EXPECT_FALSE(first().copyData);
+    EXPECT_EQ(menuState(window), kNoViews);
+    EXPECT_FALSE(window->showXlabCheck->GetValue());
+    EXPECT_EQ(textOf(w->cText), "0.500000");
+}
+
+// ---- Samples ------------------------------------------------------------------------
+
+TEST_F(FileManagerActions, GenerateSampleRunsAndReadsItBack)
+{
+    readSix(files);
+    first().traceK = {1.0, 2.0};
+    files->cText->ChangeValue("0.5");
+    type(files->mcmcFileText, "Filename: " + testFile("six.xml"));
+    files->burninText->ChangeValue("100 steps");
+    files->runtimeText->ChangeValue("1000");
+    files->skipText->ChangeValue("100");
+    const std::string console = pressQuietly(files->generateMcmcButton);
+    EXPECT_EQ(status(), "Status: MCMC generation and read success") << console;
+    EXPECT_EQ(first().mcmcburnin, 100);
+    EXPECT_EQ(first().mcmcrunlength, 1000);
+    EXPECT_EQ(first().mcmcskip, 100);
+    EXPECT_DOUBLE_EQ(first().inflation, 0.5);
+    ASSERT_EQ(first().pairwiseCoincidence.size(), 6u);
+    EXPECT_EQ(first().mcmcDataFileName.utf8_string(), first().copyData->fileName);
+    EXPECT_TRUE(first().traceK.empty());
+    // The boxes keep what was typed.
+    EXPECT_EQ(textOf(files->burninText), "100 steps");
+    EXPECT_EQ(settings().mainView, 102);
+    EXPECT_EQ(menuState(window), "e.-.-.ex|e.e.-.-.-.");
+
+    // Reading it again puts the file's header into the boxes.
+    files->cText->ChangeValue("9");
+    files->skipText->ChangeValue("9");
+    files->runtimeText->ChangeValue("9");
+    files->burninText->ChangeValue("9");
+    pressQuietly(files->readMcmcButton);
+    EXPECT_EQ(status(), "Status: MCMC read success");
+    EXPECT_EQ(textOf(files->cText), "0.5");
+    EXPECT_EQ(textOf(files->skipText), "100");
+    EXPECT_EQ(textOf(files->runtimeText), "1000");
+    EXPECT_EQ(textOf(files->burninText), "100");
+}
+
+TEST_F(FileManagerActions, SampleParametersThatCannotRunRunNothing)
+{
+    readSix(files);
+    const struct {
+        const char* burnin;
+        const char* runtime;
+        const char* skip;
+        int storedBurnin;
+        int storedSkip;
+    } cases[] = {
+        {"100", "1000", "0", 100, 0},   {"100", "1000", "abc", 100, 0}, {"100", "1000", "-1", 100, -1},
+        {"-5", "1000", "100", -5, 100}, {"100", "-1", "100", 100, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.burnin << " " << c.runtime << " " << c.skip);
+        const std::string path = testFile("refused.xml");
+        std::remove(path.c_str());
+        type(files->mcmcFileText, "Filename: " + path);
+        files->burninText->ChangeValue(c.burnin);
+        files->runtimeText->ChangeValue(c.runtime);
+        files->skipText->ChangeValue(c.skip);
+        const std::string console = pressQuietly(files->generateMcmcButton);
+        EXPECT_EQ(status(), "Status: MCMC generation failure");
+        EXPECT_EQ(console.find("generating mcmc"), std::string::npos) << console;
+        EXPECT_FALSE(fileExists(path));
+        EXPECT_EQ(first().mcmcburnin, c.storedBurnin);
+        EXPECT_EQ(first().mcmcskip, c.storedSkip);
+        EXPECT_TRUE(first().pairwiseCoincidence.empty());
+        EXPECT_EQ(settings().mainView, 101);
+    }
+}
+
+TEST_F(FileManagerActions, SampleWithoutDataFailsButKeepsTheValues)
+{
+    type(files->mcmcFileText, "Filename: " + testFile("nodata.xml"));
+    files->burninText->ChangeValue("12");
+    files->runtimeText->ChangeValue("34");
+    files->skipText->ChangeValue("5");
+    files->cText->ChangeValue("0.25");
+    pressQuietly(files->generateMcmcButton);
+    EXPECT_EQ(status(), "Status: MCMC generation failure");
+    EXPECT_EQ(first().mcmcburnin, 12);
+    EXPECT_EQ(first().mcmcrunlength, 34);
+    EXPECT_EQ(first().mcmcskip, 5);
+    EXPECT_DOUBLE_EQ(first().inflation, 0.25);
+    EXPECT_EQ(menuState(window), kNoViews);
+}
+
+TEST_F(FileManagerActions, CancelledSampleIsNoResult)
+{
+    readSix(files);
+    generateSample(files);
+    ASSERT_EQ(status(), "Status: MCMC generation and read success");
+    const std::vector<std::vector<double>> before = first().pairwiseCoincidence;
+    first().traceK = {1.0};
+    // A second run into another file, cancelled on its fourth report.
+    int runs = 0;
+    SampleRunnerOverride cancelling([&runs](InputData& data, wxWindow*) {
+        ++runs;
+        FakeProgress progress(3);
+        return data.generateMcmc(progress);
+    });
+    files->runtimeText->ChangeValue("5000");
+    type(files->mcmcFileText, "Filename: " + testFile("cancelled.xml"));
+    const std::string console = pressQuietly(files->generateMcmcButton);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(status(), "Status: MCMC generation failure");
+    // Not read back: the sample on show is still the complete one.
+    EXPECT_NE(console.find("generating mcmc"), std::string::npos);
+    EXPECT_EQ(console.find("reading MCMC data"), std::string::npos) << console;
+    EXPECT_EQ(first().pairwiseCoincidence, before);
+    EXPECT_EQ(first().traceK, std::vector<double>{1.0});
+    EXPECT_NE(first().mcmcDataFileName, "");
+}
+
+TEST_F(FileManagerActions, SampleWithoutRecordsCannotBeReadBack)
+{
+    readSix(files);
+    type(files->mcmcFileText, "Filename: " + testFile("empty.xml"));
+    files->runtimeText->ChangeValue("0");
+    files->burninText->ChangeValue("10");
+    pressQuietly(files->generateMcmcButton);
+    EXPECT_EQ(status(), "Status: MCMC read failure");
+    EXPECT_TRUE(first().pairwiseCoincidence.empty());
+    EXPECT_EQ(settings().mainView, 101);
+}
+
+TEST_F(FileManagerActions, ReadSampleBeforeDataFails)
+{
+    type(files->mcmcFileText, "Filename: " + testFile("none.xml"));
+    pressQuietly(files->readMcmcButton);
+    EXPECT_EQ(status(), "Status: MCMC read failure");
+    EXPECT_EQ(menuState(window), kNoViews);
+}
+
+TEST_F(FileManagerActions, SampleOfOtherIndividualsFails)
+{
+    // A sample of six other individuals, made in the second data set.
+    choose(window, mainids::kManageSecondDataset);
+    DataWindow* other = window->secondDataWindow;
+    displaytest::DataSetFiles six = displaytest::sixInThree();
+    const std::string otherPath = testFile("other.csv");
+    doctest::writeText(otherPath,
+                       "#Cfactor 0.5\n" + doctest::matrixText({"P", "Q", "R", "S", "T", "U"}, six.rows));
+    type(other->dataFileText, "Filename: " + otherPath);
+    pressQuietly(other->readDataButton);
+    generateSample(other, "other.xml");
+    ASSERT_EQ(other->statusText->GetLabel(), "Status: MCMC generation and read success");
+
+    readSix(files);
+    type(files->mcmcFileText, "Filename: " + testFile("other.xml"));
+    const std::string console = pressQuietly(files->readMcmcButton);
+    EXPECT_EQ(status(), "Status: MCMC read failure");
+    EXPECT_TRUE(first().pairwiseCoincidence.empty());
+    EXPECT_EQ(settings().mainView, 101);
+    EXPECT_EQ(menuState(window), "ex-.-.-.|e.e.-.-.-.");
+}
+
+// ---- The data-file question ----------------------------------------------------------
+
+TEST_F(FileManagerActions, TreeReadAsksWhenTheSampleIsUnknown)
+{
+    readSix(files);
+    nameSixTree(files);
+    answers.answer = wxCANCEL;
+    const std::string console = pressQuietly(files->readTreeButton);
+    EXPECT_EQ(status(), "Status: Tree read cancelled");
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].message, kCannotTell);
+    EXPECT_EQ(answers.asked[0].caption, "Possible Data File Inconsistency. Continue?");
+    EXPECT_EQ(answers.asked[0].style, wxOK | wxCANCEL);
+    EXPECT_EQ(answers.asked[0].parent, files);
+    EXPECT_EQ(console.find("Reading tree"), std::string::npos);
+    EXPECT_FALSE(first().tree);
+
+    answers.answer = wxOK;
+    pressQuietly(files->readTreeButton);
+    EXPECT_EQ(status(), "Status: Tree read success");
+    EXPECT_TRUE(first().tree);
+}
+
+TEST_F(FileManagerActions, TreeActionsGoOnSilentlyForTheSampleOfTheLoadedData)
+{
+    readSix(files);
+    generateSample(files);
+    ASSERT_EQ(status(), "Status: MCMC generation and read success");
+    nameSixTree(files);
+    pressQuietly(files->readTreeButton);
+    EXPECT_EQ(status(), "Status: Tree read success");
+    EXPECT_TRUE(answers.asked.empty());
+}
+
+TEST_F(FileManagerActions, TreeActionsWarnOfASampleOfAnotherFile)
+{
+    readSix(files);
+    nameSixTree(files);
+    const struct {
+        wxButton* button;
+        const char* cancelled;
+    } actions[] = {
+        {files->readTreeButton, "Status: Tree read cancelled"},
+        {files->generateTreeButton, "Status: Tree generation cancelled"},
+    };
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.cancelled);
+        // The same file by a relative name counts as another file.
+        first().mcmcDataFileName = wxString::FromUTF8("./" + first().copyData->fileName);
+        answers.asked.clear();
+        answers.answer = wxCANCEL;
+        pressQuietly(a.button);
+        EXPECT_EQ(status(), a.cancelled);
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_EQ(answers.asked[0].message, kDifferent);
+        EXPECT_FALSE(first().tree);
+    }
+}
+
+TEST_F(FileManagerActions, TreeActionsWithoutDataAskThenFail)
+{
+    nameSixTree(files);
+    files->treeTypeCombo->SetValue("Observed");
+    answers.answer = wxCANCEL;
+    pressQuietly(files->generateTreeButton);
+    EXPECT_EQ(status(), "Status: Tree generation cancelled");
+    // Cancelled before the parameters are taken.
+    EXPECT_EQ(first().treetype, 3);
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].message, kCannotTell);
+
+    answers.answer = wxOK;
+    pressQuietly(files->readTreeButton);
+    EXPECT_EQ(status(), "Status: Tree read failure");
+    pressQuietly(files->generateTreeButton);
+    EXPECT_EQ(status(), "Status: Tree generation failure");
+    EXPECT_EQ(first().treetype, 1);
+    EXPECT_EQ(answers.asked.size(), 3u);
+    EXPECT_EQ(menuState(window), kNoViews);
+}
+
+// ---- Trees ------------------------------------------------------------------------------
+
+TEST_F(FileManagerActions, GenerateTreeShowsAggregatedCopyData)
+{
+    readSix(files);
+    generateSample(files);
+    ASSERT_EQ(status(), "Status: MCMC generation and read success");
+    const std::string treePath = testFile("generated.tree");
+    std::remove(treePath.c_str());
+    type(files->treeFileText, "Filename: " + treePath);
+    files->treeTypeCombo->SetValue("Observed");
+    files->hillClimbText->ChangeValue("5");
+    files->maxStatesText->ChangeValue("7x");
+    pressQuietly(files->generateTreeButton);
+    EXPECT_EQ(status(), "Status: Tree generation success");
+    EXPECT_EQ(first().treetype, 1);
+    EXPECT_EQ(first().treehillclimbsteps, 5);
+    EXPECT_EQ(first().treetestmax, 7);
+    EXPECT_TRUE(first().tree);
+    EXPECT_TRUE(fileExists(treePath));
+    EXPECT_EQ(settings().mainView, 103);
+    EXPECT_EQ(menuState(window), "e.exe.e.|e.e.-.-.-.");
+    EXPECT_TRUE(window->showXtreeCheck->GetValue());
+    EXPECT_TRUE(window->showYtreeCheck->GetValue());
+    EXPECT_TRUE(window->display->leftTree->IsShown());
+    EXPECT_TRUE(window->display->topTree->IsShown());
+}
+
+TEST_F(FileManagerActions, ReadTreeShowsAggregatedCopyData)
+{
+    readSix(files);
+    nameSixTree(files);
+    const std::string console = pressQuietly(files->readTreeButton);
+    EXPECT_EQ(status(), "Status: Tree read success");
+    ASSERT_TRUE(first().tree);
+    EXPECT_EQ(first().popnames.size(), 3u);
+    EXPECT_EQ(settings().mainView, 103);
+    EXPECT_EQ(menuState(window), "e.exe.-.|e.e.-.-.-.");
+    EXPECT_TRUE(window->display->leftTree->IsShown());
+    EXPECT_TRUE(window->display->topTree->IsShown());
+    // The grid follows the tree's order: six cells.
+    EXPECT_EQ(settings().xBounds.size(), 7u);
+}
+
+TEST_F(FileManagerActions, TreeWithAnUnknownLeafFails)
+{
+    readSix(files);
+    nameSixTree(files);
+    pressQuietly(files->readTreeButton);
+    ASSERT_EQ(status(), "Status: Tree read success");
+    const std::vector<wxString> names = first().popnames;
+
+    const std::string bad = testFile("bad.tree");
+    doctest::writeText(bad, displaytest::treeFileText("(A,B)(C,D)(E,Z)",
+                                                      "((E:1e-05,Z:1e-05):1,((C:1e-05,D:1e-05):0.5,(A:1e-05,"
+                                                      "B:1e-05):0.5):0.5);"));
+    type(files->treeFileText, "Filename: " + bad);
+    const std::string console = pressQuietly(files->readTreeButton);
+    EXPECT_EQ(status(), "Status: Tree read failure");
+    EXPECT_FALSE(console.empty());
+    ASSERT_TRUE(first().tree);
+    EXPECT_EQ(first().popnames, names);
+}
+
+TEST_F(FileManagerActions, SecondDataSetTreeLeavesTheViewsAlone)
+{
+    choose(window, mainids::kManageSecondDataset);
+    DataWindow* w = window->secondDataWindow;
+    readSix(w);
+    nameSixTree(w);
+    pressQuietly(w->readTreeButton);
+    EXPECT_EQ(w->statusText->GetLabel(), "Status: Tree read success");
+    EXPECT_TRUE(second().tree);
+    EXPECT_EQ(menuState(window), kNoViews);
+    EXPECT_FALSE(window->showXtreeCheck->GetValue());
+}
+
+TEST_F(FileManagerActions, WriteTreeWritesTheTreeOnShow)
+{
+    const std::string out = testFile("written.tree");
+    std::remove(out.c_str());
+    type(files->treeFileText, "Filename: " + out);
+    pressQuietly(files->writeTreeButton);
+    EXPECT_EQ(status(), "Status: Tree write failure");
+    EXPECT_FALSE(fileExists(out));
+
+    readSix(files);
+    nameSixTree(files);
+    pressQuietly(files->readTreeButton);
+    ASSERT_EQ(status(), "Status: Tree read success");
+    type(files->treeFileText, "Filename: " + out);
+    pressQuietly(files->writeTreeButton);
+    EXPECT_EQ(status(), "Status: Tree write success");
+    // What was written reads back as the same populations.
+    const std::vector<wxString> names = first().popnames;
+    testsupport::ConsoleCapture quiet;
+    ASSERT_TRUE(first().readTree(wxString::FromUTF8(out)));
+    EXPECT_EQ(first().popnames, names);
+
+    type(files->treeFileText, "Filename: no/such/folder/x.tree");
+    press(files->writeTreeButton);
+    EXPECT_EQ(status(), "Status: Tree write failure");
+}
+
+} // namespace

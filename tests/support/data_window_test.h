@@ -1,0 +1,72 @@
+#pragma once
+// The file manager in a test: its questions and help answered without a
+// dialog, and what it asked recorded.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <wx/defs.h>
+
+#include "data_window.h"
+
+namespace datawindowtest {
+
+// One message box the window asked for.
+struct Asked {
+    std::string message;
+    std::string caption;
+    long style;
+    wxWindow* parent;
+};
+
+// While it lives, every question of every file manager is recorded and
+// answered with `answer`, and every help request recorded.
+class UserAnswers {
+  public:
+    explicit UserAnswers(int answerWith = wxOK)
+        : answer(answerWith), savedAsk_(DataWindow::askUser), savedHelp_(DataWindow::showHelp)
+    {
+        DataWindow::askUser = [this](const wxString& message, const wxString& caption, long style,
+                                     wxWindow* parent) {
+            asked.push_back({message.utf8_string(), caption.utf8_string(), style, parent});
+            return answer;
+        };
+        DataWindow::showHelp = [this](const wxString& message, const wxString& caption, long style,
+                                      wxWindow* parent) {
+            helped.push_back({message.utf8_string(), caption.utf8_string(), style, parent});
+            return wxOK;
+        };
+    }
+    ~UserAnswers()
+    {
+        DataWindow::askUser = savedAsk_;
+        DataWindow::showHelp = savedHelp_;
+    }
+    UserAnswers(const UserAnswers&) = delete;
+    UserAnswers& operator=(const UserAnswers&) = delete;
+
+    int answer;
+    std::vector<Asked> asked;
+    std::vector<Asked> helped;
+
+  private:
+    DataWindow::AskUser savedAsk_;
+    DataWindow::AskUser savedHelp_;
+};
+
+// While it lives, "Generate sample" runs the sampler through `runner`.
+class SampleRunnerOverride {
+  public:
+    explicit SampleRunnerOverride(DataWindow::SampleRunner runner) : saved_(DataWindow::runSample)
+    {
+        DataWindow::runSample = std::move(runner);
+    }
+    ~SampleRunnerOverride() { DataWindow::runSample = saved_; }
+    SampleRunnerOverride(const SampleRunnerOverride&) = delete;
+    SampleRunnerOverride& operator=(const SampleRunnerOverride&) = delete;
+
+  private:
+    DataWindow::SampleRunner saved_;
+};
+
+} // namespace datawindowtest
