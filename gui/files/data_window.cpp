@@ -20,16 +20,13 @@
 #include "karv_display.h"
 #include "main_window_link.h"
 #include "program_data.h"
+#include "wx_help_dialog_ex.h"
+#include "wx_message_dialog_ex.h"
 
 using namespace datawindowids;
 using namespace filemanager;
 
 namespace {
-
-int toolkitMessageBox(const wxString& message, const wxString& caption, long style, wxWindow* parent)
-{
-    return wxMessageBox(message, caption, style, parent);
-}
 
 // Sizes of the sections and controls, in pixels.
 const wxSize kButtonSize(150, 30);
@@ -38,10 +35,14 @@ const wxSize kNumberBox(100, 20);
 
 } // namespace
 
-DataWindow::AskUser DataWindow::askUser = toolkitMessageBox;
-// The file manager's help has a picture of its own; until that dialog is
-// wired in, the help text alone is shown.
-DataWindow::AskUser DataWindow::showHelp = toolkitMessageBox;
+DataWindow::AskUser DataWindow::askUser = [](const wxString& message, const wxString& caption, long style,
+                                             wxWindow* parent) {
+    return wxMessageBoxEx(message, caption, style, parent);
+};
+DataWindow::AskUser DataWindow::showHelp = [](const wxString& message, const wxString& caption, long style,
+                                              wxWindow* parent) {
+    return wxHelpBoxEx(message, caption, style, parent);
+};
 DataWindow::SampleRunner DataWindow::runSample = [](InputData& data, wxWindow* parent) {
     return data.generateMcmc(parent);
 };
