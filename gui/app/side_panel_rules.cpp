@@ -1,59 +1,26 @@
 #include "side_panel_rules.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
+#include "leading_number.h"
 #include "text_items.h"
 
 namespace sidepanel {
 
-namespace {
-
-std::string_view skipBlanks(const std::string& text)
-{
-    std::string_view view(text);
-    std::size_t start = 0;
-    while (start < view.size() && (view[start] == ' ' || view[start] == '\t' || view[start] == '\n' ||
-                                   view[start] == '\r' || view[start] == '\f' || view[start] == '\v'))
-        ++start;
-    return view.substr(start);
-}
-
-} // namespace
-
 int readInt(const std::string& text)
 {
-    std::string_view view = skipBlanks(text);
-    std::size_t length = 0;
-    if (length < view.size() && (view[length] == '+' || view[length] == '-'))
-        ++length;
-    const std::size_t digitsStart = length;
-    while (length < view.size() && view[length] >= '0' && view[length] <= '9')
-        ++length;
-    if (length == digitsStart)
-        return 0;
-    // strtol saturates at the long range; the int range is narrower.
-    const std::string digits(view.substr(0, length));
-    errno = 0;
-    const long value = std::strtol(digits.c_str(), nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
+    return leadingInt(text);
 }
 
 double readNumber(const std::string& text)
 {
-    return textitems::leadingDecimalValue(skipBlanks(text));
+    return leadingNumber(text);
 }
 
 double readScaleBound(const std::string& text)
 {
-    const std::string_view view = skipBlanks(text);
+    const std::string_view view = withoutLeadingBlanks(text);
     if (view.empty() || textitems::decimalPrefixLength(view) != view.size())
         return -1.0;
     return textitems::leadingDecimalValue(view);

@@ -1,5 +1,7 @@
 #include "scale_chooser_model.h"
 
+#include "leading_number.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
@@ -21,22 +23,13 @@ std::string formatG(double value)
     return buffer;
 }
 
-std::size_t skipBlanks(const std::string& text)
-{
-    std::size_t at = 0;
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) {
-        ++at;
-    }
-    return at;
-}
-
 // The leading decimal number of a Length text (blanks skipped, 0 without
 // one) and whether the whole text was that number within the range of
 // doubles: not empty, nothing left over, neither overflowing nor
 // underflowing to 0 or a denormal.
 double readLength(const std::string& text, bool& clean)
 {
-    const std::string_view rest = std::string_view(text).substr(skipBlanks(text));
+    const std::string_view rest = withoutLeadingBlanks(text);
     const std::size_t length = textitems::decimalPrefixLength(rest);
     const double value = textitems::leadingDecimalValue(rest);
     clean = length > 0 && length == rest.size() && std::isfinite(value);
@@ -114,28 +107,7 @@ ScaleChooserModel::Rgb ScaleChooserModel::stopToInts(const Stop& stop)
 
 int ScaleChooserModel::leadingInt(const std::string& text)
 {
-    std::size_t at = skipBlanks(text);
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        negative = text[at] == '-';
-        ++at;
-    }
-    long long value = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-        if (value <= static_cast<long long>(INT_MAX) + 1) {
-            value = value * 10 + (text[at] - '0');
-        }
-    }
-    if (negative) {
-        value = -value;
-    }
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    if (value < INT_MIN) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
+    return ::leadingInt(text);
 }
 
 std::string ScaleChooserModel::deletingLine(long long row)

@@ -1,5 +1,7 @@
 #include "data_window_rules.h"
 
+#include "leading_number.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -10,52 +12,14 @@
 
 namespace filemanager {
 
-namespace {
-
-std::string_view skipBlanks(std::string_view view)
-{
-    std::size_t start = 0;
-    while (start < view.size() && (view[start] == ' ' || view[start] == '\t' || view[start] == '\n' ||
-                                   view[start] == '\r' || view[start] == '\f' || view[start] == '\v')) {
-        ++start;
-    }
-    return view.substr(start);
-}
-
-} // namespace
-
 int leadingInt(const wxString& text)
 {
-    const std::string utf8 = text.utf8_string();
-    const std::string_view view = skipBlanks(utf8);
-    std::size_t length = 0;
-    if (length < view.size() && (view[length] == '+' || view[length] == '-')) {
-        ++length;
-    }
-    const std::size_t digitsStart = length;
-    while (length < view.size() && view[length] >= '0' && view[length] <= '9') {
-        ++length;
-    }
-    if (length == digitsStart) {
-        return 0;
-    }
-    // strtol saturates at the long range; the int range is narrower.
-    const std::string digits(view.substr(0, length));
-    const long value = std::strtol(digits.c_str(), nullptr, 10);
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    if (value < INT_MIN) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
+    return ::leadingInt(text.utf8_string());
 }
 
 double leadingNumber(const wxString& text)
 {
-    const std::string utf8 = text.utf8_string();
-    const double value = textitems::leadingDecimalValue(skipBlanks(utf8));
-    return std::isfinite(value) ? value : 0.0;
+    return ::leadingNumber(text.utf8_string());
 }
 
 wxString intText(int value)
