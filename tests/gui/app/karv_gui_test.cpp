@@ -267,7 +267,9 @@ TEST(KarvGuiProgram, StartsWithTheMainWindowAndNoPopupWithoutAnIcon)
     for (const std::string& name : p.windows)
         EXPECT_TRUE(name == "Karvex GUI" || name == "karvgui") << name;
     EXPECT_EQ(startUpLines(p.out), "Initially disabling graphical output\nWill try to load file dir/s.xml\n");
-    EXPECT_EQ(p.err, "");
+    // The named session file does not exist: its two console lines and
+    // nothing else, no popup.
+    EXPECT_EQ(p.err, "Can't open input file dir/s.xml\nError opening file!\n\n");
 }
 
 } // namespace
