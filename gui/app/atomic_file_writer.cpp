@@ -1,7 +1,6 @@
 #include "atomic_file_writer.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>

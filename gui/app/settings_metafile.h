@@ -39,6 +39,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/filename.h>
 

@@ -25,14 +25,13 @@ class NoProgress : public Progress {
 };
 
 // Ticks a side-panel box and applies it as a click does.
-void tick(KarvMainWindow& w, wxCheckBox* box, bool on)
+void tick(wxCheckBox* box)
 {
-    box->SetValue(on);
+    box->SetValue(true);
     wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
     click.SetEventObject(box);
-    click.SetInt(on ? 1 : 0);
+    click.SetInt(1);
     box->ProcessWindowEvent(click);
-    (void)w;
 }
 
 } // namespace
@@ -44,9 +43,8 @@ void writeExampleFiles(const std::string& folder)
     lgammaBatchUsePath("scalar");
 
     // The window's documents seed the random generator afresh.
-    auto* window = new KarvMainWindow("Karvex GUI");
-    std::unique_ptr<KarvMainWindow, void (*)(KarvMainWindow*)> owner(window,
-                                                                     [](KarvMainWindow* w) { delete w; });
+    const auto owner = std::make_unique<KarvMainWindow>("Karvex GUI");
+    KarvMainWindow* window = owner.get();
     window->settingsMetafile = new SettingsMetafile(window);
     InputData& d = *window->primaryData;
     const wxString dir = wxString::FromUTF8(folder);
@@ -81,7 +79,7 @@ void writeExampleFiles(const std::string& folder)
     // The tree beside the heat map, with individual labels.
     for (wxCheckBox* box :
          {window->showXtreeCheck, window->showYtreeCheck, window->showXlabCheck, window->showYlabCheck})
-        tick(*window, box, true);
+        tick(box);
 
     window->settingsMetafile->fileName = wxFileName(dir, kSession);
     if (!window->settingsMetafile->save())
