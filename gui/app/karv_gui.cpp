@@ -4,9 +4,12 @@
 #include <exception>
 #include <iostream>
 
+#include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/msgdlg.h>
 
 #include "karv_main_window.h"
+#include "settings_metafile.h"
 
 bool KarvGui::OnInit()
 {
@@ -30,11 +33,37 @@ bool KarvGui::OnInit()
         mainWindow_->setTreeFile(line.treeFile);
     if (!line.settingsFile.empty())
         std::cout << "Will try to load file " << line.settingsFile.utf8_string() << std::endl;
+    mainWindow_->settingsMetafile = new SettingsMetafile(mainWindow_);
 
     if (!line.disableOutput)
         mainWindow_->switchDisplay(true);
     mainWindow_->Show(true);
+
+    // The session file named here is the one read now and written later,
+    // folder and all; without one the name stays empty until the user
+    // chooses a file.
+    mainWindow_->settingsMetafile->fileName = wxFileName(line.settingsFile);
+    if (!line.settingsFile.empty())
+        loadStartUpSession();
     return true;
+}
+
+void KarvGui::loadStartUpSession()
+{
+    SessionLoadOptions how;
+    // Without "-d" the display stays on throughout; with it, it stays off.
+    how.displayOffDuringLoad = commandLine_.disableOutput;
+    how.displayOnAfter = !commandLine_.disableOutput;
+    const SessionLoadOutcome outcome = mainWindow_->settingsMetafile->load(how);
+    if (outcome.result == SessionLoadResult::failed)
+        reportSessionFailure(outcome.error);
+}
+
+void KarvGui::reportSessionFailure(const std::string& text)
+{
+    std::cout << text << std::endl;
+    wxMessageBox("The requested file could not be opened as a karvgui settings file.", "Error opening file",
+                 wxOK | wxCENTRE, nullptr);
 }
 
 bool KarvGui::OnExceptionInMainLoop()

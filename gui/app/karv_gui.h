@@ -1,7 +1,10 @@
 #pragma once
 // The application object: reads the command line, opens the main window,
-// hands it the files named there and switches the display on unless
-// graphical output was disabled. Closing the main window ends the program.
+// hands it the files named there and its session file, switches the display
+// on unless graphical output was disabled and loads the session file named
+// there. Closing the main window ends the program.
+#include <string>
+
 #include <wx/app.h>
 
 #include "command_line.h"
@@ -15,11 +18,19 @@ class KarvGui : public wxApp {
     // standard error and keep running.
     bool OnExceptionInMainLoop() override;
 
+    // Shows why a session named on the command line could not be loaded:
+    // the text on standard output, then a message box.
+    static void reportSessionFailure(const std::string& text);
+
     // What the command line asked for; filled by OnInit.
     const CommandLine& commandLine() const { return commandLine_; }
     KarvMainWindow* mainWindow() const { return mainWindow_; }
 
   private:
+    // Loads the session file named on the command line, the display on
+    // throughout unless "-d" keeps it off.
+    void loadStartUpSession();
+
     CommandLine commandLine_;
     KarvMainWindow* mainWindow_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "karv_display.h"
 #include "main_window_ids.h"
 #include "program_data.h"
+#include "settings_metafile.h"
 
 using namespace mainids;
 
@@ -100,6 +101,7 @@ KarvMainWindow::~KarvMainWindow()
 {
     // The child windows hold pointers into the documents: they go first.
     DestroyChildren();
+    delete settingsMetafile;
     delete primaryData;
     delete secondaryData;
 }

@@ -115,7 +115,7 @@ class KarvMainWindow : public wxFrame, public MainWindowLink {
     LabelWindow* labelWindow = nullptr;
     ScaleChooser* scaleChooser = nullptr;
     PopsWindow* popsWindow = nullptr;
-    SettingsMetafile* settingsMetafile = nullptr; // handed over after construction
+    SettingsMetafile* settingsMetafile = nullptr; // handed over after construction; owned
     bool secondDatasetSeeded = false;
     bool displayEnabled = false;
 
@@ -149,6 +149,17 @@ class KarvMainWindow : public wxFrame, public MainWindowLink {
     void switchDisplay(bool on) override;
     bool isDisplayEnabled() const override { return displayEnabled; }
     wxWindow* linkWindow() override { return this; }
+    // Applies the side-panel control `id` (a text box or a check box of
+    // main_window_ids.h) as its own handler does, from what it shows now.
+    // Ids without a handler body of their own change nothing.
+    void applyControl(int id);
+
+    // The session file (settings_metafile.h), for the file manager.
+    wxString sessionFile() const override;
+    void setSessionFile(const wxString& path) override;
+    bool saveSession() override;
+    SessionLoadResult loadSession(wxWindow* progressParent,
+                                  const std::function<void(int which)>& valuesLoaded) override;
 
   private:
     void buildMenus();

@@ -476,6 +476,90 @@ void KarvMainWindow::enterPopSizeScale()
     redraw(true);
 }
 
+void KarvMainWindow::applyControl(int id)
+{
+    DisplaySettings& s = *display->settings;
+    switch (id) {
+    case kWholeXSize:
+        enterWholeXSize();
+        break;
+    case kWholeYSize:
+        enterWholeYSize();
+        break;
+    case kTreeXSize:
+        enterTreeXSize();
+        break;
+    case kTreeYSize:
+        enterTreeYSize();
+        break;
+    case kLabelXSize:
+        enterLabelXSize();
+        break;
+    case kLabelYSize:
+        enterLabelYSize();
+        break;
+    case kTreePenWidth:
+        enterTreePenWidth();
+        break;
+    case kFontSize:
+        enterFontSize();
+        break;
+    case kClassificationSize:
+        enterClassificationSize();
+        break;
+    case kScaleWidth:
+        enterScaleWidth();
+        break;
+    case kScaleBarSize:
+        enterScaleBarSize();
+        break;
+    case kScaleTextSize:
+        enterScaleTextSize();
+        break;
+    case kScaleFormat:
+        enterScaleFormat();
+        break;
+    case kScaleMin:
+        enterScaleMin();
+        break;
+    case kScaleMax:
+        enterScaleMax();
+        break;
+    case kContSize:
+        enterContSize();
+        break;
+    case kPopSizeScale:
+        enterPopSizeScale();
+        break;
+    case kUsePopLabels:
+        s.usePopLabels = usePopLabelsCheck->GetValue();
+        redraw(false);
+        break;
+    case kPerpPopLabels:
+        s.perpPopLabels = perpPopLabelsCheck->GetValue();
+        redraw(false);
+        break;
+    case kShowClassification:
+        s.showClassification = showClassificationCheck->GetValue();
+        redraw(false);
+        break;
+    case kSepContScale:
+        rescaleStep();
+        redraw(true);
+        break;
+    case kShowContinentRows:
+        s.showContinentRows = showContinentRowsCheck->GetValue();
+        redraw(true);
+        break;
+    case kShowContinentCols:
+        s.showContinentCols = showContinentColsCheck->GetValue();
+        redraw(true);
+        break;
+    default:
+        break;
+    }
+}
+
 // ---- handlers ----
 
 void KarvMainWindow::onDisplayToggle(wxCommandEvent&)
@@ -574,26 +658,17 @@ void KarvMainWindow::onFontSizeEnter(wxCommandEvent&)
 
 void KarvMainWindow::onUsePopLabels(wxCommandEvent&)
 {
-    runGuarded(this, [this] {
-        display->settings->usePopLabels = usePopLabelsCheck->GetValue();
-        redraw(false);
-    });
+    runGuarded(this, [this] { applyControl(kUsePopLabels); });
 }
 
 void KarvMainWindow::onPerpPopLabels(wxCommandEvent&)
 {
-    runGuarded(this, [this] {
-        display->settings->perpPopLabels = perpPopLabelsCheck->GetValue();
-        redraw(false);
-    });
+    runGuarded(this, [this] { applyControl(kPerpPopLabels); });
 }
 
 void KarvMainWindow::onShowClassification(wxCommandEvent&)
 {
-    runGuarded(this, [this] {
-        display->settings->showClassification = showClassificationCheck->GetValue();
-        redraw(false);
-    });
+    runGuarded(this, [this] { applyControl(kShowClassification); });
 }
 
 void KarvMainWindow::onClassificationSizeEnter(wxCommandEvent&)
@@ -633,26 +708,17 @@ void KarvMainWindow::onScaleMaxEnter(wxCommandEvent&)
 
 void KarvMainWindow::onSepContScale(wxCommandEvent&)
 {
-    runGuarded(this, [this] {
-        rescaleStep();
-        redraw(true);
-    });
+    runGuarded(this, [this] { applyControl(kSepContScale); });
 }
 
 void KarvMainWindow::onShowContinentRows(wxCommandEvent&)
 {
-    runGuarded(this, [this] {
-        display->settings->showContinentRows = showContinentRowsCheck->GetValue();
-        redraw(true);
-    });
+    runGuarded(this, [this] { applyControl(kShowContinentRows); });
 }
 
 void KarvMainWindow::onShowContinentCols(wxCommandEvent&)
 {
-    runGuarded(this, [this] {
-        display->settings->showContinentCols = showContinentColsCheck->GetValue();
-        redraw(true);
-    });
+    runGuarded(this, [this] { applyControl(kShowContinentCols); });
 }
 
 void KarvMainWindow::onContSizeEnter(wxCommandEvent&)

@@ -1,11 +1,15 @@
 // The main window's whole-window steps: file names of the first data set,
 // seeding the second data set, the session reset, applying every side-panel
-// box in one pass, resizing the display and redrawing.
+// box in one pass, resizing the display and redrawing; and the session
+// file's sequences as the file manager reaches them.
 #include "karv_main_window.h"
+
+#include <memory>
 
 #include <wx/checkbox.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/progdlg.h>
 #include <wx/scrolwin.h>
 
 #include "data.h"
@@ -13,6 +17,8 @@
 #include "input_data.h"
 #include "karv_display.h"
 #include "main_window_ids.h"
+#include "progress_dialog.h"
+#include "settings_metafile.h"
 #include "show_labels.h"
 #include "show_tree.h"
 
@@ -183,4 +189,42 @@ void KarvMainWindow::newSession()
 
     switchDisplay(wasEnabled);
     menuBar->EnableTop(mainids::kSecondViewMenuPosition, true);
+}
+
+// ---- The session file ----------------------------------------------------------
+
+wxString KarvMainWindow::sessionFile() const
+{
+    return settingsMetafile ? settingsMetafile->fullPath() : wxString();
+}
+
+void KarvMainWindow::setSessionFile(const wxString& path)
+{
+    if (settingsMetafile)
+        settingsMetafile->fileName = wxFileName(path);
+}
+
+bool KarvMainWindow::saveSession()
+{
+    return settingsMetafile && settingsMetafile->save();
+}
+
+SessionLoadResult KarvMainWindow::loadSession(wxWindow* progressParent,
+                                              const std::function<void(int which)>& valuesLoaded)
+{
+    if (!settingsMetafile)
+        return SessionLoadResult::notOpened;
+    // The dialog opens with the load's first report, once the file is open.
+    std::unique_ptr<ProgressDialog> dialog;
+    if (progressParent)
+        dialog = std::make_unique<ProgressDialog>("Reading files", "Progress", 100, progressParent,
+                                                  wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE |
+                                                      wxPD_ELAPSED_TIME);
+    SessionLoadOptions how;
+    how.progress = dialog.get();
+    how.valuesLoaded = valuesLoaded;
+    how.announce = true;
+    how.displayOffDuringLoad = true;
+    how.displayOnAfter = true;
+    return settingsMetafile->load(how).result;
 }

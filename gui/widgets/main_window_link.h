@@ -3,7 +3,20 @@
 // of it, without depending on its library: the main window implements this
 // and hands itself over as the link. Its menus, side panel and display
 // switch stay the main window's own; the tool windows ask for the effect.
+#include <functional>
+
+#include <wx/string.h>
+
 class wxWindow;
+
+// How a session load ended, for the file manager's status line.
+enum class SessionLoadResult {
+    loaded,    // the whole session was read: "Status: Metafile read success"
+    notOpened, // the file could not be opened or is no session file; nothing
+               // changed: "Status: Metafile read failure"
+    failed,    // a step failed part way; what was read before stays and the
+               // display is on again: "Status: Metafile read failure (caught)"
+};
 
 class MainWindowLink {
   public:
@@ -27,4 +40,22 @@ class MainWindowLink {
     virtual bool isDisplayEnabled() const = 0;
     // Applies every side-panel box; with show, shows the display.
     virtual void applySettings(bool show) = 0;
+
+    // The session file: its path (empty until one is chosen) and a new one.
+    virtual wxString sessionFile() const = 0;
+    virtual void setSessionFile(const wxString& path) = 0;
+    // Saves the whole session into the session file ("Write file"). True
+    // when the file was written whole; on false the file on disk is exactly
+    // as it was (a failure to create it also prints "Error opening file!"
+    // on standard error).
+    virtual bool saveSession() = 0;
+    // Loads the whole session from the session file ("Read file"), under a
+    // progress dialog over `progressParent` (none when null), with the
+    // display off while it reads and on afterwards. `valuesLoaded` (may be
+    // empty) is called with 0 once the first data set's file names and run
+    // parameters are loaded, and with 1 for the second, so the file manager
+    // can show them in its boxes. Prints "READING VALUES", "READING TREE"
+    // and "READING SETTINGS" as it goes.
+    virtual SessionLoadResult loadSession(wxWindow* progressParent,
+                                          const std::function<void(int which)>& valuesLoaded) = 0;
 };

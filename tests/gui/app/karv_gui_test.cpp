@@ -5,6 +5,7 @@
 #include "karv_gui.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/menu.h>
 
 #include "console_capture.h"
 #include "input_data.h"
@@ -63,6 +65,14 @@ std::string startUpLines(const std::string& out)
             kept += line + "\n";
     }
     return kept;
+}
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 TEST(KarvGuiStartUp, WithoutArgumentsShowsTheMainWindowWithTheDisplayOn)
@@ -162,6 +172,9 @@ TEST(KarvGuiStartUp, CommandLineTable)
         EXPECT_EQ(w->displayEnabled, c.display);
         EXPECT_EQ(w->displayCheck->GetValue(), c.display);
         EXPECT_EQ(s.app.commandLine().settingsFile.utf8_string(), c.settings);
+        // The session file read at start-up is the one written later, folder
+        // and all; without one it has no name until the user chooses one.
+        EXPECT_EQ(w->sessionFile().utf8_string(), c.settings);
         const InputData& d = *w->primaryData;
         EXPECT_EQ(pair(d.copydir, d.copyfile), c.copy);
         EXPECT_EQ(pair(d.fixeddir, d.fixedfile), c.fixed);
@@ -172,6 +185,68 @@ TEST(KarvGuiStartUp, CommandLineTable)
         EXPECT_EQ(d.copyData, nullptr);
         EXPECT_TRUE(w->IsShown());
     }
+}
+
+// A session file in its own folder "elsewhere" that names a three-row data
+// file by a path relative to the working directory, and sets the display's
+// width to 1100.
+void writeStartUpSession()
+{
+    std::filesystem::create_directories("elsewhere");
+    std::ofstream("startup-data.csv") << "RECIPIENT,a,b,c\na,0,1,2\nb,1,0,2\nc,2,1,0\n";
+    std::string text = readAll(KARV_SOURCE_DIR "/tests/gui/app/golden/fresh_session.xml");
+    auto set = [&text](const std::string& key, const std::string& value) {
+        const std::string open = "<" + key + ">";
+        const std::size_t at = text.find(open) + open.size();
+        text.replace(at, text.find("</" + key + ">", at) - at, value);
+    };
+    set("copyfile", "startup-data.csv");
+    set("usingcopymat", "1");
+    set("wholeXsize", "1100");
+    std::ofstream("elsewhere/s.xml") << text;
+}
+
+TEST(KarvGuiStartUp, LoadsTheNamedSessionFromItsOwnFolder)
+{
+    writeStartUpSession();
+    const struct {
+        std::vector<std::string> args;
+        bool display;
+    } cases[] = {{{"-f", "elsewhere/s.xml"}, true},
+                 {{"elsewhere/s.xml"}, true},
+                 {{"-d", "-f", "elsewhere/s.xml"}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.size());
+        StartUp s(c.args);
+        ASSERT_TRUE(s.started);
+        KarvMainWindow* w = s.app.mainWindow();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->sessionFile().utf8_string(), "elsewhere/s.xml");
+        ASSERT_NE(w->primaryData->copyData, nullptr);
+        EXPECT_EQ(w->primaryData->getIndName(2).utf8_string(), "c");
+        EXPECT_TRUE(w->viewRawItem->IsEnabled());
+        EXPECT_EQ(w->display->wholeWidth, 1100);
+        EXPECT_EQ(w->displayEnabled, c.display);
+        EXPECT_EQ(w->display->IsShown(), c.display);
+        EXPECT_NE(s.out.find("Will try to load file elsewhere/s.xml\nreading copy data: startup-data.csv\n"),
+                  std::string::npos)
+            << s.out;
+        // The file manager's progress lines are not printed at start-up.
+        EXPECT_EQ(s.out.find("READING"), std::string::npos);
+        EXPECT_EQ(s.err, "");
+        EXPECT_TRUE(w->IsShown());
+    }
+}
+
+TEST(KarvGuiStartUp, AMissingSessionFileLeavesTheEmptySession)
+{
+    StartUp s({"-f", "elsewhere/none.xml"});
+    ASSERT_TRUE(s.started);
+    KarvMainWindow* w = s.app.mainWindow();
+    EXPECT_EQ(s.err, "Can't open input file elsewhere/none.xml\nError opening file!\n\n");
+    EXPECT_EQ(w->primaryData->copyData, nullptr);
+    EXPECT_TRUE(w->displayEnabled);
+    EXPECT_EQ(w->sessionFile().utf8_string(), "elsewhere/none.xml");
 }
 
 TEST(KarvGuiStartUp, HelpEndsStartUpWithoutAWindow)
@@ -210,14 +285,6 @@ struct Probe {
     std::string out, err, status;
     std::vector<std::string> windows;
 };
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 Probe runProgram(const std::string& name, const std::string& args, const std::string& environment = "")
 {
@@ -267,7 +334,33 @@ TEST(KarvGuiProgram, StartsWithTheMainWindowAndNoPopupWithoutAnIcon)
     for (const std::string& name : p.windows)
         EXPECT_TRUE(name == "Karvex GUI" || name == "karvgui") << name;
     EXPECT_EQ(startUpLines(p.out), "Initially disabling graphical output\nWill try to load file dir/s.xml\n");
-    EXPECT_EQ(p.err, "");
+    // The named session file does not exist: its two console lines and
+    // nothing else, no popup.
+    EXPECT_EQ(p.err, "Can't open input file dir/s.xml\nError opening file!\n\n");
+}
+
+TEST(KarvGuiProgram, LoadsASessionFromAnotherFolder)
+{
+    writeStartUpSession();
+    const struct {
+        const char* name;
+        const char* args;
+        const char* first; // the first start-up line
+    } cases[] = {{"session", "-f elsewhere/s.xml", "Will try to load file elsewhere/s.xml\n"},
+                 {"session-d", "-d -f elsewhere/s.xml", "Initially disabling graphical output\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Probe p = runProgram(c.name, c.args);
+        EXPECT_EQ(p.status, "running\n");
+        EXPECT_EQ(countOf(p.windows, "Karvex GUI"), 1);
+        for (const std::string& name : p.windows)
+            EXPECT_TRUE(name == "Karvex GUI" || name == "karvgui") << name;
+        const std::string lines = startUpLines(p.out);
+        EXPECT_EQ(lines.rfind(c.first, 0), 0u) << lines;
+        EXPECT_NE(lines.find("reading copy data: startup-data.csv\nsuccess...\n"), std::string::npos)
+            << lines;
+        EXPECT_EQ(p.err, "");
+    }
 }
 
 } // namespace

@@ -1,0 +1,130 @@
+#include "atomic_file_writer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The folder part of `path` ("." when it has none) and its last part.
+void splitPath(const std::string& path, std::string& dir, std::string& name)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        dir = ".";
+        name = path;
+    } else {
+        dir = slash == 0 ? "/" : path.substr(0, slash);
+        name = path.substr(slash + 1);
+    }
+}
+
+// A temporary file beside `target`, created here so that no other file is
+// ever overwritten by it. Empty when none could be created.
+std::string createTemporary(const std::string& target)
+{
+    std::string dir;
+    std::string name;
+    splitPath(target, dir, name);
+    const std::string stem =
+        (dir == "/" ? "" : dir) + "/." + name + ".tmp-" + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = stem + std::to_string(attempt);
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return candidate;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    return std::string();
+}
+
+} // namespace
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    abandon();
+}
+
+bool AtomicFileWriter::open(const std::string& target)
+{
+    abandon();
+    if (target.empty()) {
+        return false;
+    }
+    target_ = target;
+    inPlace_ = false;
+    keepMode_ = false;
+
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0) {
+        // An existing file: replace what a link names, not the link.
+        if (char* resolved = ::realpath(target.c_str(), nullptr)) {
+            target_ = resolved;
+            std::free(resolved);
+        }
+        if (S_ISREG(info.st_mode)) {
+            keepMode_ = true;
+            mode_ = static_cast<unsigned int>(info.st_mode & 07777);
+        } else {
+            inPlace_ = true;
+        }
+    }
+
+    written_ = inPlace_ ? target_ : createTemporary(target_);
+    if (written_.empty()) {
+        return false;
+    }
+    file_.clear();
+    file_.open(written_, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!file_.is_open()) {
+        if (!inPlace_) {
+            std::remove(written_.c_str());
+        }
+        written_.clear();
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFileWriter::commit()
+{
+    if (written_.empty()) {
+        return false;
+    }
+    file_.flush();
+    const bool written = static_cast<bool>(file_);
+    file_.close();
+    const bool closed = !file_.fail();
+    bool ok = written && closed;
+    if (ok && !inPlace_) {
+        if (keepMode_) {
+            ::chmod(written_.c_str(), static_cast<mode_t>(mode_));
+        }
+        ok = std::rename(written_.c_str(), target_.c_str()) == 0;
+    }
+    if (!ok && !inPlace_) {
+        std::remove(written_.c_str());
+    }
+    written_.clear();
+    return ok;
+}
+
+void AtomicFileWriter::abandon()
+{
+    if (file_.is_open()) {
+        file_.close();
+    }
+    if (!written_.empty() && !inPlace_) {
+        std::remove(written_.c_str());
+    }
+    written_.clear();
+}

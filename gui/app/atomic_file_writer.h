@@ -1,0 +1,50 @@
+#pragma once
+// Writes a file so that it is either replaced whole or left as it was. The
+// text goes to a temporary file beside the target; commit() checks the
+// stream after the last line and after closing, and only then renames the
+// temporary file over the target. Any failure removes the temporary file
+// and leaves the target untouched, byte for byte.
+//
+// A target that exists and is not a regular file (a device such as
+// /dev/null, a pipe) cannot be replaced by a rename: it is written in place,
+// with the same checks. A symbolic link is followed, so the file it names is
+// replaced and the link stays. A replaced file keeps its permissions.
+#include <fstream>
+#include <string>
+
+class AtomicFileWriter {
+  public:
+    AtomicFileWriter() = default;
+    // An open file that was never committed is abandoned.
+    ~AtomicFileWriter();
+
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Opens the temporary file for `target` (a path in the platform's
+    // file-name encoding). False when it cannot be created.
+    bool open(const std::string& target);
+
+    // The stream to write to; valid between a successful open() and
+    // commit() or abandon().
+    std::ostream& stream() { return file_; }
+
+    // Flushes and closes the file and puts it in place. False, with the
+    // target as it was, when any write, the close or the rename failed.
+    bool commit();
+
+    // Closes and removes the temporary file; the target stays as it was.
+    void abandon();
+
+    // The path being written: the temporary file, or the target itself
+    // when it is written in place. Empty when nothing is open.
+    const std::string& writtenPath() const { return written_; }
+
+  private:
+    std::ofstream file_;
+    std::string target_;  // the file that is replaced (links followed)
+    std::string written_; // where the text goes
+    bool inPlace_ = false;
+    bool keepMode_ = false;
+    unsigned int mode_ = 0; // permissions of the replaced file
+};

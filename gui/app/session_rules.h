@@ -1,0 +1,53 @@
+#pragma once
+// The text rules of the session file, apart from any window: the line form
+// of a value, how list values are split and joined, how numbers are written
+// and read back, the colour-scale texts, and when a saved population order
+// may be applied to the tree in force.
+//
+// A value stands on one line, "<key>value</key>", written verbatim: it can
+// hold no line end, and a list item no ";". The writer therefore replaces
+// what would break the file and says so with a "WARNING: " line on standard
+// output, so that reading the file back never shifts a list.
+#include <string>
+#include <vector>
+
+#include "colour_scale.h"
+
+namespace sessionrules {
+
+// "<key>value</key>" and a line end. Line ends inside the value become
+// blanks, with a warning naming the key.
+std::string tagLine(const std::string& key, const std::string& value);
+
+// The items of a list value, split at ";" from the left: an empty item
+// between two ";" counts, a ";" at the very end adds none, an empty text
+// has no items.
+std::vector<std::string> splitList(const std::string& text);
+
+// The items joined by ";". A ";" inside an item becomes "," with a warning
+// naming the key and the item.
+std::string joinList(const std::vector<std::string>& items, const std::string& key);
+
+// The leading integer of a text: blanks, one sign, then decimal digits up
+// to the first other character; 0 without digits; clamped to the int range.
+int toInt(const std::string& text);
+
+// The leading decimal number of a text ([sign] digits [. digits]
+// [e|E [sign] digits]); 0 without one.
+double toReal(const std::string& text);
+
+// printf's "%d" and "%g".
+std::string intToString(int value);
+std::string realToString(double value);
+
+// The colour stops as "r,g,b" ("%g" each) joined by ";", and the lengths
+// as "%g" joined by ";": the "scalecolours" and "scaletimes" values.
+std::string colourStopsText(const std::vector<ColourStop>& stops);
+std::string lengthsText(const std::vector<double>& lengths);
+
+// Whether a saved population order map fits a tree of `populations`
+// populations whose continents are `continents`: a permutation of
+// 0..populations-1 whose first entries are exactly the continents.
+bool orderFitsTree(const std::vector<int>& order, int populations, const std::vector<int>& continents);
+
+} // namespace sessionrules

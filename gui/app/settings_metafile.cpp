@@ -1,0 +1,183 @@
+// The session file object and its two whole sequences: saving and loading.
+#include "settings_metafile.h"
+
+#include <exception>
+#include <iostream>
+#include <vector>
+
+#include "atomic_file_writer.h"
+#include "document_util.h"
+#include "input_data.h"
+#include "karv_main_window.h"
+#include "progress.h"
+#include "session_rules.h"
+#include "tag_file_reader.h"
+
+namespace {
+
+// Announces a step of a load on standard output when asked to.
+void announce(const SessionLoadOptions& how, const char* line)
+{
+    if (how.announce) {
+        std::cout << line << std::endl;
+    }
+}
+
+} // namespace
+
+SettingsMetafile::SettingsMetafile(KarvMainWindow* main)
+    : fileName(".", "kvgui_settings.xml"), primary(main->primaryData), secondary(main->secondaryData),
+      mainWindow(main)
+{
+}
+
+SettingsMetafile::~SettingsMetafile() = default;
+
+wxString SettingsMetafile::fullPath() const
+{
+    return fileName.GetFullPath();
+}
+
+std::string SettingsMetafile::value(const std::string& key, long long block)
+{
+    return reader->getTagValue(key, block);
+}
+
+void SettingsMetafile::guardedKey(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        std::cout << e.what() << std::endl;
+    }
+}
+
+// ---- Saving ---------------------------------------------------------------------
+
+bool SettingsMetafile::save()
+{
+    if (mode != 0) {
+        return false;
+    }
+    auto file = std::make_unique<AtomicFileWriter>();
+    const wxString path = fullPath();
+    if (!file->open(toFileName(path))) {
+        std::cerr << "Error opening file!" << std::endl << std::endl;
+        return false;
+    }
+    outFile = std::move(file);
+    out = &outFile->stream();
+    mode = 1;
+    bool ok = false;
+    try {
+        writeHeader();
+        writeValues(0);
+        writeValues(1);
+        writeSettings();
+        writeFooter();
+        ok = outFile->commit();
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+    }
+    if (!ok) {
+        // Nothing of a failed save reaches the file: the old one stays.
+        outFile->abandon();
+        std::cerr << "Error writing file " << path.utf8_string() << std::endl;
+    }
+    out = nullptr;
+    outFile.reset();
+    mode = 0;
+    return ok;
+}
+
+// ---- Loading --------------------------------------------------------------------
+
+SessionLoadOutcome SettingsMetafile::load(const SessionLoadOptions& how)
+{
+    SessionLoadOutcome outcome;
+    if (mode == 1 || !openForReading()) {
+        outcome.result = SessionLoadResult::notOpened;
+        return outcome;
+    }
+    storedTreeWanted_ = false;
+    try {
+        if (how.displayOffDuringLoad) {
+            mainWindow->switchDisplay(false);
+        }
+        if (how.progress) {
+            how.progress->update(0);
+            how.progress->pulse();
+        }
+        announce(how, "READING VALUES");
+        readValuesBlock(how.valuesLoaded, 0, how.progress, 0, 40);
+        readValuesBlock(how.valuesLoaded, 1, how.progress, 40, 50);
+        // The order read from the file: the tree's own order replaces it as
+        // soon as anything lays the tree out again.
+        const std::vector<int> savedOrder = primary->poporder;
+        closeReader();
+
+        if (hasTree) {
+            announce(how, "READING TREE");
+        }
+        // The tree on show when the session was saved, which may differ from
+        // the tree file's (subtrees swapped since). Installing it renames
+        // the populations and shows every label, so the first block's names
+        // and label flags are applied again.
+        const bool storedTree = storedTreeWanted_ && primary->readTree(fullPath());
+
+        openForReading();
+        if (storedTree && mode == 2) {
+            reapplyFirstBlockNames();
+        }
+        announce(how, "READING SETTINGS");
+        readSettings(how.progress, 50, 100);
+        if (how.progress) {
+            how.progress->update(100);
+        }
+        closeReader();
+
+        restoreOrder(savedOrder);
+        if (how.displayOnAfter) {
+            mainWindow->switchDisplay(true);
+        }
+        outcome.result = SessionLoadResult::loaded;
+    } catch (const std::exception& e) {
+        closeReader();
+        outcome.result = SessionLoadResult::failed;
+        outcome.error = e.what();
+        if (how.displayOnAfter) {
+            try {
+                mainWindow->switchDisplay(true);
+            } catch (const std::exception& again) {
+                std::cerr << again.what() << std::endl;
+            }
+        }
+    }
+    return outcome;
+}
+
+void SettingsMetafile::reapplyFirstBlockNames()
+{
+    // The display options are searched from where the reader stands now.
+    const long long start = reader->position();
+    const long long block = reader->findTag("<values>");
+    readPopNames(block);
+    readDisplayLabels(block);
+    reader->clearState();
+    reader->moveTo(start);
+}
+
+void SettingsMetafile::restoreOrder(const std::vector<int>& order)
+{
+    InputData& d = *primary;
+    if (!hasTree || !d.tree) {
+        return;
+    }
+    if (!sessionrules::orderFitsTree(order, static_cast<int>(d.popnames.size()), d.continentPops)) {
+        std::cout << "WARNING: the saved population order does not fit the tree; the tree's own order is kept"
+                  << std::endl;
+        return;
+    }
+    d.applyNewOrder(order);
+    d.setPopOrderFromTree();
+}

@@ -1,0 +1,179 @@
+#pragma once
+// The session settings file: both data sets (file names, run parameters,
+// what was loaded), the first data set's names, population order, label
+// flags, classification and its state and tree, and every display option
+// of the main window, in one text file of tagged lines:
+//
+//     <kvgui_settings>
+//     <values>                    first data set
+//     <copyfile>data.csv</copyfile>
+//     ...                         keys, views and the lists
+//     </values>
+//     <Iteration>                 only with a tree: the state on show
+//     <Pop>(a,b)(c)</Pop>
+//     </Iteration>
+//     <Tree>((a:...,b:...):...,c:...);</Tree>
+//     <values2>                   second data set
+//     ...
+//     </values2>
+//     <settings>                  display options and colour scale
+//     ...
+//     </settings>
+//     </kvgui_settings>
+//
+// One object lives as long as the main window. It is idle (mode 0), writing
+// (1) or reading (2). Saving and loading are whole sequences here (save(),
+// load()); the block writers and readers they call are public so that each
+// can be exercised on its own.
+//
+// Saving replaces the file whole or not at all: the text goes to a
+// temporary file beside it, which is renamed over it only when every line
+// and the close succeeded. Loading resets the session, reads both data-set
+// blocks (which read the data, sample and tree files they name), installs
+// the state and tree stored in the file, applies the first data set's
+// population names and label flags again, reads the display options and
+// finally restores the saved population order when it still fits the tree.
+// Whatever happens, the reader is released and the object is idle again
+// when a sequence ends, so a save always works after a failed load.
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/filename.h>
+
+#include "main_window_link.h"
+
+class AtomicFileWriter;
+class InputData;
+class KarvMainWindow;
+class Progress;
+class TagFileReader;
+
+// How a load runs: the caller's progress reporter, its hook for showing the
+// loaded values, console lines, and the display switch around the load.
+struct SessionLoadOptions {
+    Progress* progress = nullptr;
+    // Called after the values of data set `which` (0 first, 1 second) were
+    // read, so a file manager can show them in its boxes.
+    std::function<void(int which)> valuesLoaded;
+    bool announce = false;            // "READING VALUES", "READING TREE", "READING SETTINGS"
+    bool displayOffDuringLoad = true; // switch the display off first
+    bool displayOnAfter = true;       // switch it on at the end, also after a failure
+};
+
+struct SessionLoadOutcome {
+    SessionLoadResult result = SessionLoadResult::notOpened;
+    std::string error; // the failure's text when result is failed
+};
+
+class SettingsMetafile {
+  public:
+    // File "kvgui_settings.xml" in ".", both documents taken from `main`,
+    // idle, no tree flag.
+    explicit SettingsMetafile(KarvMainWindow* main);
+    ~SettingsMetafile();
+
+    SettingsMetafile(const SettingsMetafile&) = delete;
+    SettingsMetafile& operator=(const SettingsMetafile&) = delete;
+
+    wxFileName fileName; // the session file; its full path is opened
+    InputData* primary;
+    InputData* secondary;
+    KarvMainWindow* mainWindow;
+    std::unique_ptr<TagFileReader> reader;     // open while reading
+    std::unique_ptr<AtomicFileWriter> outFile; // open while saving
+    std::ostream* out = nullptr;               // what the writers write to
+    int mode = 0;                              // 0 idle, 1 writing, 2 reading
+    bool hasTree = false;                      // a values block said "usingtree" 1; never cleared
+
+    // The path opened for reading and writing.
+    wxString fullPath() const;
+
+    // ---- Whole sequences (settings_metafile.cpp) ----------------------------
+
+    // Writes the whole file: header, both data-set blocks, display options,
+    // footer. Refused (false) unless idle. False, with the file on disk as
+    // it was, when the file cannot be created ("Error opening file!" and an
+    // empty line on standard error) or a write fails.
+    bool save();
+
+    // Loads the whole session (see the top of this file).
+    SessionLoadOutcome load(const SessionLoadOptions& how);
+
+    // ---- Writing (settings_metafile_write.cpp) -------------------------------
+    // Each writes only in writing mode with a stream.
+
+    void writeHeader();
+    void writeFooter();
+    // The block of the first (0) or the second (1) data set; for the first,
+    // the stored state and tree follow it when a tree is installed.
+    void writeValues(int which);
+    // One line "<key>value</key>" (writes whatever the mode).
+    void writeTag(const std::string& key, const std::string& value);
+    void writeIndNames();
+    void writePopNames();
+    void writePopOrder();
+    void writeDisplayLabels();
+    void writeClassification();
+    void writeClassificationColours();
+    static std::string intToString(int n);
+
+    // ---- Reading the data-set blocks (settings_metafile_values.cpp) ----------
+
+    // Opens a new reader on the file and finds "<kvgui_settings>": reading
+    // mode. False, holding no reader, when the file cannot be opened
+    // ("Error opening file!" and an empty line on standard error) or lacks
+    // that line.
+    bool openForReading();
+    // Releases the reader; idle.
+    void closeReader();
+    // Reads the block of data set `which` (0 resets the session first) and,
+    // for the first, its views and lists; for the second, its three view
+    // keys. Only in reading mode. Progress runs from `from` towards `to`.
+    void readValuesBlock(const std::function<void(int)>& valuesLoaded, int which, Progress* progress,
+                         int from, int to);
+    // Reads the values keys of one block at `block` into `doc`, reloading
+    // the copy data, sample and tree that the flags ask for; each key in its
+    // own guard. Returns `block`.
+    long long readValues(long long block, InputData* doc, Progress* progress, int from, int to);
+    // The first data set's lists; false (after printing why) when a key is
+    // missing or a list does not fit.
+    bool readIndNames(long long block);
+    bool readPopNames(long long block);
+    bool readPopOrder(long long block);
+    bool readDisplayLabels(long long block);
+    bool readClassification(long long block);
+    void readClassificationColours(long long block);
+    static int toInt(const std::string& text);
+
+    // ---- The display options (settings_metafile_settings.cpp) ---------------
+
+    void writeSettings();
+    // Reads the "<settings>" block into the side panel and applies it. Only
+    // in reading mode.
+    void readSettings(Progress* progress, int from, int to);
+
+  private:
+    // The value of `key` at or after `block` (the reader's lookup).
+    std::string value(const std::string& key, long long block);
+    // Runs `step` in the guard of one key: a failure's text goes to
+    // standard output and the reading goes on.
+    static void guardedKey(const std::function<void()>& step);
+
+    void readFirstBlockViews(long long block);
+    void readSecondBlockViews(long long block, Progress* progress, int& from, int to);
+    void applyFirstView(int view);
+    void applySecondView(int view);
+    void applySetting(const std::string& key, const std::string& text);
+    void applyContinentSize(const std::string& text);
+
+    // After the stored tree replaced the tree file's: the first block's
+    // population names and label flags again.
+    void reapplyFirstBlockNames();
+    // The saved population order, when it fits the tree in force.
+    void restoreOrder(const std::vector<int>& order);
+
+    bool storedTreeWanted_ = false; // this load's first block said "usingtree" 1
+};

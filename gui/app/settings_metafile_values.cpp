@@ -1,0 +1,432 @@
+// Reading the data-set blocks of the session file: opening the reader, the
+// values keys with the reloads they ask for, the views and menus, and the
+// first data set's lists.
+#include <climits>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <wx/checkbox.h>
+#include <wx/colour.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+
+#include "data.h"
+#include "display_settings.h"
+#include "document_util.h"
+#include "input_data.h"
+#include "karv_display.h"
+#include "karv_main_window.h"
+#include "main_window_ids.h"
+#include "progress.h"
+#include "session_rules.h"
+#include "settings_metafile.h"
+#include "tag_file_reader.h"
+#include "text_error.h"
+
+namespace {
+
+wxString fromUtf8(const std::string& text)
+{
+    return wxString::FromUTF8(text);
+}
+
+// One progress step of a block: a `parts`-th of the way that is left.
+void step(Progress* progress, int& at, int to, double parts)
+{
+    if (!progress) {
+        return;
+    }
+    at = static_cast<int>(at + (to - at) / parts);
+    progress->update(at);
+}
+
+// A colour read back from its text; one the toolkit cannot read is black,
+// and every colour is opaque.
+wxColour colourOf(const std::string& text)
+{
+    wxColour c;
+    if (!c.Set(fromUtf8(text))) {
+        return *wxBLACK;
+    }
+    return wxColour(c.Red(), c.Green(), c.Blue());
+}
+
+} // namespace
+
+int SettingsMetafile::toInt(const std::string& text)
+{
+    return sessionrules::toInt(text);
+}
+
+bool SettingsMetafile::openForReading()
+{
+    reader.reset();
+    try {
+        reader = std::make_unique<TagFileReader>(toFileName(fullPath()));
+    } catch (const std::exception&) {
+        std::cerr << "Error opening file!" << std::endl << std::endl;
+        reader.reset();
+        return false;
+    }
+    if (reader->findTag("<kvgui_settings>") < 0) {
+        reader.reset();
+        return false;
+    }
+    mode = 2;
+    return true;
+}
+
+void SettingsMetafile::closeReader()
+{
+    reader.reset();
+    mode = 0;
+}
+
+void SettingsMetafile::readValuesBlock(const std::function<void(int)>& valuesLoaded, int which,
+                                       Progress* progress, int from, int to)
+{
+    if (mode != 2 || !reader) {
+        return;
+    }
+    InputData* doc = secondary;
+    std::string tag = "<values2>";
+    if (which == 0) {
+        mainWindow->newSession();
+        doc = primary;
+        tag = "<values>";
+    }
+    // Without the block's line every key is looked up from where the reader
+    // stands (and may be found in a later block).
+    const long long here = reader->position();
+    const long long block = reader->findTag(tag);
+    if (block < 0) {
+        reader->clearState();
+        reader->moveTo(here);
+    }
+    step(progress, from, to, 20);
+    readValues(block, doc, progress, from, to);
+    if (valuesLoaded) {
+        valuesLoaded(which == 0 ? 0 : 1);
+    }
+
+    if (which == 0) {
+        readFirstBlockViews(block);
+        step(progress, from, to, 20);
+        readIndNames(block);
+        step(progress, from, to, 20);
+        readPopNames(block);
+        step(progress, from, to, 20);
+        readPopOrder(block);
+        step(progress, from, to, 20);
+        readDisplayLabels(block);
+        step(progress, from, to, 20);
+        readClassification(block);
+        step(progress, from, to, 20);
+        readClassificationColours(block);
+        step(progress, from, to, 20);
+    } else {
+        readSecondBlockViews(block, progress, from, to);
+    }
+}
+
+long long SettingsMetafile::readValues(long long block, InputData* doc, Progress* progress, int from, int to)
+{
+    InputData& d = *doc;
+    KarvMainWindow& w = *mainWindow;
+    // Keys stored into the document as they are read.
+    const std::pair<const char*, std::function<void(const std::string&)>> stored[] = {
+        {"copyfile", [&](const std::string& v) { d.copyfile = fromUtf8(v); }},
+        {"copydir", [&](const std::string& v) { d.copydir = fromUtf8(v); }},
+        {"copyskip", [&](const std::string& v) { d.copyskip = toInt(v); }},
+        {"copyxhead", [&](const std::string& v) { d.copyxhead = toInt(v) != 0; }},
+        {"copyyhead", [&](const std::string& v) { d.copyyhead = toInt(v) != 0; }},
+        {"usefixed", [&](const std::string& v) { d.usefixed = toInt(v) != 0; }},
+        {"fixedfile", [&](const std::string& v) { d.fixedfile = fromUtf8(v); }},
+        {"fixeddir", [&](const std::string& v) { d.fixeddir = fromUtf8(v); }},
+        {"mcmcfile", [&](const std::string& v) { d.mcmcfile = fromUtf8(v); }},
+        {"mcmcdir", [&](const std::string& v) { d.mcmcdir = fromUtf8(v); }},
+        {"mcmcburnin", [&](const std::string& v) { d.mcmcburnin = toInt(v); }},
+        {"mcmcrunlength", [&](const std::string& v) { d.mcmcrunlength = toInt(v); }},
+        {"mcmcskip", [&](const std::string& v) { d.mcmcskip = toInt(v); }},
+        {"treefile", [&](const std::string& v) { d.treefile = fromUtf8(v); }},
+        {"treedir", [&](const std::string& v) { d.treedir = fromUtf8(v); }},
+        {"treehillclimbsteps", [&](const std::string& v) { d.treehillclimbsteps = toInt(v); }},
+        {"treetestmax", [&](const std::string& v) { d.treetestmax = toInt(v); }},
+        {"treetype", [&](const std::string& v) { d.treetype = toInt(v); }},
+        // The copy data are read with the names and switches just loaded.
+        {"usingcopymat",
+         [&](const std::string& v) {
+             if (toInt(v) == 0) {
+                 return;
+             }
+             d.readCopyData();
+             // Enabled whether or not the read succeeded.
+             w.viewRawItem->Enable(true);
+             if (w.altDiagonalItem->IsChecked()) {
+                 w.secondRawItem->Enable(true);
+             }
+         }},
+        {"usingpcm",
+         [&](const std::string& v) {
+             if (toInt(v) != 0 && d.readMcmcFile()) {
+                 w.viewPairwiseItem->Enable(true);
+                 if (w.altDiagonalItem->IsChecked()) {
+                     w.secondPairwiseItem->Enable(true);
+                 }
+             }
+         }},
+    };
+    for (const auto& [key, apply] : stored) {
+        const std::string name = key;
+        guardedKey([&] { apply(value(name, block)); });
+        step(progress, from, to, 21);
+    }
+
+    guardedKey([&] {
+        const std::string v = value("popsizescale", block);
+        // The box's own rule: a negative value rewrites it with the scale
+        // in force, any other becomes the scale and relays the display out.
+        w.popsizescaleText->ChangeValue(fromUtf8(v));
+        w.applyControl(mainids::kPopSizeScale);
+    });
+    if (progress) {
+        progress->update(static_cast<int>(from + (to - from) / 21.0));
+    }
+
+    guardedKey([&] {
+        if (toInt(value("usingtree", block)) == 0) {
+            return;
+        }
+        hasTree = true;
+        if (doc == primary) {
+            storedTreeWanted_ = true;
+        }
+        if (d.readTreeFile()) {
+            w.viewAggregatedItem->Enable(true);
+            w.viewAggregatedAltItem->Enable(true);
+            if (w.altDiagonalItem->IsChecked()) {
+                w.secondAggregatedItem->Enable(true);
+            }
+        }
+    });
+    return block;
+}
+
+// ---- Views and menus -----------------------------------------------------------
+
+void SettingsMetafile::readFirstBlockViews(long long block)
+{
+    guardedKey([&] { applyFirstView(toInt(value("currentview", block))); });
+}
+
+void SettingsMetafile::applyFirstView(int view)
+{
+    KarvMainWindow& w = *mainWindow;
+    DisplaySettings& s = *w.display->settings;
+    const std::pair<wxMenuItem*, int> views[] = {{w.viewRawItem, 101},
+                                                 {w.viewPairwiseItem, 102},
+                                                 {w.viewAggregatedItem, 103},
+                                                 {w.viewAggregatedAltItem, 104}};
+    for (const auto& [item, code] : views) {
+        if (code == view) {
+            for (const auto& [other, unused] : views) {
+                (void)unused;
+                other->Check(other == item);
+            }
+        }
+    }
+    if (view >= 101 && view <= 103) {
+        w.menuBar->EnableTop(mainids::kSecondViewMenuPosition, true);
+    } else if (view == 104) {
+        w.usePopLabelsCheck->SetValue(true);
+        s.usePopLabels = true;
+        w.redraw(false);
+        s.secondView = 100;
+        w.menuBar->EnableTop(mainids::kSecondViewMenuPosition, false);
+        w.altDiagonalItem->Check(false);
+        const std::pair<wxMenuItem*, wxMenuItem*> twins[] = {{w.viewRawItem, w.secondRawItem},
+                                                             {w.viewAggregatedItem, w.secondAggregatedItem},
+                                                             {w.viewPairwiseItem, w.secondPairwiseItem}};
+        for (const auto& [main, second] : twins) {
+            if (main->IsEnabled()) {
+                second->Enable(false);
+            }
+        }
+    }
+    s.mainView = view;
+    w.redraw(false);
+}
+
+void SettingsMetafile::readSecondBlockViews(long long block, Progress* progress, int& from, int to)
+{
+    KarvMainWindow& w = *mainWindow;
+    DisplaySettings& s = *w.display->settings;
+    guardedKey([&] {
+        const bool on = toInt(value("view2enabled", block)) != 0;
+        w.altDiagonalItem->Check(on);
+        const std::pair<wxMenuItem*, wxMenuItem*> twins[] = {{w.viewRawItem, w.secondRawItem},
+                                                             {w.viewAggregatedItem, w.secondAggregatedItem},
+                                                             {w.viewPairwiseItem, w.secondPairwiseItem}};
+        for (const auto& [main, second] : twins) {
+            if (main->IsEnabled()) {
+                second->Enable(on);
+            }
+        }
+    });
+    step(progress, from, to, 20);
+    guardedKey([&] {
+        const bool on = toInt(value("usesecondata", block)) != 0;
+        w.useSecondDatasetItem->Check(on);
+        s.usesecondata = on;
+        if (secondary->copyData) {
+            w.secondRawItem->Enable(on);
+        }
+        if (!secondary->pairwiseCoincidence.empty()) {
+            w.secondPairwiseItem->Enable(on);
+        }
+        if (secondary->tree) {
+            w.secondAggregatedItem->Enable(on);
+        }
+    });
+    step(progress, from, to, 20);
+    guardedKey([&] { applySecondView(toInt(value("currentview", block))); });
+    step(progress, from, to, 20);
+}
+
+void SettingsMetafile::applySecondView(int view)
+{
+    KarvMainWindow& w = *mainWindow;
+    const std::pair<wxMenuItem*, int> views[] = {
+        {w.secondRawItem, 101}, {w.secondPairwiseItem, 102}, {w.secondAggregatedItem, 103}};
+    if (view >= 101 && view <= 103) {
+        for (const auto& [item, code] : views) {
+            item->Check(code == view);
+        }
+    }
+    w.display->settings->secondView = view;
+    w.redraw(false);
+}
+
+// ---- The first data set's lists --------------------------------------------------
+
+bool SettingsMetafile::readIndNames(long long block)
+{
+    try {
+        InputData& d = *primary;
+        const int n = d.copyData ? static_cast<int>(d.copyData->copyMatrix.size()) : 0;
+        const std::vector<std::string> items = sessionrules::splitList(value("indnames", block));
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (static_cast<int>(i) >= n) {
+                throw TextError("Invalid name index read");
+            }
+            if (i < d.indnames.size()) {
+                d.indnames[i] = fromUtf8(items[i]);
+            }
+        }
+        return true;
+    } catch (const std::exception& e) {
+        std::cout << e.what() << std::endl;
+        return false;
+    }
+}
+
+bool SettingsMetafile::readPopNames(long long block)
+{
+    try {
+        InputData& d = *primary;
+        const std::vector<std::string> items = sessionrules::splitList(value("popnames", block));
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i >= d.popnames.size()) {
+                std::cout << "name=" << items[i] << std::endl;
+                throw TextError("Invalid population names read");
+            }
+            d.popnames[i] = fromUtf8(items[i]);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        std::cout << e.what() << std::endl;
+        return false;
+    }
+}
+
+bool SettingsMetafile::readPopOrder(long long block)
+{
+    try {
+        InputData& d = *primary;
+        const std::vector<std::string> items = sessionrules::splitList(value("poporder", block));
+        std::vector<int> order;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i >= d.popnames.size()) {
+                std::cout << "Value=" << items[i] << std::endl;
+                throw TextError("Invalid population index read");
+            }
+            long entry = 0;
+            if (!fromUtf8(items[i]).ToLong(&entry, 10) || entry < INT_MIN || entry > INT_MAX) {
+                return false;
+            }
+            order.push_back(static_cast<int>(entry));
+        }
+        d.poporder = std::move(order);
+        return true;
+    } catch (const std::exception& e) {
+        std::cout << e.what() << std::endl;
+        return false;
+    }
+}
+
+bool SettingsMetafile::readDisplayLabels(long long block)
+{
+    try {
+        InputData& d = *primary;
+        const std::vector<std::string> items = sessionrules::splitList(value("displaylabels", block));
+        for (std::size_t i = 0; i < items.size() && i < d.displaylabels.size(); ++i) {
+            d.displaylabels[i] = toInt(items[i]);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        std::cout << e.what() << std::endl;
+        return false;
+    }
+}
+
+bool SettingsMetafile::readClassification(long long block)
+{
+    try {
+        const std::vector<std::string> labelItems =
+            sessionrules::splitList(value("classificationlabels", block));
+        const std::vector<std::string> indexItems =
+            sessionrules::splitList(value("classificationindex", block));
+        std::vector<wxString> labels;
+        for (const std::string& item : labelItems) {
+            labels.push_back(fromUtf8(item));
+        }
+        std::vector<int> indexes;
+        for (const std::string& item : indexItems) {
+            indexes.push_back(toInt(item));
+        }
+        primary->classificationlabels = std::move(labels);
+        primary->classificationindex = std::move(indexes);
+        return true;
+    } catch (const std::exception& e) {
+        std::cout << e.what() << std::endl;
+        return false;
+    }
+}
+
+void SettingsMetafile::readClassificationColours(long long block)
+{
+    guardedKey([&] {
+        const std::vector<std::string> items = sessionrules::splitList(value("classificationcolours", block));
+        std::vector<wxColour> colours;
+        colours.reserve(items.size());
+        for (const std::string& item : items) {
+            colours.push_back(colourOf(item));
+        }
+        DisplaySettings& s = *mainWindow->display->settings;
+        s.classificationColours = std::move(colours);
+        s.colourOrder = primary->tree ? &primary->treeIndOrder : &primary->naturalOrder;
+    });
+}

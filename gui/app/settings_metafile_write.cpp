@@ -1,0 +1,190 @@
+// Writing the session file: the envelope, the data-set blocks with the first
+// data set's lists, and the stored state and tree.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <wx/colour.h>
+#include <wx/menu.h>
+
+#include "data.h"
+#include "display_settings.h"
+#include "input_data.h"
+#include "karv_display.h"
+#include "karv_main_window.h"
+#include "session_rules.h"
+#include "settings_metafile.h"
+
+namespace {
+
+std::string utf8(const wxString& text)
+{
+    return text.utf8_string();
+}
+
+std::string flag(bool on)
+{
+    return on ? "1" : "0";
+}
+
+int copyRows(const InputData& d)
+{
+    return d.copyData ? static_cast<int>(d.copyData->copyMatrix.size()) : 0;
+}
+
+} // namespace
+
+std::string SettingsMetafile::intToString(int n)
+{
+    return sessionrules::intToString(n);
+}
+
+void SettingsMetafile::writeTag(const std::string& key, const std::string& text)
+{
+    if (out) {
+        *out << sessionrules::tagLine(key, text);
+    }
+}
+
+void SettingsMetafile::writeHeader()
+{
+    if (mode == 1 && out) {
+        *out << "<kvgui_settings>\n";
+    }
+}
+
+void SettingsMetafile::writeFooter()
+{
+    if (mode == 1 && out) {
+        *out << "</kvgui_settings>\n";
+    }
+}
+
+void SettingsMetafile::writeValues(int which)
+{
+    if (mode != 1 || !out) {
+        return;
+    }
+    const InputData& d = which == 0 ? *primary : *secondary;
+    const std::string tag = which == 0 ? "values" : "values2";
+    const DisplaySettings& s = *mainWindow->display->settings;
+
+    *out << "<" << tag << ">\n";
+    writeTag("copyfile", utf8(d.copyfile));
+    writeTag("copydir", utf8(d.copydir));
+    writeTag("copyskip", intToString(d.copyskip));
+    writeTag("copyxhead", flag(d.copyxhead));
+    writeTag("copyyhead", flag(d.copyyhead));
+    writeTag("usefixed", flag(d.usefixed));
+    writeTag("fixedfile", utf8(d.fixedfile));
+    writeTag("fixeddir", utf8(d.fixeddir));
+    writeTag("mcmcfile", utf8(d.mcmcfile));
+    writeTag("mcmcdir", utf8(d.mcmcdir));
+    writeTag("mcmcburnin", intToString(d.mcmcburnin));
+    writeTag("mcmcrunlength", intToString(d.mcmcrunlength));
+    writeTag("mcmcskip", intToString(d.mcmcskip));
+    writeTag("treefile", utf8(d.treefile));
+    writeTag("treedir", utf8(d.treedir));
+    writeTag("treehillclimbsteps", intToString(d.treehillclimbsteps));
+    writeTag("treetestmax", intToString(d.treetestmax));
+    writeTag("treetype", intToString(d.treetype));
+    writeTag("usingcopymat", flag(d.copyData != nullptr));
+    writeTag("usingpcm", flag(!d.pairwiseCoincidence.empty()));
+    writeTag("usingtree", flag(d.tree != nullptr));
+    writeTag("popsizescale", sessionrules::realToString(s.popsizescale));
+    writeTag("currentview", intToString(which == 0 ? s.mainView : s.secondView));
+
+    if (which == 0) {
+        writeIndNames();
+        if (d.tree) {
+            writePopNames();
+            writePopOrder();
+            writeDisplayLabels();
+        }
+        writeClassification();
+        writeClassificationColours();
+    } else {
+        writeTag("view2enabled", flag(mainWindow->altDiagonalItem->IsChecked()));
+        writeTag("usesecondata", flag(s.usesecondata));
+    }
+    *out << "</" << tag << ">\n";
+
+    if (which == 0 && d.tree) {
+        primary->printStateAndTree(*out);
+    }
+}
+
+void SettingsMetafile::writeIndNames()
+{
+    const int n = copyRows(*primary);
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        names.push_back(utf8(primary->getIndName(i)));
+    }
+    writeTag("indnames", sessionrules::joinList(names, "indnames"));
+}
+
+void SettingsMetafile::writePopNames()
+{
+    std::vector<std::string> names;
+    for (std::size_t p = 0; p < primary->popnames.size(); ++p) {
+        names.push_back(utf8(primary->getPopName(static_cast<int>(p), false)));
+    }
+    writeTag("popnames", sessionrules::joinList(names, "popnames"));
+}
+
+void SettingsMetafile::writePopOrder()
+{
+    std::vector<std::string> entries;
+    for (std::size_t p = 0; p < primary->popnames.size(); ++p) {
+        entries.push_back(intToString(primary->getpoporder(static_cast<int>(p))));
+    }
+    writeTag("poporder", sessionrules::joinList(entries, "poporder"));
+}
+
+void SettingsMetafile::writeDisplayLabels()
+{
+    const std::vector<int>& flags = primary->displaylabels;
+    const int n = copyRows(*primary);
+    std::vector<std::string> entries;
+    for (int k = 0; k < n; ++k) {
+        const bool hidden =
+            static_cast<std::size_t>(k) < flags.size() && flags[static_cast<std::size_t>(k)] == 0;
+        entries.push_back(flag(!hidden));
+    }
+    if (n == 0) {
+        entries.push_back("1");
+    }
+    writeTag("displaylabels", sessionrules::joinList(entries, "displaylabels"));
+}
+
+void SettingsMetafile::writeClassification()
+{
+    std::vector<std::string> labels;
+    for (const wxString& label : primary->classificationlabels) {
+        labels.push_back(utf8(label));
+    }
+    writeTag("classificationlabels", sessionrules::joinList(labels, "classificationlabels"));
+
+    const std::vector<int>& index = primary->classificationindex;
+    const int n = copyRows(*primary);
+    std::vector<std::string> entries;
+    for (int k = 0; k < n; ++k) {
+        entries.push_back(intToString(
+            static_cast<std::size_t>(k) < index.size() ? index[static_cast<std::size_t>(k)] : -1));
+    }
+    if (n == 0) {
+        entries.push_back("-1");
+    }
+    writeTag("classificationindex", sessionrules::joinList(entries, "classificationindex"));
+}
+
+void SettingsMetafile::writeClassificationColours()
+{
+    std::vector<std::string> colours;
+    for (const wxColour& c : mainWindow->display->settings->classificationColours) {
+        colours.push_back(utf8(c.GetAsString(wxC2S_NAME | wxC2S_CSS_SYNTAX)));
+    }
+    writeTag("classificationcolours", sessionrules::joinList(colours, "classificationcolours"));
+}

@@ -1,0 +1,206 @@
+// A file replaced whole or not at all: the new text appears only after a
+// successful commit, and every failure (folder not writable, a full device,
+// a write cut short) leaves the old file byte for byte and no stray file.
+#include "atomic_file_writer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "document_test_util.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::readText;
+using testsupport::writeText;
+
+// A fresh folder of the running test's own.
+std::string freshFolder()
+{
+    const std::string dir = doctest::testFile("dir");
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    return dir;
+}
+
+int filesIn(const std::string& dir)
+{
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        (void)entry;
+        ++n;
+    }
+    return n;
+}
+
+bool writeWhole(AtomicFileWriter& writer, const std::string& target, const std::string& text)
+{
+    if (!writer.open(target))
+        return false;
+    writer.stream() << text;
+    return writer.commit();
+}
+
+// Runs with the effective user of `nobody` while it lives, when the test
+// runs as root: root may write into any folder, so a folder without write
+// permission would not refuse anything.
+class NotRoot {
+  public:
+    NotRoot() : wasRoot_(::geteuid() == 0)
+    {
+        if (wasRoot_)
+            ok_ = ::seteuid(65534) == 0;
+    }
+    ~NotRoot()
+    {
+        if (wasRoot_ && ok_) {
+            EXPECT_EQ(::seteuid(0), 0);
+        }
+    }
+    bool ok() const { return !wasRoot_ || ok_; }
+
+  private:
+    bool wasRoot_;
+    bool ok_ = false;
+};
+
+TEST(AtomicFileWriter, ReplacesTheFileOnlyOnCommit)
+{
+    const std::string dir = freshFolder();
+    const std::string target = dir + "/s.xml";
+    writeText(target, "old text\n");
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.open(target));
+    writer.stream() << "new text\n";
+    writer.stream().flush();
+    EXPECT_EQ(readText(target), "old text\n");
+    EXPECT_EQ(filesIn(dir), 2);
+    EXPECT_NE(writer.writtenPath(), target);
+    EXPECT_TRUE(writer.commit());
+    EXPECT_EQ(readText(target), "new text\n");
+    EXPECT_EQ(filesIn(dir), 1);
+}
+
+TEST(AtomicFileWriter, CreatesAMissingFileAndAbandonsCleanly)
+{
+    const std::string dir = freshFolder();
+    EXPECT_TRUE([&] {
+        AtomicFileWriter writer;
+        return writeWhole(writer, dir + "/new.xml", "x\n");
+    }());
+    EXPECT_EQ(readText(dir + "/new.xml"), "x\n");
+
+    {
+        AtomicFileWriter writer;
+        ASSERT_TRUE(writer.open(dir + "/new.xml"));
+        writer.stream() << "never\n";
+        writer.abandon();
+        EXPECT_FALSE(writer.commit());
+    }
+    {
+        // Destroyed without a commit.
+        AtomicFileWriter writer;
+        ASSERT_TRUE(writer.open(dir + "/other.xml"));
+        writer.stream() << "never\n";
+    }
+    EXPECT_EQ(readText(dir + "/new.xml"), "x\n");
+    EXPECT_FALSE(fs::exists(dir + "/other.xml"));
+    EXPECT_EQ(filesIn(dir), 1);
+}
+
+TEST(AtomicFileWriter, KeepsPermissionsAndFollowsLinks)
+{
+    const std::string dir = freshFolder();
+    const std::string real = dir + "/real.xml";
+    writeText(real, "old\n");
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    fs::create_symlink("real.xml", dir + "/link.xml");
+
+    AtomicFileWriter writer;
+    EXPECT_TRUE(writeWhole(writer, dir + "/link.xml", "new\n"));
+    EXPECT_TRUE(fs::is_symlink(dir + "/link.xml"));
+    EXPECT_EQ(readText(real), "new\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST(AtomicFileWriter, AFolderWithoutWritePermissionKeepsTheOldFile)
+{
+    const std::string dir = freshFolder();
+    const std::string target = dir + "/s.xml";
+    writeText(target, "old text\n");
+    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+    bool opened = true;
+    {
+        NotRoot user;
+        ASSERT_TRUE(user.ok());
+        AtomicFileWriter writer;
+        opened = writer.open(target);
+    }
+    ::chmod(dir.c_str(), 0755);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(readText(target), "old text\n");
+    EXPECT_EQ(filesIn(dir), 1);
+}
+
+TEST(AtomicFileWriter, AFullDeviceIsWrittenInPlaceAndReportsTheFailure)
+{
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.open("/dev/full"));
+    EXPECT_EQ(writer.writtenPath(), "/dev/full");
+    writer.stream() << std::string(100000, 'x');
+    EXPECT_FALSE(writer.commit());
+    // Still a device, not replaced by a file.
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+
+    AtomicFileWriter null;
+    EXPECT_TRUE(writeWhole(null, "/dev/null", "fine\n"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST(AtomicFileWriter, AWriteCutShortKeepsTheOldFile)
+{
+    const std::string dir = freshFolder();
+    const std::string target = dir + "/s.xml";
+    writeText(target, "old text\n");
+
+    // Files may not grow past 4 kB while the new text is written.
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    AtomicFileWriter writer;
+    const bool ok = writeWhole(writer, target, std::string(100000, 'y'));
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(readText(target), "old text\n");
+    EXPECT_EQ(filesIn(dir), 1);
+}
+
+TEST(AtomicFileWriter, APathThatCannotHoldAFileFails)
+{
+    const std::string dir = freshFolder();
+    writeText(dir + "/plain", "x");
+    const std::string targets[] = {"", dir + "/missing/s.xml", dir + "/plain/s.xml"};
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        AtomicFileWriter writer;
+        EXPECT_FALSE(writer.open(target));
+        EXPECT_FALSE(writer.commit());
+    }
+    EXPECT_EQ(filesIn(dir), 1);
+}
+
+} // namespace

@@ -1,0 +1,384 @@
+// Saving and loading whole sessions: a session with something in every part
+// of the file comes back the same in a new window and saves to the same
+// bytes; every way a load can go wrong prints what it should and leaves a
+// window that works (idle, display on, able to save).
+#include "settings_metafile.h"
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include "fake_progress.h"
+#include "karv_gui.h"
+#include "session_test.h"
+#include "text_error.h"
+
+namespace {
+
+using namespace sessiontest;
+using SessionLoad = SessionTest;
+
+// `text` with the line of `key` replaced by `line` ("" removes it).
+std::string withLine(std::string text, const std::string& key, const std::string& line)
+{
+    const std::size_t at = text.find("<" + key + ">");
+    EXPECT_NE(at, std::string::npos) << key;
+    const std::size_t end = text.find('\n', at) + 1;
+    return text.replace(at, end - at, line);
+}
+
+std::string tagged(const std::string& key, const std::string& value)
+{
+    return "<" + key + ">" + value + "</" + key + ">\n";
+}
+
+std::string missing(const std::string& file, const std::string& key)
+{
+    return "Tag <" + key + "> not found in " + file + "\nTag not found in file!\n";
+}
+
+// What a load prints for a first data set without a tree.
+std::string treeListsMissing(const std::string& file)
+{
+    return missing(file, "popnames") + missing(file, "poporder") + missing(file, "displaylabels");
+}
+
+// After any load: idle, no reader, the display on, and a save works.
+void expectSound(KarvMainWindow& w)
+{
+    EXPECT_EQ(w.settingsMetafile->mode, 0);
+    EXPECT_EQ(w.settingsMetafile->reader, nullptr);
+    EXPECT_TRUE(w.displayEnabled);
+    EXPECT_TRUE(w.displayCheck->GetValue());
+    EXPECT_TRUE(w.display->IsShown());
+    // Every panel draws.
+    testsupport::ConsoleCapture quiet;
+    EXPECT_TRUE(w.display->saveImage(wxString::FromUTF8(testFile("after-load.png"))));
+    // Saved elsewhere, so the session file stays as the test wrote it.
+    const wxFileName sessionFile = w.settingsMetafile->fileName;
+    w.settingsMetafile->fileName = wxFileName(wxString::FromUTF8(testFile("after-load.xml")));
+    EXPECT_TRUE(w.settingsMetafile->save()) << quiet.errText();
+    EXPECT_FALSE(readText(testFile("after-load.xml")).empty());
+    w.settingsMetafile->fileName = sessionFile;
+}
+
+// A rich session saved by one window.
+class RichSession : public SessionTest {
+  protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        buildRichSession(*window);
+        window->switchDisplay(true);
+        saved = saveSession(*window);
+        ASSERT_FALSE(saved.empty());
+    }
+    std::string saved;
+};
+
+TEST_F(RichSession, SaveLoadSaveGivesTheSameSessionAndTheSameBytes)
+{
+    KarvMainWindow* loaded = newWindow(path());
+    const Loaded result = loadSession(*loaded);
+    EXPECT_EQ(result.outcome.result, SessionLoadResult::loaded) << result.outcome.error;
+    EXPECT_EQ(messageLines(result.out), "");
+    EXPECT_NE(result.out.find("READING VALUES\n"), std::string::npos);
+    EXPECT_NE(result.out.find("READING TREE\n"), std::string::npos);
+    EXPECT_NE(result.out.find("READING SETTINGS\n"), std::string::npos);
+    EXPECT_EQ(result.err, "");
+
+    EXPECT_EQ(windowText(*loaded), windowText(*window));
+    EXPECT_EQ(saveSession(*loaded), saved);
+    expectSound(*loaded);
+
+    // The parts the session was built to carry, spelled out.
+    const InputData& d = *loaded->primaryData;
+    EXPECT_EQ(d.popnames[2].utf8_string(), "Alphas");
+    EXPECT_EQ(d.displaylabels[1], 0);
+    EXPECT_EQ(d.poporder, (std::vector<int>{1, 0, 2, 3}));
+    EXPECT_EQ(d.getIndName(4).utf8_string(), "Bee");
+    // The tree on show, not the tree file's.
+    EXPECT_EQ(d.tree->newick(), window->primaryData->tree->newick());
+    testsupport::ConsoleCapture quiet;
+    delete loaded;
+}
+
+TEST_F(RichSession, LoadingOverAnotherSessionReplacesIt)
+{
+    // The same window, changed after the save, loads the file back.
+    window->primaryData->popnames[2] = "Changed";
+    enter(window->treePenWidthText, "7");
+    choose(window, mainids::kViewRaw);
+    const std::string before = saved;
+    const Loaded result = loadSession(*window);
+    EXPECT_EQ(result.outcome.result, SessionLoadResult::loaded);
+    EXPECT_EQ(saveSession(*window), before);
+    EXPECT_EQ(window->primaryData->popnames[2].utf8_string(), "Alphas");
+    EXPECT_EQ(window->display->settings->treePenWidth, 2);
+}
+
+TEST_F(RichSession, FailuresLeaveASoundWindow)
+{
+    const std::string file = path();
+    const struct {
+        const char* name;
+        std::string text; // the file; "-" for no file at all
+        SessionLoadResult result;
+        std::string out; // standard output without the reading lines
+        std::string err;
+        std::function<void(KarvMainWindow&)> check;
+    } cases[] = {
+        {"no file", "-", SessionLoadResult::notOpened, "",
+         "Can't open input file " + file + "\nError opening file!\n\n", nullptr},
+        {"no root line", "<values>\n</values>\n", SessionLoadResult::notOpened, "", "", nullptr},
+        {"a missing key", withLine(saved, "treePenWidth", ""), SessionLoadResult::loaded,
+         missing(file, "treePenWidth"), "",
+         [](KarvMainWindow& w) {
+             EXPECT_EQ(w.display->settings->treePenWidth, 1);
+             EXPECT_NE(w.primaryData->tree, nullptr);
+         }},
+        {"an order that is not a list of numbers", withLine(saved, "poporder", tagged("poporder", "1;x;2;3")),
+         SessionLoadResult::loaded, "", "",
+         [](KarvMainWindow& w) {
+             EXPECT_EQ(w.primaryData->poporder, (std::vector<int>{0, 1, 2, 3}));
+         }},
+        {"a name too many", withLine(saved, "indnames", tagged("indnames", "a;b;c;d;e;f")),
+         SessionLoadResult::loaded, "Invalid name index read\n", "",
+         [](KarvMainWindow& w) { EXPECT_EQ(w.primaryData->getIndName(4).utf8_string(), "e"); }},
+        {"an order that no longer fits the tree", withLine(saved, "poporder", tagged("poporder", "2;1;0;3")),
+         SessionLoadResult::loaded,
+         "WARNING: the saved population order does not fit the tree; the tree's own order is kept\n", "",
+         [](KarvMainWindow& w) {
+             const InputData& d = *w.primaryData;
+             EXPECT_EQ(d.poporder, (std::vector<int>{0, 1, 2, 3}));
+             EXPECT_EQ(d.popDisplayOrder.size(), 4u);
+             EXPECT_EQ(std::count(d.popDisplayOrder.begin(), d.popDisplayOrder.end(), -1), 0);
+             // Names and labels are kept all the same.
+             EXPECT_EQ(d.popnames[2].utf8_string(), "Alphas");
+             EXPECT_EQ(d.displaylabels[1], 0);
+         }},
+        {"values out of range",
+         withLine(withLine(withLine(withLine(saved, "wholeXsize", tagged("wholeXsize", "0")), "contsize",
+                                    tagged("contsize", "-2")),
+                           "treetype", tagged("treetype", "7")),
+                  "currentview", tagged("currentview", "250")),
+         SessionLoadResult::loaded, "", "",
+         [](KarvMainWindow& w) {
+             EXPECT_EQ(w.display->wholeWidth, 1000);
+             EXPECT_EQ(w.display->wholeHeight, 800);
+             EXPECT_EQ(textOf(w.wholeXsizeText), "1000");
+             EXPECT_EQ(w.primaryData->contsize, 1.0);
+             EXPECT_EQ(w.primaryData->treetype, 7);
+             EXPECT_EQ(w.display->settings->mainView, 250);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(file.c_str());
+        if (c.text != "-")
+            writeText(file, c.text);
+        KarvMainWindow* w = newWindow(file);
+        w->switchDisplay(true);
+        const std::string before = windowText(*w);
+        const Loaded result = loadSession(*w);
+        EXPECT_EQ(result.outcome.result, c.result);
+        EXPECT_EQ(messageLines(result.out), c.out);
+        EXPECT_EQ(result.err, c.err);
+        if (c.result == SessionLoadResult::notOpened) {
+            EXPECT_EQ(windowText(*w), before);
+            EXPECT_EQ(result.out, "");
+        }
+        if (c.check)
+            c.check(*w);
+        expectSound(*w);
+        testsupport::ConsoleCapture quiet;
+        delete w;
+    }
+}
+
+TEST_F(RichSession, AFailurePartWayStopsTheLoadAndTheWindowStillWorks)
+{
+    const struct {
+        const char* name;
+        std::function<void(int)> hook;
+        std::string error;
+        bool firstRead; // the first block's values were read before the failure
+    } cases[] = {
+        {"a text",
+         [](int which) {
+             if (which == 0)
+                 throw TextError("boxes refused");
+         },
+         "boxes refused", true},
+        {"another exception",
+         [](int which) {
+             if (which == 1)
+                 throw std::runtime_error("stopped at the second block");
+         },
+         "stopped at the second block", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KarvMainWindow* w = newWindow(path());
+        enter(w->treePenWidthText, "5");
+        const Loaded result = loadSession(*w, nullptr, c.hook);
+        EXPECT_EQ(result.outcome.result, SessionLoadResult::failed);
+        EXPECT_EQ(result.outcome.error, c.error);
+        // The failure's text is the caller's to show.
+        EXPECT_EQ(result.out.find(c.error), std::string::npos);
+        EXPECT_EQ(w->primaryData->copyData != nullptr, c.firstRead);
+        // The display options were never read.
+        EXPECT_EQ(w->display->settings->treePenWidth, 5);
+        expectSound(*w);
+        // Loading again works.
+        EXPECT_EQ(loadSession(*w).outcome.result, SessionLoadResult::loaded);
+        EXPECT_EQ(saveSession(*w), saved);
+        testsupport::ConsoleCapture quiet;
+        delete w;
+    }
+}
+
+TEST_F(RichSession, ProgressRunsFromZeroToAHundred)
+{
+    KarvMainWindow* w = newWindow(path());
+    FakeProgress progress;
+    EXPECT_EQ(loadSession(*w, &progress).outcome.result, SessionLoadResult::loaded);
+    ASSERT_FALSE(progress.values.empty());
+    EXPECT_EQ(progress.values.front(), 0);
+    EXPECT_EQ(progress.values.back(), 100);
+    EXPECT_EQ(progress.pulses, 1);
+    // The second block starts where the first one's range ends, and the
+    // display options start at 50.
+    const auto at40 = std::find(progress.values.begin(), progress.values.end(), 40);
+    ASSERT_NE(at40, progress.values.end());
+    EXPECT_TRUE(std::is_sorted(at40, progress.values.end()));
+    EXPECT_NE(std::find(progress.values.begin(), progress.values.end(), 51), progress.values.end());
+    testsupport::ConsoleCapture quiet;
+    delete w;
+}
+
+TEST_F(RichSession, TheFileManagerLoadsAndSavesThroughTheLink)
+{
+    KarvMainWindow* w = newWindow(testFile("other.xml"));
+    MainWindowLink& link = *w;
+    EXPECT_EQ(link.sessionFile().utf8_string(), testFile("other.xml"));
+    link.setSessionFile(wxString::FromUTF8(path()));
+    EXPECT_EQ(link.sessionFile().utf8_string(), path());
+
+    std::vector<std::string> shown;
+    testsupport::ConsoleCapture console;
+    const SessionLoadResult result = link.loadSession(w, [&](int which) {
+        const InputData& d = which == 0 ? *w->primaryData : *w->secondaryData;
+        shown.push_back(std::to_string(which) + " " + d.copyfile.utf8_string());
+    });
+    EXPECT_EQ(result, SessionLoadResult::loaded);
+    EXPECT_EQ(shown, (std::vector<std::string>{"0 " + window->primaryData->copyfile.utf8_string(),
+                                               "1 " + window->secondaryData->copyfile.utf8_string()}));
+    EXPECT_TRUE(link.isDisplayEnabled());
+    EXPECT_TRUE(link.saveSession());
+    EXPECT_EQ(readText(path()), saved);
+
+    link.setSessionFile(wxString::FromUTF8(testFile("nowhere/s.xml")));
+    EXPECT_FALSE(link.saveSession());
+    EXPECT_EQ(link.loadSession(nullptr, {}), SessionLoadResult::notOpened);
+    delete w;
+}
+
+TEST_F(SessionLoad, AFreshSessionReadsWithoutATreeAndTouchesNoOrder)
+{
+    writeText(path(), readText(KARV_SOURCE_DIR "/tests/gui/app/golden/fresh_session.xml"));
+    window->switchDisplay(false);
+    const Loaded result = loadSession(*window);
+    EXPECT_EQ(result.outcome.result, SessionLoadResult::loaded);
+    EXPECT_EQ(result.out.find("READING TREE"), std::string::npos);
+    EXPECT_NE(result.out.find("READING VALUES\n"), std::string::npos);
+    // Without a tree the first block has no lists of populations.
+    EXPECT_EQ(messageLines(result.out), treeListsMissing(path()));
+    // Switched on at the end even though it was off before.
+    expectSound(*window);
+    EXPECT_EQ(saveSession(*window), readText(KARV_SOURCE_DIR "/tests/gui/app/golden/fresh_session.xml"));
+}
+
+TEST_F(SessionLoad, TheTreeFlagStaysForLaterLoads)
+{
+    loadFirstDataSet(*window);
+    const std::string withTree = saveSession(*window);
+    KarvMainWindow* w = newWindow(path());
+    EXPECT_EQ(loadSession(*w).outcome.result, SessionLoadResult::loaded);
+    EXPECT_TRUE(w->settingsMetafile->hasTree);
+
+    writeText(path(), readText(KARV_SOURCE_DIR "/tests/gui/app/golden/fresh_session.xml"));
+    const Loaded result = loadSession(*w);
+    EXPECT_EQ(result.outcome.result, SessionLoadResult::loaded);
+    EXPECT_TRUE(w->settingsMetafile->hasTree);
+    EXPECT_NE(result.out.find("READING TREE\n"), std::string::npos);
+    // No tree to restore an order to, and no stored tree to read.
+    EXPECT_EQ(messageLines(result.out), treeListsMissing(path()));
+    EXPECT_EQ(result.out.find("Reading tree"), std::string::npos);
+    EXPECT_EQ(w->primaryData->tree, nullptr);
+    testsupport::ConsoleCapture quiet;
+    delete w;
+    (void)withTree;
+}
+
+TEST_F(SessionLoad, StartUpKeepsTheDisplayAsTheCommandLineSays)
+{
+    loadFirstDataSet(*window);
+    saveSession(*window);
+    for (bool disabled : {false, true}) {
+        SCOPED_TRACE(disabled);
+        KarvMainWindow* w = newWindow(path());
+        if (!disabled)
+            w->switchDisplay(true);
+        SessionLoadOptions how;
+        how.displayOffDuringLoad = disabled;
+        how.displayOnAfter = !disabled;
+        testsupport::ConsoleCapture console;
+        EXPECT_EQ(w->settingsMetafile->load(how).result, SessionLoadResult::loaded);
+        EXPECT_EQ(console.outText().find("READING"), std::string::npos);
+        EXPECT_EQ(w->displayEnabled, !disabled);
+        EXPECT_EQ(w->display->IsShown(), !disabled);
+        EXPECT_NE(w->primaryData->tree, nullptr);
+        delete w;
+    }
+}
+
+// Answers the start-up message box and keeps what it said.
+class MessageBoxAnswer : public wxExpectModal<wxMessageDialog> {
+  public:
+    MessageBoxAnswer(wxString* caption, wxString* message)
+        : wxExpectModal<wxMessageDialog>(wxID_OK), caption_(caption), message_(message)
+    {
+    }
+
+  protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        *caption_ = dialog->GetCaption();
+        *message_ = dialog->GetMessage();
+        return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
+    }
+
+  private:
+    wxString* caption_;
+    wxString* message_;
+};
+
+TEST(SessionStartUp, AFailedLoadIsReportedInAMessageBox)
+{
+    wxString caption;
+    wxString message;
+    testsupport::ConsoleCapture console;
+    wxTEST_DIALOG(KarvGui::reportSessionFailure("boxes refused"), MessageBoxAnswer(&caption, &message));
+    EXPECT_EQ(console.outText(), "boxes refused\n");
+    EXPECT_EQ(caption.utf8_string(), "Error opening file");
+    EXPECT_EQ(message.utf8_string(), "The requested file could not be opened as a karvgui settings file.");
+}
+
+} // namespace
