@@ -16,6 +16,7 @@
 #include "data_window_rules.h"
 #include "display_settings.h"
 #include "file_name_box_edit.h"
+#include "handler_guard.h"
 #include "input_data.h"
 #include "karv_display.h"
 #include "main_window_link.h"
@@ -53,7 +54,10 @@ DataWindow::DataWindow(wxFileName* sessionFile, InputData* document, KarvDisplay
       mainWindow(link), inputData(document), settingsFile(sessionFile), display(displayPanel)
 {
     if (!settingsFile) {
-        ownSettingsFile_ = std::make_unique<wxFileName>("./kvgui_settings.xml");
+        // The main window keeps the session file's name; without one the
+        // window keeps a name of its own.
+        ownSettingsFile_ = std::make_unique<wxFileName>(mainWindow ? mainWindow->sessionFile()
+                                                                   : wxString("./kvgui_settings.xml"));
         settingsFile = ownSettingsFile_.get();
     }
     setProgramIcon(this);
@@ -485,12 +489,53 @@ void DataWindow::afterLoad(int view)
     }
 }
 
+void DataWindow::shareSessionFile()
+{
+    if (mainWindow)
+        mainWindow->setSessionFile(settingsFile->GetFullPath());
+}
+
+void DataWindow::showDocumentValues()
+{
+    const InputData& d = *inputData;
+    dataFileText->ChangeValue(fileNameBoxText(d.copyfile));
+    fixedFileText->ChangeValue(fileNameBoxText(d.fixedfile));
+    mcmcFileText->ChangeValue(fileNameBoxText(d.mcmcfile));
+    treeFileText->ChangeValue(fileNameBoxText(d.treefile));
+    useFixedCheck->SetValue(d.usefixed);
+    xLabelsCheck->SetValue(d.copyxhead);
+    yLabelsCheck->SetValue(d.copyyhead);
+    cText->ChangeValue(numberText(d.inflation));
+    burninText->ChangeValue(intText(d.mcmcburnin));
+    runtimeText->ChangeValue(intText(d.mcmcrunlength));
+    skipText->ChangeValue(intText(d.mcmcskip));
+    maxStatesText->ChangeValue(intText(d.treetestmax));
+    hillClimbText->ChangeValue(intText(d.treehillclimbsteps));
+    treeTypeCombo->SetValue(treeTypeChoice(d.treetype));
+}
+
 void DataWindow::onReadSettings(wxCommandEvent&)
 {
-    // The session file is not wired to this window yet.
+    runGuarded(this, [this] {
+        shareSessionFile();
+        SessionLoadResult result = SessionLoadResult::notOpened;
+        if (mainWindow) {
+            result = mainWindow->loadSession(this, [this](int which) {
+                // This window shows the first data set's names.
+                if (which == 0 && isPrimary)
+                    showDocumentValues();
+            });
+        }
+        setStatus(sessionReadStatus(result));
+    });
+    Refresh(true);
 }
 
 void DataWindow::onWriteSettings(wxCommandEvent&)
 {
-    // The session file is not wired to this window yet.
+    runGuarded(this, [this] {
+        shareSessionFile();
+        const bool written = mainWindow && mainWindow->saveSession();
+        setStatus(written ? kStatusMetafileWriteSuccess : kStatusMetafileWriteFailure);
+    });
 }

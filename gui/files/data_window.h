@@ -122,6 +122,12 @@ class DataWindow : public wxFrame {
     wxFileName* settingsFile; // the session file's name (never null)
     KarvDisplay* display;
 
+    // Hands the session file's name to the main window, which keeps it.
+    void shareSessionFile();
+    // Every box and check box of the data set's names and parameters shows
+    // the document's value again (after a session load).
+    void showDocumentValues();
+
     // Reads the name that `box` now holds and puts the box back into the
     // form "Filename: " + name (undoing an edit of the prefix by keeping
     // `currentName`), without raising its change event; the caret stays

@@ -38,6 +38,7 @@ void DataWindow::onChangeSettingsFile(wxCommandEvent&)
     }
     *settingsFile = wxFileName(dialog.GetDirectory(), dialog.GetFilename());
     settingsFileText->ChangeValue(fileNameBoxText(settingsFile->GetFullName()));
+    shareSessionFile();
 }
 
 void DataWindow::onChangeDataFile(wxCommandEvent&)
@@ -93,6 +94,7 @@ void DataWindow::onSettingsFileText(wxCommandEvent&)
     // and a folder chosen before is dropped.
     const wxString name = filenameFromText(settingsFileText, settingsFile->GetFullName());
     *settingsFile = name.empty() ? wxFileName() : wxFileName(name);
+    shareSessionFile();
 }
 
 void DataWindow::onDataFileText(wxCommandEvent&)

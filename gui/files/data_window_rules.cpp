@@ -22,6 +22,19 @@ double leadingNumber(const wxString& text)
     return ::leadingNumber(text.utf8_string());
 }
 
+const char* sessionReadStatus(SessionLoadResult result)
+{
+    switch (result) {
+    case SessionLoadResult::loaded:
+        return kStatusMetafileReadSuccess;
+    case SessionLoadResult::failed:
+        return kStatusMetafileReadCaught;
+    case SessionLoadResult::notOpened:
+        break;
+    }
+    return kStatusMetafileReadFailure;
+}
+
 wxString intText(int value)
 {
     return wxString::Format("%d", value);

@@ -7,6 +7,8 @@
 
 #include <wx/string.h>
 
+#include "main_window_link.h"
+
 namespace filemanager {
 
 // ---- Status line ------------------------------------------------------------
@@ -25,6 +27,14 @@ inline const char* const kStatusTreeGenerationFailure = "Status: Tree generation
 inline const char* const kStatusTreeGenerationCancelled = "Status: Tree generation cancelled";
 inline const char* const kStatusTreeWriteSuccess = "Status: Tree write success";
 inline const char* const kStatusTreeWriteFailure = "Status: Tree write failure";
+inline const char* const kStatusMetafileWriteSuccess = "Status: Metafile write success";
+inline const char* const kStatusMetafileWriteFailure = "Status: Metafile write failure";
+inline const char* const kStatusMetafileReadSuccess = "Status: Metafile read success";
+inline const char* const kStatusMetafileReadFailure = "Status: Metafile read failure";
+inline const char* const kStatusMetafileReadCaught = "Status: Metafile read failure (caught)";
+
+// The status line after a session load.
+const char* sessionReadStatus(SessionLoadResult result);
 
 // ---- Number boxes -------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include "karv_display.h"
 #include "karv_main_window.h"
 #include "main_window_ids.h"
+#include "settings_metafile.h"
 #include "window_input.h"
 
 namespace mainwindowtest {
@@ -59,6 +60,8 @@ class MainWindowTest : public ::testing::Test {
     {
         ::testing::internal::CaptureStdout();
         window = new KarvMainWindow("Karvex GUI");
+        // As the application hands it over at start-up.
+        window->settingsMetafile = new SettingsMetafile(window);
         ::testing::internal::GetCapturedStdout();
     }
     void TearDown() override { delete window; }

@@ -621,3 +621,62 @@ TEST_F(FileManagerActions, WriteTreeWritesTheTreeOnShow)
 }
 
 } // namespace
+
+namespace {
+
+// The session file's two buttons, on the first data set's window.
+TEST_F(FileManagerActions, WriteFileThenReadFileRestoresTheSession)
+{
+    nameSixInThree(files);
+    pressQuietly(files->readDataButton);
+    ASSERT_EQ(status(), "Status: Datafile read success");
+    const std::string session = testFile("session.xml");
+    type(files->settingsFileText, "Filename: " + session);
+    EXPECT_EQ(window->sessionFile().utf8_string(), session);
+    files->burninText->ChangeValue("77");
+    first().mcmcburnin = 77;
+
+    pressQuietly(files->writeSettingsButton);
+    EXPECT_EQ(status(), "Status: Metafile write success");
+    ASSERT_TRUE(fileExists(session));
+
+    // Change what the session holds, then read it back.
+    choose(window, mainids::kNewSession);
+    first().mcmcburnin = 5;
+    files->burninText->ChangeValue("5");
+    window->switchDisplay(false);
+    const std::string console = pressQuietly(files->readSettingsButton);
+    EXPECT_EQ(status(), "Status: Metafile read success");
+    EXPECT_NE(console.find("READING VALUES"), std::string::npos) << console;
+    EXPECT_NE(console.find("READING SETTINGS"), std::string::npos) << console;
+    ASSERT_TRUE(first().copyData);
+    EXPECT_EQ(first().copyData->numRows, 6);
+    EXPECT_EQ(first().mcmcburnin, 77);
+    // The window shows what was loaded, and the display is on again.
+    EXPECT_EQ(textOf(files->burninText), "77");
+    EXPECT_TRUE(window->displayEnabled);
+    EXPECT_TRUE(window->displayCheck->GetValue());
+}
+
+TEST_F(FileManagerActions, SessionFileFailuresSayTheirStatus)
+{
+    const std::string notASession = testFile("plain.txt");
+    doctest::writeText(notASession, "just text\n");
+    type(files->settingsFileText, "Filename: " + notASession);
+    pressQuietly(files->readSettingsButton);
+    EXPECT_EQ(status(), "Status: Metafile read failure");
+
+    type(files->settingsFileText, "Filename: " + testFile("missing.xml"));
+    pressQuietly(files->readSettingsButton);
+    EXPECT_EQ(status(), "Status: Metafile read failure");
+
+    type(files->settingsFileText, "Filename: /nonexistent-folder/s.xml");
+    pressQuietly(files->writeSettingsButton);
+    EXPECT_EQ(status(), "Status: Metafile write failure");
+    // After the failures a save works.
+    type(files->settingsFileText, "Filename: " + testFile("after.xml"));
+    pressQuietly(files->writeSettingsButton);
+    EXPECT_EQ(status(), "Status: Metafile write success");
+}
+
+} // namespace
