@@ -66,7 +66,8 @@ void KarvMainWindow::onRenameIndividuals(wxCommandEvent&)
 {
     runGuarded(this, [this] {
         namesWindow = new NamesWindow(primaryData, this, wxID_ANY, "Edit Names");
-        namesWindow->Show(true);
+        if (namesWindow->built())
+            namesWindow->Show(true);
     });
 }
 

@@ -53,9 +53,9 @@ NamesWindow::NamesWindow(InputData* data, wxWindow* parent, int id, const wxStri
     buttonSizer->SetSizeHints(buttonPanel);
     buttonPanel->SetSizerAndFit(buttonSizer);
 
-    const int n = copyRows(*inputData);
-    grid->CreateGrid(n, 2, wxGrid::wxGridSelectCells);
-    {
+    const bool filled = runGuarded(this, [this] {
+        const int n = copyRows(*inputData);
+        grid->CreateGrid(n, 2, wxGrid::wxGridSelectCells);
         wxGridUpdateLocker noRepaint(grid);
         for (int i = 0; i < n; ++i) {
             const wxString name = inputData->getIndName(i);
@@ -64,11 +64,11 @@ NamesWindow::NamesWindow(InputData* data, wxWindow* parent, int id, const wxStri
             grid->SetReadOnly(i, kInitialColumn);
             grid->SetCellBackgroundColour(i, kInitialColumn, wxColour(230, 230, 230));
         }
-    }
-    if (n > 0) {
-        grid->SetColLabelValue(kInitialColumn, "     Initial Value     ");
-        grid->SetColLabelValue(kNewColumn, "       New Value       ");
-    }
+        if (n > 0) {
+            grid->SetColLabelValue(kInitialColumn, "     Initial Value     ");
+            grid->SetColLabelValue(kNewColumn, "       New Value       ");
+        }
+    });
 
     mainSizer->Add(buttonPanel, wxSizerFlags(1).Expand());
     mainSizer->Add(grid, wxSizerFlags(1).Expand());
@@ -86,6 +86,11 @@ NamesWindow::NamesWindow(InputData* data, wxWindow* parent, int id, const wxStri
     Bind(wxEVT_BUTTON, &NamesWindow::onAccept, this, kAccept);
     Bind(wxEVT_BUTTON, &NamesWindow::onCancel, this, kCancel);
     Bind(wxEVT_SIZE, &NamesWindow::onSize, this);
+
+    if (!filled) {
+        built_ = false;
+        Destroy();
+    }
 }
 
 NamesWindow::~NamesWindow() = default;

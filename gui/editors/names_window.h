@@ -24,6 +24,10 @@ class NamesWindow : public wxFrame {
     NamesWindow(InputData* data, wxWindow* parent, int id, const wxString& title);
     ~NamesWindow() override;
 
+    // False when building the window failed: it has then reported the
+    // error and closed itself, and must not be shown.
+    bool built() const { return built_; }
+
     enum Column { kInitialColumn = 0, kNewColumn = 1 };
 
     wxPanel* buttonPanel;
@@ -36,6 +40,8 @@ class NamesWindow : public wxFrame {
     InputData* inputData;
 
   private:
+    bool built_ = true;
+
     void accept();
 
     void onAccept(wxCommandEvent& event);
