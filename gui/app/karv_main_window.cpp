@@ -2,6 +2,7 @@
 // and the display, then the side panel.
 #include "karv_main_window.h"
 
+#include <wx/app.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
@@ -12,6 +13,7 @@
 #include "main_window_ids.h"
 #include "program_data.h"
 #include "settings_metafile.h"
+#include "show_tree.h"
 
 using namespace mainids;
 
@@ -68,6 +70,9 @@ KarvMainWindow::KarvMainWindow(const wxString& title)
     displayArea->Scroll(0, 0);
 
     display = new KarvDisplay(primaryData, secondaryData, displayArea, wxID_ANY);
+    for (ShowTree* strip : {display->leftTree, display->topTree}) {
+        strip->onReorderRequest = [this](const ReorderRequest& request) { openReorderEditor(request); };
+    }
     auto* displayBox = new wxBoxSizer(wxHORIZONTAL);
     displayBox->Add(display, 0, 0, 0);
     displayArea->SetSizer(displayBox);
@@ -99,11 +104,41 @@ KarvMainWindow::KarvMainWindow(const wxString& title)
 
 KarvMainWindow::~KarvMainWindow()
 {
-    // The child windows hold pointers into the documents: they go first.
+    // The child windows and the windows without a parent hold pointers into
+    // the documents: they go first.
+    closeDetached();
     DestroyChildren();
     delete settingsMetafile;
     delete primaryData;
     delete secondaryData;
+}
+
+void KarvMainWindow::adoptDetached(wxTopLevelWindow* window)
+{
+    // Forget the windows that have gone, so the list stays short.
+    std::vector<wxWeakRef<wxTopLevelWindow>> open;
+    for (const wxWeakRef<wxTopLevelWindow>& ref : detachedWindows) {
+        if (ref) {
+            open.push_back(ref);
+        }
+    }
+    open.emplace_back(window);
+    detachedWindows.swap(open);
+}
+
+void KarvMainWindow::closeDetached()
+{
+    std::vector<wxWeakRef<wxTopLevelWindow>> windows;
+    windows.swap(detachedWindows);
+    for (const wxWeakRef<wxTopLevelWindow>& ref : windows) {
+        wxTopLevelWindow* window = ref.get();
+        // A window closed before waits for the toolkit to delete it; it
+        // touches no document when it goes. Any other is deleted now, not
+        // with Destroy(), which would wait until the documents are gone.
+        if (window != nullptr && !wxTheApp->IsScheduledForDestruction(window)) {
+            delete window;
+        }
+    }
 }
 
 void KarvMainWindow::buildMenus()

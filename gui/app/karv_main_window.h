@@ -12,8 +12,11 @@
 //
 // The documents are created here and live for the rest of the run: windows
 // opened without a parent hold pointers to them.
+#include <vector>
+
 #include <wx/frame.h>
 #include <wx/string.h>
+#include <wx/weakref.h>
 
 #include "main_window_link.h"
 
@@ -41,6 +44,7 @@ class wxSizer;
 class wxStaticText;
 class wxTextCtrl;
 class wxWindow;
+struct ReorderRequest;
 
 class KarvMainWindow : public wxFrame, public MainWindowLink {
   public:
@@ -161,7 +165,21 @@ class KarvMainWindow : public wxFrame, public MainWindowLink {
     SessionLoadResult loadSession(wxWindow* progressParent,
                                   const std::function<void(int which)>& valuesLoaded) override;
 
+    // Takes note of a window without a parent that works on the documents
+    // (an order editor, a plot). Those still open when the main window goes
+    // are closed before the documents are freed; a window that was closed
+    // before is simply forgotten.
+    void adoptDetached(wxTopLevelWindow* window);
+
   private:
+    std::vector<wxWeakRef<wxTopLevelWindow>> detachedWindows;
+
+    // Deletes every adopted window still open, at once.
+    void closeDetached();
+    // Opens the population or individual order editor that a tree strip or
+    // the "Reorder Continents" menu asks for, on the first data set.
+    void openReorderEditor(const ReorderRequest& request);
+
     void buildMenus();
     void bindMenus();
     void buildSidePanel();

@@ -16,8 +16,14 @@
 #include "handler_guard.h"
 #include "input_data.h"
 #include "karv_display.h"
+#include "label_window.h"
 #include "main_window_ids.h"
+#include "names_window.h"
+#include "pops_window.h"
+#include "reorder_all.h"
+#include "reorder_pop.h"
 #include "scale_chooser.h"
+#include "show_tree.h"
 
 void KarvMainWindow::onNewSession(wxCommandEvent&)
 {
@@ -70,7 +76,11 @@ void KarvMainWindow::onQuit(wxCommandEvent&)
 
 void KarvMainWindow::onRenameIndividuals(wxCommandEvent&)
 {
-    // The names editor opens here once it exists.
+    runGuarded(this, [this] {
+        namesWindow = new NamesWindow(primaryData, this, wxID_ANY, "Edit Names");
+        if (namesWindow->built())
+            namesWindow->Show(true);
+    });
 }
 
 void KarvMainWindow::onRenamePopulations(wxCommandEvent&)
@@ -80,17 +90,45 @@ void KarvMainWindow::onRenamePopulations(wxCommandEvent&)
                      "No populations", wxOK | wxCENTRE, nullptr);
         return;
     }
-    // The population names editor opens here once it exists.
+    runGuarded(this, [this] {
+        popsWindow = new PopsWindow(primaryData, this, wxID_ANY, "Edit Populations");
+        if (popsWindow->built())
+            popsWindow->Show(true);
+    });
 }
 
 void KarvMainWindow::onReorderContinents(wxCommandEvent&)
 {
-    // The continent order editor opens here once it exists.
+    openReorderEditor(ReorderRequest{true, -1, "Reorder Continents / PCA order", this});
+}
+
+void KarvMainWindow::openReorderEditor(const ReorderRequest& request)
+{
+    runGuarded(this, [this, &request] {
+        ReorderFrame* editor = nullptr;
+        if (request.continents) {
+            auto* all = new ReorderAll(primaryData, request.refreshTarget, wxID_ANY, request.title);
+            // Its double click opens individual order editors: they close
+            // with the main window too.
+            all->onWindowOpened = [this](wxTopLevelWindow* window) { adoptDetached(window); };
+            editor = all;
+        } else {
+            editor = new ReorderPop(request.population, primaryData, request.refreshTarget, wxID_ANY,
+                                    request.title);
+        }
+        adoptDetached(editor);
+        if (editor->built())
+            editor->Show(true);
+    });
 }
 
 void KarvMainWindow::onClassifyIndividuals(wxCommandEvent&)
 {
-    // The classification editor opens here once it exists.
+    runGuarded(this, [this] {
+        labelWindow = new LabelWindow(primaryData, display, this, wxID_ANY, "C Individuals");
+        if (labelWindow->built())
+            labelWindow->Show(true);
+    });
 }
 
 void KarvMainWindow::onChangeColourScale(wxCommandEvent&)

@@ -232,6 +232,10 @@ class InputData {
     // poporder[p] when p is a position of it, otherwise p.
     int getpoporder(int p) const;
     wxString getPopName(int pop, bool viaOrder) const;
+    // Renames the population at position `row` of poporder (population row
+    // itself when poporder is shorter). Throws, changing nothing, for a row
+    // outside popnames or a map entry that names no population.
+    void setPopName(int row, const wxString& name);
     int getPopNode(int pop, bool viaOrder) const;
     wxString getPopMemberNames(int pop, bool viaOrder) const;
     std::vector<int> getPopMembers(int pop, bool viaOrder) const;

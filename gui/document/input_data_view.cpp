@@ -203,6 +203,21 @@ wxString InputData::getPopName(int pop, bool viaOrder) const
     return popnames[static_cast<std::size_t>(q)];
 }
 
+void InputData::setPopName(int row, const wxString& name)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= popnames.size()) {
+        fail("Error in inputdata:setPopName: invalid pop index requested",
+             "Error in inputdata:setPopName: invalid pop index requested!");
+    }
+    const int pop = getpoporder(row);
+    if (pop < 0 || static_cast<std::size_t>(pop) >= popnames.size()) {
+        fail("Error in inputdata:setPopName: invalid pop index:" + std::to_string(pop) +
+                 " requested via getpoporder",
+             "Error in inputdata:setPopName: invalid pop index requested via getpoporder!");
+    }
+    popnames[static_cast<std::size_t>(pop)] = name;
+}
+
 int InputData::getPopNode(int pop, bool viaOrder) const
 {
     if (pop < 0 || static_cast<std::size_t>(pop) >= popNodes.size()) {

@@ -211,6 +211,34 @@ TEST(InputDataAccessors, PopulationNamesThroughTheOrderMap)
                    "Error in inputdata:getPopName: invalid pop index requested!");
 }
 
+TEST(InputDataAccessors, RenamingGoesThroughTheOrderMap)
+{
+    InputData doc;
+    doc.popnames = {"P0", "P1", "P2"};
+    doc.poporder = {2, 0};
+    doc.setPopName(0, "two");
+    doc.setPopName(1, "zero");
+    doc.setPopName(2, "beyond the map: itself");
+    EXPECT_EQ(doc.popnames, (std::vector<wxString>{"zero", "P1", "beyond the map: itself"}));
+
+    const std::vector<wxString> before = doc.popnames;
+    expectReported([&] { doc.setPopName(3, "x"); },
+                   "Error in inputdata:setPopName: invalid pop index requested",
+                   "Error in inputdata:setPopName: invalid pop index requested!");
+    expectReported([&] { doc.setPopName(-1, "x"); },
+                   "Error in inputdata:setPopName: invalid pop index requested",
+                   "Error in inputdata:setPopName: invalid pop index requested!");
+    doc.poporder = {-1, 5, 1};
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        expectReported([&] { doc.setPopName(row, "x"); },
+                       "Error in inputdata:setPopName: invalid pop index:" +
+                           std::to_string(doc.poporder[row]) + " requested via getpoporder",
+                       "Error in inputdata:setPopName: invalid pop index requested via getpoporder!");
+    }
+    EXPECT_EQ(doc.popnames, before);
+}
+
 TEST(InputDataAccessors, PopulationNodesAndMembersWithoutATree)
 {
     InputData doc;
