@@ -109,7 +109,10 @@ TEST_F(KarvMainWindowTest, StartsHiddenWithTheDisplayOffAndTheSizesOfItsAreas)
     EXPECT_EQ(window->sideArea->GetMinSize().x, 180);
     EXPECT_EQ(window->display->GetParent(), window->displayArea);
     EXPECT_EQ(window->GetStatusBar(), nullptr);
-    EXPECT_EQ(window->settingsMetafile, nullptr);
+    // The application hands the session file over after construction.
+    auto* fresh = new KarvMainWindow("Karvex GUI");
+    EXPECT_EQ(fresh->settingsMetafile, nullptr);
+    delete fresh;
     EXPECT_FALSE(window->secondDatasetSeeded);
 }
 
