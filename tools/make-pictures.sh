@@ -25,8 +25,11 @@
 #                           control a line: "STEP X Y WIDTH HEIGHT" with STEP
 #                           one of 1a 1b 2a 2b 3a 3b 4 and the rectangle in
 #                           the screenshot's pixels (# starts a comment). Each
-#                           step's text then moves down to its first ring, and
-#                           a line joins it to that ring. Needs a screenshot.
+#                           ring carries its step's number in a red badge, and
+#                           each step's text moves level with its first ring.
+#                           Needs a screenshot. tools/make-screenshots.sh makes
+#                           both files (docs/screenshots/file-manager.png and
+#                           file-manager-marks.txt) and runs this script.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -310,23 +313,28 @@ glyph "$work/triangle.png" "$sans_bold" 68 14 "!" '#1b1b2a' "$out/exclamation.xp
 # 700 x 670, every pixel opaque, on the file manager window's light grey: a
 # headline at the top, a framed screenshot of the file manager window on the
 # left (left empty until one is given), and the numbered steps in red on the
-# right, top to bottom in the order of the window's sections. Reduced to a
-# small colour table so that the compiled-in XPM stays small.
+# right, top to bottom in the order of the window's sections. With marks, a
+# red ring goes round each marked control, a red badge with the step's
+# number sits on the ring's top edge, and each step's text moves level with
+# its first ring. Reduced to a small colour table so that the compiled-in
+# XPM stays small.
 
 help_width=700
 help_height=670
 help_background='#f1f0ee'   # the window background of the toolkit's theme
 help_red='#c01c28'
 help_frame_colour='#77767b'
-# The frame for the screenshot (outer corner and size, a 2-pixel border) and
-# the column of steps beside it.
-frame_x=8
+# The frame for the screenshot (outer corner and largest size, a 2-pixel
+# border), with room on its left for the badges of rings at the window's
+# left edge; the column of steps starts beside the frame.
+frame_x=14
 frame_y=50
-frame_width=470
+frame_width=486
 frame_height=612
-steps_x=488
-steps_width=204
 steps_top=56
+badge_size=22         # the badges' diameter
+ring_pad=2            # space between a control and its ring
+ring_radius=7         # the ring's corner radius
 
 help_headline="Hover the mouse over the options to get a description of what they do"
 help_steps=(4 1a 1b 2a 2b 3a 3b)
@@ -340,8 +348,17 @@ declare -A help_text=(
     [3b]='...or create a new tree with "Generate tree" (the default options will do) and keep it with "Write Tree".'
 )
 
+# badge STEP FILE: the step's number in white on a red disc, transparent
+# around the disc.
+badge() {
+    local d=$badge_size
+    "$CONVERT" -size "${d}x${d}" xc:none \
+        -fill "$help_red" -stroke none -draw "circle $(((d - 1) / 2)),$(((d - 1) / 2)) $(((d - 1) / 2)),0" \
+        -fill white -font "$sans_bold" -pointsize 11 -gravity center -annotate +0+0 "$1" "$2"
+}
+
 help_picture() {
-    local xpm="$1" draw=() scale=1 shot_width=0 shot_height=0 inner_width inner_height
+    local xpm="$1" draw=() badges=() scale=1 shot_width=0 shot_height=0 inner_width inner_height
     inner_width=$((frame_width - 4))
     inner_height=$((frame_height - 4))
 
@@ -356,61 +373,80 @@ help_picture() {
     fi
     draw+=(-fill none -stroke "$help_frame_colour" -strokewidth 2
         -draw "rectangle $((frame_x + 1)),$((frame_y + 1)) $((frame_x + inner_width + 2)),$((frame_y + inner_height + 2))")
+    local steps_x=$((frame_x + inner_width + 14))
+    local steps_width=$((help_width - 8 - steps_x))
 
-    # Rings around the marked controls, in picture pixels; the first ring of
-    # each step is where its text goes.
-    declare -A ring_y=() ring_x=()
+    local step
+    for step in "${help_steps[@]}"; do
+        badge "$step" "$work/help-badge-$step.png"
+    done
+
+    # Rings round the marked controls, in picture pixels, each with its
+    # step's badge on its top edge; the first ring of each step is where its
+    # text goes.
+    declare -A ring_y=()
     if [ -n "$help_marks" ]; then
-        local step x y w h cx cy rx ry
+        local x y w h x0 y0 x1 y1
         while read -r step x y w h; do
             case "$step" in '' | '#'*) continue ;; esac
             if [ -z "${help_text[$step]+set}" ] || [ -z "$h" ]; then
                 echo "make-pictures.sh: bad line in $help_marks: $step $x $y $w $h" >&2
                 exit 1
             fi
-            read -r cx cy rx ry < <(awk -v s="$scale" -v x="$x" -v y="$y" -v w="$w" -v h="$h" \
-                -v ox=$((frame_x + 2)) -v oy=$((frame_y + 2)) \
-                'BEGIN { printf "%d %d %d %d\n", ox + s * (x + w / 2), oy + s * (y + h / 2), s * w / 2 + 7, s * h / 2 + 6 }')
-            draw+=(-stroke "$help_red" -strokewidth 2 -fill none -draw "ellipse $cx,$cy $rx,$ry 0,360")
-            if [ -z "${ring_y[$step]+set}" ]; then
-                ring_y[$step]=$cy
-                ring_x[$step]=$((cx + rx))
-            fi
+            read -r x0 y0 x1 y1 < <(awk -v s="$scale" -v x="$x" -v y="$y" -v w="$w" -v h="$h" \
+                -v ox=$((frame_x + 2)) -v oy=$((frame_y + 2)) -v p="$ring_pad" \
+                'BEGIN { printf "%d %d %d %d\n", ox + s * x - p, oy + s * y - p, ox + s * (x + w) - 1 + p, oy + s * (y + h) - 1 + p }')
+            draw+=(-stroke "$help_red" -strokewidth 2 -fill none
+                -draw "roundrectangle $x0,$y0 $x1,$y1 $ring_radius,$ring_radius")
+            badges+=("$work/help-badge-$step.png" -geometry "+$((x0 - badge_size / 2))+$((y0 + 2 - badge_size / 2))" -composite)
+            [ -n "${ring_y[$step]+set}" ] || ring_y[$step]=$(((y0 + y1) / 2))
         done <"$help_marks"
     fi
 
-    # Each step as a block: its number in bold, its text wrapped beside it.
-    local total=0 heights=() step block h
+    # Each step as a block: its badge, its text wrapped beside it.
+    local heights=() block h total=0
     for step in "${help_steps[@]}"; do
         block="$work/help-step-$step.png"
         "$CONVERT" -background "$help_background" -fill "$help_red" \
-            \( -font "$sans_bold" -pointsize 15 "label:$step" -gravity northwest -extent 30x \) \
-            \( -size $((steps_width - 30))x -font "$sans" -pointsize 12 "caption:${help_text[$step]}" \) \
-            +append -alpha off "$block"
+            \( "$work/help-badge-$step.png" -gravity northwest -extent $((badge_size + 8))x \) \
+            \( -size $((steps_width - badge_size - 8))x -font "$sans" -pointsize 12 "caption:${help_text[$step]}" \) \
+            +append -background "$help_background" -alpha remove -alpha off "$block"
         h=$("$CONVERT" "$block" -format '%h' info:)
         heights+=("$h")
         total=$((total + h))
     done
-    # Without rings the steps share the column's height evenly; with them a
-    # step sits level with its first ring, never over the step above it.
-    local count=${#help_steps[@]} gap y=$steps_top i=0 composites=() target
+    # Without rings the steps share the column's height evenly. With them a
+    # step sits level with its first ring, below the step above it, and the
+    # last steps move up as far as needed to end inside the picture.
+    local count=${#help_steps[@]} gap i tops=() y=$steps_top limit
     gap=$(((frame_y + frame_height - steps_top - total) / (count - 1)))
     [ "$gap" -ge 8 ] || gap=8
-    for step in "${help_steps[@]}"; do
+    for ((i = 0; i < count; i++)); do
+        step=${help_steps[$i]}
         h=${heights[$i]}
-        if [ -n "${ring_y[$step]+set}" ]; then
-            target=$((ring_y[$step] - h / 2))
-            [ "$target" -le "$y" ] || y=$target
-            draw+=(-stroke "$help_red" -strokewidth 1 -fill none
-                -draw "line ${ring_x[$step]},${ring_y[$step]} $((steps_x - 3)),$((y + h / 2))")
+        if [ -n "${ring_y[$step]+set}" ] && [ $((ring_y[$step] - h / 2)) -gt "$y" ]; then
+            y=$((ring_y[$step] - h / 2))
         fi
-        composites+=("$work/help-step-$step.png" -geometry "+$steps_x+$y" -composite)
+        tops+=("$y")
         if [ -n "$help_marks" ]; then
-            y=$((y + h + 6))
+            y=$((y + h + 8))
         else
             y=$((y + h + gap))
         fi
-        i=$((i + 1))
+    done
+    limit=$((help_height - 6))
+    for ((i = count - 1; i >= 0; i--)); do
+        h=${heights[$i]}
+        [ $((tops[i] + h)) -le "$limit" ] || tops[i]=$((limit - h))
+        limit=$((tops[i] - 8))
+    done
+    if [ "${tops[0]}" -lt "$steps_top" ]; then
+        echo "make-pictures.sh: the steps' texts do not fit beside the screenshot" >&2
+        exit 1
+    fi
+    local composites=()
+    for ((i = 0; i < count; i++)); do
+        composites+=("$work/help-step-${help_steps[$i]}.png" -geometry "+$steps_x+${tops[$i]}" -composite)
     done
 
     local shot=()
@@ -419,7 +455,7 @@ help_picture() {
         \( -size $((help_width - 16))x36 -background "$help_background" -fill "$help_red" \
            -font "$sans_bold" -pointsize 15 -gravity center "caption:$help_headline" \) \
         -gravity northwest -geometry +8+6 -composite \
-        "${shot[@]}" "${composites[@]}" "${draw[@]}" \
+        "${shot[@]}" "${composites[@]}" "${draw[@]}" "${badges[@]}" \
         -alpha off +dither -colors 64 -depth 8 "$work/help.xpm"
     name_xpm "$work/help.xpm" help_xpm "$xpm"
     if grep -q '[[:space:]]c None' "$xpm"; then

@@ -1,10 +1,18 @@
-// Makes the README's picture of the main window: the program's own frame on
-// the example data, brought to the state a user reaches through "Manage
-// Files" (data file read, a sample generated, a tree built from it) and a
-// few side-panel and menu choices, grabbed from the screen with its menu
-// bar, side panel and display, and saved as main-window.png.
+// Makes the README's pictures of the program's windows, grabbed from the
+// screen on a private X server:
 //
-// The picture shows the raw copy counts below the diagonal and the
+// - file-manager.png: the file manager of the first data set as "Manage
+//   Files" opens it on a fresh session, every section shown and every value
+//   at its default; beside it file-manager-marks.txt, the rectangles of the
+//   controls the help picture rings, one a line as "STEP X Y WIDTH HEIGHT"
+//   in the picture's pixels (the input of tools/make-pictures.sh
+//   --help-marks).
+// - main-window.png: the program's own frame on the example data, brought to
+//   the state a user reaches through "Manage Files" (data file read, a sample
+//   generated, a tree built from it) and a few side-panel and menu choices,
+//   with its menu bar, side panel and display.
+//
+// The main window shows the raw copy counts below the diagonal and the
 // population averages above it ("Enable Alternative Diagonal View"), in the
 // tree's order, with both trees and the population labels. The example's
 // super-individual file is left out: its groups would add a continent row
@@ -18,10 +26,13 @@
 // shows the same clustering.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
+#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <stdexcept>
@@ -32,9 +43,9 @@
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/eventfilter.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -43,7 +54,9 @@
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
+#include "data_window.h"
 #include "heatmap.h"
 #include "input_data.h"
 #include "karv_display.h"
@@ -51,6 +64,7 @@
 #include "main_window_ids.h"
 #include "progress.h"
 #include "scale.h"
+#include "screen_grab.h"
 #include "show_labels.h"
 #include "show_tree.h"
 #include "wx_virtual_panel.h"
@@ -159,16 +173,17 @@ bool settle(wxFrame* frame, PaintWatch& watch, const std::vector<wxWindow*>& wat
     return false;
 }
 
-// The frame as it is on the screen, menu bar included.
-wxBitmap grab(const wxFrame* frame)
+// The frame as it is on the screen, menu bar included; a null image when
+// the screen cannot be read.
+wxImage grab(const wxFrame* frame)
 {
     const wxRect rect = frame->GetScreenRect();
-    wxBitmap bitmap(rect.width, rect.height, 24);
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    memory.SelectObject(wxNullBitmap);
-    return bitmap;
+    std::vector<unsigned char> rgb;
+    if (!grabScreen(rect.x, rect.y, rect.width, rect.height, rgb))
+        return wxImage();
+    wxImage image(rect.width, rect.height, false);
+    std::copy(rgb.begin(), rgb.end(), image.GetData());
+    return image;
 }
 
 // Pixels of `panel` in the grab of `frame` that differ from the panel's own
@@ -208,6 +223,125 @@ long differingPixels(const wxImage& picture, const wxFrame* frame, const KarvDis
         }
     }
     return differing;
+}
+
+// Moves the mouse pointer to the screen's bottom right corner, outside
+// every window, so that no control is drawn as hovered and no tooltip opens.
+void parkPointer(wxWindow* window)
+{
+    const wxSize screen = wxGetDisplaySize();
+    const wxPoint corner = window->ScreenToClient(wxPoint(screen.x - 1, screen.y - 1));
+    window->WarpPointer(corner.x, corner.y);
+}
+
+bool sameImage(const wxImage& a, const wxImage& b)
+{
+    return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+           std::memcmp(a.GetData(), b.GetData(), size_t(a.GetWidth()) * size_t(a.GetHeight()) * 3) == 0;
+}
+
+// A grab of a window made of the toolkit's own controls, taken once its
+// panels have painted and two grabs a little apart are the same: the
+// controls draw in the toolkit's frame cycle, which no paint event reports.
+wxImage grabSettled(wxFrame* frame, PaintWatch& watch, const std::vector<wxWindow*>& watched)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (!settle(frame, watch, watched))
+            continue;
+        const wxImage first = grab(frame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        wxTheApp->Yield(true);
+        const wxImage second = grab(frame);
+        if (sameImage(first, second))
+            return second;
+    }
+    return wxImage();
+}
+
+// The controls the help picture rings, by step: choose and read the data
+// (1), read a sample or generate one (2), read a tree or build and write
+// one (3), and keep the session (4).
+struct HelpMark {
+    const char* step;
+    wxWindow* control;
+};
+
+std::vector<HelpMark> helpMarks(const DataWindow& files)
+{
+    return {
+        {"1a", files.changeDataButton},    {"1b", files.readDataButton},     {"2a", files.changeMcmcButton},
+        {"2a", files.readMcmcButton},      {"2b", files.generateMcmcButton}, {"3a", files.changeTreeButton},
+        {"3a", files.readTreeButton},      {"3b", files.generateTreeButton}, {"3b", files.writeTreeButton},
+        {"4", files.changeSettingsButton}, {"4", files.writeSettingsButton},
+    };
+}
+
+// Writes the marks of `files` in the pixels of its grab `picture`; false
+// when a control lies outside the picture or the file cannot be written.
+bool writeHelpMarks(const DataWindow& files, const wxImage& picture, const fs::path& file)
+{
+    const wxPoint origin = files.GetScreenRect().GetPosition();
+    const wxRect bounds(wxPoint(0, 0), picture.GetSize());
+    std::ofstream out(file);
+    out << "# The controls the file manager's help picture rings, in the pixels of\n"
+           "# file-manager.png: STEP X Y WIDTH HEIGHT. Written by karv_screenshots.\n";
+    for (const HelpMark& mark : helpMarks(files)) {
+        wxRect rect = mark.control->GetScreenRect();
+        rect.Offset(-origin);
+        if (!mark.control->IsShownOnScreen() || rect.IsEmpty() || !bounds.Contains(rect)) {
+            std::cerr << "karv_screenshots: the control of step " << mark.step
+                      << " is not inside the file manager's picture" << std::endl;
+            return false;
+        }
+        out << mark.step << ' ' << rect.x << ' ' << rect.y << ' ' << rect.width << ' ' << rect.height << '\n';
+    }
+    out.close();
+    if (!out) {
+        std::cerr << "karv_screenshots: cannot write " << file.string() << std::endl;
+        return false;
+    }
+    std::cout << "Wrote " << file.string() << std::endl;
+    return true;
+}
+
+// "Manage Files" on the fresh session: the file manager of the first data
+// set with the document's default values and every section shown, grabbed
+// to file-manager.png, with its help marks beside it. The window is closed
+// afterwards.
+bool grabFileManager(KarvMainWindow& window, PaintWatch& watch, const fs::path& outDir)
+{
+    choose(window, mainids::kManageFiles);
+    DataWindow* files = window.dataWindow;
+    if (!files) {
+        std::cerr << "karv_screenshots: \"Manage Files\" opened no window" << std::endl;
+        return false;
+    }
+    files->Move(0, 0);
+    // Each section shows when its box is ticked; a click ticks a box that
+    // is not.
+    for (wxCheckBox* box : {files->settingsCheck, files->dataCheck, files->mcmcCheck, files->treeCheck}) {
+        if (!box->GetValue())
+            click(box, true);
+    }
+
+    const wxImage picture = grabSettled(
+        files, watch,
+        {files->mainPanel, files->settingsPanel, files->dataPanel, files->mcmcPanel, files->treePanel});
+    bool ok = picture.IsOk();
+    if (!ok)
+        std::cerr << "karv_screenshots: the file manager did not finish painting" << std::endl;
+    const fs::path file = outDir / "file-manager.png";
+    if (ok && !picture.SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG)) {
+        std::cerr << "karv_screenshots: cannot write " << file.string() << std::endl;
+        ok = false;
+    }
+    if (ok) {
+        std::cout << "Wrote " << file.string() << std::endl;
+        ok = writeHelpMarks(*files, picture, outDir / "file-manager-marks.txt");
+    }
+    files->Destroy();
+    window.dataWindow = nullptr;
+    return ok;
 }
 
 // Reads the example data as "Read data file" does after the files were
@@ -292,6 +426,13 @@ int run(const fs::path& outDir, const fs::path& examples)
     window->Move(0, 0);
     window->Show(true);
     settle(window, watch, {window->sidePanel});
+    // The pointer stays in the screen's corner for every grab.
+    parkPointer(window);
+
+    if (!grabFileManager(*window, watch, outDir)) {
+        window->Destroy();
+        return 1;
+    }
 
     const bool ok =
         loadData(*window, examples) && generateSample(*window, work) && generateTree(*window, work);
@@ -331,8 +472,8 @@ int run(const fs::path& outDir, const fs::path& examples)
     for (int attempt = 0; attempt < 5 && !complete; ++attempt) {
         if (!settle(window, watch, watched))
             continue;
-        picture = grab(window).ConvertToImage();
-        complete = true;
+        picture = grab(window);
+        complete = picture.IsOk();
         for (wxVirtualPanel* panel : checked) {
             const long differing = differingPixels(picture, window, display, panel);
             if (differing > 0) {
