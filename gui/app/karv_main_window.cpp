@@ -2,6 +2,8 @@
 // and the display, then the side panel.
 #include "karv_main_window.h"
 
+#include <algorithm>
+
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
@@ -98,10 +100,24 @@ KarvMainWindow::KarvMainWindow(const wxString& title)
 
 KarvMainWindow::~KarvMainWindow()
 {
-    // The child windows hold pointers into the documents: they go first.
+    // Windows without a parent and the child windows hold pointers into the
+    // documents: they go first. A weak reference is empty once its window
+    // has gone.
+    for (wxWeakRef<wxTopLevelWindow>& detached : detachedWindows) {
+        delete detached.get();
+    }
+    detachedWindows.clear();
     DestroyChildren();
     delete primaryData;
     delete secondaryData;
+}
+
+void KarvMainWindow::adoptDetached(wxTopLevelWindow* window)
+{
+    detachedWindows.erase(std::remove_if(detachedWindows.begin(), detachedWindows.end(),
+                                         [](const wxWeakRef<wxTopLevelWindow>& w) { return !w; }),
+                          detachedWindows.end());
+    detachedWindows.emplace_back(window);
 }
 
 void KarvMainWindow::buildMenus()

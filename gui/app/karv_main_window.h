@@ -12,8 +12,11 @@
 //
 // The documents are created here and live for the rest of the run: windows
 // opened without a parent hold pointers to them.
+#include <vector>
+
 #include <wx/frame.h>
 #include <wx/string.h>
+#include <wx/weakref.h>
 
 #include "main_window_link.h"
 
@@ -149,7 +152,14 @@ class KarvMainWindow : public wxFrame, public MainWindowLink {
     bool isDisplayEnabled() const override { return displayEnabled; }
     wxWindow* linkWindow() override { return this; }
 
+    // Takes note of a window opened without a parent (a plot or an order
+    // editor). Such windows hold pointers into the documents, so the main
+    // window closes those still open before it frees the documents.
+    void adoptDetached(wxTopLevelWindow* window);
+
   private:
+    std::vector<wxWeakRef<wxTopLevelWindow>> detachedWindows;
+
     void buildMenus();
     void bindMenus();
     void buildSidePanel();

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -16,6 +17,8 @@
 #include "input_data.h"
 #include "karv_display.h"
 #include "main_window_ids.h"
+#include "multi_plot.h"
+#include "pca_plot.h"
 #include "scale_chooser.h"
 
 void KarvMainWindow::onNewSession(wxCommandEvent&)
@@ -91,7 +94,11 @@ void KarvMainWindow::onChangeColourScale(wxCommandEvent&)
 
 void KarvMainWindow::onMcmcTraces(wxCommandEvent&)
 {
-    // The trace plot opens here once it exists.
+    runGuarded(this, [this] {
+        auto* plot = new MultiPlot(primaryData, secondaryData, "MCMC Trace plot");
+        adoptDetached(plot);
+        plot->Show();
+    });
 }
 
 void KarvMainWindow::onPca(wxCommandEvent&)
@@ -101,7 +108,13 @@ void KarvMainWindow::onPca(wxCommandEvent&)
                      wxOK | wxCENTRE, nullptr);
         return;
     }
-    // The PCA plot opens here once it exists.
+    runGuarded(this, [this] {
+        auto* plot = new PcaPlot(primaryData, secondaryData, "PCA plot");
+        adoptDetached(plot);
+        // A plot whose analysis failed has said so and closed itself.
+        if (!wxTheApp->IsScheduledForDestruction(plot))
+            plot->Show();
+    });
 }
 
 // ---- views ----
