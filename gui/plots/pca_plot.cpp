@@ -7,6 +7,7 @@
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/msgdlg.h>
+#include <wx/odcombo.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
@@ -132,10 +133,10 @@ PcaPlot::PcaPlot(InputData* primary, InputData* secondary, const wxString& title
     // empty.
     const wxString xStart = componentNames.empty() ? wxString() : componentNames[0];
     const wxString yStart = componentNames.size() > 1 ? componentNames[1] : xStart;
-    xAxisCombo = new wxComboBox(controlPanel, kPcaXAxisId, xStart, wxDefaultPosition, wxSize(130, 20),
-                                choices, wxCB_READONLY);
-    yAxisCombo = new wxComboBox(controlPanel, kPcaYAxisId, yStart, wxDefaultPosition, wxSize(130, 20),
-                                choices, wxCB_READONLY);
+    xAxisCombo = new wxOwnerDrawnComboBox(controlPanel, kPcaXAxisId, xStart, wxDefaultPosition,
+                                          wxSize(130, 20), choices, wxCB_READONLY);
+    yAxisCombo = new wxOwnerDrawnComboBox(controlPanel, kPcaYAxisId, yStart, wxDefaultPosition,
+                                          wxSize(130, 20), choices, wxCB_READONLY);
 
     auto* selectLabel = new wxStaticText(controlPanel, wxID_ANY, "Select Axes");
     for (wxWindow* item :

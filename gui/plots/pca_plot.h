@@ -23,6 +23,7 @@ class wxButton;
 class wxComboBox;
 class wxCommandEvent;
 class wxFlexGridSizer;
+class wxOwnerDrawnComboBox;
 class wxPanel;
 class wxScrolledWindow;
 class wxTextCtrl;
@@ -77,8 +78,12 @@ class PcaPlot : public wxFrame {
     wxButton* helpButton = nullptr;
     wxButton* exportImageButton = nullptr;
     wxButton* exportCsvButton = nullptr;
-    wxComboBox* xAxisCombo = nullptr;
-    wxComboBox* yAxisCombo = nullptr;
+    // The component boxes list every component: n entries for n individuals.
+    // They are the toolkit's generic read-only combo boxes, which take
+    // thousands of entries at once; the native ones (a menu of one item per
+    // entry) take seconds for a large data set.
+    wxOwnerDrawnComboBox* xAxisCombo = nullptr;
+    wxOwnerDrawnComboBox* yAxisCombo = nullptr;
     wxTextCtrl* pointSizeText = nullptr;
     wxTextCtrl* legendSizeText = nullptr;
     wxComboBox* legendLocationCombo = nullptr;

@@ -15,6 +15,7 @@
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
+#include <wx/odcombo.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
@@ -63,7 +64,7 @@ class PcaPlotTest : public ::testing::Test {
         plot = new PcaPlot(&first, &second, "PCA plot");
     }
 
-    void select(wxComboBox* box, const std::string& text)
+    template <class Box> void select(Box* box, const std::string& text)
     {
         box->SetValue(wxString::FromUTF8(text));
         wxCommandEvent event(wxEVT_COMBOBOX, box->GetId());
@@ -142,6 +143,22 @@ TEST_F(PcaPlotTest, ChoosingAComponentMovesOnlyItsAxis)
     EXPECT_EQ(plot->plotSpace->xValues, plot->eigenvectors[5]);
     EXPECT_EQ(plot->plotSpace->xCaption, "Component 6");
     EXPECT_EQ(plot->plotSpace->eigenValues[0], plot->eigenvalues[5]);
+}
+
+TEST_F(PcaPlotTest, TheMouseWheelStepsThroughTheComponents)
+{
+    displaytest::load(first, displaytest::sixInThree());
+    open();
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelRotation = -120;
+    wheel.m_wheelDelta = 120;
+    wheel.m_linesPerAction = 3;
+    wheel.SetEventObject(plot->yAxisCombo);
+    plot->yAxisCombo->GetEventHandler()->ProcessEvent(wheel);
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(plot->yAxisCombo->GetValue(), "Component 3");
+    EXPECT_EQ(plot->plotSpace->yCaption, "Component 3");
+    EXPECT_EQ(plot->plotSpace->yValues, plot->eigenvectors[2]);
 }
 
 TEST_F(PcaPlotTest, EveryIndividualIsColouredByItsPopulationNamedInTheLegend)
