@@ -37,7 +37,7 @@ int leadingInt(const std::string& text)
 std::optional<int> acceptSize(const std::string& text)
 {
     const int value = leadingInt(text);
-    if (value > 0) {
+    if (value > 0 && value <= kMaxPlotSize) {
         return value;
     }
     return std::nullopt;

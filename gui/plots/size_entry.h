@@ -9,6 +9,12 @@
 // reads 7 and "abc" reads 0.
 int leadingInt(const std::string& text);
 
-// The size that `text` sets: its leading number when that is above 0;
-// nothing otherwise (the box then shows the size in force again).
+// The largest point radius (pixels) and legend font size (points) that the
+// boxes take. Larger values draw nothing useful, and a font of millions of
+// points fails in the toolkit.
+constexpr int kMaxPlotSize = 1000;
+
+// The size that `text` sets: its leading number when that lies in
+// 1 .. kMaxPlotSize; nothing otherwise (the box then shows the size in
+// force again).
 std::optional<int> acceptSize(const std::string& text);

@@ -220,7 +220,8 @@ TEST_F(PcaPlotTest, SizeBoxesTakeAPositiveLeadingNumberOnEnter)
           {"7", "7", 7},
           {"0", "7", 7},
           {"7px", "7px", 7},
-          {"12", "12", 12}}},
+          {"12", "12", 12},
+          {"5000", "12", 12}}},
         {plot->legendSizeText,
          &plot->plotSpace->legendSize,
          {{"0", "10", 10},
@@ -228,7 +229,8 @@ TEST_F(PcaPlotTest, SizeBoxesTakeAPositiveLeadingNumberOnEnter)
           {"abc", "10", 10},
           {"", "10", 10},
           {"14", "14", 14},
-          {"x", "14", 14}}},
+          {"x", "14", 14},
+          {"10000000", "14", 14}}},
     };
     for (const Box& box : boxes) {
         for (const Case& c : box.cases) {

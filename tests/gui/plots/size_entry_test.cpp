@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(SizeEntry, LeadingDigitsAboveZeroAreASize)
+TEST(SizeEntry, LeadingDigitsFromOneToTheLimitAreASize)
 {
     struct Case {
         std::string text;
@@ -27,7 +27,11 @@ TEST(SizeEntry, LeadingDigitsAboveZeroAreASize)
         {"", 0, std::nullopt},
         {"-", 0, std::nullopt},
         {"px7", 0, std::nullopt},
-        {"99999999999999999999", INT_MAX, INT_MAX},
+        {"1", 1, 1},
+        {"1000", 1000, 1000},
+        {"1001", 1001, std::nullopt},
+        {"10000000", 10000000, std::nullopt},
+        {"99999999999999999999", INT_MAX, std::nullopt},
         {"-99999999999999999999", INT_MIN, std::nullopt},
     };
     for (const Case& c : cases) {
