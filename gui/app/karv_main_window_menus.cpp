@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -18,7 +19,9 @@
 #include "karv_display.h"
 #include "label_window.h"
 #include "main_window_ids.h"
+#include "multi_plot.h"
 #include "names_window.h"
+#include "pca_plot.h"
 #include "pops_window.h"
 #include "reorder_all.h"
 #include "reorder_pop.h"
@@ -141,7 +144,11 @@ void KarvMainWindow::onChangeColourScale(wxCommandEvent&)
 
 void KarvMainWindow::onMcmcTraces(wxCommandEvent&)
 {
-    // The trace plot opens here once it exists.
+    runGuarded(this, [this] {
+        auto* plot = new MultiPlot(primaryData, secondaryData, "MCMC Trace plot");
+        adoptDetached(plot);
+        plot->Show();
+    });
 }
 
 void KarvMainWindow::onPca(wxCommandEvent&)
@@ -151,7 +158,13 @@ void KarvMainWindow::onPca(wxCommandEvent&)
                      wxOK | wxCENTRE, nullptr);
         return;
     }
-    // The PCA plot opens here once it exists.
+    runGuarded(this, [this] {
+        auto* plot = new PcaPlot(primaryData, secondaryData, "PCA plot");
+        adoptDetached(plot);
+        // A plot whose analysis failed has said so and closed itself.
+        if (!wxTheApp->IsScheduledForDestruction(plot))
+            plot->Show();
+    });
 }
 
 // ---- views ----

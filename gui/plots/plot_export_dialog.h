@@ -1,0 +1,12 @@
+#pragma once
+// The save dialogs of the plots' image and CSV exports, shown modally over
+// `parent` in `defaultDir`, without an overwrite prompt.
+#include <wx/string.h>
+
+class wxWindow;
+
+// The chosen directory and file name joined into one full path; empty when
+// the dialog was not answered with OK. Default name "output.png" or
+// "output.csv".
+wxString chooseImageExportPath(wxWindow* parent, const wxString& defaultDir);
+wxString chooseCsvExportPath(wxWindow* parent, const wxString& defaultDir);

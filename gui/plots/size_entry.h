@@ -1,0 +1,20 @@
+#pragma once
+// The point size and legend size boxes of the PCA plot: what a typed text
+// means.
+#include <optional>
+#include <string>
+
+// The number a size box holds: blanks skipped, an optional sign and the
+// leading digits (no digits gives 0), saturated at the int range; so "7px"
+// reads 7 and "abc" reads 0.
+int leadingInt(const std::string& text);
+
+// The largest point radius (pixels) and legend font size (points) that the
+// boxes take. Larger values draw nothing useful, and a font of millions of
+// points fails in the toolkit.
+constexpr int kMaxPlotSize = 1000;
+
+// The size that `text` sets: its leading number when that lies in
+// 1 .. kMaxPlotSize; nothing otherwise (the box then shows the size in
+// force again).
+std::optional<int> acceptSize(const std::string& text);

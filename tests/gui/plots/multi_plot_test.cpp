@@ -1,0 +1,303 @@
+// The trace plot window over real documents: the traces it reads and
+// shows, the plot-type selector, and its image and CSV exports.
+#include "multi_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/testing.h>
+#include <wx/weakref.h>
+
+#include "console_capture.h"
+#include "main_window_test.h"
+#include "plot_csv.h"
+#include "plot_pixel.h"
+#include "plot_space.h"
+#include "plot_test_support.h"
+#include "trace_geometry.h"
+
+namespace {
+
+using mainwindowtest::press;
+using plottest::record;
+
+// Samples with 3, 2, 3 and 1 populations.
+const std::vector<mcmctest::Record> kFourSamples = {
+    record("(A,B)(C,D)(E,F)", 1.0, 0.02, 0.1),
+    record("(A,B,C,D)(E,F)", 1.5, 0.25, 0.2),
+    record("(A,B)(C,D)(E,F)", 2.0, 0.125, 0.3),
+    record("(A,B,C,D,E,F)", 2.5, 0.5, 0.4),
+};
+
+// Samples with 2 populations each.
+const std::vector<mcmctest::Record> kTwoSamples = {
+    record("(A,B,C,D)(E,F)", 0.75, 0.3, 0.5),
+    record("(A,B,C,D)(E,F)", 0.5, 0.35, 0.6),
+};
+
+class MultiPlotTest : public ::testing::Test {
+  protected:
+    void TearDown() override
+    {
+        if (plot) {
+            plot->Destroy();
+        }
+        wxTheApp->ProcessIdle();
+    }
+
+    // Data and an MCMC file named (not read) in the first document.
+    void firstWithSample(const std::vector<mcmctest::Record>& records)
+    {
+        displaytest::load(first, displaytest::sixInThree());
+        plottest::nameMcmcFile(first, "first", records);
+    }
+
+    // The second data set with its MCMC sample read, as after "Read MCMC".
+    void secondSampled(const std::vector<mcmctest::Record>& records)
+    {
+        displaytest::DataSetFiles files = displaytest::sixInThree();
+        files.stem = "second";
+        displaytest::load(second, files);
+        plottest::nameMcmcFile(second, "second", records);
+        plottest::readMcmcQuietly(second);
+    }
+
+    // Opens the window; returns what it printed.
+    std::string open()
+    {
+        testsupport::ConsoleCapture console;
+        plot = new MultiPlot(&first, &second, "MCMC Trace plot");
+        return console.outText() + console.errText();
+    }
+
+    // Chooses `name` in the plot-type box as a user does; returns what the
+    // window printed.
+    std::string choose(const std::string& name)
+    {
+        testsupport::ConsoleCapture console;
+        plot->plotTypeCombo->SetValue(wxString::FromUTF8(name));
+        wxCommandEvent event(wxEVT_COMBOBOX, plot->plotTypeCombo->GetId());
+        event.SetEventObject(plot->plotTypeCombo);
+        event.SetString(wxString::FromUTF8(name));
+        plot->plotTypeCombo->ProcessWindowEvent(event);
+        return console.outText() + console.errText();
+    }
+
+    // Exports the CSV file through the file dialog and reads it back.
+    std::vector<std::vector<std::string>> exportCsv()
+    {
+        const std::string path = doctest::testFile("traces.csv");
+        std::remove(path.c_str());
+        wxTEST_DIALOG(press(plot->exportCsvButton), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)));
+        std::ifstream in(path);
+        EXPECT_TRUE(in.good()) << path;
+        return readCsvRows(in);
+    }
+
+    InputData first;
+    InputData second;
+    wxWeakRef<MultiPlot> plot;
+};
+
+TEST_F(MultiPlotTest, OpensOnTheNumberOfPopulationsOfTheFirstDataSet)
+{
+    firstWithSample(kFourSamples);
+    const std::string out = open();
+    EXPECT_NE(out.find("reading MCMC data: "), std::string::npos) << out;
+    EXPECT_EQ(plot->GetTitle(), "MCMC Trace plot");
+    EXPECT_EQ(plot->GetParent(), nullptr);
+    EXPECT_FALSE(plot->ShouldPreventAppExit());
+    EXPECT_EQ(plot->GetMinSize(), wxSize(720, 540));
+    EXPECT_EQ(plot->plotTypeCombo->GetValue(), "populations");
+    EXPECT_EQ(plot->plotTypeCombo->GetCount(), 4u);
+    EXPECT_EQ(plot->plotSpace->GetSize(), wxSize(1000, 1000));
+    EXPECT_EQ(plot->plotSpace->primaryTrace, (std::vector<double>{3, 2, 3, 1}));
+    EXPECT_TRUE(plot->plotSpace->secondaryTrace.empty());
+    EXPECT_EQ(plot->plotSpace->traceName, "populations");
+    // The traces now stay with the document.
+    EXPECT_EQ(first.traceK, (std::vector<double>{3, 2, 3, 1}));
+}
+
+TEST_F(MultiPlotTest, EachPlotTypeShowsItsTraceWithoutReadingAgain)
+{
+    firstWithSample(kFourSamples);
+    secondSampled(kTwoSamples);
+    open();
+    struct Case {
+        const char* name;
+        const std::vector<double>& firstTrace;
+        const std::vector<double>& secondTrace;
+    };
+    const Case cases[] = {
+        {"beta", first.traceBeta, second.traceBeta},
+        {"f", first.traceF, second.traceF},
+        {"delta", first.traceDelta, second.traceDelta},
+        {"populations", first.traceK, second.traceK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(choose(c.name), "");
+        EXPECT_EQ(plot->plotSpace->traceName, c.name);
+        EXPECT_EQ(plot->plotSpace->primaryTrace, c.firstTrace);
+        EXPECT_EQ(plot->plotSpace->secondaryTrace, c.secondTrace);
+        EXPECT_EQ(plot->plotSpace->primaryTrace.size(), 4u);
+        EXPECT_EQ(plot->plotSpace->secondaryTrace.size(), 2u);
+    }
+    EXPECT_EQ(first.traceF, (std::vector<double>{0.02, 0.25, 0.125, 0.5}));
+    EXPECT_EQ(second.traceK, (std::vector<double>{2, 2}));
+}
+
+TEST_F(MultiPlotTest, ASecondDataSetWithoutASampleAddsNoLine)
+{
+    firstWithSample(kFourSamples);
+    displaytest::DataSetFiles files = displaytest::sixInThree();
+    files.stem = "second";
+    displaytest::load(second, files);
+    plottest::nameMcmcFile(second, "second", kTwoSamples);
+    open();
+    EXPECT_TRUE(second.traceK.empty());
+    EXPECT_TRUE(plot->plotSpace->secondaryTrace.empty());
+    const auto rows = exportCsv();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].size(), 6u);
+}
+
+TEST_F(MultiPlotTest, AnUnreadableSampleIsTriedAgainAtTheNextChoice)
+{
+    displaytest::load(first, displaytest::sixInThree());
+    first.mcmcfile = "no_such_sample.mcmc";
+    const std::string opened = open();
+    EXPECT_NE(opened.find("reading MCMC data: "), std::string::npos) << opened;
+    EXPECT_TRUE(plot->plotSpace->primaryTrace.empty());
+    const std::string again = choose("f");
+    EXPECT_NE(again.find("reading MCMC data: "), std::string::npos) << again;
+    EXPECT_TRUE(plot->plotSpace->primaryTrace.empty());
+}
+
+TEST_F(MultiPlotTest, WithoutDataThePlotIsEmptyAndTheCsvHoldsTheHeaderOnly)
+{
+    open();
+    EXPECT_TRUE(plot->plotSpace->primaryTrace.empty());
+    const auto rows = exportCsv();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"Iteration", "K", "alpha", "beta", "delta", "F"}));
+}
+
+TEST_F(MultiPlotTest, TheCsvExportReadsBackToTheTracesOfBothDataSets)
+{
+    firstWithSample(kFourSamples);
+    secondSampled(kTwoSamples);
+    open();
+    const auto rows = exportCsv();
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"Iteration", "K", "alpha", "beta", "delta", "F", "K2",
+                                                 "alpha2", "beta2", "delta2", "F2"}));
+    const std::vector<const std::vector<double>*> traces = {
+        &first.traceK,  &first.traceAlpha,  &first.traceBeta,  &first.traceDelta,  &first.traceF,
+        &second.traceK, &second.traceAlpha, &second.traceBeta, &second.traceDelta, &second.traceF};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<std::string>& row = rows[i + 1];
+        ASSERT_EQ(row.size(), 11u);
+        EXPECT_EQ(row[0], std::to_string(i));
+        for (std::size_t t = 0; t < traces.size(); ++t) {
+            SCOPED_TRACE(t);
+            const std::vector<double>& trace = *traces[t];
+            const double expected = i < trace.size() ? trace[i] : -1.0;
+            EXPECT_NEAR(std::stod(row[t + 1]), expected, 1e-5 * std::max(1.0, std::abs(expected)));
+        }
+    }
+    // The values the samples were written with.
+    EXPECT_EQ(rows[1][2], "1");
+    EXPECT_EQ(rows[1][5], "0.02");
+    EXPECT_EQ(rows[4][6], "-1");
+}
+
+TEST_F(MultiPlotTest, ACancelledOrFailedExportWritesNothing)
+{
+    firstWithSample(kFourSamples);
+    open();
+    const std::string path = doctest::testFile("cancelled.csv");
+    std::remove(path.c_str());
+    wxTEST_DIALOG(press(plot->exportCsvButton),
+                  wxExpectModal<wxFileDialog>(wxString::FromUTF8(path), wxID_CANCEL));
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(path)));
+
+    // Folders stand where the files should go: nothing can be written.
+    const std::string csvFolder = doctest::testFile("taken.csv");
+    const std::string pngFolder = doctest::testFile("taken.png");
+    wxMkdir(wxString::FromUTF8(csvFolder));
+    wxMkdir(wxString::FromUTF8(pngFolder));
+    testsupport::ConsoleCapture console;
+    wxTEST_DIALOG(press(plot->exportCsvButton), wxExpectModal<wxFileDialog>(wxString::FromUTF8(csvFolder)));
+    EXPECT_NE(console.errText().find(csvFolder), std::string::npos) << console.errText();
+    wxTEST_DIALOG(press(plot->exportImageButton), wxExpectModal<wxFileDialog>(wxString::FromUTF8(pngFolder)));
+    EXPECT_NE(console.errText().find(pngFolder), std::string::npos) << console.errText();
+    wxRmdir(wxString::FromUTF8(csvFolder));
+    wxRmdir(wxString::FromUTF8(pngFolder));
+}
+
+TEST_F(MultiPlotTest, TheExportedImageShowsBothLinesWhereTheGeometryPutsThem)
+{
+    // First data set: 3 populations throughout; second: 2. The range is
+    // 2 .. 3: the red line runs along the top, the green one along the
+    // horizontal axis.
+    firstWithSample({kFourSamples[0], kFourSamples[0], kFourSamples[2]});
+    secondSampled(kTwoSamples);
+    open();
+    const std::string path = doctest::testFile("traces.png");
+    std::string out;
+    {
+        testsupport::ConsoleCapture console;
+        wxTEST_DIALOG(press(plot->exportImageButton), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)));
+        out = console.outText();
+    }
+    EXPECT_EQ(out, path + ":png\n");
+    const wxSize size = plot->plotSpace->GetSize();
+    const PlotSpace& panel = *plot->plotSpace;
+    const TraceGeometry g = traceGeometry(size.x, size.y, panel.xMargin, panel.yMargin, 3,
+                                          traceRange(panel.primaryTrace, panel.secondaryTrace));
+    const wxImage image = plottest::loadPng(path);
+    ASSERT_EQ(image.GetSize(), size);
+    using plotpixel::trunc;
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const int x = trunc((g.x(i) + g.x(i + 1)) / 2);
+        EXPECT_EQ(plottest::pixel(image, x, trunc(g.y(3))), plottest::kRed);
+    }
+    EXPECT_EQ(plottest::pixel(image, trunc((g.x(0) + g.x(1)) / 2), trunc(g.y(2))), plottest::kGreen);
+    // Past the green line's end the axis shows.
+    EXPECT_EQ(plottest::pixel(image, trunc((g.x(1) + g.x(2)) / 2), trunc(g.yb)), plottest::kBlack);
+    std::remove(path.c_str());
+}
+
+TEST_F(MultiPlotTest, HelpAndClose)
+{
+    open();
+    std::string caption;
+    std::string message;
+    wxTEST_DIALOG(press(plot->helpButton), plottest::MessageBoxAnswer(&caption, &message));
+    EXPECT_EQ(caption, "Traceplot help");
+    EXPECT_EQ(
+        message.rfind("Traceplot functionality is currently very limited.\n\n  1) Choose a 'Plot Type'", 0),
+        0u)
+        << message;
+    EXPECT_NE(message.find("directly from the MCMC xml file."), std::string::npos);
+
+    press(plot->closeButton);
+    EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(plot.get()));
+    wxTheApp->ProcessIdle();
+    EXPECT_FALSE(plot);
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+// The plots' CSV files: number format, the trace and PCA layouts, reading
+// back, and failed writes.
+#include "plot_csv.h"
+
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console_capture.h"
+#include "document_test_util.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+Rows readBack(const std::string& text)
+{
+    std::istringstream in(text);
+    return readCsvRows(in);
+}
+
+TEST(CsvNumber, WritesWhatPrintfsSixDigitGeneralFormatWrites)
+{
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {3.0, "3"},
+        {0.25, "0.25"},
+        {12.345678, "12.3457"},
+        {2.5, "2.5"},
+        {0.70710678, "0.707107"},
+        {1e-7, "1e-07"},
+        {1234567.0, "1.23457e+06"},
+        {-1.0, "-1"},
+        {0.0001, "0.0001"},
+        {123456.0, "123456"},
+        {-0.02, "-0.02"},
+        {0.0, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(csvNumber(c.value), c.text);
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.6g", c.value);
+        EXPECT_EQ(csvNumber(c.value), buffer);
+    }
+}
+
+TEST(TraceCsv, FirstDataSetOnly)
+{
+    const std::vector<double> k = {3, 2}, alpha = {1, 1.5}, beta = {2.5, 3}, delta = {0.1, -1},
+                              f = {0.02, 0.5};
+    std::ostringstream out;
+    writeTraceCsv(out, TraceColumns{k, alpha, beta, delta, f}, nullptr);
+    EXPECT_EQ(out.str(), "Iteration,K,alpha,beta,delta,F\n0,3,1,2.5,0.1,0.02\n1,2,1.5,3,-1,0.5\n");
+}
+
+TEST(TraceCsv, BothDataSetsFillMissingSamplesWithMinusOne)
+{
+    const std::vector<double> k = {3, 2, 4, 4}, alpha = {1, 2, 3, 4}, beta = {5, 6, 7, 8},
+                              delta = {9, 10, 11}, f = {0.1, 0.2, 0.3, 0.4};
+    const std::vector<double> k2 = {1, 2}, a2 = {0.5, 0.6}, b2 = {0.7, 0.8}, d2 = {0.9, 1.0}, f2 = {1.1, 1.2};
+    std::ostringstream out;
+    const TraceColumns second{k2, a2, b2, d2, f2};
+    writeTraceCsv(out, TraceColumns{k, alpha, beta, delta, f}, &second);
+    const Rows rows = readBack(out.str());
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"Iteration", "K", "alpha", "beta", "delta", "F", "K2",
+                                                 "alpha2", "beta2", "delta2", "F2"}));
+    for (const std::vector<std::string>& row : rows) {
+        EXPECT_EQ(row.size(), 11u);
+    }
+    EXPECT_EQ(rows[1],
+              (std::vector<std::string>{"0", "3", "1", "5", "9", "0.1", "1", "0.5", "0.7", "0.9", "1.1"}));
+    // Samples 2 and 3 of the second data set do not exist; sample 3 of the
+    // first data set's delta trace neither.
+    EXPECT_EQ(rows[3],
+              (std::vector<std::string>{"2", "4", "3", "7", "11", "0.3", "-1", "-1", "-1", "-1", "-1"}));
+    EXPECT_EQ(rows[4],
+              (std::vector<std::string>{"3", "4", "4", "8", "-1", "0.4", "-1", "-1", "-1", "-1", "-1"}));
+}
+
+TEST(TraceCsv, ASecondDataSetWithMoreSamplesIsCutAtTheFirstsLength)
+{
+    const std::vector<double> k = {3}, none;
+    const std::vector<double> k2 = {1, 2, 3};
+    std::ostringstream out;
+    const TraceColumns second{k2, k2, k2, k2, k2};
+    writeTraceCsv(out, TraceColumns{k, none, none, none, none}, &second);
+    EXPECT_EQ(out.str(),
+              "Iteration,K,alpha,beta,delta,F,K2,alpha2,beta2,delta2,F2\n0,3,-1,-1,-1,-1,1,1,1,1,1\n");
+}
+
+TEST(PcaCsv, LabelsEigenvaluesThenOneLinePerIndividual)
+{
+    const std::vector<std::vector<double>> components = {{0.5, -0.25, 1e-7}, {0.1, 0.2, 0.3}, {1, 2, 3}};
+    std::ostringstream out;
+    writePcaCsv(out, {"Component 1", "Component 2", "Component 3"}, {9.5, 2.25, 1234567.0}, components,
+                {"A1", "A2", "B 1"});
+    EXPECT_EQ(out.str(), "Label,Component 1,Component 2,Component 3\n"
+                         "Eigenvalue,9.5,2.25,1.23457e+06\n"
+                         "A1,0.5,0.1,1\n"
+                         "A2,-0.25,0.2,2\n"
+                         "B 1,1e-07,0.3,3\n");
+}
+
+TEST(PcaCsv, NamesAreWrittenUnquoted)
+{
+    std::ostringstream out;
+    writePcaCsv(out, {"Component 1", "Component 2"}, {2, 1}, {{1, 2}, {3, 4}}, {"say \"hi\"", ""});
+    const Rows rows = readBack(out.str());
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2], (std::vector<std::string>{"say \"hi\"", "1", "3"}));
+    EXPECT_EQ(rows[3], (std::vector<std::string>{"", "2", "4"}));
+}
+
+TEST(ReadCsvRows, SplitsAtEveryCommaKeepingEmptyFields)
+{
+    EXPECT_EQ(readBack("a,,b\n,\nlast"), (Rows{{"a", "", "b"}, {"", ""}, {"last"}}));
+    EXPECT_TRUE(readBack("").empty());
+}
+
+TEST(WriteCsvFile, WritesTheWholeFileAndReplacesAnOldOne)
+{
+    const std::string path = doctest::testFile("out.csv");
+    doctest::writeText(path, "old content that is longer than the new\n");
+    EXPECT_TRUE(writeCsvFile(wxString::FromUTF8(path), [](std::ostream& out) { out << "x,y\n1,2\n"; }));
+    EXPECT_EQ(doctest::readText(path), "x,y\n1,2\n");
+    std::remove(path.c_str());
+}
+
+TEST(WriteCsvFile, AFailedWriteIsReportedOnStandardError)
+{
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"missing folder", "no_such_folder_here/out.csv"},
+        {"full device", "/dev/full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ConsoleCapture console(testsupport::ConsoleCapture::Streams::errOnly);
+        // Enough lines to pass any stream buffer, so the device's refusal
+        // shows before the file is closed.
+        const bool ok = writeCsvFile(wxString::FromUTF8(c.path), [](std::ostream& out) {
+            for (int i = 0; i < 100000; ++i) {
+                out << i << ",1,2,3\n";
+            }
+        });
+        EXPECT_FALSE(ok);
+        EXPECT_NE(console.errText().find(c.path), std::string::npos) << console.errText();
+    }
+}
+
+} // namespace
