@@ -8,46 +8,9 @@
 
 #include <Eigen/Eigenvalues>
 
+#include "plane_rotations.h"
+
 namespace {
-
-// One plane rotation of a QR sweep: columns k and k + 1 of the eigenvector
-// matrix become c q_k + s q_{k+1} and c q_{k+1} - s q_k.
-struct PlaneRotation {
-    Eigen::Index k;
-    float c;
-    float s;
-};
-
-// Applies the rotations in order to every row of q (column-major), a block
-// of kBlockRows rows at a time. The block of two columns is a fixed-size
-// array, so that Eigen vectorises the update whatever the compiler's own
-// choices.
-void applyRotations(Eigen::MatrixXf& q, const std::vector<PlaneRotation>& rotations)
-{
-    constexpr Eigen::Index kBlockRows = 64;
-    using Segment = Eigen::Array<float, kBlockRows, 1>;
-    const Eigen::Index n = q.rows();
-    Eigen::Index first = 0;
-    for (; first + kBlockRows <= n; first += kBlockRows) {
-        for (const PlaneRotation& r : rotations) {
-            Eigen::Map<Segment> a(&q(first, r.k));
-            Eigen::Map<Segment> b(&q(first, r.k + 1));
-            const Segment x = a;
-            a = r.c * x + r.s * b;
-            b = r.c * b - r.s * x;
-        }
-    }
-    const Eigen::Index rest = n - first;
-    if (rest == 0)
-        return;
-    for (const PlaneRotation& r : rotations) {
-        Eigen::Map<Eigen::ArrayXf> a(&q(first, r.k), rest);
-        Eigen::Map<Eigen::ArrayXf> b(&q(first, r.k + 1), rest);
-        const Eigen::ArrayXf x = a;
-        a = r.c * x + r.s * b;
-        b = r.c * b - r.s * x;
-    }
-}
 
 // c and s with c^2 + s^2 = 1 and (c x + s z, c z - s x) = (r, 0); without
 // overflow or underflow in the squares. z != 0.
@@ -160,14 +123,14 @@ SymmetricEigenSolver::SymmetricEigenSolver(const Eigen::MatrixXf& lower)
             pending.push_back({k, c, s});
         }
         if (pending.size() >= flushAt) {
-            applyRotations(vectors, pending);
+            applyPlaneRotations(vectors.data(), n, n, pending.data(), pending.size());
             pending.clear();
         }
     }
     ok = sweeps <= maxSweeps;
     if (!ok)
         return;
-    applyRotations(vectors, pending);
+    applyPlaneRotations(vectors.data(), n, n, pending.data(), pending.size());
 
     // Increasing order; equal eigenvalues keep the order of the diagonal.
     // The columns follow by swaps along the cycles of the permutation.

@@ -8,8 +8,9 @@
 // eigenvector matrix as soon as it is made, one pass over n^2 values per
 // rotation, which makes it memory-bound at n in the thousands. Here the
 // rotations are collected (the sweeps do not depend on the vectors) and
-// applied a block of rows at a time: every row sees the same rotations in
-// the same order, and the block stays in cache while they pass over it.
+// applied a block of rows at a time (applyPlaneRotations): every row sees
+// the same rotations in the same order, and the block stays in cache while
+// they pass over it.
 #include <Eigen/Core>
 
 class SymmetricEigenSolver {
