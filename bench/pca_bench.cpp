@@ -4,8 +4,10 @@
 #include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
+#include <string>
 
 #include "pca_analysis.h"
+#include "plane_rotations.h"
 #include "simulate.h"
 
 namespace {
@@ -17,14 +19,19 @@ double peakResidentKb()
     return static_cast<double>(usage.ru_maxrss); // kilobytes on Linux
 }
 
-void BM_PcaDecompose(benchmark::State& state)
+SimResult simulated(int individuals)
 {
     SimParams params;
-    params.individuals = static_cast<int>(state.range(0));
+    params.individuals = individuals;
     params.populations = 10;
     params.continents = 3;
     params.seed = 7;
-    const SimResult sim = simulateCopyMatrix(params);
+    return simulateCopyMatrix(params);
+}
+
+void BM_PcaDecompose(benchmark::State& state)
+{
+    const SimResult sim = simulated(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         PcaAnalysis pca(&sim.matrix, true, false);
         benchmark::DoNotOptimize(pca.eigenvalues.data());
@@ -32,8 +39,27 @@ void BM_PcaDecompose(benchmark::State& state)
     state.counters["peak_rss_kb"] = peakResidentKb();
 }
 
+// The whole decomposition at N = 1000 with each implementation of the
+// eigen-solver's plane rotations (the same results bit for bit).
+void BM_PcaRotationsPath(benchmark::State& state, const char* path)
+{
+    const std::string before = planeRotationsPath();
+    if (!planeRotationsUsePath(path)) {
+        state.SkipWithError("not available on this machine");
+        return;
+    }
+    const SimResult sim = simulated(1000);
+    for (auto _ : state) {
+        PcaAnalysis pca(&sim.matrix, true, false);
+        benchmark::DoNotOptimize(pca.eigenvalues.data());
+    }
+    planeRotationsUsePath(before.c_str());
+}
+
 } // namespace
 
 BENCHMARK(BM_PcaDecompose)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PcaRotationsPath, avx2, "avx2")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_PcaRotationsPath, scalar, "scalar")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

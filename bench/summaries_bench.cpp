@@ -1,5 +1,6 @@
-// Summaries of an MCMC sample at N = 2000: the mean coincidence matrix and
-// the node support of a population tree over 100 records.
+// Summaries of an MCMC sample at N = 2000: the mean coincidence matrix, the
+// node support of a population tree, the traces and the highest-posterior
+// record over 100 records.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -17,6 +18,8 @@
 #include "bench_support.h"
 #include "data.h"
 #include "inf_extract2.h"
+#include "mcmc_file.h"
+#include "mcmc_trace.h"
 #include "mean_coincidence.h"
 #include "node_support.h"
 #include "rng.h"
@@ -134,6 +137,53 @@ void BM_NodeSupport(benchmark::State& state)
     state.counters["peak_rss_MB"] = peakRssMb();
 }
 BENCHMARK(BM_NodeSupport)->Unit(benchmark::kMillisecond);
+
+// What the trace plots read from every record (K, alpha, the beta sum,
+// delta, F), and the same values from a full state built from each record,
+// the reference the traces are tested against.
+void BM_Traces(benchmark::State& state)
+{
+    const SampleInput& in = sample();
+    for (auto _ : state) {
+        TagFileReader reader(in.path);
+        double sum = 0.0;
+        forEachTracePoint(reader, in.data.get(), runmodel::defaultHyperprior(), runmodel::kAlpha,
+                          runmodel::kBetaModel, runmodel::kDefaultCFactor, nullptr, runmodel::kDataType,
+                          runmodel::kCopyModel, [&](const McmcTracePoint& p) { sum += p.beta; });
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_Traces)->Unit(benchmark::kMillisecond);
+
+void BM_TracesThroughStates(benchmark::State& state)
+{
+    const SampleInput& in = sample();
+    for (auto _ : state) {
+        TagFileReader reader(in.path);
+        double sum = 0.0;
+        forEachIterationRecord(reader, [&](int) {
+            const State s = State::StateFromIteration(
+                in.data.get(), &reader, runmodel::defaultHyperprior(), runmodel::kAlpha, runmodel::kBetaModel,
+                runmodel::kDefaultCFactor, true, nullptr, runmodel::kDataType, runmodel::kCopyModel);
+            for (int b = 0; b < s.numPops(); ++b)
+                sum += s.getBeta(-1, b);
+        });
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_TracesThroughStates)->Unit(benchmark::kMillisecond);
+
+// A fresh N x N matrix of doubles in the rows the mean coincidence hands
+// over: the floor under BM_MeanCoincidence, which must fill one (first
+// touches of new memory are slow on some virtual machines).
+void BM_FreshResultMatrix(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::vector<std::vector<double>> m(kIndividuals, std::vector<double>(kIndividuals, 0.0));
+        benchmark::DoNotOptimize(m.data());
+    }
+}
+BENCHMARK(BM_FreshResultMatrix)->Unit(benchmark::kMillisecond);
 
 // The literal node scoring of one record (every merge node's leaves against
 // every population), for comparison with the per-record cost above.

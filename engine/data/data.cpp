@@ -709,7 +709,10 @@ int Data::findRow(const std::string& name) const
         if (it == nameIndex.end()) {
             return -1;
         }
-        if (getName(it->second) == name) {
+        // getName without its copy: this runs once per name of every record
+        // the summaries read.
+        const std::size_t r = static_cast<std::size_t>(it->second);
+        if (r < names.size() ? names[r] == name : std::to_string(it->second) == name) {
             return it->second;
         }
     }

@@ -5,8 +5,8 @@
 #include <string>
 
 #include <Eigen/Dense>
-#include <Eigen/Eigenvalues>
 
+#include "symmetric_eigen_solver.h"
 #include "text_error.h"
 
 namespace {
@@ -74,35 +74,39 @@ void PcaAnalysis::decompose()
         }
     }
 
-    Eigen::MatrixXf product(n, n);
-    product.noalias() = m * m.transpose();
+    // P's lower triangle is all the solver reads.
+    Eigen::MatrixXf product = Eigen::MatrixXf::Zero(n, n);
+    product.selfadjointView<Eigen::Lower>().rankUpdate(m);
     if (!product.allFinite())
         throw TextError("Error creating SVD: value out of range");
 
-    Eigen::EigenSolver<Eigen::MatrixXf> solver(product, true);
-    if (solver.info() != Eigen::Success)
+    // P is symmetric: real eigenvalues in increasing order with orthonormal
+    // eigenvectors.
+    const SymmetricEigenSolver solver(product);
+    if (!solver.converged())
         throw TextError("Error creating SVD: the eigen-decomposition failed");
-    const Eigen::MatrixXf& vectors = solver.pseudoEigenvectors();
-    const Eigen::VectorXf values = solver.pseudoEigenvalueMatrix().diagonal();
+    const Eigen::MatrixXf& vectors = solver.eigenvectors();
+    const Eigen::VectorXf& values = solver.eigenvalues();
 
-    // Stable insertion sort of the solver's indexes by eigenvalue, ascending.
-    std::vector<Eigen::Index> idx(static_cast<std::size_t>(n));
-    for (Eigen::Index k = 0; k < n; ++k)
-        idx[static_cast<std::size_t>(k)] = k;
-    for (std::size_t i = 1; i < idx.size(); ++i) {
-        for (std::size_t j = i; j > 0 && values(idx[j - 1]) > values(idx[j]); --j)
-            std::swap(idx[j - 1], idx[j]);
-    }
-
-    std::vector<std::vector<double>> newComponents(static_cast<std::size_t>(n),
-                                                   std::vector<double>(static_cast<std::size_t>(n), 0.0));
+    // Decreasing order: the solver's last pair first (equal eigenvalues keep
+    // the reverse of the solver's order). Each eigenvector is turned so that
+    // its entry of largest magnitude (the first of equal ones) is positive:
+    // the solver's sign is arbitrary and could flip a plot between runs.
+    std::vector<std::vector<double>> newComponents(static_cast<std::size_t>(n));
     std::vector<double> newEigenvalues(static_cast<std::size_t>(n), 0.0);
-    for (std::size_t a = 0; a < idx.size(); ++a) {
-        const Eigen::Index k = idx[idx.size() - 1 - a];
-        newEigenvalues[a] = values(k);
-        std::vector<double>& component = newComponents[a];
+    for (Eigen::Index a = 0; a < n; ++a) {
+        const Eigen::Index k = n - 1 - a;
+        newEigenvalues[static_cast<std::size_t>(a)] = values(k);
+        Eigen::Index largest = 0;
+        for (Eigen::Index i = 1; i < n; ++i) {
+            if (std::fabs(vectors(i, k)) > std::fabs(vectors(largest, k)))
+                largest = i;
+        }
+        const double sign = vectors(largest, k) < 0.0f ? -1.0 : 1.0;
+        std::vector<double>& component = newComponents[static_cast<std::size_t>(a)];
+        component.resize(static_cast<std::size_t>(n));
         for (Eigen::Index i = 0; i < n; ++i)
-            component[static_cast<std::size_t>(i)] = vectors(i, k);
+            component[static_cast<std::size_t>(i)] = sign * static_cast<double>(vectors(i, k));
     }
     components.swap(newComponents);
     eigenvalues.swap(newEigenvalues);

@@ -2,8 +2,9 @@
 // Principal components of a square matrix (one row and one column per
 // individual). The matrix is copied into a single-precision working matrix
 // M whose diagonal is filled with the row sum / (n - 1) and whose positive
-// entries are centred on the row mean; the eigen-decomposition of P = M M^T
-// gives the components, kept in decreasing order of their eigenvalues.
+// entries are centred on the row mean; the eigen-decomposition of the
+// symmetric P = M M^T gives the components, kept in decreasing order of their
+// eigenvalues.
 // Optionally the components become a matrix of weighted distances between
 // the rows.
 #include <vector>
@@ -31,9 +32,11 @@ class PcaAnalysis {
     void computeDistances();
 
     const std::vector<std::vector<double>>* matrix = nullptr; // input, not owned
-    // Row a: the eigenvector of eigenvalues[a]; entry i belongs to input row i.
-    // Sign and scale are as the eigen-solver gives them (unit length).
+    // Row a: the unit eigenvector of eigenvalues[a]; entry i belongs to input
+    // row i. Its sign is fixed: the entry of largest magnitude (the first of
+    // equal ones) is positive, so the same matrix gives the same components
+    // on every run.
     std::vector<std::vector<double>> components;
-    std::vector<double> eigenvalues;            // decreasing
+    std::vector<double> eigenvalues;            // decreasing; eigenvalues[a] pairs with components[a]
     std::vector<std::vector<double>> distances; // n x n, filled by computeDistances()
 };

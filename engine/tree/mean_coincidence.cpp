@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "data.h"
+#include "iteration_record.h"
 #include "mcmc_file.h"
+#include "partition.h"
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
@@ -26,12 +28,12 @@ MeanCoincidence::MeanCoincidence(const Data* data, TagFileReader* reader, bool v
     if (verbose)
         std::cout << "Creating average coincidence..." << std::endl;
     records = forEachIterationRecord(*reader, [&](int) {
-        // Only the partition of a record matters here; the model (beta model
-        // 2 with prior weight 1, c 2) is one that every partition can take.
-        const State s = State::StateFromIteration(data, reader, {1.0}, 1.0, 2, 2.0, false, nullptr, -1, 1);
+        // Only the partition of a record matters here.
+        const Partition partition =
+            Partition::fromString(*data, IterationRecord::read(reader, false).popLine);
         // Every ordered pair of members (each member with itself once) adds
         // one; walking whole rows keeps the writes in row order.
-        for (const std::vector<int>& members : s.indinp()) {
+        for (const std::vector<int>& members : partition.indinp) {
             for (int j : members) {
                 std::vector<double>& row = meanX[static_cast<std::size_t>(j)];
                 for (int k : members)

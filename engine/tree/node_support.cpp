@@ -5,7 +5,9 @@
 #include <unordered_map>
 
 #include "data.h"
+#include "iteration_record.h"
 #include "mcmc_file.h"
+#include "partition.h"
 #include "pop_tree_node.h"
 #include "state.h"
 #include "tag_file_reader.h"
@@ -39,11 +41,11 @@ class SupportIndex {
     bool usable() const { return ok; }
 
     // Adds 1 to sums[v] for every merge node v whose leaves are a union of
-    // whole populations of s.
-    void score(const State& s, std::vector<double>& sums)
+    // whole populations of the partition (its member lists).
+    void score(const std::vector<std::vector<int>>& indinp, std::vector<double>& sums)
     {
         at.assign(static_cast<std::size_t>(count), 0);
-        for (const std::vector<int>& members : s.indinp()) {
+        for (const std::vector<int>& members : indinp) {
             if (members.empty())
                 continue;
             int lo = -1;
@@ -230,6 +232,35 @@ class SupportIndex {
     std::vector<long long> at; // per record: population sizes, then subtree sums
 };
 
+// 1.0 when no population of the partition (member lists over n rows) is
+// split by the leaf set, else 0.0; the literal test behind exactMatch.
+double matchOf(const std::vector<std::vector<int>>& indinp, int n, const std::vector<int>& leaves)
+{
+    if (leaves.empty())
+        return 1.0;
+    std::vector<char> inSet(static_cast<std::size_t>(n), 0);
+    for (int leaf : leaves) {
+        if (leaf >= 0 && leaf < n)
+            inSet[static_cast<std::size_t>(leaf)] = 1;
+    }
+    std::size_t found = 0;
+    for (const std::vector<int>& members : indinp) {
+        if (members.empty())
+            continue;
+        const char firstIn = inSet[static_cast<std::size_t>(members.front())];
+        for (int m : members) {
+            const char in = inSet[static_cast<std::size_t>(m)];
+            if (in != firstIn)
+                return 0.0;
+            if (in)
+                ++found;
+        }
+        if (found == leaves.size())
+            return 1.0;
+    }
+    return 1.0;
+}
+
 } // namespace
 
 NodeSupport::NodeSupport(const Data* data, TagFileReader* reader, const std::vector<PopTreeNode*>& nodes,
@@ -251,14 +282,17 @@ NodeSupport::NodeSupport(const Data* data, TagFileReader* reader, const std::vec
     const int individuals = static_cast<int>(data->copyMatrix.size());
     SupportIndex index(nodes, individuals);
     records = forEachIterationRecord(*reader, [&](int) {
-        // Only the partition counts (beta model 2 with prior weight 1, c 2).
-        const State s = State::StateFromIteration(data, reader, {1.0}, 1.0, 2, 2.0, false, nullptr, -1, 1);
-        if (index.usable() && s.numInds() == individuals) {
-            index.score(s, exactSums);
+        // Only the partition counts.
+        const Partition partition =
+            Partition::fromString(*data, IterationRecord::read(reader, false).popLine);
+        if (index.usable() && static_cast<int>(partition.indPop.size()) == individuals) {
+            index.score(partition.indinp, exactSums);
         } else {
-            const std::vector<double> scores = scoreNodes(&s, nodes);
-            for (std::size_t i = 0; i < scores.size(); ++i)
-                exactSums[i] += scores[i];
+            for (std::size_t i = 0; i < nodes.size(); ++i) {
+                if (nodes[i]->isMergeNode)
+                    exactSums[i] += matchOf(partition.indinp, static_cast<int>(partition.indPop.size()),
+                                            nodes[i]->leafIds());
+            }
         }
     });
 
@@ -280,30 +314,7 @@ double NodeSupport::exactMatch(const State* state, const std::vector<int>& leave
 {
     if (state == nullptr)
         throw TextError("Node support: no state");
-    if (leaves.empty())
-        return 1.0;
-    const int n = state->numInds();
-    std::vector<char> inSet(static_cast<std::size_t>(n), 0);
-    for (int leaf : leaves) {
-        if (leaf >= 0 && leaf < n)
-            inSet[static_cast<std::size_t>(leaf)] = 1;
-    }
-    std::size_t found = 0;
-    for (const std::vector<int>& members : state->indinp()) {
-        if (members.empty())
-            continue;
-        const char firstIn = inSet[static_cast<std::size_t>(members.front())];
-        for (int m : members) {
-            const char in = inSet[static_cast<std::size_t>(m)];
-            if (in != firstIn)
-                return 0.0;
-            if (in)
-                ++found;
-        }
-        if (found == leaves.size())
-            return 1.0;
-    }
-    return 1.0;
+    return matchOf(state->indinp(), state->numInds(), leaves);
 }
 
 std::vector<double> NodeSupport::scoreNodes(const State* state, const std::vector<PopTreeNode*>& nodes)

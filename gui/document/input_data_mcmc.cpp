@@ -13,6 +13,7 @@
 #include "engine_drivers.h"
 #include "mcmc_file.h"
 #include "mcmc_sampler.h"
+#include "mcmc_trace.h"
 #include "mean_coincidence.h"
 #include "progress.h"
 #include "state.h"
@@ -166,20 +167,14 @@ bool InputData::readMcmcTraces()
         clearTraces();
         TagFileReader reader(toFileName(path));
         const std::vector<double> hyperprior = runHyperprior(inflation);
-        forEachIterationRecord(reader, [&](int) {
-            const State record =
-                State::StateFromIteration(copyData.get(), &reader, hyperprior, kAlpha, kBetaModel, inflation,
-                                          true, nullptr, kDataType, kCopyModel);
-            double betaSum = 0.0;
-            for (int p = 0; p < record.numPops(); ++p) {
-                betaSum += record.getBeta(-1, p);
-            }
-            traceK.push_back(record.numPops());
-            traceAlpha.push_back(record.alpha);
-            traceBeta.push_back(betaSum);
-            traceDelta.push_back(record.delta.empty() ? -1.0 : record.delta.front());
-            traceF.push_back(record.F.empty() ? -1.0 : record.F.front());
-        });
+        forEachTracePoint(reader, copyData.get(), hyperprior, kAlpha, kBetaModel, inflation, nullptr,
+                          kDataType, kCopyModel, [&](const McmcTracePoint& point) {
+                              traceK.push_back(point.K);
+                              traceAlpha.push_back(point.alpha);
+                              traceBeta.push_back(point.beta);
+                              traceDelta.push_back(point.delta);
+                              traceF.push_back(point.F);
+                          });
         std::cout << "success..." << std::endl;
         return true;
     } catch (const std::exception& e) {

@@ -1,7 +1,9 @@
 #pragma once
 // Small data sets and hand-made MCMC files for the tests of the summaries,
 // the tree builder and the drivers.
+#include <algorithm>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,5 +83,52 @@ inline std::string writeMcmcFile(const std::string& path, const std::vector<Reco
 }
 
 using testsupport::writeText;
+
+// Planted groups over n rows (n <= 26) with super-individual rows merged in:
+// a continent "*Cont" (rows 0 and 1; the merged row keeps index 0) and a
+// plain group "Grp" (rows 2 to 4, merged into row 1 after the first merge).
+// The rows are Cont, Grp, f, g, ... with individual counts 2, 3, 1, 1, ...
+inline Data superIndividualData(int n)
+{
+    std::vector<int> group(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        group[static_cast<std::size_t>(i)] = i % 3;
+    Data data = blockData(group, 20, 3);
+    data.mergeSuperIndividual("*Cont", {0, 1});
+    data.mergeSuperIndividual("Grp", {1, 2, 3});
+    return data;
+}
+
+// `count` records of random partitions of the data's rows (members in random
+// order) with random alpha, F and delta; every `fixedEvery`-th record puts
+// each row in a population of its own.
+inline std::vector<Record> randomRecords(const Data& data, int count, std::mt19937& gen, int fixedEvery = 5)
+{
+    const int n = static_cast<int>(data.copyMatrix.size());
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<Record> records;
+    for (int r = 0; r < count; ++r) {
+        std::vector<int> rows(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            rows[static_cast<std::size_t>(i)] = i;
+        std::shuffle(rows.begin(), rows.end(), gen);
+        const int k = r % fixedEvery == fixedEvery - 1 ? n : 1 + static_cast<int>(gen() % 5);
+        std::vector<std::string> pops(static_cast<std::size_t>(k));
+        for (int j = 0; j < n; ++j) {
+            std::string& p = pops[static_cast<std::size_t>(k == n ? j : static_cast<int>(gen() % k))];
+            p += (p.empty() ? "" : ",") + data.getName(rows[static_cast<std::size_t>(j)]);
+        }
+        Record record;
+        for (const std::string& p : pops)
+            if (!p.empty())
+                record.pops += "(" + p + ")";
+        record.alpha = 0.5 + 2 * unit(gen);
+        record.F = 0.05 + 0.9 * unit(gen);
+        record.delta = 3 * unit(gen);
+        record.number = r;
+        records.push_back(record);
+    }
+    return records;
+}
 
 } // namespace mcmctest

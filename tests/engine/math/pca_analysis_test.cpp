@@ -116,10 +116,13 @@ TEST(PcaAnalysis, HandWorkedMatrixKeepsZerosAndOrdersComponents)
     EXPECT_NEAR(pca.eigenvalues[0], 2.0, 1e-5);
     EXPECT_NEAR(pca.eigenvalues[1], 1.0, 1e-5);
     EXPECT_NEAR(pca.eigenvalues[2], 0.0, 1e-5);
-    // Unit eigenvectors of the solver, up to sign.
+    // Unit eigenvectors, their largest entry positive.
     EXPECT_NEAR(std::fabs(pca.components[0][1]), 1.0, 1e-5);
     EXPECT_NEAR(std::fabs(pca.components[1][0]), 1.0, 1e-5);
     EXPECT_NEAR(std::fabs(pca.components[2][2]), 1.0, 1e-5);
+    EXPECT_NEAR(pca.components[0][1], 1.0, 1e-5);
+    EXPECT_NEAR(pca.components[1][0], 1.0, 1e-5);
+    EXPECT_NEAR(pca.components[2][2], 1.0, 1e-5);
     EXPECT_TRUE(pca.distances.empty());
 }
 
@@ -144,6 +147,66 @@ TEST(PcaAnalysis, ComponentsAreEigenvectorsOfTheProduct)
         PcaAnalysis pca(&a, true, false);
         expectEigenpairsOf(referenceProduct(a), pca);
     }
+}
+
+// The sign of every component is fixed: its entry of largest magnitude (the
+// first of equal ones) is positive.
+TEST(PcaAnalysis, TheLargestEntryOfEveryComponentIsPositive)
+{
+    std::mt19937 rng(777u);
+    for (int trial = 0; trial < 6; ++trial) {
+        const int n = 3 + 9 * trial;
+        SCOPED_TRACE("n = " + std::to_string(n));
+        const Matrix a = randomCopyMatrix(n, 50.0, rng);
+        PcaAnalysis pca(&a, true, false);
+        for (std::size_t k = 0; k < pca.components.size(); ++k) {
+            const std::vector<double>& c = pca.components[k];
+            std::size_t largest = 0;
+            for (std::size_t i = 1; i < c.size(); ++i) {
+                if (std::fabs(c[i]) > std::fabs(c[largest]))
+                    largest = i;
+            }
+            EXPECT_GT(c[largest], 0.0) << "component " << k;
+        }
+    }
+}
+
+// Listing the individuals in another order lists the components' entries in
+// that order, signs included: the sign rule does not depend on where the
+// solver starts. Checked for components of well-separated eigenvalues whose
+// largest entry stands clearly above the others.
+TEST(PcaAnalysis, ComponentsFollowTheIndividualsOrder)
+{
+    std::mt19937 rng(31u);
+    const int n = 40;
+    const Matrix a = randomCopyMatrix(n, 100.0, rng);
+    std::vector<int> perm(n);
+    for (int i = 0; i < n; ++i)
+        perm[static_cast<std::size_t>(i)] = (i * 7 + 3) % n;
+    Matrix b(n, std::vector<double>(n));
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j)
+            b[i][j] = a[static_cast<std::size_t>(perm[i])][static_cast<std::size_t>(perm[j])];
+    }
+    PcaAnalysis pa(&a, true, false);
+    PcaAnalysis pb(&b, true, false);
+    int compared = 0;
+    for (int k = 0; k < n; ++k) {
+        const double gap = std::min(k > 0 ? pa.eigenvalues[k - 1] - pa.eigenvalues[k] : 1e300,
+                                    k + 1 < n ? pa.eigenvalues[k] - pa.eigenvalues[k + 1] : 1e300);
+        std::vector<double> sorted = pa.components[k];
+        for (double& v : sorted)
+            v = std::fabs(v);
+        std::sort(sorted.rbegin(), sorted.rend());
+        if (gap < 1e-2 * pa.eigenvalues[0] || sorted[0] - sorted[1] < 1e-3)
+            continue;
+        SCOPED_TRACE("component " + std::to_string(k));
+        ++compared;
+        EXPECT_NEAR(pb.eigenvalues[k], pa.eigenvalues[k], 1e-4 * pa.eigenvalues[0]);
+        for (int i = 0; i < n; ++i)
+            EXPECT_NEAR(pb.components[k][i], pa.components[k][perm[i]], 1e-3) << i;
+    }
+    EXPECT_GE(compared, 5);
 }
 
 TEST(PcaAnalysis, MixedSignsAndNegativeRows)

@@ -11,6 +11,7 @@
 #include "console_capture.h"
 #include "data.h"
 #include "error_of.h"
+#include "mcmc_file.h"
 #include "mcmc_test_files.h"
 #include "rng.h"
 #include "state.h"
@@ -212,6 +213,68 @@ TEST_F(MeanCoincidenceTest, MinDistanceStateNeedsAState)
     EXPECT_EQ(s.getPop(0), s.getPop(1));
     EXPECT_EQ(s.getPop(2), s.getPop(3));
     EXPECT_NE(s.getPop(0), s.getPop(2));
+}
+
+// The matrix as a full state built from every record gives it (the way the
+// summary once read its records): the partition-only reading agrees bit for
+// bit, on data with a continent and a plain super-individual row.
+TEST_F(MeanCoincidenceTest, EqualsTheMatrixOfAStateBuiltFromEachRecord)
+{
+    std::mt19937 gen(11);
+    const Data data = superIndividualData(14);
+    const std::string path = writeMcmcFile("reference.mcmc.xml", randomRecords(data, 12, gen));
+
+    const std::size_t n = data.copyMatrix.size();
+    std::vector<std::vector<double>> expected(n, std::vector<double>(n, 0.0));
+    TagFileReader stateReader(path);
+    const int count = forEachIterationRecord(stateReader, [&](int) {
+        const State s =
+            State::StateFromIteration(&data, &stateReader, {1.0}, 1.0, 2, 2.0, false, nullptr, -1, 1);
+        for (const std::vector<int>& members : s.indinp()) {
+            for (int j : members)
+                for (int k : members)
+                    expected[static_cast<std::size_t>(j)][static_cast<std::size_t>(k)] += 1.0;
+        }
+    });
+    ASSERT_EQ(count, 12);
+    for (std::vector<double>& row : expected)
+        for (double& v : row)
+            v /= count;
+
+    TagFileReader reader(path);
+    const MeanCoincidence mc(&data, &reader, false);
+    EXPECT_EQ(mc.getRecordCount(), count);
+    EXPECT_EQ(mc.getMeanX(), expected);
+}
+
+// A record that a state refuses is refused with the same message and the
+// same lines on standard error.
+TEST_F(MeanCoincidenceTest, RefusesTheRecordsThatAStateRefuses)
+{
+    const Data data = superIndividualData(8); // rows Cont, Grp, f, g, h
+    const std::vector<std::string> bad = {
+        "(Cont,Grp)(x)(f,g,h)",  // an unknown name
+        "(Cont,Grp)(f,g,h,Grp)", // a row listed twice
+        "(Cont,Grp)(f,g)",       // a row listed nowhere
+        "f,(Cont,Grp)(g,h)",     // a name before the first population
+        "(Cont,Grp,f,g,h,f)",    // twice in the same population
+    };
+    for (const std::string& pops : bad) {
+        SCOPED_TRACE(pops);
+        const std::string path = writeMcmcFile("refused.mcmc.xml", {{"(Cont)(Grp,f,g,h)"}, {pops}});
+        ConsoleCapture stateConsole;
+        TagFileReader stateReader(path);
+        const std::string stateError = errorOf([&] {
+            forEachIterationRecord(stateReader, [&](int) {
+                State::StateFromIteration(&data, &stateReader, {1.0}, 1.0, 2, 2.0, false, nullptr, -1, 1);
+            });
+        });
+        ConsoleCapture console;
+        TagFileReader reader(path);
+        EXPECT_EQ(errorOf([&] { MeanCoincidence mc(&data, &reader, false); }), stateError);
+        EXPECT_NE(stateError, testsupport::kNothingThrown);
+        EXPECT_EQ(console.errText(), stateConsole.errText());
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "console_capture.h"
 #include "data.h"
+#include "mcmc_file.h"
 #include "mcmc_test_files.h"
 #include "pop_tree_node.h"
 #include "rng.h"
@@ -186,6 +187,44 @@ TEST_F(NodeSupportTest, FastScoringAgreesWithTheLiteralScoreOnRandomTrees)
         TagFileReader reader(writeMcmcFile("random.mcmc.xml", records));
         const NodeSupport support(&data, &reader, tree.getNodes(), false);
         EXPECT_EQ(support.getExactSums(), literal);
+    }
+}
+
+// The supports as a full state built from every record gives them (the way
+// the summary once read its records), on a tree over data with a continent
+// and a plain super-individual row: the partition-only reading agrees bit
+// for bit.
+TEST_F(NodeSupportTest, EqualsTheSupportsOfAStateBuiltFromEachRecord)
+{
+    std::mt19937 gen(17);
+    const Data data = superIndividualData(16);
+    TreeBuilder tree = TreeBuilder::TreeBuilderFromState(
+        &data, std::make_unique<State>(partition(data, singletonPops(data))), nullptr, -1, false, 3, 0);
+    stdoutOf([&] { tree.mergeRun(nullptr, false, 0); });
+    const std::vector<PopTreeNode*>& nodes = tree.getNodes();
+    ASSERT_TRUE(data.isSet(0)); // the continent row stays out of the merges
+
+    const std::string path = writeMcmcFile("reference.mcmc.xml", randomRecords(data, 15, gen, 4));
+    std::vector<double> expected(nodes.size(), 0.0);
+    TagFileReader stateReader(path);
+    const int count = forEachIterationRecord(stateReader, [&](int) {
+        const State s =
+            State::StateFromIteration(&data, &stateReader, {1.0}, 1.0, 2, 2.0, false, nullptr, -1, 1);
+        const std::vector<double> scores = NodeSupport::scoreNodes(&s, nodes);
+        for (std::size_t i = 0; i < scores.size(); ++i)
+            expected[i] += scores[i];
+    });
+    ASSERT_EQ(count, 15);
+
+    TagFileReader reader(path);
+    const NodeSupport support(&data, &reader, nodes, false);
+    EXPECT_EQ(support.getRecordCount(), count);
+    EXPECT_EQ(support.getExactSums(), expected);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const PopTreeNode* node = nodes[i];
+        if (node->parent != nullptr && (node->isMergeNode || node->parent->isMergeNode)) {
+            EXPECT_EQ(node->support, expected[i] / count) << i;
+        }
     }
 }
 

@@ -1,0 +1,71 @@
+#include "partition.h"
+
+#include <iostream>
+
+#include "data.h"
+#include "text_error.h"
+
+Partition Partition::fromString(const Data& data, const std::string& text)
+{
+    const std::size_t n = data.copyMatrix.size();
+    if (data.rowSums.size() != n || data.indCounts.size() != n)
+        throw TextError("State creation error: the copy data are incomplete!");
+    Partition result;
+    std::vector<int>& pops = result.indPop;
+    std::vector<int>& sizes = result.popSize;
+    std::vector<std::vector<int>>& lists = result.indinp;
+    pops.assign(n, -1);
+    int current = -1;
+    static const char* const separators = "(),";
+    std::size_t prev = 0;
+    std::size_t pos = text.find_first_of(separators);
+    std::string name;
+    while (pos != std::string::npos) {
+        const char at = text[prev];
+        if (at == '(') {
+            if (pos == 0)
+                pos = text.find_first_of(separators, prev + 1);
+            // The last separator opens nothing.
+            if (pos == std::string::npos)
+                break;
+            lists.emplace_back();
+            sizes.push_back(0);
+            ++current;
+        }
+        if (at == '(' || at == ',') {
+            name.assign(text, prev + 1, pos - prev - 1);
+            if (current < 0) {
+                std::cerr << "Individual " << name << " stands before the first population!" << std::endl;
+                throw TextError("State creation error: name outside a population!");
+            }
+            const int row = data.findRow(name);
+            if (row < 0) {
+                std::cerr << "Individual " << name << " not recognised!" << std::endl;
+                std::cerr << "Options are: ";
+                for (std::size_t i = 0; i < n; ++i)
+                    std::cerr << data.getName(static_cast<int>(i)) << " ";
+                std::cerr << std::endl;
+                throw TextError("State creation error: name not found!");
+            }
+            const std::size_t r = static_cast<std::size_t>(row);
+            if (pops[r] != -1) {
+                std::cerr << "Individual " << name << " is listed twice in the state input string!"
+                          << std::endl;
+                throw TextError("State creation error: individual listed twice!");
+            }
+            pops[r] = current;
+            sizes[static_cast<std::size_t>(current)] += data.getCount(row);
+            lists[static_cast<std::size_t>(current)].push_back(row);
+        }
+        prev = pos;
+        pos = text.find_first_of(separators, pos + 1);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (pops[i] == -1) {
+            std::cerr << "Error: Individual " << i << " named " << data.getName(static_cast<int>(i))
+                      << " not found in state input string." << std::endl;
+            throw TextError("State creation error");
+        }
+    }
+    return result;
+}
