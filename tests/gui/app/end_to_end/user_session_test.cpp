@@ -1,11 +1,12 @@
 // The program end to end, as a user works with it: it starts on the example
 // session, reads a simulated data set of 300 individuals in the file
-// manager, generates a short sample and a tree, switches the view, changes
-// two display options in the side panel, renames a population, moves one in
-// the population order editor, exports the picture, saves the session and
-// quits. A second start on the saved session must show all of it again: the
-// same picture, pixel for pixel, and the same session file, byte for byte,
-// when saved again.
+// manager, generates a short sample and a tree, switches the views (the
+// heat map's and the alternative diagonal's), changes two display options
+// in the side panel, renames a population, moves one in the population
+// order editor, exports the picture, saves the session and quits. A
+// second start on the saved session must show all of it again: the same
+// picture, pixel for pixel, and the same session file, byte for byte, when
+// saved again.
 //
 // The test (the parent) prepares its folder and starts a private X server,
 // then runs the program twice as a new process each time: this binary again,
@@ -76,7 +77,6 @@
 #include "user_driver.h"
 
 namespace fs = std::filesystem;
-using endtoend::Step;
 using endtoend::UserDriver;
 
 namespace {
@@ -371,6 +371,20 @@ class DrivenApp : public KarvGui {
                 EXPECT_FALSE(frame()->viewAggregatedItem->IsChecked());
             });
         driver_->add(
+            "Second View > Enable Alternative Diagonal View",
+            [this] { driver_->choose(frame(), mainids::kAltDiagonal); },
+            [this] { return frame()->secondAggregatedItem->IsEnabled(); }, {},
+            [this] {
+                EXPECT_TRUE(frame()->altDiagonalItem->IsChecked());
+                EXPECT_TRUE(frame()->secondRawItem->IsEnabled());
+                EXPECT_TRUE(frame()->secondPairwiseItem->IsEnabled());
+            });
+        driver_->add(
+            "Second View > Aggregated copy data",
+            [this] { driver_->choose(frame(), mainids::kSecondAggregated); },
+            [this] { return settings().secondView == 103; }, {},
+            [this] { EXPECT_TRUE(frame()->secondAggregatedItem->IsChecked()); });
+        driver_->add(
             "type the display's width into the side panel and press Enter",
             [this] {
                 driver_->replaceText(frame()->wholeXsizeText, std::to_string(kNewWidth));
@@ -522,6 +536,11 @@ class DrivenApp : public KarvGui {
                 EXPECT_FALSE(frame()->viewAggregatedItem->IsChecked());
                 EXPECT_FALSE(frame()->viewRawItem->IsChecked());
                 EXPECT_EQ(settings().mainView, 102);
+                EXPECT_TRUE(frame()->altDiagonalItem->IsChecked());
+                EXPECT_TRUE(frame()->secondAggregatedItem->IsChecked());
+                EXPECT_FALSE(frame()->secondRawItem->IsChecked());
+                EXPECT_FALSE(frame()->secondPairwiseItem->IsChecked());
+                EXPECT_EQ(settings().secondView, 103);
                 EXPECT_EQ(frame()->wholeXsizeText->GetValue().utf8_string(), std::to_string(kNewWidth));
                 EXPECT_EQ(frame()->display->wholeWidth, kNewWidth);
                 EXPECT_FALSE(frame()->showScaleCheck->GetValue());
@@ -570,8 +589,23 @@ class DrivenApp : public KarvGui {
                 for (std::size_t i = 0; i < bytes; ++i)
                     differing += first.GetData()[i] != second.GetData()[i];
                 EXPECT_EQ(differing, 0u) << "of " << bytes << " colour bytes";
+                // The width typed into the side panel before the restart.
+                EXPECT_EQ(second.GetWidth(), kNewWidth);
             });
         openFileManager();
+        driver_->add(
+            "look at the file manager after the restart", [] {}, [] { return true; }, {},
+            [this] {
+                auto text = [](wxTextCtrl* box) { return box->GetValue().utf8_string(); };
+                EXPECT_EQ(text(fileManager_->settingsFileText), std::string("Filename: ") + kSavedSession);
+                EXPECT_EQ(text(fileManager_->dataFileText), std::string("Filename: ") + kDataName);
+                EXPECT_FALSE(fileManager_->useFixedCheck->GetValue());
+                EXPECT_EQ(text(fileManager_->burninText), kBurnin);
+                EXPECT_EQ(text(fileManager_->runtimeText), kRunLength);
+                EXPECT_EQ(text(fileManager_->skipText), kThinning);
+                EXPECT_EQ(text(fileManager_->maxStatesText), kTreeStates);
+                EXPECT_EQ(text(fileManager_->hillClimbText), kHillClimb);
+            });
         nameSession(kResavedSession);
         pressForStatus("press \"Write file\"", &DataWindow::writeSettingsButton,
                        filemanager::kStatusMetafileWriteSuccess);
@@ -749,7 +783,7 @@ TEST(UserSession, EverythingTheUserDidIsThereAfterARestart)
     ASSERT_FALSE(display.name().empty()) << "no private X server (Xvfb)";
 
     // The console shows each load and run in the order the user asked for
-    // them; no error line (a line of standard error) appears between them.
+    // them.
     const int first = runProgram("first", display.name());
     const std::string firstOut = readAll("first.out");
     ASSERT_EQ(first, 0) << firstOut;
