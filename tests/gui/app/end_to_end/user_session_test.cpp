@@ -2,8 +2,9 @@
 // session, reads a simulated data set of 300 individuals in the file
 // manager, generates a short sample and a tree, switches the views (the
 // heat map's and the alternative diagonal's), changes two display options
-// in the side panel, renames a population, moves one in the population
-// order editor, exports the picture, saves the session and quits. A
+// in the side panel, goes to the population view, renames a population,
+// moves one in the population order editor, exports the picture, saves the
+// session and quits. A
 // second start on the saved session must show all of it again: the same
 // picture, pixel for pixel, and the same session file, byte for byte, when
 // saved again.
@@ -396,6 +397,12 @@ class DrivenApp : public KarvGui {
             "untick \"Show scale?\" in the side panel", [this] { driver_->click(frame()->showScaleCheck); },
             [this] { return !frame()->showScaleCheck->GetValue(); }, {},
             [this] { EXPECT_FALSE(frame()->display->scale->IsShown()); });
+        // The population view, where the populations are moved below: it
+        // takes the alternative diagonal away.
+        driver_->add(
+            "View > Aggregated (alternative)",
+            [this] { driver_->choose(frame(), mainids::kViewAggregatedAlt); },
+            [this] { return settings().mainView == 104; }, {}, [this] { expectPopulationView(); });
 
         renamePopulation();
         movePopulation();
@@ -414,6 +421,20 @@ class DrivenApp : public KarvGui {
         pressForStatus("press \"Write file\"", &DataWindow::writeSettingsButton,
                        filemanager::kStatusMetafileWriteSuccess);
         quit();
+    }
+
+    // The View menu and the side panel in the population view.
+    void expectPopulationView()
+    {
+        EXPECT_EQ(settings().mainView, 104);
+        EXPECT_TRUE(frame()->viewAggregatedAltItem->IsChecked());
+        for (wxMenuItem* other :
+             {frame()->viewRawItem, frame()->viewPairwiseItem, frame()->viewAggregatedItem})
+            EXPECT_FALSE(other->IsChecked()) << other->GetItemLabelText().utf8_string();
+        EXPECT_TRUE(frame()->usePopLabelsCheck->GetValue());
+        EXPECT_FALSE(frame()->menuBar->IsEnabledTop(mainids::kSecondViewMenuPosition));
+        EXPECT_FALSE(frame()->altDiagonalItem->IsChecked());
+        EXPECT_EQ(settings().secondView, 100);
     }
 
     void renamePopulation()
@@ -532,15 +553,7 @@ class DrivenApp : public KarvGui {
                 EXPECT_EQ(frame()->sessionFile().utf8_string(), kSavedSession);
                 ASSERT_NE(data().copyData, nullptr);
                 EXPECT_EQ(data().copyData->numRows, kIndividuals);
-                EXPECT_TRUE(frame()->viewPairwiseItem->IsChecked());
-                EXPECT_FALSE(frame()->viewAggregatedItem->IsChecked());
-                EXPECT_FALSE(frame()->viewRawItem->IsChecked());
-                EXPECT_EQ(settings().mainView, 102);
-                EXPECT_TRUE(frame()->altDiagonalItem->IsChecked());
-                EXPECT_TRUE(frame()->secondAggregatedItem->IsChecked());
-                EXPECT_FALSE(frame()->secondRawItem->IsChecked());
-                EXPECT_FALSE(frame()->secondPairwiseItem->IsChecked());
-                EXPECT_EQ(settings().secondView, 103);
+                expectPopulationView();
                 EXPECT_EQ(frame()->wholeXsizeText->GetValue().utf8_string(), std::to_string(kNewWidth));
                 EXPECT_EQ(frame()->display->wholeWidth, kNewWidth);
                 EXPECT_FALSE(frame()->showScaleCheck->GetValue());
