@@ -100,6 +100,7 @@ SessionLoadOutcome SettingsMetafile::load(const SessionLoadOptions& how)
         return outcome;
     }
     storedTreeWanted_ = false;
+    orderRead_.reset();
     try {
         if (how.displayOffDuringLoad) {
             mainWindow->switchDisplay(false);
@@ -111,9 +112,11 @@ SessionLoadOutcome SettingsMetafile::load(const SessionLoadOptions& how)
         announce(how, "READING VALUES");
         readValuesBlock(how.valuesLoaded, 0, how.progress, 0, 40);
         readValuesBlock(how.valuesLoaded, 1, how.progress, 40, 50);
-        // The order read from the file: the tree's own order replaces it as
-        // soon as anything lays the tree out again.
-        const std::vector<int> savedOrder = primary->poporder;
+        // The order to restore at the end: the one read from the file, taken
+        // when it was read, since anything that lays the tree out again
+        // (the population view sizing its populations) puts the tree's own
+        // order in its place; without one, the order in force now.
+        const std::vector<int> savedOrder = orderRead_ ? *orderRead_ : primary->poporder;
         closeReader();
 
         if (hasTree) {

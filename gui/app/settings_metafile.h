@@ -38,6 +38,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,5 +176,6 @@ class SettingsMetafile {
     // The saved population order, when it fits the tree in force.
     void restoreOrder(const std::vector<int>& order);
 
-    bool storedTreeWanted_ = false; // this load's first block said "usingtree" 1
+    bool storedTreeWanted_ = false;             // this load's first block said "usingtree" 1
+    std::optional<std::vector<int>> orderRead_; // the population order this load read
 };

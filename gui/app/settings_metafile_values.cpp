@@ -369,7 +369,8 @@ bool SettingsMetafile::readPopOrder(long long block)
             }
             order.push_back(static_cast<int>(entry));
         }
-        d.poporder = std::move(order);
+        d.poporder = order;
+        orderRead_ = std::move(order);
         return true;
     } catch (const std::exception& e) {
         std::cout << e.what() << std::endl;

@@ -109,6 +109,37 @@ TEST_F(RichSession, SaveLoadSaveGivesTheSameSessionAndTheSameBytes)
     delete loaded;
 }
 
+// The population view sizes the tree's populations by their members, so
+// switching to it while the session loads lays the tree out again, which
+// puts the populations back into the tree's own order. The order saved
+// with it comes back all the same, for every view.
+TEST_F(RichSession, EveryViewKeepsTheSavedPopulationOrder)
+{
+    for (const int view :
+         {mainids::kViewRaw, mainids::kViewPairwise, mainids::kViewAggregated, mainids::kViewAggregatedAlt}) {
+        SCOPED_TRACE(view);
+        KarvMainWindow* before = newWindow(path());
+        buildRichSession(*before);
+        choose(before, view);
+        // Reordered after the view's own layout, as a user does it there.
+        InputData& d = *before->primaryData;
+        ASSERT_TRUE(d.applyNewOrder({1, 0, 3, 2}));
+        d.setPopOrderFromTree();
+        const std::string withOrder = saveSession(*before);
+        ASSERT_NE(withOrder.find("<poporder>1;0;3;2</poporder>"), std::string::npos);
+
+        KarvMainWindow* after = newWindow(path());
+        const Loaded result = loadSession(*after);
+        EXPECT_EQ(result.outcome.result, SessionLoadResult::loaded) << result.outcome.error;
+        EXPECT_EQ(messageLines(result.out), "");
+        EXPECT_EQ(after->primaryData->poporder, (std::vector<int>{1, 0, 3, 2}));
+        EXPECT_TRUE(saveSession(*after) == withOrder);
+        testsupport::ConsoleCapture quiet;
+        delete before;
+        delete after;
+    }
+}
+
 TEST_F(RichSession, LoadingOverAnotherSessionReplacesIt)
 {
     // The same window, changed after the save, loads the file back.
