@@ -77,6 +77,11 @@ struct Options {
     int treeTestMax = runmodel::kDefaultTreeTestMax;
     int hillClimb = runmodel::kDefaultHillClimbSteps;
     bool keep = false;
+    // generate: the sampler's run, which the tree is built from; planted:
+    // a sample of the planted partition read through "Read MCMC file"
+    // instead; both: the run is made and timed, then the planted sample is
+    // read and the tree built from it.
+    std::string sample = "generate";
 };
 
 bool intFlag(const std::string& arg, const std::string& name, int& value)
@@ -96,12 +101,17 @@ Options parseOptions(int argc, char** argv)
         const std::string arg = argv[k];
         if (arg == "--keep") {
             o.keep = true;
+        } else if (arg.compare(0, 9, "--sample=") == 0) {
+            o.sample = arg.substr(9);
+            if (o.sample != "generate" && o.sample != "planted" && o.sample != "both") {
+                throw std::runtime_error("--sample= takes generate, planted or both");
+            }
         } else if (!(intFlag(arg, "n", o.individuals) || intFlag(arg, "burnin", o.burnin) ||
                      intFlag(arg, "runlength", o.runLength) || intFlag(arg, "skip", o.skip) ||
                      intFlag(arg, "treetestmax", o.treeTestMax) || intFlag(arg, "hillclimb", o.hillClimb))) {
             throw std::runtime_error(
                 "unknown argument " + arg +
-                " (--n= --burnin= --runlength= --skip= --treetestmax= --hillclimb= --keep)");
+                " (--n= --burnin= --runlength= --skip= --treetestmax= --hillclimb= --sample= --keep)");
         }
     }
     if (o.individuals < 40) {
@@ -179,6 +189,54 @@ class NullConsole {
     std::streambuf* saved;
 };
 
+// ---- A converged sample -------------------------------------------------------
+
+// An MCMC file of `records` records of the planted partition, with one
+// individual moved to its neighbour's population in every other record: what
+// a sample that has converged on the planted structure looks like.
+void writePlantedSample(const std::string& path, const std::vector<std::string>& names,
+                        const std::vector<int>& population, const Options& o)
+{
+    std::ofstream out(path);
+    out << "<?xml version = '1.0' encoding = 'UTF-8'?>\n<outputFile>\n<header>\n<runtype>MCMC</runtype>\n"
+        << "<inflation>0.4</inflation>\n<burnin>" << o.burnin << "</burnin>\n<mcmclength>" << o.runLength
+        << "</mcmclength>\n<skip>" << o.skip << "</skip>\n<datafilename>data.csv</datafilename>\n"
+        << "<copymodel>1</copymodel>\n</header>\n<comment></comment>\n";
+    const int n = static_cast<int>(population.size());
+    const int records = o.skip > 0 ? std::max(1, o.runLength / o.skip) : 1;
+    for (int r = 0; r < records; ++r) {
+        std::vector<int> pops = population;
+        if (r % 2 == 1) {
+            pops[static_cast<std::size_t>(r % n)] = pops[static_cast<std::size_t>((r + 1) % n)];
+        }
+        std::vector<std::vector<int>> groups(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            groups[static_cast<std::size_t>(pops[static_cast<std::size_t>(i)])].push_back(i);
+        }
+        std::string text;
+        int k = 0;
+        for (const std::vector<int>& members : groups) {
+            if (members.empty()) {
+                continue;
+            }
+            ++k;
+            text += "(";
+            for (std::size_t m = 0; m < members.size(); ++m) {
+                text += (m ? "," : "") + names[static_cast<std::size_t>(members[m])];
+            }
+            text += ")";
+        }
+        out << "<Iteration>\n<Pop>" << text << "</Pop>\n<Posterior>-1</Posterior>\n<K>" << k
+            << "</K>\n<alpha>1</alpha>\n<beta>1</beta>\n<delta>1</delta>\n<F>0.5</F>\n<AccSAMS>0</AccSAMS>\n"
+               "<AccMS>0</AccMS>\n<AccIndiv>0</AccIndiv>\n<AccHyper>0</AccHyper>\n<Number>"
+            << r << "</Number>\n</Iteration>\n";
+    }
+    out << "</outputFile>\n";
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
 // ---- The window ----------------------------------------------------------------
 
 // The export's file chooser, answered with a fixed path.
@@ -205,7 +263,8 @@ class Run {
     {
         delete window; // closes the file manager with it
         if (!folder.empty() && !options.keep) {
-            for (const char* name : {"data.csv", "sample.xml", "data.tree", "session.xml", "export.png"}) {
+            for (const char* name :
+                 {"data.csv", "sample.xml", "planted.xml", "data.tree", "session.xml", "export.png"}) {
                 std::remove((folder + "/" + name).c_str());
             }
             if (chdir("/") == 0) {
@@ -238,7 +297,11 @@ class Run {
             // The file says its c factor, as the usual pipeline's files do,
             // so that no warning box opens.
             params.cFactor = 0.4;
-            writeMatrixFile(simulateCopyMatrix(params), "data.csv");
+            const SimResult sim = simulateCopyMatrix(params);
+            writeMatrixFile(sim, "data.csv");
+            if (options.sample != "generate") {
+                writePlantedSample("planted.xml", sim.names, sim.population, options);
+            }
         }
         // Questions (the c factor, the sample's data file) are answered OK.
         DataWindow::askUser = [](const wxString& message, const wxString&, long, wxWindow*) {
@@ -342,6 +405,15 @@ class Run {
         press(f.generateMcmcButton);
         paint();
         expect(!window->primaryData->pairwiseCoincidence.empty(), "no sample was generated and read");
+    }
+
+    void readPlantedSample()
+    {
+        DataWindow& f = files();
+        type(f.mcmcFileText, "Filename: planted.xml");
+        press(f.readMcmcButton);
+        paint();
+        expect(!window->primaryData->pairwiseCoincidence.empty(), "the planted sample was not read");
     }
 
     void tree()
@@ -464,8 +536,8 @@ int main(int argc, char** argv)
             const double square = static_cast<double>(n) * n * sizeof(double);
             std::cout << "N = " << n << "; one N x N matrix of doubles = " << mb(square) << " MB; sample "
                       << options.burnin << "/" << options.runLength << "/" << options.skip << "; tree "
-                      << options.treeTestMax << "/" << options.hillClimb << "; load average " << loadAverage()
-                      << std::endl;
+                      << options.treeTestMax << "/" << options.hillClimb << " (sample: " << options.sample
+                      << "); load average " << loadAverage() << std::endl;
             if (!peakResets) {
                 std::cout << "(/proc/self/clear_refs refused: the peak column is the process's peak so far)"
                           << std::endl;
@@ -476,9 +548,15 @@ int main(int argc, char** argv)
             std::cout << "baseline (toolkit, shown window, no data): RSS " << mb(baseRss) << " MB, heap "
                       << mb(baseHeap) << " MB" << std::endl;
 
-            const std::vector<std::pair<std::string, std::function<void()>>> steps = {
-                {"read data file", [&] { run.readData(); }},
-                {"generate sample", [&] { run.sample(); }},
+            std::vector<std::pair<std::string, std::function<void()>>> steps = {
+                {"read data file", [&] { run.readData(); }}};
+            if (options.sample != "planted") {
+                steps.emplace_back("generate sample", [&] { run.sample(); });
+            }
+            if (options.sample != "generate") {
+                steps.emplace_back("read planted sample", [&] { run.readPlantedSample(); });
+            }
+            const std::vector<std::pair<std::string, std::function<void()>>> rest = {
                 {"generate tree", [&] { run.tree(); }},
                 {"view 101 raw", [&] { run.view(mainids::kViewRaw, 101); }},
                 {"view 102 coincidence", [&] { run.view(mainids::kViewPairwise, 102); }},
@@ -488,6 +566,7 @@ int main(int argc, char** argv)
                 {"save session", [&] { run.saveSession(); }},
                 {"load session", [&] { run.loadSession(); }},
             };
+            steps.insert(steps.end(), rest.begin(), rest.end());
             std::cout << std::left << std::setw(22) << "step" << std::right << std::setw(10) << "time s"
                       << std::setw(10) << "peak MB" << std::setw(10) << "+base" << std::setw(10) << "RSS MB"
                       << std::setw(10) << "heap MB" << std::setw(10) << "NxN MB" << std::setw(10) << "extra"
