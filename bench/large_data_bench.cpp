@@ -16,12 +16,17 @@
 // the program must hold at that point. The rest of the resident memory is the
 // toolkit, the window and the O(N) lists.
 //
-// The default sample and tree take long at N = 4000; the flags make the run
-// shorter:
+// At N = 4000 the default sample takes one and a half to three minutes on a
+// shared machine, but it ends with some 3700 populations (from about 3900),
+// and the tree's merge run over that many takes hours. --sample=both times
+// the generated sample and then reads a sample of the planted partition
+// (what a converged run gives) through "Read MCMC file", and builds the tree
+// from that; --sample=planted skips the run. The sizes are flags too:
 //   --n=4000 --burnin=10000 --runlength=10000 --skip=100
-//   --treetestmax=10000 --hillclimb=10000 --keep (keep the work folder)
+//   --treetestmax=10000 --hillclimb=10000 --sample=generate|planted|both
+//   --keep (keep the work folder)
 // Run it under xvfb-run, e.g.
-//   xvfb-run -a -s "-screen 0 1600x1200x24" build/bench/large_data_bench
+//   xvfb-run -a -s "-screen 0 1600x1200x24" build/bench/large_data_bench --sample=both
 // It works in a fresh folder under /tmp and removes it at the end.
 #include <malloc.h>
 #include <unistd.h>
