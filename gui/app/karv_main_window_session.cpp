@@ -179,8 +179,10 @@ void KarvMainWindow::newSession()
     for (InputData* d : {primaryData, secondaryData}) {
         d->clearTree();
         d->pairwiseCoincidence.clear();
-        d->copyData.reset();
-        d->indnames.clear();
+        // The display matrices go with the data they are built from: left
+        // in place they would be held beside the next data set's while it
+        // is read.
+        d->clearCopyData();
         // Plots must never show a sample of the previous session.
         d->clearTraces();
     }

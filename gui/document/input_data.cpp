@@ -1,6 +1,7 @@
 // Construction, reading the copy data and the two display matrices.
 #include "input_data.h"
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -24,19 +25,22 @@ constexpr double kRangeMinStart = 1.7976931348623157e+308;
 
 // A display matrix with the ranges of its rows and columns before rescaling.
 struct DisplayMatrix {
-    std::vector<std::vector<double>> cells;
+    // The ranges come first: they are allocated before `cells` takes over
+    // the storage it is given, so that nothing can fail once it has.
     std::vector<double> colMin;
     std::vector<double> colMax;
     std::vector<double> rowMin;
     std::vector<double> rowMax;
+    std::vector<std::vector<double>> cells;
 
     // n x n cells, written over the storage of `reuse` where it has some:
     // a rebuild of a matrix of the same size allocates nothing, which at
-    // thousands of rows saves far more than the arithmetic costs. Every
-    // cell must then be written by the builder.
+    // thousands of rows saves far more than the arithmetic costs, and the
+    // old and the new matrix are never held at once. Every cell must then be
+    // written by the builder.
     DisplayMatrix(std::size_t n, std::vector<std::vector<double>>&& reuse)
-        : cells(std::move(reuse)), colMin(n, kRangeMinStart), colMax(n, kRangeMaxStart),
-          rowMin(n, kRangeMinStart), rowMax(n, kRangeMaxStart)
+        : colMin(n, kRangeMinStart), colMax(n, kRangeMaxStart), rowMin(n, kRangeMinStart),
+          rowMax(n, kRangeMaxStart), cells(std::move(reuse))
     {
         cells.resize(n);
         for (std::vector<double>& row : cells) {
@@ -237,8 +241,18 @@ bool InputData::readCopyData()
             order[static_cast<std::size_t>(i)] = i;
             names.push_back(wxString::FromUTF8(data->getName(i)));
         }
+        // The new display matrix is built over the storage of the old one
+        // when they have the same size (a file read again, a session loaded
+        // over itself): nothing can fail after the build, so the old matrix
+        // is not needed any more, and at thousands of rows a second one
+        // would be the largest thing the document ever held.
         std::vector<std::vector<double>> fresh;
-        DisplayMatrix ind = buildIndMatrix(*data, -1.0, -1.0, fresh);
+        const bool sameSize =
+            indMatrix.size() == static_cast<std::size_t>(n) &&
+            std::all_of(indMatrix.begin(), indMatrix.end(), [n](const std::vector<double>& row) {
+                return row.size() == static_cast<std::size_t>(n);
+            });
+        DisplayMatrix ind = buildIndMatrix(*data, -1.0, -1.0, sameSize ? indMatrix : fresh);
 
         if (tree || state) {
             clearTreeAndPopulations();
@@ -256,6 +270,15 @@ bool InputData::readCopyData()
         std::cerr << e.what() << std::endl;
         return false;
     }
+}
+
+void InputData::clearCopyData()
+{
+    copyData.reset();
+    indnames.clear();
+    // Swapped out, not cleared, so that the storage goes too.
+    std::vector<std::vector<double>>().swap(indMatrix);
+    std::vector<std::vector<double>>().swap(popMatrix);
 }
 
 void InputData::makeIndMatrix(double lo, double hi)

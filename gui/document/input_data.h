@@ -122,6 +122,12 @@ class InputData {
     // with the document unchanged.
     bool readCopyData();
 
+    // Forgets the copy data, the names of its rows and the two display
+    // matrices built from it (their storage too); their ranges, the state,
+    // the orders and everything else stay. Nothing reads the display
+    // matrices without copy data.
+    void clearCopyData();
+
     // Individual display matrix: per-individual copies, with the rows and
     // columns of super individuals stretched onto the range of the ordinary
     // individuals. lo or hi above 0 fixes that end of the range.

@@ -128,6 +128,11 @@ bool InputData::generateTree(Progress& progress)
             throw TextError("The tree was built without a state");
         }
         auto newState = std::make_unique<State>(*built->getState());
+        // The climb's moves left the state a transposed copy of the copy
+        // matrix (N x N), which only further moves would need and which the
+        // copy would keep alive for as long as the tree is shown. Pointing
+        // the state at the same data again drops it; the partition stays.
+        newState->setData(copyData.get(), newState->getLengthData());
         try {
             built->mergeRun(nullptr, false, 1);
         } catch (const TextError& e) {

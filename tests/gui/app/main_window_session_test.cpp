@@ -175,6 +175,12 @@ TEST_F(MainWindowSession, NewSessionClearsTheDataAndLeavesNamesAndOptions)
     window->display->heatmap->setColours({{1, 0, 0}, {0, 0, 1}}, {1, 0});
     const wxString copyfile = first().copyfile;
 
+    for (InputData* d : {&first(), &second()}) {
+        ASSERT_EQ(d->indMatrix.size(), 6u);
+        ASSERT_EQ(d->popMatrix.size(), 6u);
+    }
+    const std::vector<double> rangeBefore = first().indColMax;
+
     choose(window, mainids::kNewSession);
 
     for (InputData* d : {&first(), &second()}) {
@@ -183,7 +189,15 @@ TEST_F(MainWindowSession, NewSessionClearsTheDataAndLeavesNamesAndOptions)
         EXPECT_TRUE(d->pairwiseCoincidence.empty());
         EXPECT_TRUE(d->indnames.empty());
         EXPECT_TRUE(d->traceK.empty());
+        // The display matrices go with the data, storage and all; the
+        // state on show stays.
+        EXPECT_TRUE(d->indMatrix.empty());
+        EXPECT_EQ(d->indMatrix.capacity(), 0u);
+        EXPECT_TRUE(d->popMatrix.empty());
+        EXPECT_EQ(d->popMatrix.capacity(), 0u);
+        EXPECT_NE(d->state, nullptr);
     }
+    EXPECT_EQ(first().indColMax, rangeBefore);
     EXPECT_TRUE(first().classificationlabels.empty());
     EXPECT_TRUE(first().classificationindex.empty());
     EXPECT_TRUE(settings().classificationColours.empty());

@@ -122,6 +122,7 @@ TEST(InputDataCopyData, AFailedReadLeavesTheDocumentAsItWas)
     doc.copyfile = testFile("good.csv");
     ASSERT_TRUE(readCopyDataQuietly(doc));
     const Data* before = doc.copyData.get();
+    const Matrix indBefore = doc.indMatrix;
     doc.traceK = {3.0};
 
     struct Case {
@@ -152,7 +153,7 @@ TEST(InputDataCopyData, AFailedReadLeavesTheDocumentAsItWas)
         EXPECT_EQ(doc.copyData->getCount(0), 1);
         EXPECT_EQ(doc.indnames, (std::vector<wxString>{"A", "B"}));
         EXPECT_EQ(doc.naturalOrder, (std::vector<int>{0, 1}));
-        EXPECT_EQ(doc.indMatrix.size(), 2u);
+        EXPECT_EQ(doc.indMatrix, indBefore);
     }
     EXPECT_EQ(doc.traceK, std::vector<double>{3.0});
 }
@@ -173,6 +174,40 @@ TEST(InputDataCopyData, ASecondFileReplacesTheIndividualFieldsOnly)
     EXPECT_EQ(doc.indMatrix.size(), 3u);
     EXPECT_EQ(doc.traceK, (std::vector<double>{2.0, 3.0}));
     EXPECT_EQ(doc.pairwiseCoincidence.size(), 2u);
+}
+
+TEST(InputDataCopyData, AFileOfTheSameSizeIsShownOverTheOldDisplayMatrix)
+{
+    // The second file has other names and counts, and a super individual
+    // whose rows are stretched: every cell and range must be its own.
+    writeText(testFile("before.csv"), matrixText({"A", "B", "C"}, {{0, 1, 2}, {3, 0, 4}, {5, 6, 0}}));
+    writeText(testFile("after.csv"),
+              matrixText({"P", "Q", "R", "S"}, {{0, 9, 1, 3}, {2, 0, 7, 5}, {8, 4, 0, 6}, {1, 3, 5, 0}}));
+    writeText(testFile("after.super"), "G(R,S)\n");
+    InputData fresh;
+    fresh.copyfile = testFile("after.csv");
+    fresh.fixedfile = testFile("after.super");
+    fresh.usefixed = true;
+    ASSERT_TRUE(readCopyDataQuietly(fresh));
+    ASSERT_EQ(fresh.indMatrix.size(), 3u);
+
+    InputData doc;
+    doc.copyfile = testFile("before.csv");
+    ASSERT_TRUE(readCopyDataQuietly(doc));
+    const double* storage = doc.indMatrix[1].data();
+    doc.copyfile = fresh.copyfile;
+    doc.fixedfile = fresh.fixedfile;
+    doc.usefixed = true;
+    ASSERT_TRUE(readCopyDataQuietly(doc));
+
+    EXPECT_EQ(doc.indMatrix, fresh.indMatrix);
+    EXPECT_EQ(doc.indColMin, fresh.indColMin);
+    EXPECT_EQ(doc.indColMax, fresh.indColMax);
+    EXPECT_EQ(doc.indRowMin, fresh.indRowMin);
+    EXPECT_EQ(doc.indRowMax, fresh.indRowMax);
+    EXPECT_EQ(doc.indnames, fresh.indnames);
+    // No second matrix was made beside the first.
+    EXPECT_EQ(doc.indMatrix[1].data(), storage);
 }
 
 TEST(InputDataIndMatrix, StretchesSuperIndividualsOntoTheOrdinaryRange)
