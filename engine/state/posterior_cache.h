@@ -77,10 +77,15 @@ class PosteriorCache {
     // The copy sums as an individual moves from population `from` to `to`:
     // self is its copy from itself over c, row and column its row and column
     // of the copy matrix (n entries each, the column as a row of the
-    // transposed matrix), popOf the population of every individual before
-    // the move and c the c factor.
-    void moveIndividual(int from, int to, double self, const double* row, const double* column,
-                        const int* popOf, std::size_t n, double c);
+    // transposed matrix), ascending[p] the members of population p before
+    // the move in ascending order and c the c factor. Each sum adds the
+    // quotients x / c of its population's members in ascending order, as one
+    // pass over the individuals would. ind is the individual: moved again
+    // with nothing else changed in between (no other individual moved, no
+    // population added, removed or reordered, no markAllDirty), only the
+    // sums of the two populations of its last move are formed afresh.
+    void moveIndividual(int ind, int from, int to, double self, const double* row, const double* column,
+                        const std::vector<std::vector<int>>& ascending, std::size_t n, double c);
     // The same for one chunk-length sum: self is the individual's own pair
     // (applied only where `withSelf`), fromInd[p] / toInd[p] its sums from
     // and to the members of population p.
@@ -153,6 +158,13 @@ class PosteriorCache {
     // population.
     std::vector<double> moveFrom_;
     std::vector<double> moveTo_;
+    // The individual's row and column divided by c (c != 1 only).
+    std::vector<double> moveRow_;
+    std::vector<double> moveColumn_;
+    // The individual whose sums moveFrom_ / moveTo_ hold (-1: none), and the
+    // two populations whose members changed since they were formed.
+    int moveSumsInd_ = -1;
+    std::array<int, 2> moveSumsStale_{};
 
     // Pair terms, donor-major (row = donor slot) so that the population sums
     // run over contiguous memory, one donor at a time, in population order.

@@ -381,6 +381,8 @@ class State {
     // Edits' pieces.
     void ensureOwnData();
     void ensureTransposed();
+    // Builds ascMembers_ from indPop_ unless it is current.
+    void ensureAscending();
     int findMemberPos(int pop, int ind) const;
     [[noreturn]] void missingIndividual(int from) const;
 
@@ -396,6 +398,12 @@ class State {
     std::vector<int> indPop_;
     std::vector<int> popSize_;
     std::vector<std::vector<int>> indinp_;
+    // The members of every population in ascending order, for the moves'
+    // sums (which add in that order). Built at the first move after the
+    // partition was replaced, then kept current by moveInd, addPop, removePop
+    // and reorderPop; while ascValid_ is false nothing keeps it.
+    std::vector<std::vector<int>> ascMembers_;
+    bool ascValid_ = false;
     std::vector<std::vector<double>> copyprior_;
     std::vector<double> hyperprior_;
     std::vector<double> mu_;

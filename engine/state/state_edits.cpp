@@ -50,6 +50,18 @@ void State::missingIndividual(int) const
     throw TextError("Individual not found in its population!");
 }
 
+void State::ensureAscending()
+{
+    if (ascValid_)
+        return;
+    ascMembers_.resize(indinp_.size());
+    for (std::vector<int>& list : ascMembers_)
+        list.clear();
+    for (std::size_t j = 0; j < indPop_.size(); ++j)
+        ascMembers_[toIndex(indPop_[j])].push_back(static_cast<int>(j));
+    ascValid_ = true;
+}
+
 void State::moveInd(int ind, int to)
 {
     checkInd(ind);
@@ -63,12 +75,13 @@ void State::moveInd(int ind, int to)
     if (pos < 0)
         missingIndividual(from);
     ensureTransposed();
+    ensureAscending();
 
     const auto& x = X();
     const std::size_t self = toIndex(ind);
     const std::size_t n = x.size(); // a row per individual, as indPop_
-    cache_.moveIndividual(from, to, x[self][self] / cFactor_, x[self].data(), copyT_->data() + self * n,
-                          indPop_.data(), n, cFactor_);
+    cache_.moveIndividual(ind, from, to, x[self][self] / cFactor_, x[self].data(), copyT_->data() + self * n,
+                          ascMembers_, n, cFactor_);
     if (useLengths_) {
         // The individual's chunk-length sums with every population, before
         // the move.
@@ -97,6 +110,12 @@ void State::moveInd(int ind, int to)
     popSize_[toIndex(to)] += count;
     popSize_[toIndex(from)] -= count;
     indPop_[toIndex(ind)] = to;
+    {
+        std::vector<int>& out = ascMembers_[toIndex(from)];
+        out.erase(std::lower_bound(out.begin(), out.end(), ind));
+        std::vector<int>& in = ascMembers_[toIndex(to)];
+        in.insert(std::lower_bound(in.begin(), in.end(), ind), ind);
+    }
 
     // The donor total of `to` grows by one term at the end of its list, as
     // the plain sum would; `from` lost a member inside its list and is summed
@@ -138,7 +157,16 @@ void State::removePop(int rem, int into)
         popSize_[toIndex(into)] += popSize_[toIndex(rem)];
         cache_.foldPop(rem, into);
         cache_.markPopDirty(into);
+        if (ascValid_) {
+            const std::vector<int>& a = ascMembers_[toIndex(into)];
+            const std::vector<int>& b = ascMembers_[toIndex(rem)];
+            std::vector<int> both(a.size() + b.size());
+            std::merge(a.begin(), a.end(), b.begin(), b.end(), both.begin());
+            ascMembers_[toIndex(into)] = std::move(both);
+        }
     }
+    if (ascValid_)
+        ascMembers_.erase(ascMembers_.begin() + rem);
     // The weights stay aligned with the populations (addPop extends them).
     if (weightsInUse) {
         mergeWeightsA.erase(mergeWeightsA.begin() + rem);
@@ -202,6 +230,8 @@ int State::addPop()
     }
     cache_.addPop();
     indinp_.emplace_back();
+    if (ascValid_)
+        ascMembers_.emplace_back();
     popSize_.push_back(0);
     if (!mergeWeightsA.empty() || !mergeWeightsB.empty()) {
         mergeWeightsA.push_back(0.0);
@@ -502,6 +532,8 @@ void State::reorderPop(int from, int to)
     moveEntry(popSize_, from, to);
     cache_.reorderPop(from, to);
     moveEntry(indinp_, from, to);
+    if (ascValid_)
+        moveEntry(ascMembers_, from, to);
     for (std::vector<double>* v : {&beta, &F, &delta, &mergeWeightsA, &mergeWeightsB})
         if (v->size() == toIndex(K))
             moveEntry(*v, from, to);
