@@ -110,9 +110,30 @@ class PosteriorCache {
     // for valid a != b; nothing where the cache cannot tell (models and data
     // types whose merge changes more than the merged pairs, invalid terms).
     std::optional<double> posteriorIfMerged(const State& s, int a, int b) const;
+    // The same for many pairs: prepareMergeScores brings the cache up to
+    // date (false where posteriorIfMerged would give nothing for every
+    // pair), after which mergedPosterior changes nothing but the scratch it
+    // is given, so that pairs can be scored on several threads at once, each
+    // with scratch of its own.
+    struct MergeScratch {
+        std::vector<double> col;
+        std::vector<double> b;
+        std::vector<double> acc;
+    };
+    bool prepareMergeScores(const State& s) const;
+    std::optional<double> mergedPosterior(const State& s, int a, int b, MergeScratch& scratch) const;
 
   private:
     struct Pass;
+    // Scratch lines of the bulk rescoring (beta + x, lgamma(beta), x, log m,
+    // lgamma(beta + x), terms) and which pairs add a term; one set per
+    // thread where rows are rescored in parallel.
+    struct LineScratch {
+        std::array<std::vector<double>, 6> lines;
+        std::vector<unsigned char> live;
+        void fit(std::size_t n);
+        const double* terms() const { return lines[5].data(); }
+    };
 
     // Slot storage.
     int takeSlot();
@@ -129,8 +150,8 @@ class PosteriorCache {
     void pairBeta(const Pass& p, bool same, std::size_t sa, std::size_t sb, double& beta,
                   double& lgBeta) const;
     double scorePair(const Pass& p, int a, int b) const;
-    void lineTerms(const Pass& p, int fixed, bool fixedIsRow) const;
-    void storeRow(const Pass& p, std::size_t sa) const;
+    void lineTerms(const Pass& p, int fixed, bool fixedIsRow, LineScratch& scratch) const;
+    void storeRow(const Pass& p, std::size_t sa, const double* term) const;
     void formTrialSums(const Pass& p) const;
     void rescoreAll(const Pass& p) const;
     void dropGoneColumns(const Pass& p) const;
@@ -186,9 +207,7 @@ class PosteriorCache {
     mutable std::vector<double> totalsTerm_; // totalChunksLL
     mutable std::vector<double> accLL_;      // popLL of each slot
     mutable std::vector<double> accLen_;     // lengthLL of each slot
-    mutable std::vector<double> mergeCol_;   // scratch of posteriorIfMerged
-    mutable std::vector<double> mergeB_;
-    mutable std::vector<double> mergeAcc_;
+    mutable MergeScratch mergeScratch_;      // scratch of posteriorIfMerged
     mutable std::vector<char> rowDirty_;
     mutable std::vector<char> colDirty_;
     mutable bool allDirty_ = true;       // every count term
@@ -227,10 +246,7 @@ class PosteriorCache {
     mutable double termsF_ = 0.0;
     mutable double termsD_ = 0.0;
     mutable std::vector<double> savedRowSums_;
-    // Scratch lines of the bulk rescoring (beta + x, lgamma(beta), x, log m,
-    // lgamma(beta + x), terms) and which pairs add a term.
-    mutable std::array<std::vector<double>, 6> batchScratch_;
-    mutable std::vector<unsigned char> batchLive_;
+    mutable LineScratch batch_;
     // Scratch of a trial under a new F, by slot: each donor's rate (1 where
     // the slot is not scored), its log size and 1 where it is scored.
     mutable std::vector<double> trialBeta_;

@@ -231,6 +231,16 @@ class State {
     // chunk-length and total-chunks models score a merged copy instead.
     // Refuses a == b and invalid indices as merge does.
     double posteriorIfMerged(int a, int b) const;
+    // posteriorIfMerged(a[k], b[k]) for every k with skip[k] == 0, scored on
+    // the thread pool where the cache can score merges: values[k] gets the
+    // score and known[k] 1, bit for bit what posteriorIfMerged gives. Pairs
+    // the cache cannot score (known[k] 0: other models, invalid terms or
+    // indices) are left to the caller, who scores them one by one with
+    // posteriorIfMerged, which reports what it refuses. Changes nothing but
+    // the cache's currency.
+    void posteriorsIfMerged(const std::vector<int>& a, const std::vector<int>& b,
+                            const std::vector<char>& skip, std::vector<double>& values,
+                            std::vector<char>& known) const;
     // The same value computed literally, without the posterior cache (member
     // sums recomputed, every pair scored): the reference for tests and
     // benchmarks.

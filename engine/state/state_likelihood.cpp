@@ -14,6 +14,7 @@
 #include "lgamma_batch.h"
 #include "lgamma_series.h"
 #include "text_error.h"
+#include "thread_pool.h"
 
 namespace {
 
@@ -473,4 +474,31 @@ double State::posteriorIfMerged(int a, int b) const
     State copy = *this;
     copy.merge(a, b);
     return copy.posterior();
+}
+
+void State::posteriorsIfMerged(const std::vector<int>& a, const std::vector<int>& b,
+                               const std::vector<char>& skip, std::vector<double>& values,
+                               std::vector<char>& known) const
+{
+    const std::size_t n = std::min({a.size(), b.size(), skip.size()});
+    values.assign(n, 0.0);
+    known.assign(n, 0);
+    if (n == 0 || !cache_.prepareMergeScores(*this))
+        return;
+    const int K = numPops();
+    // Each pair is scored alone into its own place: the same values whatever
+    // the chunks and threads. Enough pairs per chunk to outweigh handing it
+    // to a thread when populations are few.
+    const std::size_t grain = std::max<std::size_t>(1, 4096 / (static_cast<std::size_t>(K) * K + 1));
+    threadpool::forChunks(n, grain, [&](std::size_t begin, std::size_t end) {
+        PosteriorCache::MergeScratch scratch;
+        for (std::size_t k = begin; k < end; ++k) {
+            if (skip[k] || a[k] == b[k] || a[k] < 0 || a[k] >= K || b[k] < 0 || b[k] >= K)
+                continue;
+            if (const std::optional<double> value = cache_.mergedPosterior(*this, a[k], b[k], scratch)) {
+                values[k] = *value;
+                known[k] = 1;
+            }
+        }
+    });
 }
