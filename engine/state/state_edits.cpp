@@ -272,10 +272,16 @@ double State::split(int i, int j, bool greedy, const State* ref)
         std::cout << "SEEDING WITH " << data_->getName(i) << " and " << data_->getName(j) << std::endl;
 
     double logP = 0.0;
+    // The scores of bj and a with the last individual in bj: the state the
+    // next individual starts from when the last one stayed in bj (a score is
+    // a function of the state alone).
+    bool keptScores = false;
+    double keptJ = 0.0;
+    double keptA = 0.0;
     for (const int m : rest) {
         const double Li = popPosterior(bi, ref);
-        const double Lj = popPosterior(bj, ref);
-        const double La = popPosterior(a, ref);
+        const double Lj = keptScores ? keptJ : popPosterior(bj, ref);
+        const double La = keptScores ? keptA : popPosterior(a, ref);
         moveInd(m, bi);
         const double di = (popPosterior(bi, ref) - Li) + (popPosterior(a, ref) - La);
         const double ni = popSize_[toIndex(bi)];
@@ -283,7 +289,9 @@ double State::split(int i, int j, bool greedy, const State* ref)
             std::cout << "trying to move " << data_->getName(m) << " to pop " << bi << ": " << ni << " + log "
                       << di << std::endl;
         moveInd(m, bj);
-        const double dj = (popPosterior(bj, ref) - Lj) + (popPosterior(a, ref) - La);
+        keptJ = popPosterior(bj, ref);
+        keptA = popPosterior(a, ref);
+        const double dj = (keptJ - Lj) + (keptA - La);
         const double nj = popSize_[toIndex(bj)];
         const double pi = -std::log(std::exp(dj - di) * nj / ni + 1);
         const double pj = -std::log(std::exp(di - dj) * ni / nj + 1);
@@ -308,6 +316,7 @@ double State::split(int i, int j, bool greedy, const State* ref)
             }
         }
         // m stands in bj already; a move to bj would change nothing.
+        keptScores = chosen == bj;
         if (chosen != bj)
             moveInd(m, chosen);
         if (verbose)
@@ -351,16 +360,23 @@ double State::mergeWithSplitProb(int i, int j, const State* ref)
     const int Ni = indPop_[toIndex(i)];
     const int Nj = indPop_[toIndex(j)];
     double logP = 0.0;
+    // The scores of Nj and G with the last individual in Nj, kept for the
+    // next one when the last one stayed there (as in split).
+    bool keptScores = false;
+    double keptJ = 0.0;
+    double keptG = 0.0;
     for (std::size_t k = 0; k < rest.size(); ++k) {
         const int m = rest[k];
         const double La = popPosterior(Ni, ref);
-        const double Lb = popPosterior(Nj, ref);
-        const double Lg = popPosterior(G, ref);
+        const double Lb = keptScores ? keptJ : popPosterior(Nj, ref);
+        const double Lg = keptScores ? keptG : popPosterior(G, ref);
         moveInd(m, Ni);
         const double da = popPosterior(Ni, ref) + popPosterior(G, ref) - La - Lg;
         const double na = popSize_[toIndex(Ni)];
         moveInd(m, Nj);
-        const double db = popPosterior(Nj, ref) + popPosterior(G, ref) - Lb - Lg;
+        keptJ = popPosterior(Nj, ref);
+        keptG = popPosterior(G, ref);
+        const double db = keptJ + keptG - Lb - Lg;
         const double nb = popSize_[toIndex(Nj)];
         const double pa = -std::log(std::exp(db - da) * nb / na + 1);
         const double pb = -std::log(std::exp(da - db) * na / nb + 1);
@@ -368,6 +384,7 @@ double State::mergeWithSplitProb(int i, int j, const State* ref)
             std::cout << "trying to move " << data_->getName(m) << " to pop " << Ni << ": " << na << " + "
                       << da << std::endl;
         int back;
+        keptScores = fromB[k] == 1;
         if (fromB[k] == 1) {
             logP += pb;
             back = Nj;

@@ -164,13 +164,21 @@ double State::popLLWith(int a, bool literal) const
     thread_local std::vector<double> betas;
     thread_local std::vector<double> xs;
     thread_local std::vector<double> logms;
-    thread_local std::vector<double> ones;
-    args.clear();
-    betas.clear();
-    xs.clear();
-    logms.clear();
+    thread_local std::vector<double> ones;  // only ever 1.0
+    thread_local std::vector<double> zeros; // only ever 0.0
+    const std::size_t Ks = toIndex(K);
+    if (betas.size() < Ks) {
+        betas.resize(Ks);
+        xs.resize(Ks);
+        logms.resize(Ks);
+        ones.resize(Ks, 1.0);
+        zeros.resize(Ks, 0.0);
+    }
+    if (literal)
+        args.clear();
     const RecipientRates rates = recipientRates(betaModel_, a, F, delta, popSize_[toIndex(a)], data_->numRows,
                                                 data_->totalCopies, cFactor_);
+    std::size_t n = 0;
     for (int b = 0; b < K; ++b) {
         const int nb = popSize_[toIndex(b)];
         const int m = b == a ? nb - 1 : nb;
@@ -182,11 +190,11 @@ double State::popLLWith(int a, bool literal) const
             args.push_back(beta + x);
             args.push_back(beta);
         }
-        betas.push_back(beta);
-        xs.push_back(x);
-        logms.push_back(logCount(m));
+        betas[n] = beta;
+        xs[n] = x;
+        logms[n] = logCount(m);
+        ++n;
     }
-    const std::size_t n = xs.size();
     if (literal) {
         values.resize(2 * n);
         work.resize(4 * n);
@@ -200,10 +208,9 @@ double State::popLLWith(int a, bool literal) const
             return LL;
         }
     } else {
-        ones.assign(n, 1.0);
-        values.assign(n, 0.0); // zero copies and zero log sizes
         const double withX = lgammaSeriesSum(betas.data(), xs.data(), logms.data(), ones.data(), n);
-        const double priors = lgammaSeriesSum(betas.data(), values.data(), values.data(), ones.data(), n);
+        // Zero copies and zero log sizes.
+        const double priors = lgammaSeriesSum(betas.data(), zeros.data(), zeros.data(), ones.data(), n);
         const double sum = withX - priors;
         if (!std::isnan(sum))
             return LL + sum;
