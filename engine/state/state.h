@@ -393,6 +393,9 @@ class State {
     void ensureTransposed();
     // Builds ascMembers_ from indPop_ unless it is current.
     void ensureAscending();
+    // Asks the processor to fetch the copies of individual ind from and to
+    // everyone (what a move of it reads) while other work goes on.
+    void prefetchMove(int ind) const;
     int findMemberPos(int pop, int ind) const;
     [[noreturn]] void missingIndividual(int from) const;
 

@@ -62,6 +62,21 @@ void State::ensureAscending()
     ascValid_ = true;
 }
 
+void State::prefetchMove(int ind) const
+{
+    if (!copyT_)
+        return;
+    const auto& x = X();
+    const std::size_t n = x.size();
+    const char* row = reinterpret_cast<const char*>(x[toIndex(ind)].data());
+    const char* column = reinterpret_cast<const char*>(copyT_->data() + toIndex(ind) * n);
+    constexpr std::size_t kLine = 64;
+    for (std::size_t byte = 0; byte < n * sizeof(double); byte += kLine) {
+        __builtin_prefetch(row + byte, 0, 2);
+        __builtin_prefetch(column + byte, 0, 2);
+    }
+}
+
 void State::moveInd(int ind, int to)
 {
     checkInd(ind);
@@ -278,7 +293,10 @@ double State::split(int i, int j, bool greedy, const State* ref)
     bool keptScores = false;
     double keptJ = 0.0;
     double keptA = 0.0;
-    for (const int m : rest) {
+    for (std::size_t k = 0; k < rest.size(); ++k) {
+        const int m = rest[k];
+        if (k + 1 < rest.size())
+            prefetchMove(rest[k + 1]);
         const double Li = popPosterior(bi, ref);
         const double Lj = keptScores ? keptJ : popPosterior(bj, ref);
         const double La = keptScores ? keptA : popPosterior(a, ref);
@@ -367,6 +385,8 @@ double State::mergeWithSplitProb(int i, int j, const State* ref)
     double keptG = 0.0;
     for (std::size_t k = 0; k < rest.size(); ++k) {
         const int m = rest[k];
+        if (k + 1 < rest.size())
+            prefetchMove(rest[k + 1]);
         const double La = popPosterior(Ni, ref);
         const double Lb = keptScores ? keptJ : popPosterior(Nj, ref);
         const double Lg = keptScores ? keptG : popPosterior(G, ref);
