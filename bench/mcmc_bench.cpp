@@ -9,6 +9,17 @@
 // size per process, e.g. --benchmark_filter=DefaultRun/2000, for a peak that
 // belongs to that size alone).
 //
+// The second argument is the number of threads of the engine's pool (0: all
+// of the machine's, 1: serial); the label gives it with the log-gamma path.
+//
+// BM_DefaultRun/10000/0: the default run at N = 10,000 (goal: under three
+// minutes and 3.5 GB); run it alone, it is long.
+//
+// BM_ConvergedRun: the same 20,000 steps from 20 random populations, a chain
+// that soon stands near the planted structure, where split and merge
+// proposals move individuals over large populations (goal at N = 2000: under
+// 35 s on one thread).
+//
 // BM_DefaultRunAvx2: the run at N = 2000 with the log-gamma series in AVX2
 // instructions only, for processors without AVX-512.
 //
@@ -37,6 +48,7 @@
 #include "run_model.h"
 #include "simulate.h"
 #include "state.h"
+#include "thread_pool.h"
 
 namespace {
 
@@ -85,19 +97,25 @@ std::unique_ptr<Data> simulatedData(int individuals)
     return data;
 }
 
-// The program's start state: one population per individual under the run model.
-State startState(const Data& data)
+// The program's start state: one population per individual under the run
+// model (K = -1), or K random populations.
+State startState(const Data& data, int K = -1)
 {
     using namespace runmodel;
-    return State::StateRandom(&data, -1, defaultHyperprior(), kAlpha, kBetaModel, kDefaultCFactor, nullptr,
+    return State::StateRandom(&data, K, defaultHyperprior(), kAlpha, kBetaModel, kDefaultCFactor, nullptr,
                               kDataType, kCopyModel);
 }
 
-void defaultRun(benchmark::State& bench);
+void defaultRun(benchmark::State& bench, int startK = -1);
 
 void BM_DefaultRun(benchmark::State& bench)
 {
     defaultRun(bench);
+}
+
+void BM_ConvergedRun(benchmark::State& bench)
+{
+    defaultRun(bench, 20);
 }
 
 // The same run with the log-gamma series in AVX2 instructions, as on a
@@ -113,9 +131,11 @@ void BM_DefaultRunAvx2(benchmark::State& bench)
     lgammaSeriesUsePath(before.c_str());
 }
 
-void defaultRun(benchmark::State& bench)
+void defaultRun(benchmark::State& bench, int startK)
 {
-    bench.SetLabel(lgammaSeriesPath());
+    threadpool::setThreadCount(static_cast<int>(bench.range(1)));
+    bench.SetLabel(std::string(lgammaSeriesPath()) + ", " + std::to_string(threadpool::threadCount()) +
+                   " threads");
     const int individuals = static_cast<int>(bench.range(0));
     const std::unique_ptr<Data> data = simulatedData(individuals);
     NullBuffer nullBuffer;
@@ -129,7 +149,7 @@ void defaultRun(benchmark::State& bench)
     const double baseMb = residentMegabytes();
     for (auto _ : bench) {
         initRng(false);
-        McmcSampler sampler(data.get(), startState(*data), nullptr, -1, 0.0, false);
+        McmcSampler sampler(data.get(), startState(*data, startK), nullptr, -1, 0.0, false);
         sampler.setConsole(quiet);
         std::ofstream file(path);
         sampler.writeHeader(file, runmodel::kDefaultCFactor, kBurnin, kLength, kSkip);
@@ -154,13 +174,21 @@ void defaultRun(benchmark::State& bench)
     bench.counters["memGoalMB"] = 4.0 * matrixMb + 50.0;
 }
 BENCHMARK(BM_DefaultRun)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
+    ->Args({500, 0})
+    ->Args({1000, 0})
+    ->Args({2000, 1})
+    ->Args({2000, 0})
+    ->Args({10000, 0})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();
-BENCHMARK(BM_DefaultRunAvx2)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ConvergedRun)
+    ->Args({2000, 1})
+    ->Args({2000, 0})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(BM_DefaultRunAvx2)->Args({2000, 0})->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void BM_CachedVersusPlain(benchmark::State& bench)
 {

@@ -92,10 +92,12 @@ void PosteriorCache::resizeSlotVectors(int newCap)
 void PosteriorCache::addPop()
 {
     popSlot_.push_back(takeSlot());
+    moveSumsInd_ = -1;
 }
 
 void PosteriorCache::removePop(int p)
 {
+    moveSumsInd_ = -1;
     const int slot = slotOf(p);
     popSlot_.erase(popSlot_.begin() + p);
     releaseSlot(slot);
@@ -105,6 +107,7 @@ void PosteriorCache::removePop(int p)
 
 void PosteriorCache::reorderPop(int from, int to)
 {
+    moveSumsInd_ = -1;
     moveEntry(popSlot_, from, to);
     sumsValid_ = false;
 }
@@ -212,8 +215,128 @@ void moveSelf(SlotMatrix& m, int sF, int sT, double self)
 
 } // namespace
 
-void PosteriorCache::moveIndividual(int from, int to, double self, const double* row, const double* column,
-                                    const int* popOf, std::size_t n, double c)
+namespace {
+
+// out[j] = in[j] / c for j < n, two quotients per instruction: the same
+// correctly rounded quotients as one division at a time.
+void divideAll(const double* __restrict in, double c, double* __restrict out, std::size_t n)
+{
+    using Lanes = double __attribute__((vector_size(16)));
+    const Lanes cs = {c, c};
+    std::size_t j = 0;
+    for (; j + 2 <= n; j += 2) {
+        Lanes v;
+        __builtin_memcpy(&v, in + j, sizeof v);
+        v /= cs;
+        __builtin_memcpy(out + j, &v, sizeof v);
+    }
+    for (; j < n; ++j)
+        out[j] = in[j] / c;
+}
+
+// For every population p with member list lists[p] (ascending individual
+// numbers): rowOut[p] and colOut[p] get the sums of row[j] and col[j] over
+// its members, each summed from 0.0 in ascending order, as a pass over the
+// individuals in order would sum them. A population's sum is a chain of
+// dependent additions, so four populations are summed side by side (eight
+// chains in flight); the order in which populations are taken changes no
+// sum.
+void sumByPopulation(const double* row, const double* col, const std::vector<std::vector<int>>& lists,
+                     double* rowOut, double* colOut)
+{
+    constexpr int kLanes = 4;
+    const std::size_t K = lists.size();
+    const int* it[kLanes];
+    const int* end[kLanes];
+    std::size_t pop[kLanes];
+    double r[kLanes];
+    double d[kLanes];
+    int active = 0;
+    std::size_t next = 0;
+    // Fills lane l with the next population that has members; empty ones sum
+    // to 0.0 at once. False when none is left.
+    const auto fill = [&](int l) {
+        while (next < K) {
+            const std::vector<int>& list = lists[next];
+            if (list.empty()) {
+                rowOut[next] = 0.0;
+                colOut[next] = 0.0;
+                ++next;
+                continue;
+            }
+            it[l] = list.data();
+            end[l] = list.data() + list.size();
+            pop[l] = next++;
+            r[l] = 0.0;
+            d[l] = 0.0;
+            return true;
+        }
+        return false;
+    };
+    while (active < kLanes && fill(active))
+        ++active;
+    while (active == kLanes) {
+        std::ptrdiff_t m = end[0] - it[0];
+        for (int l = 1; l < kLanes; ++l)
+            m = std::min(m, end[l] - it[l]);
+        const int* i0 = it[0];
+        const int* i1 = it[1];
+        const int* i2 = it[2];
+        const int* i3 = it[3];
+        double r0 = r[0], r1 = r[1], r2 = r[2], r3 = r[3];
+        double d0 = d[0], d1 = d[1], d2 = d[2], d3 = d[3];
+        for (std::ptrdiff_t k = 0; k < m; ++k) {
+            r0 += row[i0[k]];
+            d0 += col[i0[k]];
+            r1 += row[i1[k]];
+            d1 += col[i1[k]];
+            r2 += row[i2[k]];
+            d2 += col[i2[k]];
+            r3 += row[i3[k]];
+            d3 += col[i3[k]];
+        }
+        r[0] = r0, r[1] = r1, r[2] = r2, r[3] = r3;
+        d[0] = d0, d[1] = d1, d[2] = d2, d[3] = d3;
+        it[0] += m, it[1] += m, it[2] += m, it[3] += m;
+        // Finished lanes hand over their sums and take the next population;
+        // a lane left without one is filled from the last lane.
+        for (int l = 0; l < active;) {
+            if (it[l] != end[l]) {
+                ++l;
+                continue;
+            }
+            rowOut[pop[l]] = r[l];
+            colOut[pop[l]] = d[l];
+            if (fill(l)) {
+                ++l;
+                continue;
+            }
+            --active;
+            it[l] = it[active];
+            end[l] = end[active];
+            pop[l] = pop[active];
+            r[l] = r[active];
+            d[l] = d[active];
+        }
+    }
+    // Fewer than four populations left: one at a time.
+    for (int l = 0; l < active; ++l) {
+        double rl = r[l];
+        double dl = d[l];
+        for (const int* j = it[l]; j != end[l]; ++j) {
+            rl += row[*j];
+            dl += col[*j];
+        }
+        rowOut[pop[l]] = rl;
+        colOut[pop[l]] = dl;
+    }
+}
+
+} // namespace
+
+void PosteriorCache::moveIndividual(int ind, int from, int to, double self, const double* row,
+                                    const double* column, const std::vector<std::vector<int>>& ascending,
+                                    std::size_t n, double c)
 {
     const int K = numPops();
     const int sF = slotOf(from);
@@ -222,18 +345,52 @@ void PosteriorCache::moveIndividual(int from, int to, double self, const double*
     // The copies of the individual from and to every population first, then
     // the updates: columns sT and sF are spread over the whole matrix, and
     // with the sums out of the loop the processor can fetch many of their
-    // cells at once (helped by prefetching a few populations ahead). One
-    // pass over the individuals, along the row and the (transposed) column,
-    // adds each copy to its population's sums.
-    moveFrom_.assign(toIndex(K), 0.0);
-    moveTo_.assign(toIndex(K), 0.0);
+    // cells at once (helped by prefetching a few populations ahead). The
+    // copies are divided by c once each (not at all for c = 1, where the
+    // quotient is the copy itself) and summed per population over its
+    // members in ascending order.
+    //
+    // The same individual moved again (a split tries each individual on both
+    // sides, a rejected move is undone): only the two populations of its
+    // last move changed members since, every other population's sums are
+    // those of the last move.
+    const bool again = ind == moveSumsInd_;
+    const double* r = row;
+    const double* d = column;
+    if (c != 1.0) {
+        r = moveRow_.data();
+        d = moveColumn_.data();
+        if (!again) {
+            moveRow_.resize(n);
+            moveColumn_.resize(n);
+            divideAll(row, c, moveRow_.data(), n);
+            divideAll(column, c, moveColumn_.data(), n);
+            r = moveRow_.data();
+            d = moveColumn_.data();
+        }
+    }
+    if (!again) {
+        moveFrom_.resize(toIndex(K));
+        moveTo_.resize(toIndex(K));
+    }
     double* const fromPop = moveFrom_.data();
     double* const toPop = moveTo_.data();
-    for (std::size_t j = 0; j < n; ++j) {
-        const std::size_t p = toIndex(popOf[j]);
-        fromPop[p] += row[j] / c;
-        toPop[p] += column[j] / c;
+    if (again) {
+        for (const int p : moveSumsStale_) {
+            double sumR = 0.0;
+            double sumD = 0.0;
+            for (const int j : ascending[toIndex(p)]) {
+                sumR += r[j];
+                sumD += d[j];
+            }
+            fromPop[p] = sumR;
+            toPop[p] = sumD;
+        }
+    } else {
+        sumByPopulation(r, d, ascending, fromPop, toPop);
     }
+    moveSumsInd_ = ind;
+    moveSumsStale_ = {from, to};
     constexpr int kAhead = 8;
     for (int p = 0; p < K; ++p) {
         if (p + kAhead < K) {
@@ -300,6 +457,7 @@ void PosteriorCache::markPopDirty(int p)
 
 void PosteriorCache::markAllDirty()
 {
+    moveSumsInd_ = -1; // the copies may have changed
     allDirty_ = true;
     lengthAllDirty_ = true;
     totalsAllDirty_ = true;

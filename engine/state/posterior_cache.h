@@ -77,10 +77,15 @@ class PosteriorCache {
     // The copy sums as an individual moves from population `from` to `to`:
     // self is its copy from itself over c, row and column its row and column
     // of the copy matrix (n entries each, the column as a row of the
-    // transposed matrix), popOf the population of every individual before
-    // the move and c the c factor.
-    void moveIndividual(int from, int to, double self, const double* row, const double* column,
-                        const int* popOf, std::size_t n, double c);
+    // transposed matrix), ascending[p] the members of population p before
+    // the move in ascending order and c the c factor. Each sum adds the
+    // quotients x / c of its population's members in ascending order, as one
+    // pass over the individuals would. ind is the individual: moved again
+    // with nothing else changed in between (no other individual moved, no
+    // population added, removed or reordered, no markAllDirty), only the
+    // sums of the two populations of its last move are formed afresh.
+    void moveIndividual(int ind, int from, int to, double self, const double* row, const double* column,
+                        const std::vector<std::vector<int>>& ascending, std::size_t n, double c);
     // The same for one chunk-length sum: self is the individual's own pair
     // (applied only where `withSelf`), fromInd[p] / toInd[p] its sums from
     // and to the members of population p.
@@ -105,9 +110,30 @@ class PosteriorCache {
     // for valid a != b; nothing where the cache cannot tell (models and data
     // types whose merge changes more than the merged pairs, invalid terms).
     std::optional<double> posteriorIfMerged(const State& s, int a, int b) const;
+    // The same for many pairs: prepareMergeScores brings the cache up to
+    // date (false where posteriorIfMerged would give nothing for every
+    // pair), after which mergedPosterior changes nothing but the scratch it
+    // is given, so that pairs can be scored on several threads at once, each
+    // with scratch of its own.
+    struct MergeScratch {
+        std::vector<double> col;
+        std::vector<double> b;
+        std::vector<double> acc;
+    };
+    bool prepareMergeScores(const State& s) const;
+    std::optional<double> mergedPosterior(const State& s, int a, int b, MergeScratch& scratch) const;
 
   private:
     struct Pass;
+    // Scratch lines of the bulk rescoring (beta + x, lgamma(beta), x, log m,
+    // lgamma(beta + x), terms) and which pairs add a term; one set per
+    // thread where rows are rescored in parallel.
+    struct LineScratch {
+        std::array<std::vector<double>, 6> lines;
+        std::vector<unsigned char> live;
+        void fit(std::size_t n);
+        const double* terms() const { return lines[5].data(); }
+    };
 
     // Slot storage.
     int takeSlot();
@@ -124,8 +150,8 @@ class PosteriorCache {
     void pairBeta(const Pass& p, bool same, std::size_t sa, std::size_t sb, double& beta,
                   double& lgBeta) const;
     double scorePair(const Pass& p, int a, int b) const;
-    void lineTerms(const Pass& p, int fixed, bool fixedIsRow) const;
-    void storeRow(const Pass& p, std::size_t sa) const;
+    void lineTerms(const Pass& p, int fixed, bool fixedIsRow, LineScratch& scratch) const;
+    void storeRow(const Pass& p, std::size_t sa, const double* term) const;
     void formTrialSums(const Pass& p) const;
     void rescoreAll(const Pass& p) const;
     void dropGoneColumns(const Pass& p) const;
@@ -153,6 +179,13 @@ class PosteriorCache {
     // population.
     std::vector<double> moveFrom_;
     std::vector<double> moveTo_;
+    // The individual's row and column divided by c (c != 1 only).
+    std::vector<double> moveRow_;
+    std::vector<double> moveColumn_;
+    // The individual whose sums moveFrom_ / moveTo_ hold (-1: none), and the
+    // two populations whose members changed since they were formed.
+    int moveSumsInd_ = -1;
+    std::array<int, 2> moveSumsStale_{};
 
     // Pair terms, donor-major (row = donor slot) so that the population sums
     // run over contiguous memory, one donor at a time, in population order.
@@ -174,9 +207,7 @@ class PosteriorCache {
     mutable std::vector<double> totalsTerm_; // totalChunksLL
     mutable std::vector<double> accLL_;      // popLL of each slot
     mutable std::vector<double> accLen_;     // lengthLL of each slot
-    mutable std::vector<double> mergeCol_;   // scratch of posteriorIfMerged
-    mutable std::vector<double> mergeB_;
-    mutable std::vector<double> mergeAcc_;
+    mutable MergeScratch mergeScratch_;      // scratch of posteriorIfMerged
     mutable std::vector<char> rowDirty_;
     mutable std::vector<char> colDirty_;
     mutable bool allDirty_ = true;       // every count term
@@ -215,10 +246,7 @@ class PosteriorCache {
     mutable double termsF_ = 0.0;
     mutable double termsD_ = 0.0;
     mutable std::vector<double> savedRowSums_;
-    // Scratch lines of the bulk rescoring (beta + x, lgamma(beta), x, log m,
-    // lgamma(beta + x), terms) and which pairs add a term.
-    mutable std::array<std::vector<double>, 6> batchScratch_;
-    mutable std::vector<unsigned char> batchLive_;
+    mutable LineScratch batch_;
     // Scratch of a trial under a new F, by slot: each donor's rate (1 where
     // the slot is not scored), its log size and 1 where it is scored.
     mutable std::vector<double> trialBeta_;

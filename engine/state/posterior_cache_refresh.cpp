@@ -18,6 +18,7 @@
 #include "data.h"
 #include "lgamma_series.h"
 #include "state.h"
+#include "thread_pool.h"
 
 namespace {
 
@@ -47,6 +48,15 @@ void addColumn(double* __restrict acc, const double* __restrict add, int begin, 
     }
     for (; s < end; ++s)
         acc[s] += add[s];
+}
+
+// Rows per chunk when whole rows of cap slots are spread over the thread
+// pool: about 16,384 pairs per chunk, so that matrices of a few hundred
+// populations or fewer stay in one chunk (on the calling thread).
+std::size_t rowGrain(int cap)
+{
+    constexpr std::size_t kPairsPerChunk = 16384;
+    return std::max<std::size_t>(1, kPairsPerChunk / std::max<std::size_t>(1, toIndex(cap)));
 }
 
 // acc[s] += v for s in [begin, end).
@@ -115,12 +125,7 @@ void PosteriorCache::refreshCountTerms(const State& s) const
     }
     const bool all = allDirty_;
     updatePopulationRates(p, all || ratesDirty_ || trial_, diagDirty_);
-    const std::size_t Ks = toIndex(p.K);
-    if (batchScratch_[0].size() < Ks)
-        for (std::vector<double>& v : batchScratch_)
-            v.resize(Ks);
-    if (batchLive_.size() < Ks)
-        batchLive_.resize(Ks);
+    batch_.fit(toIndex(p.K));
 
     if (trial_) {
         formTrialSums(p);
@@ -233,17 +238,26 @@ double PosteriorCache::scorePair(const Pass& p, int a, int b) const
 // scratch line: scorePair's operands, with the log-gamma of beta + x taken
 // for the whole line at once (vector logarithms: equal to scorePair within a
 // few units in the last place).
-void PosteriorCache::lineTerms(const Pass& p, int fixed, bool fixedIsRow) const
+void PosteriorCache::LineScratch::fit(std::size_t n)
+{
+    if (lines[0].size() < n)
+        for (std::vector<double>& v : lines)
+            v.resize(n);
+    if (live.size() < n)
+        live.resize(n);
+}
+
+void PosteriorCache::lineTerms(const Pass& p, int fixed, bool fixedIsRow, LineScratch& scratch) const
 {
     const int K = p.K;
     const std::size_t Ks = toIndex(K);
     const int sf = slotOf(fixed);
     const int* const slots = popSlot_.data();
-    double* const zOut = batchScratch_[0].data();
-    double* const lgBetaOut = batchScratch_[1].data();
-    double* const xOut = batchScratch_[2].data();
-    double* const logMOut = batchScratch_[3].data();
-    unsigned char* const live = batchLive_.data();
+    double* const zOut = scratch.lines[0].data();
+    double* const lgBetaOut = scratch.lines[1].data();
+    double* const xOut = scratch.lines[2].data();
+    double* const logMOut = scratch.lines[3].data();
+    unsigned char* const live = scratch.live.data();
     constexpr int kAhead = 8;
     for (int i = 0; i < K; ++i) {
         // Down a column the cells lie a row apart: fetch ahead.
@@ -272,8 +286,8 @@ void PosteriorCache::lineTerms(const Pass& p, int fixed, bool fixedIsRow) const
         xOut[ii] = x;
         logMOut[ii] = same ? colLogNm1_[toIndex(sb)] : colLogN_[toIndex(sb)];
     }
-    double* const lg = batchScratch_[4].data();
-    double* const term = batchScratch_[5].data();
+    double* const lg = scratch.lines[4].data();
+    double* const term = scratch.lines[5].data();
     lgammaSeries(zOut, lg, Ks);
     for (std::size_t i = 0; i < Ks; ++i)
         term[i] = live[i] ? lg[i] - lgBetaOut[i] - xOut[i] * logMOut[i] : 0.0;
@@ -281,11 +295,10 @@ void PosteriorCache::lineTerms(const Pass& p, int fixed, bool fixedIsRow) const
 
 // A row's terms from the last scratch line into the donor-major store: one
 // cell per donor row, a row apart, so fetched ahead.
-void PosteriorCache::storeRow(const Pass& p, std::size_t sa) const
+void PosteriorCache::storeRow(const Pass& p, std::size_t sa, const double* term) const
 {
     const int K = p.K;
     const int* const slots = popSlot_.data();
-    const double* const term = batchScratch_[5].data();
     const int recipient = static_cast<int>(sa);
     constexpr int kAhead = 8;
     for (int b = 0; b < K; ++b) {
@@ -315,21 +328,28 @@ void PosteriorCache::formTrialSums(const Pass& p) const
         trialLive_[sb] = 1.0;
         sumLgOff += colLgOff_[sb];
     }
-    for (int a = 0; a < p.K; ++a) {
-        const int sa = slotOf(a);
-        const std::size_t sai = toIndex(sa);
-        const double own = trialLive_[sai];
-        trialLive_[sai] = 0.0;
-        const double* row = xmat_.row(sa);
-        double sum = lgammaSeriesSum(trialBeta_.data(), row, trialLogN_.data(), trialLive_.data(), Cs);
-        trialLive_[sai] = own;
-        sum -= own != 0.0 ? sumLgOff - colLgOff_[sai] : sumLgOff;
-        if (p.sizes[toIndex(a)] - 1 > 0) {
-            const double beta = colDiag_[sai];
-            sum += pairTerm(beta, State::lgammaFast(beta), row[sai], colLogNm1_[sai], &State::lgammaFast);
+    // Rows are independent: on large matrices they are spread over the
+    // thread pool, each chunk with its own copy of the live flags (a row
+    // switches its own slot off while it is summed).
+    const std::size_t grain = rowGrain(cap_);
+    threadpool::forChunks(toIndex(p.K), grain, [&](std::size_t begin, std::size_t end) {
+        std::vector<double> live = trialLive_;
+        for (std::size_t a = begin; a < end; ++a) {
+            const int sa = slotOf(static_cast<int>(a));
+            const std::size_t sai = toIndex(sa);
+            const double own = live[sai];
+            live[sai] = 0.0;
+            const double* row = xmat_.row(sa);
+            double sum = lgammaSeriesSum(trialBeta_.data(), row, trialLogN_.data(), live.data(), Cs);
+            live[sai] = own;
+            sum -= own != 0.0 ? sumLgOff - colLgOff_[sai] : sumLgOff;
+            if (p.sizes[a] - 1 > 0) {
+                const double beta = colDiag_[sai];
+                sum += pairTerm(beta, State::lgammaFast(beta), row[sai], colLogNm1_[sai], &State::lgammaFast);
+            }
+            rowSumLL_[sai] = sum;
         }
-        rowSumLL_[sai] = sum;
-    }
+    });
     trial_ = false;
     termsBehind_ = true;
 }
@@ -337,10 +357,18 @@ void PosteriorCache::formTrialSums(const Pass& p) const
 // Every pair, row by row: the copy matrix is read along its rows.
 void PosteriorCache::rescoreAll(const Pass& p) const
 {
-    for (int a = 0; a < p.K; ++a) {
-        lineTerms(p, a, true);
-        storeRow(p, toIndex(slotOf(a)));
-    }
+    // Rows are independent: spread over the thread pool on large matrices,
+    // each chunk with scratch lines of its own.
+    threadpool::forChunks(toIndex(p.K), rowGrain(cap_), [&](std::size_t begin, std::size_t end) {
+        LineScratch local;
+        LineScratch& scratch = end - begin == toIndex(p.K) ? batch_ : local;
+        scratch.fit(toIndex(p.K));
+        for (std::size_t a = begin; a < end; ++a) {
+            const int ai = static_cast<int>(a);
+            lineTerms(p, ai, true, scratch);
+            storeRow(p, toIndex(slotOf(ai)), scratch.terms());
+        }
+    });
     std::fill(colIn_.begin(), colIn_.end(), 0);
     for (int b = 0; b < p.K; ++b)
         colIn_[toIndex(slotOf(b))] = 1;
@@ -370,13 +398,13 @@ void PosteriorCache::dropGoneColumns(const Pass& p) const
 // Rescored columns change every clean row sum by their difference.
 void PosteriorCache::rescoreDirtyColumns(const Pass& p) const
 {
-    const double* const term = batchScratch_[5].data();
+    const double* const term = batch_.terms();
     for (int b = 0; b < p.K; ++b) {
         const int sb = slotOf(b);
         if (!colDirty_[toIndex(sb)])
             continue;
         const bool included = colIn_[toIndex(sb)] != 0;
-        lineTerms(p, b, false);
+        lineTerms(p, b, false, batch_);
         double* const column = termT_.row(sb);
         for (int a = 0; a < p.K; ++a) {
             const std::size_t sa = toIndex(slotOf(a));
@@ -405,13 +433,13 @@ void PosteriorCache::rescoreDiagonal(const Pass& p) const
 // Rescored rows are summed afresh, donors in population order.
 void PosteriorCache::rescoreDirtyRows(const Pass& p) const
 {
-    const double* const term = batchScratch_[5].data();
+    const double* const term = batch_.terms();
     for (int a = 0; a < p.K; ++a) {
         const std::size_t sa = toIndex(slotOf(a));
         if (!rowDirty_[sa])
             continue;
-        lineTerms(p, a, true);
-        storeRow(p, sa);
+        lineTerms(p, a, true, batch_);
+        storeRow(p, sa, term);
         double sum = 0.0;
         for (int b = 0; b < p.K; ++b)
             sum += term[toIndex(b)];
@@ -553,11 +581,18 @@ std::optional<double> PosteriorCache::posterior(const State& s) const
 
 std::optional<double> PosteriorCache::posteriorIfMerged(const State& s, int a, int b) const
 {
+    if (!prepareMergeScores(s))
+        return std::nullopt;
+    return mergedPosterior(s, a, b, mergeScratch_);
+}
+
+bool PosteriorCache::prepareMergeScores(const State& s) const
+{
     // Beta models 1 and 2 rescale every rate with K, and the chunk-length and
     // total-chunks terms keep sums of their own: those score a merged copy.
     if (!s.useCounts() || s.useLengths() || s.useTotals() || (s.betaModel() != 3 && s.betaModel() != 4) ||
         !applies(s, nullptr))
-        return std::nullopt;
+        return false;
     refresh(s);
     if (termsBehind_) {
         // The stored terms belong to earlier parameters: bring them up to date.
@@ -566,6 +601,12 @@ std::optional<double> PosteriorCache::posteriorIfMerged(const State& s, int a, i
         sumsValid_ = false;
         refresh(s);
     }
+    return true;
+}
+
+std::optional<double> PosteriorCache::mergedPosterior(const State& s, int a, int b,
+                                                      MergeScratch& scratch) const
+{
 
     const int K = numPops();
     const int C = cap_;
@@ -609,8 +650,8 @@ std::optional<double> PosteriorCache::posteriorIfMerged(const State& s, int a, i
 
     // Column M for every other recipient, and the total prior weights in the
     // merged order (donor hi gone, donor lo replaced by M).
-    mergeCol_.resize(toIndex(C));
-    double* colM = mergeCol_.data();
+    scratch.col.resize(toIndex(C));
+    double* colM = scratch.col.data();
     for (int r = 0; r < K; ++r) {
         if (r == lo || r == hi)
             continue;
@@ -619,8 +660,8 @@ std::optional<double> PosteriorCache::posteriorIfMerged(const State& s, int a, i
         const double beta = model4 ? offM : baseM * rowRatio_[toIndex(sr)] * q;
         colM[toIndex(sr)] = nM > 0 ? pairTerm(beta, model4 ? lgOffM : lg(beta), x, logNM, lg) : 0.0;
     }
-    mergeB_.assign(toIndex(C), 0.0);
-    double* accB = mergeB_.data();
+    scratch.b.assign(toIndex(C), 0.0);
+    double* accB = scratch.b.data();
     const double* ratio = rowRatio_.data();
     for (int d = 0; d < K; ++d) {
         if (d == hi)
@@ -689,15 +730,15 @@ std::optional<double> PosteriorCache::posteriorIfMerged(const State& s, int a, i
 
     // Every other population: new head, then its terms with column M in
     // place of lo and without hi.
-    mergeAcc_.assign(toIndex(C), 0.0);
-    double* acc = mergeAcc_.data();
+    scratch.acc.assign(toIndex(C), 0.0);
+    double* acc = scratch.acc.data();
     for (int r = 0; r < K; ++r) {
         if (r == lo || r == hi)
             continue;
         const std::size_t sr = toIndex(slotOf(r));
         const double B = accB[sr];
         acc[sr] = lg(B) - lg(donorSum_[sr] + B);
-        mergeB_[sr] = acc[sr]; // the head, for the fixed-group test below
+        scratch.b[sr] = acc[sr]; // the head, for the fixed-group test below
     }
     for (int d = 0; d < K; ++d) {
         if (d == hi)
@@ -727,7 +768,7 @@ std::optional<double> PosteriorCache::posteriorIfMerged(const State& s, int a, i
             const std::size_t sk = toIndex(slotOf(k));
             lgn = lg(sizes[toIndex(k)]);
             if (flagCount_[sk] > 0 && lists[toIndex(k)].size() > 1) {
-                if (std::isnan(mergeB_[sk]))
+                if (std::isnan(scratch.b[sk]))
                     return std::nullopt;
                 ll = -std::numeric_limits<double>::infinity();
             } else {

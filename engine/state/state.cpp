@@ -142,6 +142,7 @@ void State::applyPartition(std::vector<int> indPop, std::vector<int> popSize,
     indPop_ = std::move(indPop);
     popSize_ = std::move(popSize);
     indinp_ = std::move(indinp);
+    ascValid_ = false;
 }
 
 void State::setData(const Data* data, const Data* lengthData)

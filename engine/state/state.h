@@ -231,6 +231,16 @@ class State {
     // chunk-length and total-chunks models score a merged copy instead.
     // Refuses a == b and invalid indices as merge does.
     double posteriorIfMerged(int a, int b) const;
+    // posteriorIfMerged(a[k], b[k]) for every k with skip[k] == 0, scored on
+    // the thread pool where the cache can score merges: values[k] gets the
+    // score and known[k] 1, bit for bit what posteriorIfMerged gives. Pairs
+    // the cache cannot score (known[k] 0: other models, invalid terms or
+    // indices) are left to the caller, who scores them one by one with
+    // posteriorIfMerged, which reports what it refuses. Changes nothing but
+    // the cache's currency.
+    void posteriorsIfMerged(const std::vector<int>& a, const std::vector<int>& b,
+                            const std::vector<char>& skip, std::vector<double>& values,
+                            std::vector<char>& known) const;
     // The same value computed literally, without the posterior cache (member
     // sums recomputed, every pair scored): the reference for tests and
     // benchmarks.
@@ -381,6 +391,11 @@ class State {
     // Edits' pieces.
     void ensureOwnData();
     void ensureTransposed();
+    // Builds ascMembers_ from indPop_ unless it is current.
+    void ensureAscending();
+    // Asks the processor to fetch the copies of individual ind from and to
+    // everyone (what a move of it reads) while other work goes on.
+    void prefetchMove(int ind) const;
     int findMemberPos(int pop, int ind) const;
     [[noreturn]] void missingIndividual(int from) const;
 
@@ -396,6 +411,12 @@ class State {
     std::vector<int> indPop_;
     std::vector<int> popSize_;
     std::vector<std::vector<int>> indinp_;
+    // The members of every population in ascending order, for the moves'
+    // sums (which add in that order). Built at the first move after the
+    // partition was replaced, then kept current by moveInd, addPop, removePop
+    // and reorderPop; while ascValid_ is false nothing keeps it.
+    std::vector<std::vector<int>> ascMembers_;
+    bool ascValid_ = false;
     std::vector<std::vector<double>> copyprior_;
     std::vector<double> hyperprior_;
     std::vector<double> mu_;

@@ -50,6 +50,33 @@ void State::missingIndividual(int) const
     throw TextError("Individual not found in its population!");
 }
 
+void State::ensureAscending()
+{
+    if (ascValid_)
+        return;
+    ascMembers_.resize(indinp_.size());
+    for (std::vector<int>& list : ascMembers_)
+        list.clear();
+    for (std::size_t j = 0; j < indPop_.size(); ++j)
+        ascMembers_[toIndex(indPop_[j])].push_back(static_cast<int>(j));
+    ascValid_ = true;
+}
+
+void State::prefetchMove(int ind) const
+{
+    if (!copyT_)
+        return;
+    const auto& x = X();
+    const std::size_t n = x.size();
+    const char* row = reinterpret_cast<const char*>(x[toIndex(ind)].data());
+    const char* column = reinterpret_cast<const char*>(copyT_->data() + toIndex(ind) * n);
+    constexpr std::size_t kLine = 64;
+    for (std::size_t byte = 0; byte < n * sizeof(double); byte += kLine) {
+        __builtin_prefetch(row + byte, 0, 2);
+        __builtin_prefetch(column + byte, 0, 2);
+    }
+}
+
 void State::moveInd(int ind, int to)
 {
     checkInd(ind);
@@ -63,12 +90,13 @@ void State::moveInd(int ind, int to)
     if (pos < 0)
         missingIndividual(from);
     ensureTransposed();
+    ensureAscending();
 
     const auto& x = X();
     const std::size_t self = toIndex(ind);
     const std::size_t n = x.size(); // a row per individual, as indPop_
-    cache_.moveIndividual(from, to, x[self][self] / cFactor_, x[self].data(), copyT_->data() + self * n,
-                          indPop_.data(), n, cFactor_);
+    cache_.moveIndividual(ind, from, to, x[self][self] / cFactor_, x[self].data(), copyT_->data() + self * n,
+                          ascMembers_, n, cFactor_);
     if (useLengths_) {
         // The individual's chunk-length sums with every population, before
         // the move.
@@ -97,6 +125,12 @@ void State::moveInd(int ind, int to)
     popSize_[toIndex(to)] += count;
     popSize_[toIndex(from)] -= count;
     indPop_[toIndex(ind)] = to;
+    {
+        std::vector<int>& out = ascMembers_[toIndex(from)];
+        out.erase(std::lower_bound(out.begin(), out.end(), ind));
+        std::vector<int>& in = ascMembers_[toIndex(to)];
+        in.insert(std::lower_bound(in.begin(), in.end(), ind), ind);
+    }
 
     // The donor total of `to` grows by one term at the end of its list, as
     // the plain sum would; `from` lost a member inside its list and is summed
@@ -138,7 +172,16 @@ void State::removePop(int rem, int into)
         popSize_[toIndex(into)] += popSize_[toIndex(rem)];
         cache_.foldPop(rem, into);
         cache_.markPopDirty(into);
+        if (ascValid_) {
+            const std::vector<int>& a = ascMembers_[toIndex(into)];
+            const std::vector<int>& b = ascMembers_[toIndex(rem)];
+            std::vector<int> both(a.size() + b.size());
+            std::merge(a.begin(), a.end(), b.begin(), b.end(), both.begin());
+            ascMembers_[toIndex(into)] = std::move(both);
+        }
     }
+    if (ascValid_)
+        ascMembers_.erase(ascMembers_.begin() + rem);
     // The weights stay aligned with the populations (addPop extends them).
     if (weightsInUse) {
         mergeWeightsA.erase(mergeWeightsA.begin() + rem);
@@ -202,6 +245,8 @@ int State::addPop()
     }
     cache_.addPop();
     indinp_.emplace_back();
+    if (ascValid_)
+        ascMembers_.emplace_back();
     popSize_.push_back(0);
     if (!mergeWeightsA.empty() || !mergeWeightsB.empty()) {
         mergeWeightsA.push_back(0.0);
@@ -242,10 +287,19 @@ double State::split(int i, int j, bool greedy, const State* ref)
         std::cout << "SEEDING WITH " << data_->getName(i) << " and " << data_->getName(j) << std::endl;
 
     double logP = 0.0;
-    for (const int m : rest) {
+    // The scores of bj and a with the last individual in bj: the state the
+    // next individual starts from when the last one stayed in bj (a score is
+    // a function of the state alone).
+    bool keptScores = false;
+    double keptJ = 0.0;
+    double keptA = 0.0;
+    for (std::size_t k = 0; k < rest.size(); ++k) {
+        const int m = rest[k];
+        if (k + 1 < rest.size())
+            prefetchMove(rest[k + 1]);
         const double Li = popPosterior(bi, ref);
-        const double Lj = popPosterior(bj, ref);
-        const double La = popPosterior(a, ref);
+        const double Lj = keptScores ? keptJ : popPosterior(bj, ref);
+        const double La = keptScores ? keptA : popPosterior(a, ref);
         moveInd(m, bi);
         const double di = (popPosterior(bi, ref) - Li) + (popPosterior(a, ref) - La);
         const double ni = popSize_[toIndex(bi)];
@@ -253,7 +307,9 @@ double State::split(int i, int j, bool greedy, const State* ref)
             std::cout << "trying to move " << data_->getName(m) << " to pop " << bi << ": " << ni << " + log "
                       << di << std::endl;
         moveInd(m, bj);
-        const double dj = (popPosterior(bj, ref) - Lj) + (popPosterior(a, ref) - La);
+        keptJ = popPosterior(bj, ref);
+        keptA = popPosterior(a, ref);
+        const double dj = (keptJ - Lj) + (keptA - La);
         const double nj = popSize_[toIndex(bj)];
         const double pi = -std::log(std::exp(dj - di) * nj / ni + 1);
         const double pj = -std::log(std::exp(di - dj) * ni / nj + 1);
@@ -278,6 +334,7 @@ double State::split(int i, int j, bool greedy, const State* ref)
             }
         }
         // m stands in bj already; a move to bj would change nothing.
+        keptScores = chosen == bj;
         if (chosen != bj)
             moveInd(m, chosen);
         if (verbose)
@@ -321,16 +378,25 @@ double State::mergeWithSplitProb(int i, int j, const State* ref)
     const int Ni = indPop_[toIndex(i)];
     const int Nj = indPop_[toIndex(j)];
     double logP = 0.0;
+    // The scores of Nj and G with the last individual in Nj, kept for the
+    // next one when the last one stayed there (as in split).
+    bool keptScores = false;
+    double keptJ = 0.0;
+    double keptG = 0.0;
     for (std::size_t k = 0; k < rest.size(); ++k) {
         const int m = rest[k];
+        if (k + 1 < rest.size())
+            prefetchMove(rest[k + 1]);
         const double La = popPosterior(Ni, ref);
-        const double Lb = popPosterior(Nj, ref);
-        const double Lg = popPosterior(G, ref);
+        const double Lb = keptScores ? keptJ : popPosterior(Nj, ref);
+        const double Lg = keptScores ? keptG : popPosterior(G, ref);
         moveInd(m, Ni);
         const double da = popPosterior(Ni, ref) + popPosterior(G, ref) - La - Lg;
         const double na = popSize_[toIndex(Ni)];
         moveInd(m, Nj);
-        const double db = popPosterior(Nj, ref) + popPosterior(G, ref) - Lb - Lg;
+        keptJ = popPosterior(Nj, ref);
+        keptG = popPosterior(G, ref);
+        const double db = keptJ + keptG - Lb - Lg;
         const double nb = popSize_[toIndex(Nj)];
         const double pa = -std::log(std::exp(db - da) * nb / na + 1);
         const double pb = -std::log(std::exp(da - db) * na / nb + 1);
@@ -338,6 +404,7 @@ double State::mergeWithSplitProb(int i, int j, const State* ref)
             std::cout << "trying to move " << data_->getName(m) << " to pop " << Ni << ": " << na << " + "
                       << da << std::endl;
         int back;
+        keptScores = fromB[k] == 1;
         if (fromB[k] == 1) {
             logP += pb;
             back = Nj;
@@ -502,6 +569,8 @@ void State::reorderPop(int from, int to)
     moveEntry(popSize_, from, to);
     cache_.reorderPop(from, to);
     moveEntry(indinp_, from, to);
+    if (ascValid_)
+        moveEntry(ascMembers_, from, to);
     for (std::vector<double>* v : {&beta, &F, &delta, &mergeWeightsA, &mergeWeightsB})
         if (v->size() == toIndex(K))
             moveEntry(*v, from, to);

@@ -14,6 +14,7 @@
 #include "lgamma_batch.h"
 #include "lgamma_series.h"
 #include "text_error.h"
+#include "thread_pool.h"
 
 namespace {
 
@@ -163,13 +164,21 @@ double State::popLLWith(int a, bool literal) const
     thread_local std::vector<double> betas;
     thread_local std::vector<double> xs;
     thread_local std::vector<double> logms;
-    thread_local std::vector<double> ones;
-    args.clear();
-    betas.clear();
-    xs.clear();
-    logms.clear();
+    thread_local std::vector<double> ones;  // only ever 1.0
+    thread_local std::vector<double> zeros; // only ever 0.0
+    const std::size_t Ks = toIndex(K);
+    if (betas.size() < Ks) {
+        betas.resize(Ks);
+        xs.resize(Ks);
+        logms.resize(Ks);
+        ones.resize(Ks, 1.0);
+        zeros.resize(Ks, 0.0);
+    }
+    if (literal)
+        args.clear();
     const RecipientRates rates = recipientRates(betaModel_, a, F, delta, popSize_[toIndex(a)], data_->numRows,
                                                 data_->totalCopies, cFactor_);
+    std::size_t n = 0;
     for (int b = 0; b < K; ++b) {
         const int nb = popSize_[toIndex(b)];
         const int m = b == a ? nb - 1 : nb;
@@ -181,11 +190,11 @@ double State::popLLWith(int a, bool literal) const
             args.push_back(beta + x);
             args.push_back(beta);
         }
-        betas.push_back(beta);
-        xs.push_back(x);
-        logms.push_back(logCount(m));
+        betas[n] = beta;
+        xs[n] = x;
+        logms[n] = logCount(m);
+        ++n;
     }
-    const std::size_t n = xs.size();
     if (literal) {
         values.resize(2 * n);
         work.resize(4 * n);
@@ -199,10 +208,9 @@ double State::popLLWith(int a, bool literal) const
             return LL;
         }
     } else {
-        ones.assign(n, 1.0);
-        values.assign(n, 0.0); // zero copies and zero log sizes
         const double withX = lgammaSeriesSum(betas.data(), xs.data(), logms.data(), ones.data(), n);
-        const double priors = lgammaSeriesSum(betas.data(), values.data(), values.data(), ones.data(), n);
+        // Zero copies and zero log sizes.
+        const double priors = lgammaSeriesSum(betas.data(), zeros.data(), zeros.data(), ones.data(), n);
         const double sum = withX - priors;
         if (!std::isnan(sum))
             return LL + sum;
@@ -473,4 +481,31 @@ double State::posteriorIfMerged(int a, int b) const
     State copy = *this;
     copy.merge(a, b);
     return copy.posterior();
+}
+
+void State::posteriorsIfMerged(const std::vector<int>& a, const std::vector<int>& b,
+                               const std::vector<char>& skip, std::vector<double>& values,
+                               std::vector<char>& known) const
+{
+    const std::size_t n = std::min({a.size(), b.size(), skip.size()});
+    values.assign(n, 0.0);
+    known.assign(n, 0);
+    if (n == 0 || !cache_.prepareMergeScores(*this))
+        return;
+    const int K = numPops();
+    // Each pair is scored alone into its own place: the same values whatever
+    // the chunks and threads. Enough pairs per chunk to outweigh handing it
+    // to a thread when populations are few.
+    const std::size_t grain = std::max<std::size_t>(1, 4096 / (static_cast<std::size_t>(K) * K + 1));
+    threadpool::forChunks(n, grain, [&](std::size_t begin, std::size_t end) {
+        PosteriorCache::MergeScratch scratch;
+        for (std::size_t k = begin; k < end; ++k) {
+            if (skip[k] || a[k] == b[k] || a[k] < 0 || a[k] >= K || b[k] < 0 || b[k] >= K)
+                continue;
+            if (const std::optional<double> value = cache_.mergedPosterior(*this, a[k], b[k], scratch)) {
+                values[k] = *value;
+                known[k] = 1;
+            }
+        }
+    });
 }

@@ -1,5 +1,6 @@
 #include "mean_coincidence.h"
 
+#include <algorithm>
 #include <iostream>
 #include <ostream>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
+#include "thread_pool.h"
 
 MeanCoincidence::MeanCoincidence(const Data* data, TagFileReader* reader, bool verbose)
     : data(data), verbose(verbose)
@@ -20,34 +22,55 @@ MeanCoincidence::MeanCoincidence(const Data* data, TagFileReader* reader, bool v
     if (reader == nullptr)
         throw TextError("Mean coincidence: no file reader");
     const std::size_t n = data->copyMatrix.size();
-    meanX.assign(n, std::vector<double>(n, 0.0));
     order.resize(n);
     for (std::size_t i = 0; i < n; ++i)
         order[i] = static_cast<int>(i);
+
+    // Rows are independent and every entry counts whole records (sums of
+    // 1.0, exact in any order), so the rows are spread over the thread pool:
+    // each chunk makes and fills rows of its own, the records gathered a
+    // batch at a time.
+    constexpr std::size_t kRowGrain = 32;
+    meanX.assign(n, std::vector<double>());
+    threadpool::forChunks(n, kRowGrain, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t j = begin; j < end; ++j)
+            meanX[j].assign(n, 0.0);
+    });
+    std::vector<Partition> batch;
+    const auto addBatch = [&] {
+        threadpool::forChunks(n, kRowGrain, [&](std::size_t begin, std::size_t end) {
+            for (const Partition& partition : batch) {
+                // Row j gains one at every member of j's population (j
+                // itself included); rows outside the partition gain nothing.
+                const std::size_t rows = std::min(end, partition.indPop.size());
+                for (std::size_t j = begin; j < rows; ++j) {
+                    std::vector<double>& row = meanX[j];
+                    for (int k : partition.indinp[static_cast<std::size_t>(partition.indPop[j])])
+                        row[static_cast<std::size_t>(k)] += 1.0;
+                }
+            }
+        });
+        batch.clear();
+    };
+    constexpr std::size_t kBatch = 64;
 
     if (verbose)
         std::cout << "Creating average coincidence..." << std::endl;
     records = forEachIterationRecord(*reader, [&](int) {
         // Only the partition of a record matters here.
-        const Partition partition =
-            Partition::fromString(*data, IterationRecord::read(reader, false).popLine);
-        // Every ordered pair of members (each member with itself once) adds
-        // one; walking whole rows keeps the writes in row order.
-        for (const std::vector<int>& members : partition.indinp) {
-            for (int j : members) {
-                std::vector<double>& row = meanX[static_cast<std::size_t>(j)];
-                for (int k : members)
-                    row[static_cast<std::size_t>(k)] += 1.0;
-            }
-        }
+        batch.push_back(Partition::fromString(*data, IterationRecord::read(reader, false).popLine));
+        if (batch.size() == kBatch)
+            addBatch();
     });
+    addBatch();
     if (records == 0)
         throw TextError("No iterations found in file!");
     const double r = records;
-    for (std::vector<double>& row : meanX) {
-        for (double& value : row)
-            value /= r;
-    }
+    threadpool::forChunks(n, kRowGrain, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t j = begin; j < end; ++j)
+            for (double& value : meanX[j])
+                value /= r;
+    });
     if (verbose)
         std::cout << "Finished creating mean distance matrix." << std::endl;
 }

@@ -12,6 +12,7 @@
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
+#include "thread_pool.h"
 
 namespace {
 
@@ -41,8 +42,11 @@ class SupportIndex {
     bool usable() const { return ok; }
 
     // Adds 1 to sums[v] for every merge node v whose leaves are a union of
-    // whole populations of the partition (its member lists).
-    void score(const std::vector<std::vector<int>>& indinp, std::vector<double>& sums)
+    // whole populations of the partition (its member lists). at is scratch
+    // (one per thread).
+    template <typename Sum>
+    void score(const std::vector<std::vector<int>>& indinp, std::vector<Sum>& sums,
+               std::vector<long long>& at) const
     {
         at.assign(static_cast<std::size_t>(count), 0);
         for (const std::vector<int>& members : indinp) {
@@ -79,7 +83,7 @@ class SupportIndex {
                 sum += at[static_cast<std::size_t>(leftOf[sv])] + at[static_cast<std::size_t>(rightOf[sv])];
             at[sv] = sum;
             if (isMerge[sv] && sum == leafCount[sv])
-                sums[sv] += 1.0;
+                sums[sv] += 1;
         }
     }
 
@@ -229,7 +233,6 @@ class SupportIndex {
     std::vector<int> treeOf;       // which tree the position belongs to
     std::vector<int> leafPosition; // individual -> position of its leaf
     std::vector<std::vector<int>> table;
-    std::vector<long long> at; // per record: population sizes, then subtree sums
 };
 
 // 1.0 when no population of the partition (member lists over n rows) is
@@ -281,12 +284,34 @@ NodeSupport::NodeSupport(const Data* data, TagFileReader* reader, const std::vec
 
     const int individuals = static_cast<int>(data->copyMatrix.size());
     SupportIndex index(nodes, individuals);
+    // Records the index can score are gathered a batch at a time and scored
+    // on the thread pool, each chunk counting matches of its own; the counts
+    // are whole numbers, so their sum is exact in any order.
+    std::vector<Partition> batch;
+    const auto scoreBatch = [&] {
+        constexpr std::size_t kGrain = 4;
+        const std::size_t chunks = threadpool::chunkCount(batch.size(), kGrain);
+        std::vector<std::vector<long long>> counts(chunks);
+        threadpool::forChunks(batch.size(), kGrain, [&](std::size_t begin, std::size_t end) {
+            std::vector<long long>& mine = counts[begin / kGrain];
+            mine.assign(nodes.size(), 0);
+            std::vector<long long> at;
+            for (std::size_t r = begin; r < end; ++r)
+                index.score(batch[r].indinp, mine, at);
+        });
+        for (const std::vector<long long>& mine : counts)
+            for (std::size_t i = 0; i < mine.size(); ++i)
+                exactSums[i] += static_cast<double>(mine[i]);
+        batch.clear();
+    };
+    constexpr std::size_t kBatch = 64;
     records = forEachIterationRecord(*reader, [&](int) {
         // Only the partition counts.
-        const Partition partition =
-            Partition::fromString(*data, IterationRecord::read(reader, false).popLine);
+        Partition partition = Partition::fromString(*data, IterationRecord::read(reader, false).popLine);
         if (index.usable() && static_cast<int>(partition.indPop.size()) == individuals) {
-            index.score(partition.indinp, exactSums);
+            batch.push_back(std::move(partition));
+            if (batch.size() == kBatch)
+                scoreBatch();
         } else {
             for (std::size_t i = 0; i < nodes.size(); ++i) {
                 if (nodes[i]->isMergeNode)
@@ -295,6 +320,7 @@ NodeSupport::NodeSupport(const Data* data, TagFileReader* reader, const std::vec
             }
         }
     });
+    scoreBatch();
 
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         PopTreeNode* node = nodes[i];

@@ -109,9 +109,19 @@ bool TreeBuilder::mergeStep(int maxMergesArg, bool greedy, int hyperMode)
     // Each trial scores the merge without making it (posteriorIfMerged gives
     // what merging a copy and scoring it would, bit for bit); only the best
     // pair is merged at the end.
+    // The trials are scored first, on the thread pool where the state can
+    // score merges in place; the pass below then takes them in candidate
+    // order, scoring there what the batch left (and reporting what fails),
+    // so that the choice and every message come out as from one pass.
     std::vector<char> flagged(static_cast<std::size_t>(K));
     for (int p = 0; p < K; ++p)
         flagged[static_cast<std::size_t>(p)] = popHasFlaggedMember(s, p) ? 1 : 0;
+    std::vector<char> skip(candA.size());
+    for (std::size_t c = 0; c < candA.size(); ++c)
+        skip[c] = flagged[static_cast<std::size_t>(candA[c])] || flagged[static_cast<std::size_t>(candB[c])];
+    std::vector<double> scores;
+    std::vector<char> scored;
+    s.posteriorsIfMerged(candA, candB, skip, scores, scored);
     for (std::size_t c = 0; c < candA.size(); ++c) {
         const int a = candA[c];
         const int b = candB[c];
@@ -123,7 +133,7 @@ bool TreeBuilder::mergeStep(int maxMergesArg, bool greedy, int hyperMode)
             warnFlagged(s, b);
             continue;
         }
-        const double p = s.posteriorIfMerged(a, b);
+        const double p = scored[c] ? scores[c] : s.posteriorIfMerged(a, b);
         if (p > bestValue) {
             if (verbose) {
                 std::cout.precision(9);

@@ -565,6 +565,111 @@ TEST_F(EditCases, SplitWarnsAndChangesNothingForBadSeeds)
     before.expectSame(s);
 }
 
+// A move changes every population sum by the individual's copies from and to
+// that population, each formed from 0.0 by adding x / c over the
+// population's members in ascending order, and applied in one fixed order
+// (the self pair first, then population by population). Replaying exactly
+// that from the sums before the move must give the sums after it bit for
+// bit: whatever the move reuses (member lists kept in order, the sums of a
+// repeated move of the same individual) must not show.
+void expectExactMove(State& s, const Data& data, int ind, int to)
+{
+    const int K = s.numPops();
+    const double c = s.cFactor();
+    const int from = s.getPop(ind);
+    std::vector<std::vector<double>> expected(static_cast<std::size_t>(K), std::vector<double>(K));
+    for (int a = 0; a < K; ++a)
+        for (int b = 0; b < K; ++b)
+            expected[a][b] = s.Xmat(a, b);
+    std::vector<double> R(static_cast<std::size_t>(K), 0.0);
+    std::vector<double> D(static_cast<std::size_t>(K), 0.0);
+    for (int j = 0; j < s.numInds(); ++j) {
+        R[static_cast<std::size_t>(s.getPop(j))] += data.copyMatrix[ind][j] / c;
+        D[static_cast<std::size_t>(s.getPop(j))] += data.copyMatrix[j][ind] / c;
+    }
+    const double self = data.copyMatrix[ind][ind] / c;
+    expected[to][to] += self;
+    expected[from][from] += self;
+    expected[to][from] -= self;
+    expected[from][to] -= self;
+    for (int p = 0; p < K; ++p) {
+        expected[p][to] += D[p];
+        expected[to][p] += R[p];
+        expected[p][from] -= D[p];
+        expected[from][p] -= R[p];
+    }
+    s.moveInd(ind, to);
+    for (int a = 0; a < K; ++a)
+        for (int b = 0; b < K; ++b)
+            ASSERT_EQ(expected[a][b], s.Xmat(a, b))
+                << "move of " << ind << " to " << to << ", cell " << a << "," << b;
+}
+
+TEST(StateMoveSums, EveryMoveAddsTheCopiesInAscendingOrder)
+{
+    for (const double c : {1.0, 2.5, 0.3}) {
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            SCOPED_TRACE("c " + std::to_string(c) + " seed " + std::to_string(seed));
+            seedQuietly();
+            std::mt19937 gen(seed);
+            const int n = 37;
+            Data data(randomMatrix(n, seed + 40), names(n));
+            State s = randomState(data, defaultPrior(), 5, c);
+            auto anyInd = [&] { return std::uniform_int_distribution<int>(0, n - 1)(gen); };
+            auto anyPop = [&] { return std::uniform_int_distribution<int>(0, s.numPops() - 1)(gen); };
+            for (int step = 0; step < 150 && !HasFatalFailure(); ++step) {
+                switch (std::uniform_int_distribution<int>(0, 6)(gen)) {
+                case 0: { // one individual moved two or three times in a row
+                    const int ind = anyInd();
+                    for (int k = 0; k < 2 + static_cast<int>(gen() % 2); ++k)
+                        expectExactMove(s, data, ind, anyPop());
+                    break;
+                }
+                case 1:
+                    expectExactMove(s, data, anyInd(), anyPop());
+                    break;
+                case 2: { // a new population, then the same individual again
+                    const int ind = anyInd();
+                    const int fresh = s.addPop();
+                    expectExactMove(s, data, ind, fresh);
+                    expectExactMove(s, data, ind, anyPop());
+                    break;
+                }
+                case 3: {
+                    const int p = popWithTwo(s, gen);
+                    if (p >= 0) {
+                        const auto members = s.indinp()[static_cast<std::size_t>(p)];
+                        s.split(members.front(), members.back(), false, nullptr);
+                    }
+                    break;
+                }
+                case 4:
+                    if (s.numPops() > 2) {
+                        const int a = anyPop();
+                        int b = anyPop();
+                        while (b == a)
+                            b = anyPop();
+                        s.merge(a, b);
+                    }
+                    break;
+                case 5:
+                    s.reorderPop(anyPop(), anyPop());
+                    break;
+                default: { // continue on a copy, then on an assigned one
+                    State copy = s;
+                    expectExactMove(copy, data, anyInd(), anyPop());
+                    s = copy;
+                    break;
+                }
+                }
+                for (int p = s.numPops() - 1; p >= 0 && s.numPops() > 1; --p)
+                    if (s.indinp()[static_cast<std::size_t>(p)].empty())
+                        s.removePop(p, -1);
+            }
+        }
+    }
+}
+
 TEST(StatePermutations, RpermuteRefusesVectorsOfDifferentLength)
 {
     std::vector<int> v{1, 2, 3};
