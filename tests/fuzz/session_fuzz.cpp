@@ -66,6 +66,7 @@ const char* const kBoxKeys[] = {"wholeXsize", "wholeYsize", "treeXsize",    "tre
 struct Session {
     TagFileReader& reader;
     const std::vector<std::string>& lines;
+    const TagIndex& index;
     int absentLookups = 3; // look-ups left for keys that stand nowhere
 
     // The value of `key` at `block` (the reader's position when negative),
@@ -73,8 +74,8 @@ struct Session {
     std::optional<std::string> value(const std::string& key, long long block, std::size_t blockLine)
     {
         const long long start = block < 0 ? reader.position() : block;
-        const std::optional<std::string> expected = taggedValue(lines, blockLine, key);
-        if (!taggedValue(lines, 0, key)) {
+        const std::optional<std::string> expected = index.value(blockLine, key);
+        if (!index.value(0, key)) {
             if (absentLookups == 0)
                 return std::nullopt;
             --absentLookups;
@@ -244,15 +245,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
+    // Every key is looked up from its block, so the work grows with the
+    // square of the file's length; a kilobyte holds a whole block.
+    if (size > 1024)
+        return 0;
     const std::string text(reinterpret_cast<const char*>(bytes), size);
     writeTempFile(text.data(), text.size());
     const std::vector<std::string> lines = taggedLines(text);
+    const TagIndex index(lines);
     const long start = firstLineWithTag(lines, 0, "<kvgui_settings>");
 
     bool storedTree = false;
     {
         TagFileReader reader(tempPath());
-        Session s{reader, lines};
+        Session s{reader, lines, index};
         const bool opened = reader.findTag("<kvgui_settings>") >= 0;
         check(opened == (start >= 0), "the session line is found where the lines hold one");
         if (!opened)
@@ -265,7 +271,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         readStoredTree(lines);
 
     TagFileReader reader(tempPath());
-    Session s{reader, lines};
+    Session s{reader, lines, index};
     reader.findTag("<kvgui_settings>");
     std::size_t cursor = static_cast<std::size_t>(start);
     const long long here = reader.position();

@@ -3,9 +3,11 @@
 // reader documents it, found by walking the lines rather than the bytes.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace fuzzsupport {
@@ -59,5 +61,39 @@ inline std::optional<std::string> taggedValue(const std::vector<std::string>& li
     const std::size_t end = line.find("</" + name + ">", start);
     return end == std::string::npos ? line.substr(start) : line.substr(start, end - start);
 }
+
+// The lines of each tag, for many look-ups in one file: a line holds the
+// tag "<name>" (a name without '>') exactly when its text from the first
+// '<' up to the first '>' is "<name>".
+class TagIndex {
+  public:
+    explicit TagIndex(const std::vector<std::string>& lines) : lines_(lines)
+    {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::size_t open = lines[i].find('<');
+            if (open == std::string::npos)
+                continue;
+            const std::size_t close = lines[i].find('>', open);
+            if (close != std::string::npos)
+                at_[lines[i].substr(open, close + 1 - open)].push_back(i);
+        }
+    }
+
+    // As taggedValue(lines, from, name).
+    std::optional<std::string> value(std::size_t from, const std::string& name) const
+    {
+        const auto found = at_.find("<" + name + ">");
+        if (found == at_.end())
+            return std::nullopt;
+        const auto line = std::lower_bound(found->second.begin(), found->second.end(), from);
+        if (line == found->second.end())
+            return std::nullopt;
+        return taggedValue(lines_, *line, name);
+    }
+
+  private:
+    const std::vector<std::string>& lines_;
+    std::unordered_map<std::string, std::vector<std::size_t>> at_;
+};
 
 } // namespace fuzzsupport
