@@ -72,7 +72,7 @@ static_assert(kLinePadding >= textitems::kPlainNumberReach, "padding too short")
 // read.
 class LineSource {
   public:
-    explicit LineSource(std::istream& in) : in(in) { allocate(kBlockSize); }
+    explicit LineSource(std::istream& in) : in(in) { allocate(firstBlockSize(in)); }
 
     bool next(std::string_view& line)
     {
@@ -102,6 +102,26 @@ class LineSource {
     // a small share of what is read, and the stream reads straight into the
     // block instead of through its own small buffer.
     static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+
+    // A stream that tells its length and is shorter than a block is read
+    // into a block of its own size (a small file costs no zeroed block of a
+    // megabyte); one that does not tell is read in whole blocks.
+    static std::size_t firstBlockSize(std::istream& in)
+    {
+        constexpr std::size_t kSmallest = 4096;
+        std::streambuf* const buf = in.rdbuf();
+        if (buf == nullptr) {
+            return kBlockSize;
+        }
+        const std::streampos here = buf->pubseekoff(0, std::ios::cur, std::ios::in);
+        const std::streampos last = buf->pubseekoff(0, std::ios::end, std::ios::in);
+        if (here == std::streampos(-1) || last == std::streampos(-1) ||
+            buf->pubseekpos(here, std::ios::in) != here || last < here) {
+            return kBlockSize;
+        }
+        const auto remaining = static_cast<std::size_t>(last - here);
+        return std::clamp(remaining + 2, kSmallest, kBlockSize);
+    }
 
     // A zeroed block for `size` characters (the sentinel included) and the
     // padding after them.

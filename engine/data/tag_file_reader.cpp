@@ -35,7 +35,17 @@ TagFileReader::TagFileReader(const std::string& fileName) : fileName(fileName)
         std::cerr << "Can't open input file " << fileName << std::endl;
         throw TextError("Unable to open file");
     }
-    buffer.resize(std::size_t(1) << 16);
+    // Blocks of 64 KiB, or one block of the file's own size for a smaller
+    // file (a small file costs no zeroed 64 KiB).
+    constexpr std::size_t kBlockSize = std::size_t(1) << 16;
+    constexpr std::size_t kSmallest = 1024;
+    std::size_t size = kBlockSize;
+    const std::streampos last = stream.rdbuf()->pubseekoff(0, std::ios::end, std::ios::in);
+    if (last != std::streampos(-1) && stream.rdbuf()->pubseekpos(0, std::ios::in) == std::streampos(0))
+        size = std::clamp(static_cast<std::size_t>(last) + 1, kSmallest, kBlockSize);
+    else
+        stream.rdbuf()->pubseekpos(0, std::ios::in);
+    buffer.resize(size);
 }
 
 TagFileReader::~TagFileReader()
@@ -159,6 +169,9 @@ std::string TagFileReader::getTagValue(const std::string& name, long long from)
         const std::string::size_type end = line.find(close, start);
         value = end == std::string::npos ? line.substr(start) : line.substr(start, end - start);
     }
+    // A value on the last line without a line end exhausts the reader; the
+    // value was found all the same, so the reader goes back to `from` good.
+    clearState();
     moveTo(from);
     return value;
 }
@@ -184,6 +197,7 @@ std::string TagFileReader::readtree(long long from)
         if (open != std::string::npos) {
             const std::string::size_type end = line.find("</Tree>", open);
             std::string tree = end == std::string::npos ? line.substr(open) : line.substr(open, end - open);
+            clearState();
             moveTo(from);
             return tree;
         }

@@ -18,7 +18,8 @@
 //   failed     a search found nothing (or a move to -1 was asked for): reads
 //              and moves behave as when exhausted.
 // Only the operations documented as doing so clear the state (findTag,
-// getTagValue on a missing tag, the copy operations and clearState).
+// getTagValue, readtree when it finds a tree, the copy operations and
+// clearState).
 #include <fstream>
 #include <iosfwd>
 #include <string>
@@ -55,7 +56,8 @@ class TagFileReader {
     // The value of the first line at or after `from` (the current position
     // when negative) holding "<name>" at its first '<': the text after
     // "<name>" up to the first "</name>" (or to the end of the line). The
-    // reader goes back to `from` afterwards. A missing tag prints
+    // reader goes back to `from` afterwards, good even when the value stood
+    // on the last line without a line end. A missing tag prints
     // "Tag <name> not found in FILE" on standard output and throws TextError
     // "Tag not found in file!", with the reader good at `from` again.
     std::string getTagValue(const std::string& name, long long from = -1);
@@ -66,7 +68,7 @@ class TagFileReader {
 
     // The newick text of the first line at or after `from` (the current
     // position when negative) holding '(': from that '(' up to "</Tree>" (or
-    // the end of the line). The reader goes back to `from`. Throws TextError
+    // the end of the line). The reader goes back to `from`, good. Throws TextError
     // when no line up to the end of the file holds '('.
     std::string readtree(long long from);
 

@@ -1,5 +1,6 @@
 #include "side_panel_rules.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 
@@ -23,7 +24,8 @@ double readScaleBound(const std::string& text)
     const std::string_view view = withoutLeadingBlanks(text);
     if (view.empty() || textitems::decimalPrefixLength(view) != view.size())
         return -1.0;
-    return textitems::leadingDecimalValue(view);
+    const double value = textitems::leadingDecimalValue(view);
+    return std::isfinite(value) ? value : -1.0;
 }
 
 std::optional<int> acceptInt(const std::string& text, int lowest)

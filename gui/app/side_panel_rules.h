@@ -20,7 +20,8 @@ int readInt(const std::string& text);
 double readNumber(const std::string& text);
 
 // A scale bound: the whole text (blanks before it allowed) as a decimal
-// number, or -1 (automatic) when the text is anything else.
+// number, or -1 (automatic) when the text is anything else or the number
+// lies beyond the range of double.
 double readScaleBound(const std::string& text);
 
 // The integer read from `text` when it is `lowest` or above.

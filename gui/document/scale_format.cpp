@@ -7,7 +7,7 @@
 
 namespace {
 
-// Reads at most two decimal digits at text[pos]; false when more follow.
+// Reads at most three decimal digits at text[pos]; false when more follow.
 bool skipShortNumber(const std::string& text, std::size_t& pos)
 {
     int digits = 0;
@@ -15,7 +15,7 @@ bool skipShortNumber(const std::string& text, std::size_t& pos)
         ++pos;
         ++digits;
     }
-    return digits <= 2;
+    return digits <= 3;
 }
 
 std::string formatWith(const std::string& format, double value)
@@ -58,7 +58,7 @@ bool isValidScaleFormat(const wxString& format)
                 return false;
             }
         }
-        if (pos >= text.size() || std::string("aAeEfFgG").find(text[pos]) == std::string::npos) {
+        if (pos >= text.size() || std::string("fFeEgG").find(text[pos]) == std::string::npos) {
             return false;
         }
         ++conversions;

@@ -3,8 +3,8 @@
 // types or a session file brings (for example "%0.1f"). Since the text comes
 // from outside, it reaches the formatting only when it is literal text ("%%"
 // for a percent sign) with exactly one floating-point conversion: flags
-// "-+ #0", an optional width and precision of at most two digits each, and
-// one of "aAeEfFgG". Everything else is refused, so no user text can ask
+// "-+ #0", an optional width of at most three digits, an optional precision
+// ('.' and at most three digits) and one of "fFeEgG". Everything else is refused, so no user text can ask
 // printf for another argument or a length modifier.
 #include <wx/string.h>
 

@@ -41,10 +41,18 @@ inline void removeTempFiles()
     std::remove((tempPath() + ".testdata").c_str());
 }
 
-// Makes the target's temporary file, /tmp/<prefix>XXXXXX, removed at exit.
+// The folder of the temporary files: memory-backed /dev/shm where there is
+// one, since rewriting a file on a disk file system flushes it to the disk
+// on every close and would limit a target to a few hundred inputs a second.
+inline std::string tempFolder()
+{
+    return access("/dev/shm", W_OK) == 0 ? "/dev/shm/" : "/tmp/";
+}
+
+// Makes the target's temporary file, <folder><prefix>XXXXXX, removed at exit.
 inline void makeTempFile(const char* prefix)
 {
-    std::string pattern = std::string("/tmp/") + prefix + "XXXXXX";
+    std::string pattern = tempFolder() + prefix + "XXXXXX";
     const int fd = mkstemp(pattern.data());
     if (fd < 0) {
         std::perror("mkstemp");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
 
@@ -19,7 +20,8 @@ namespace {
 
 const std::string& tempFileName()
 {
-    static const std::string name = "/tmp/tag_file_reader_fuzz_" + std::to_string(getpid()) + ".txt";
+    static const std::string name =
+        fuzzsupport::tempFolder() + "tag_file_reader_fuzz_" + std::to_string(getpid()) + ".txt";
     return name;
 }
 
@@ -68,7 +70,7 @@ void runOperation(TagFileReader& reader, std::uint8_t op, long long& saved)
         try {
             const std::string value = reader.getTagValue(name, from);
             check(value.find('\n') == std::string::npos);
-            check(reader.position() == start || reader.state() == TagFileReader::ReaderState::exhausted);
+            check(!startGood || (reader.good() && reader.position() == start));
         } catch (const TextError&) {
             if (startGood)
                 check(reader.good() && reader.position() == start);

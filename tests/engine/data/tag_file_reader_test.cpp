@@ -151,10 +151,22 @@ TEST(TagFileReader, GetTagValueOfAnAbsentNameReportsAndStaysGood)
 
 TEST(TagFileReader, TagOnTheLastLineWithoutLineEnd)
 {
+    // The value is found and the reader goes back, good, so that a value
+    // before it can still be looked up.
     TagFileReader reader(writeText("noeol.txt", "<a>1</a>\n<b>2</b>"));
+    EXPECT_EQ(reader.getTagValue("b", 0), "2");
+    EXPECT_TRUE(reader.good());
+    EXPECT_EQ(reader.position(), 0);
+    EXPECT_EQ(reader.getTagValue("a", 0), "1");
     EXPECT_EQ(reader.getTagValue("b"), "2");
-    EXPECT_EQ(reader.state(), State::exhausted);
-    EXPECT_EQ(reader.position(), -1);
+    EXPECT_TRUE(reader.good());
+
+    TagFileReader tree(writeText("noeol_tree.txt", "<Pop>(a)</Pop>\n<Tree>(a,b);</Tree>"));
+    EXPECT_EQ(tree.readtree(0), "(a)</Pop>");
+    EXPECT_EQ(tree.readtree(15), "(a,b);");
+    EXPECT_TRUE(tree.good());
+    EXPECT_EQ(tree.position(), 15);
+    EXPECT_EQ(tree.getTagValue("Pop", 0), "(a)");
 
     TagFileReader again(writeText("noeol2.txt", "<a>1</a>\n<b>2</b>"));
     EXPECT_EQ(again.findTag("<b>"), 9);

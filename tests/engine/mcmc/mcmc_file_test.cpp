@@ -396,6 +396,18 @@ TEST(McmcFile, HeaderReaderTakesEveryTagThatIsThere)
          "<skip>3</skip>\r\n<datafilename>f</datafilename>\r\n</header>\r\n",
          {4.0, 1, 2, 3, "f"},
          {}},
+        // A value on the last line without a line end is read like any other,
+        // and the values looked up after it are still found.
+        {"first value on the last line, no line end",
+         "<header>\n<burnin>1</burnin>\n<mcmclength>2</mcmclength>\n<skip>3</skip>\n"
+         "<datafilename>f</datafilename>\n<inflation>4</inflation>",
+         {4.0, 1, 2, 3, "f"},
+         {}},
+        {"middle value on the last line, no line end",
+         "<header>\r\n<inflation>4</inflation>\r\n<skip>3</skip>\r\n<datafilename>f</datafilename>\r\n"
+         "<burnin>1</burnin>\r\n<mcmclength>2</mcmclength>",
+         {4.0, 1, 2, 3, "f"},
+         {}},
     };
     for (const ReaderCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -235,6 +235,29 @@ TEST_F(TreeFileTest, LoadTreeFileReadsTheFirstPopAndTreeLines)
     EXPECT_EQ(tree.getNodes().size(), 5u);
 }
 
+// The "<Pop>" line is read first: standing last without a line end, it
+// must not hide the "<Tree>" line before it.
+TEST_F(TreeFileTest, ABlockWhoseLastLineHasNoLineEndIsRead)
+{
+    const Data data = blockData({0, 0, 1}, 40, 2);
+    for (const char* text : {"<Tree>((a:1,b:1):1,c:2);</Tree>\n<Pop>(a,b)(c)</Pop>",
+                             "<Pop>(a,b)(c)</Pop>\r\n<Tree>((a:1,b:1):1,c:2);</Tree>",
+                             "<Tree>((a:1,b:1):1,c:2);</Tree>\r\n\r\n<Pop>(a,b)(c)"}) {
+        SCOPED_TRACE(text);
+        const std::string path = writeText("noeol.tree.xml", text);
+        TagFileReader reader(path);
+        const StateAndTreeText block = readStateAndTree(reader, 0);
+        EXPECT_EQ(block.popString, "(a,b)(c)");
+        EXPECT_EQ(block.newick, "((a:1,b:1):1,c:2);");
+        EXPECT_TRUE(reader.good());
+        EXPECT_EQ(reader.position(), 0);
+
+        const TreeBuilder tree = loadTreeFile(path, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false);
+        EXPECT_EQ(printedPop(*tree.getState()), "<Pop>(a,b)(c)</Pop>\n");
+        EXPECT_EQ(tree.getRoot()->leafIds(), (std::vector<int>{0, 1, 2}));
+    }
+}
+
 TEST_F(TreeFileTest, LoadTreeFileFailures)
 {
     const Data data = blockData({0, 0, 1}, 40, 2);

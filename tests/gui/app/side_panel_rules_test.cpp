@@ -62,8 +62,20 @@ TEST(SidePanelRules, ScaleBoundsTakeTheWholeTextOrMeanAutomatic)
         const char* text;
         double value;
     } cases[] = {
-        {"0.5", 0.5}, {" 3", 3.0},   {"-1", -1.0},  {"12abc", -1.0}, {"abc", -1.0},
-        {"", -1.0},   {"inf", -1.0}, {"nan", -1.0}, {"1e3", 1000.0}, {"3 ", -1.0},
+        {"0.5", 0.5},
+        {" 3", 3.0},
+        {"-1", -1.0},
+        {"12abc", -1.0},
+        {"abc", -1.0},
+        {"", -1.0},
+        {"inf", -1.0},
+        {"nan", -1.0},
+        {"1e3", 1000.0},
+        {"3 ", -1.0},
+        // Beyond the range of double: no usable bound.
+        {"1e999", -1.0},
+        {"-1e999", -1.0},
+        {"1e308", 1e308},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -17,10 +17,17 @@ rm -f "$out"/stdout "$out"/stderr "$out"/status "$out"/windows "$out"/display
 # servers of a parallel test run.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" 2>/dev/null &
 server=$!
-for _ in $(seq 100); do
-    [ -s "$out/display" ] && break
+# The server writes its display number once it accepts connections; on a
+# loaded machine (or under the sanitizers) that can take seconds. Without
+# it the program could not open any display, so the wait ends only when the
+# number is there or the server is gone.
+while [ ! -s "$out/display" ] && kill -0 "$server" 2>/dev/null; do
     sleep 0.05
 done
+if [ ! -s "$out/display" ]; then
+    echo "start_probe.sh: the X server did not start" >&2
+    exit 1
+fi
 export DISPLAY=":$(head -n1 "$out/display")"
 
 "$program" "$@" >"$out/stdout" 2>"$out/stderr" &

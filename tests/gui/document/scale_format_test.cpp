@@ -7,8 +7,8 @@ namespace {
 
 TEST(ScaleFormat, AcceptsOneFloatingConversionWithFlagsWidthAndPrecision)
 {
-    for (const char* format :
-         {"%0.1f", "%g", "%e", "%+8.3E", "%-5G", "%#.0f", "x=%f units", "%g%%", "%% %5.2f"}) {
+    for (const char* format : {"%0.1f", "%g", "%e", "%+8.3E", "%-5G", "%#.0f", "x=%f units", "%g%%",
+                               "%% %5.2f", "%F", "%.f", "%100f", "%.100f", "%-+ #0999.999e", "%%%%%g"}) {
         SCOPED_TRACE(format);
         EXPECT_TRUE(isValidScaleFormat(format));
     }
@@ -16,8 +16,9 @@ TEST(ScaleFormat, AcceptsOneFloatingConversionWithFlagsWidthAndPrecision)
 
 TEST(ScaleFormat, RefusesEverythingElse)
 {
-    for (const char* format : {"", "plain", "%d", "%s", "%n", "%f %f", "%*f", "%.*f", "%lf", "%Lf", "%", "%5",
-                               "%100f", "%.100f", "%%", "%1$f"}) {
+    for (const char* format : {"",    "plain", "%d",    "%s", "%n",     "%f %f",   "%*f",     "%.*f",
+                               "%lf", "%Lf",   "%",     "%5", "%1000f", "%.1000f", "%01234f", "%1.2.3f",
+                               "%a",  "%A",    "%0.1a", "%%", "%%f%",   "%1$f",    "%'f"}) {
         SCOPED_TRACE(format);
         EXPECT_FALSE(isValidScaleFormat(format));
     }
@@ -30,6 +31,9 @@ TEST(ScaleFormat, FormatsWithTheValidFormatOrTheDefault)
     EXPECT_EQ(formatScaleValue("%s", 1.25), "1.2");
     EXPECT_EQ(formatScaleValue("%d", 3.0), "3.0");
     EXPECT_EQ(formatScaleValue("%60.2f", 1.0).length(), 60u);
+    EXPECT_EQ(formatScaleValue("%999.3f", 1.0).length(), 999u);
+    EXPECT_EQ(formatScaleValue("%.100f", 0.5).length(), 102u);
+    EXPECT_EQ(formatScaleValue("%a", 0.5), "0.5");
 }
 
 } // namespace
