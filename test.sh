@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 #   - the style check of every C++ file;
-#   - the main tree (build/): the program, the tools and the benchmarks;
-#   - the sanitizer tree (build/sanitize, KARV_SANITIZE): the whole test
-#     suite under AddressSanitizer, its leak check and
-#     UndefinedBehaviorSanitizer (window tests under a virtual display);
+#   - the sanitizer tree (build/sanitize, KARV_SANITIZE): the program, the
+#     tools, the benchmarks (built, not run) and the whole test suite, run
+#     under AddressSanitizer, its leak check and UndefinedBehaviorSanitizer
+#     (window tests under a virtual display);
 #   - the fuzz tree (build/fuzz, KARV_FUZZ): every reader's fuzz target for
 #     a short bounded time (FUZZ_SECONDS each, as many at once as there are
 #     cores).
-# The tests run once, in the sanitizer tree. `./test.sh --plain` builds the
-# main tree with its tests and runs them there instead, without sanitizers
-# and without fuzzing.
+# Everything is built once and the tests run once, in the sanitizer tree
+# (./run.sh builds the optimised main tree in build/). `./test.sh --plain`
+# builds the main tree with its tests and runs them there instead, without
+# sanitizers and without fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup-env.sh
@@ -37,8 +38,6 @@ if [ "$plain" -eq 1 ]; then
     run_suite build
     exit 0
 fi
-
-karv_build -DKARV_TESTS=OFF
 
 # Fuzz targets: clang with libFuzzer, ASan and UBSan, in their own build tree.
 FUZZ_SECONDS=${FUZZ_SECONDS:-15}
@@ -77,7 +76,7 @@ unset ASAN_OPTIONS
 
 # The whole test suite, once, with every finding of the sanitizers fatal.
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKARV_SANITIZE=ON -DKARV_GUI=ON \
-    -DKARV_TESTS=ON -DKARV_BENCH=OFF >/dev/null
+    -DKARV_TESTS=ON -DKARV_BENCH=ON >/dev/null
 cmake --build build/sanitize -j"$(karv_jobs)"
 source tools/sanitize-env.sh
 run_suite build/sanitize
