@@ -14,8 +14,11 @@ mkdir -p "$out"
 rm -f "$out"/stdout "$out"/stderr "$out"/status "$out"/windows "$out"/display
 
 # -displayfd lets the server choose a free display: no race with other
-# servers of a parallel test run.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" 2>/dev/null &
+# servers of a parallel test run. -noreset: the window listing below
+# connects and leaves while the program may still be starting (slowly under
+# the sanitizers); without it the server resets as that last client leaves
+# and drops the program's connection ("Unable to initialize GTK+").
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$out/display" 2>/dev/null &
 server=$!
 # The server writes its display number once it accepts connections; on a
 # loaded machine (or under the sanitizers) that can take seconds. Without
