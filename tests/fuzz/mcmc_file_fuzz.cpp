@@ -55,11 +55,44 @@ std::optional<int> plainInt(const std::string& text)
     return static_cast<int>(value);
 }
 
-// Whether the text is made of plain decimal number characters only, so that
-// strtod reads it as the header reader does.
+// Whether the text is one whole decimal number, [sign] digits [. digits]
+// [e|E [sign] digits] between blanks, which strtod reads as the header reader
+// does. Other texts (".5", "1.", "1e") are read by the decimal rule's
+// leading part, where strtod reads more.
 bool plainDecimal(const std::string& text)
 {
-    return text.find_first_not_of(" \t+-.0123456789eE") == std::string::npos;
+    std::size_t i = 0;
+    const auto blanks = [&] {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
+    };
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i > from;
+    };
+    const auto sign = [&] {
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+    };
+    blanks();
+    sign();
+    if (!digits())
+        return false;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        sign();
+        if (!digits())
+            return false;
+    }
+    blanks();
+    return i == text.size();
 }
 
 void checkHeader(const std::string& text, const std::vector<std::string>& lines)
