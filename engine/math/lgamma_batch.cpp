@@ -6,14 +6,8 @@
 
 #include "kernel_paths.h"
 #include "lgamma_batch_kernel.h"
+#include "lgamma_variants.h"
 #include "processor_features.h"
-
-#if defined(KARV_BATCH_AVX2)
-void lgammaBatchAvx2(const double* z, double* out, double* work, std::size_t n);
-#endif
-#if defined(KARV_BATCH_AVX512)
-void lgammaBatchAvx512(const double* z, double* out, double* work, std::size_t n);
-#endif
 
 namespace {
 

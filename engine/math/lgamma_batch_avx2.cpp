@@ -3,6 +3,7 @@
 // processor has them.
 #if defined(KARV_BATCH_AVX2)
 #include "lgamma_batch_kernel.h"
+#include "lgamma_variants.h"
 
 void lgammaBatchAvx2(const double* z, double* out, double* work, std::size_t n)
 {

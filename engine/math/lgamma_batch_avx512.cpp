@@ -3,6 +3,7 @@
 // has them.
 #if defined(KARV_BATCH_AVX512)
 #include "lgamma_batch_kernel.h"
+#include "lgamma_variants.h"
 
 void lgammaBatchAvx512(const double* z, double* out, double* work, std::size_t n)
 {

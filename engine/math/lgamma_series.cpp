@@ -7,18 +7,8 @@
 
 #include "kernel_paths.h"
 #include "lgamma_series_kernel.h"
+#include "lgamma_variants.h"
 #include "processor_features.h"
-
-#if defined(KARV_SERIES_AVX2)
-void lgammaSeriesAvx2(const double* z, double* out, std::size_t n);
-double lgammaSeriesSumAvx2(const double* beta, const double* x, const double* logm, const double* live,
-                           std::size_t n);
-#endif
-#if defined(KARV_SERIES_AVX512)
-void lgammaSeriesAvx512(const double* z, double* out, std::size_t n);
-double lgammaSeriesSumAvx512(const double* beta, const double* x, const double* logm, const double* live,
-                             std::size_t n);
-#endif
 
 namespace {
 

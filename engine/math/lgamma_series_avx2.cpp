@@ -5,6 +5,7 @@
 #include <immintrin.h>
 
 #include "lgamma_series_kernel.h"
+#include "lgamma_variants.h"
 
 namespace {
 

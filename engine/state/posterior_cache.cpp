@@ -11,25 +11,16 @@
 
 #include "data.h"
 #include "state.h"
+#include "state_detail.h"
+
+using statedetail::moveEntry;
+using statedetail::toIndex;
 
 namespace {
-
-std::size_t toIndex(int i)
-{
-    return static_cast<std::size_t>(i);
-}
 
 bool sameBits(double a, double b)
 {
     return std::memcmp(&a, &b, sizeof(double)) == 0;
-}
-
-// Inserts the entry at `from` before position `to` and erases the old entry.
-template <typename T> void moveEntry(std::vector<T>& v, int from, int to)
-{
-    const T entry = v[toIndex(from)];
-    v.insert(v.begin() + to, entry);
-    v.erase(v.begin() + (to < from ? from + 1 : from));
 }
 
 } // namespace

@@ -18,14 +18,12 @@
 #include "data.h"
 #include "lgamma_series.h"
 #include "state.h"
+#include "state_detail.h"
 #include "thread_pool.h"
 
-namespace {
+using statedetail::toIndex;
 
-std::size_t toIndex(int i)
-{
-    return static_cast<std::size_t>(i);
-}
+namespace {
 
 // The term popLL adds for one donor; written once so that every evaluation
 // forms it with the same operations.

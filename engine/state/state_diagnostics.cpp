@@ -8,16 +8,10 @@
 
 #include "data.h"
 #include "pca_analysis.h"
+#include "state_detail.h"
 #include "text_error.h"
 
-namespace {
-
-std::size_t toIndex(int i)
-{
-    return static_cast<std::size_t>(i);
-}
-
-} // namespace
+using statedetail::toIndex;
 
 double State::approxPopLL(int a) const
 {

@@ -11,24 +11,11 @@
 
 #include "data.h"
 #include "rng.h"
+#include "state_detail.h"
 #include "text_error.h"
 
-namespace {
-
-std::size_t toIndex(int i)
-{
-    return static_cast<std::size_t>(i);
-}
-
-// Inserts the entry at `from` before position `to` and erases the old entry.
-template <typename T> void moveEntry(std::vector<T>& v, int from, int to)
-{
-    const T entry = v[toIndex(from)];
-    v.insert(v.begin() + to, entry);
-    v.erase(v.begin() + (to < from ? from + 1 : from));
-}
-
-} // namespace
+using statedetail::moveEntry;
+using statedetail::toIndex;
 
 int State::findMemberPos(int pop, int ind) const
 {

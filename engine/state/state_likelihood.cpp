@@ -13,15 +13,13 @@
 #include "data.h"
 #include "lgamma_batch.h"
 #include "lgamma_series.h"
+#include "state_detail.h"
 #include "text_error.h"
 #include "thread_pool.h"
 
-namespace {
+using statedetail::toIndex;
 
-std::size_t toIndex(int i)
-{
-    return static_cast<std::size_t>(i);
-}
+namespace {
 
 // ln m for a member count m, from a table filled by std::log: the same
 // value without a logarithm per donor.

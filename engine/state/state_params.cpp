@@ -11,7 +11,10 @@
 #include "lanczos.h"
 #include "rng.h"
 #include "run_model.h"
+#include "state_detail.h"
 #include "text_error.h"
+
+using statedetail::toIndex;
 
 namespace {
 
@@ -29,11 +32,6 @@ using runmodel::kTotalParams;
 // Tries of the F draw before giving up: a prior whose mass lies almost
 // entirely above 1 would otherwise loop for ever.
 constexpr int kMaxFDraws = 100000;
-
-std::size_t toIndex(int i)
-{
-    return static_cast<std::size_t>(i);
-}
 
 } // namespace
 

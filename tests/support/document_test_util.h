@@ -17,13 +17,7 @@
 
 namespace doctest {
 
-// A file name of the running test's own: tests of one binary may run side by
-// side in the same working directory, so they never share a file.
-inline std::string testFile(const std::string& name)
-{
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::string(info->test_suite_name()) + "." + info->name() + "." + name;
-}
+using testsupport::testFile;
 
 // A comma-separated matrix file with a "RECIPIENT" header row and names.
 inline std::string matrixText(const std::vector<std::string>& names,

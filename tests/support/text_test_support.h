@@ -9,6 +9,14 @@
 
 namespace testsupport {
 
+// A file name of the running test's own: tests of one binary may run side by
+// side in the same working directory, so they never share a file.
+inline std::string testFile(const std::string& name)
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(info->test_suite_name()) + "." + info->name() + "." + name;
+}
+
 // Writes `text` byte for byte (no line-end translation) and returns the path.
 inline std::string writeText(const std::string& path, const std::string& text)
 {

@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "document_test_util.h"
+#include "text_test_support.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ using testsupport::writeText;
 // A fresh folder of the running test's own.
 std::string freshFolder()
 {
-    const std::string dir = doctest::testFile("dir");
+    const std::string dir = testsupport::testFile("dir");
     fs::remove_all(dir);
     fs::create_directory(dir);
     return dir;
