@@ -74,16 +74,15 @@ wxString DataWindow::filenameFromText(wxTextCtrl* box, const wxString& currentNa
     const wxString text = box->GetValue();
     const long caret = box->GetInsertionPoint();
     const FileNameBoxEdit edit = FileNameBoxEdit::read(text, caret, currentName);
+    // Keystrokes, pastes and cuts report their change with the caret already
+    // past the edit, so the caret placed here stays. It is placed now or not
+    // at all: a placement left for later would land after the keys the user
+    // has typed meanwhile and send the rest of the name before them.
     if (text != edit.text) {
         box->ChangeValue(edit.text);
     }
-    // An ordinary keystroke leaves the caret alone. Otherwise it is placed
-    // now and once more after this handler: the toolkit moves the caret past
-    // what was typed only when the change has been reported.
     if (text != edit.text || caret != edit.caret) {
-        const long target = edit.caret;
-        box->SetInsertionPoint(target);
-        box->CallAfter([box, target] { box->SetInsertionPoint(target); });
+        box->SetInsertionPoint(edit.caret);
     }
     return edit.name;
 }

@@ -26,6 +26,12 @@ FileNameBoxEdit FileNameBoxEdit::read(const wxString& text, long caret, const wx
         edit.name = currentName;
     }
     edit.text = fileNameBoxText(edit.name);
-    edit.caret = std::min(std::max(caret, kLowestCaret), static_cast<long>(edit.text.length()));
+    const long end = static_cast<long>(edit.text.length());
+    const bool restored = edit.text != text;
+    if (restored || caret < static_cast<long>(kPrefix.length())) {
+        edit.caret = std::min(std::max(caret, kLowestCaret), end);
+    } else {
+        edit.caret = std::min(caret, end);
+    }
     return edit;
 }

@@ -5,14 +5,19 @@
 // the box's text the name is read back and the box is put into that form
 // again: an intact prefix gives the name after it (blanks included), an
 // emptied box the empty name, and a damaged prefix undoes the edit by
-// keeping the name in force. The caret stays where it was, but never inside
-// the prefix: at least one character into the name, at most at the end.
+// keeping the name in force.
+//
+// The caret is left where the edit put it, so that the next keystroke lands
+// where the user expects; it is placed only when the box had to be put back
+// into form or when it rests inside the prefix, and then at least one
+// character into the name and at most at the end. Right after the prefix
+// (the name's first position) is not inside it.
 #include <wx/string.h>
 
 struct FileNameBoxEdit {
     wxString name; // the name the box now stands for
     wxString text; // the box's text in its proper form
-    long caret;    // the insertion point in `text`
+    long caret;    // where the caret belongs in `text`
 
     // The edit of a box whose text became `text` with the caret at `caret`,
     // while `currentName` was the name in force.

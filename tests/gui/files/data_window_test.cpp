@@ -347,10 +347,11 @@ TEST_F(DataWindowTest, TypingIntoABoxKeepsItsPrefix)
     EXPECT_EQ(textOf(box), "Filename: data.txtx");
     EXPECT_EQ(box->GetInsertionPoint(), 19);
 
-    // A keystroke inside the prefix is undone; the caret ends one
-    // character into the name once the toolkit has placed it.
-    box->SetInsertionPoint(3);
-    box->WriteText("Q");
+    // A keystroke inside the prefix is undone and the caret ends one
+    // character into the name. A key reports its change with the caret
+    // already after it (a program's WriteText moves the caret only after
+    // the report, which no key does).
+    type(box, "FilQename: data.txtx", 4);
     wxTheApp->ProcessPendingEvents();
     EXPECT_EQ(doc->copyfile, "data.txtx");
     EXPECT_EQ(textOf(box), "Filename: data.txtx");
@@ -367,6 +368,47 @@ TEST_F(DataWindowTest, TypingIntoABoxKeepsItsPrefix)
     EXPECT_EQ(textOf(box), "Filename: ");
     box->WriteText("a b.csv");
     EXPECT_EQ(doc->copyfile, "a b.csv");
+}
+
+TEST_F(DataWindowTest, KeysTypedBeforeTheWindowIsIdleStayInOrder)
+{
+    // A user erases the name and one character more, then types on before
+    // the toolkit next runs its idle work: the keys arrive one by one, and
+    // whatever the window does between them, or when idle, must leave them
+    // in the order typed.
+    sessionFile = wxFileName("/tmp/sessions/ab.xml");
+    doc->copyfile = "ab.csv";
+    DataWindow* w = open();
+    const struct {
+        wxTextCtrl* box;
+        const char* typed;
+        std::function<wxString()> stored;
+    } cases[] = {
+        {w->settingsFileText, "after-B.xml", [this] { return sessionFile.GetFullPath(); }},
+        {w->dataFileText, "after-B.csv", [this] { return doc->copyfile; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        wxTextCtrl* box = c.box;
+        box->SetInsertionPointEnd();
+        // Backspace to the prefix, then once more into its blank.
+        for (long caret = box->GetLastPosition(); caret >= 10; --caret) {
+            box->Remove(caret - 1, caret);
+        }
+        EXPECT_EQ(textOf(box), "Filename: ");
+        EXPECT_EQ(box->GetInsertionPoint(), 10);
+        const std::string typed = c.typed;
+        for (std::size_t i = 0; i < typed.size(); ++i) {
+            box->WriteText(wxString(typed[i]));
+            if (i == 2) {
+                wxTheApp->ProcessPendingEvents();
+            }
+        }
+        wxTheApp->ProcessPendingEvents();
+        EXPECT_EQ(textOf(box), "Filename: " + typed);
+        EXPECT_EQ(c.stored().utf8_string(), typed);
+        EXPECT_EQ(box->GetInsertionPoint(), box->GetLastPosition());
+    }
 }
 
 TEST_F(DataWindowTest, SessionBoxTakesAWholePath)

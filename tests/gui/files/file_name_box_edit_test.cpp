@@ -30,7 +30,10 @@ TEST(FileNameBoxEdit, EditsAreReadBackAndPutIntoForm)
         {"deleting a prefix letter", "Filname: data.txt", 3, "data.txt", 11},
         {"clearing the box", "", 0, "", 10},
         {"deleting the whole name", "Filename: ", 10, "", 10},
-        {"deleting the name's first letter", "Filename: ata.txt", 10, "ata.txt", 11},
+        // The caret before the name is not inside the prefix: it stays, so
+        // that a key typed next replaces the letter just deleted.
+        {"deleting the name's first letter", "Filename: ata.txt", 10, "ata.txt", 10},
+        {"an intact prefix with the caret inside it", "Filename: data.txt", 4, "data.txt", 11},
         {"pasting a name with blanks", "Filename: my data file.csv", 26, "my data file.csv", 26},
         {"pasting a name with leading blanks", "Filename:   x", 13, "  x", 13},
         {"a folder in the name", "Filename: dir/a.csv", 19, "dir/a.csv", 19},
@@ -44,6 +47,18 @@ TEST(FileNameBoxEdit, EditsAreReadBackAndPutIntoForm)
         EXPECT_EQ(edit.name.utf8_string(), c.name);
         EXPECT_EQ(edit.text.utf8_string(), std::string("Filename: ") + c.name);
         EXPECT_EQ(edit.caret, c.finalCaret);
+    }
+}
+
+TEST(FileNameBoxEdit, AnEditThatKeepsThePrefixLeavesTheCaretWhereItIs)
+{
+    // Wherever the caret rests in the name, the next key must land there.
+    const wxString text = "Filename: after.xml";
+    for (long caret = 10; caret <= static_cast<long>(text.length()); ++caret) {
+        SCOPED_TRACE(caret);
+        const FileNameBoxEdit edit = FileNameBoxEdit::read(text, caret, "old.xml");
+        EXPECT_EQ(edit.text, text);
+        EXPECT_EQ(edit.caret, caret);
     }
 }
 
