@@ -31,9 +31,15 @@ std::vector<int> unstorableNames(const std::vector<wxString>& names)
 
 wxString unstorableNamesMessage(const std::vector<int>& rows)
 {
+    // A whole data set of rows would make a box taller than the screen: the
+    // first rows stand for the rest.
+    constexpr std::size_t kListed = 20;
     wxString list;
-    for (const int row : rows) {
-        list += (list.empty() ? "" : ", ") + wxString::Format("%d", row + 1);
+    for (std::size_t i = 0; i < rows.size() && i < kListed; ++i) {
+        list += (list.empty() ? "" : ", ") + wxString::Format("%d", rows[i] + 1);
+    }
+    if (rows.size() > kListed) {
+        list += wxString::Format(" and %d more", static_cast<int>(rows.size() - kListed));
     }
     return "Names cannot hold ';', '<' or line breaks. Nothing was changed; please edit row(s) " + list + ".";
 }

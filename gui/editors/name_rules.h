@@ -18,7 +18,7 @@ bool isStorableName(const wxString& name);
 std::vector<int> unstorableNames(const std::vector<wxString>& names);
 
 // The message that refuses the names at `rows` (0-based positions, shown
-// counted from 1).
+// counted from 1): the first twenty rows, then how many more there are.
 wxString unstorableNamesMessage(const std::vector<int>& rows);
 
 // `text` without the characters "0123456789.-", the others kept in order.

@@ -22,7 +22,6 @@
 #include "main_window_link.h"
 #include "program_data.h"
 #include "wx_help_dialog_ex.h"
-#include "wx_message_dialog_ex.h"
 
 using namespace datawindowids;
 using namespace filemanager;
@@ -36,9 +35,11 @@ const wxSize kNumberBox(100, 20);
 
 } // namespace
 
+// The toolkit's standard message box: it wraps a long text to a readable
+// width, where the program's own dialog is as wide as the longest line.
 DataWindow::AskUser DataWindow::askUser = [](const wxString& message, const wxString& caption, long style,
                                              wxWindow* parent) {
-    return wxMessageBoxEx(message, caption, style, parent);
+    return wxMessageBox(message, caption, style, parent);
 };
 DataWindow::AskUser DataWindow::showHelp = [](const wxString& message, const wxString& caption, long style,
                                               wxWindow* parent) {

@@ -46,7 +46,7 @@ class DataWindow : public wxFrame {
     using SampleRunner = std::function<bool(InputData& data, wxWindow* parent)>;
 
     // How every window asks the user (the c-factor warning, the data-file
-    // question, the MCMC help). The program's own message box by default.
+    // question, the MCMC help). The toolkit's message box by default.
     static AskUser askUser;
     // How the "Help" button shows its help: the program's help box, with
     // the picture of this window, by default.

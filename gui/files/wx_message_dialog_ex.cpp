@@ -14,6 +14,13 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxMessageDialogEx, wxDialog);
 
+namespace {
+
+// The widest a line of the message gets, in pixels.
+constexpr int kMessageWrapWidth = 600;
+
+} // namespace
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(wxMessageDialogEx, wxDialog)
     EVT_BUTTON(wxID_YES, wxMessageDialogEx::onYes)
@@ -80,8 +87,11 @@ void wxMessageDialogEx::CreateControls(wxWindow* parent)
                               wxDefaultPosition, wxSize(32, 32), 0);
     messageRow->Add(icon, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     messageRow->Add(10, 10);
-    messageRow->Add(new wxStaticText(parent, wxID_STATIC, message, wxDefaultPosition, wxDefaultSize, 0), 0,
-                    wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    auto* text = new wxStaticText(parent, wxID_STATIC, message, wxDefaultPosition, wxDefaultSize, 0);
+    // A long line would make the dialog as wide as itself, past the edge of
+    // the screen, which then cuts it: it is wrapped at a readable width.
+    text->Wrap(kMessageWrapWidth);
+    messageRow->Add(text, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
     innerSizer->Add(10, 10);
 

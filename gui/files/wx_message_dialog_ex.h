@@ -1,6 +1,7 @@
 #pragma once
 // The program's own modal message dialog: one of three compiled-in 32 x 32
-// pictures beside a message and, below them, a row with an optional
+// pictures beside a message (its lines wrapped at 600 pixels, so that the
+// dialog never outgrows the screen) and, below them, a row with an optional
 // "&Display next time" check box and up to six buttons. A style word chooses
 // the picture, the buttons and the check box:
 //

@@ -1,18 +1,23 @@
 #include "handler_guard.h"
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include <wx/msgdlg.h>
 #include <wx/string.h>
 
 namespace {
 
+constexpr std::size_t kBoxLines = 20;
+constexpr std::size_t kBoxCharacters = 2000;
+
 void report(wxWindow* parent, const std::string& text)
 {
     std::cerr << text << std::endl;
-    wxMessageBox(wxString::FromUTF8(text), "Error", wxOK | wxICON_ERROR | wxCENTRE, parent);
+    wxMessageBox(wxString::FromUTF8(errorBoxText(text)), "Error", wxOK | wxICON_ERROR | wxCENTRE, parent);
 }
 
 } // namespace
@@ -30,4 +35,32 @@ bool runGuarded(wxWindow* parent, const std::function<void()>& work)
         report(parent, "Unknown error");
     }
     return false;
+}
+
+std::string errorBoxText(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (lines.size() <= kBoxLines && text.size() <= kBoxCharacters) {
+        return text;
+    }
+    std::string shown;
+    std::size_t kept = 0;
+    while (kept < lines.size() && kept < kBoxLines && shown.size() + lines[kept].size() < kBoxCharacters) {
+        shown += lines[kept++] + "\n";
+    }
+    if (kept == 0) {
+        // One line longer than the box can take: its start, never cut inside
+        // a character.
+        std::size_t cut = kBoxCharacters;
+        while (cut > 0 && (static_cast<unsigned char>(lines[0][cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        shown = lines[0].substr(0, cut) + "...\n";
+    }
+    return shown + "... The whole report is on standard error.";
 }

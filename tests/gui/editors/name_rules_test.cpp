@@ -31,6 +31,19 @@ TEST(StorableNames, SemicolonsTagsAndLineEndsAreRefused)
     EXPECT_NE(message.find("';', '<' or line breaks"), std::string::npos) << message;
 }
 
+TEST(UnstorableNames, AMessageOfManyRowsNamesTheFirstTwentyAndCountsTheRest)
+{
+    std::vector<int> rows;
+    for (int row = 0; row < 4000; ++row)
+        rows.push_back(row);
+    const std::string message = unstorableNamesMessage(rows).utf8_string();
+    EXPECT_NE(message.find("row(s) 1, 2, 3,"), std::string::npos) << message;
+    EXPECT_NE(message.find(", 19, 20 and 3980 more."), std::string::npos) << message;
+    EXPECT_EQ(message.find("21"), std::string::npos) << message;
+    rows.resize(20);
+    EXPECT_NE(unstorableNamesMessage(rows).utf8_string().find(", 19, 20."), std::string::npos);
+}
+
 TEST(WithoutNumbers, DigitsFullStopsAndHyphensGo)
 {
     struct Case {

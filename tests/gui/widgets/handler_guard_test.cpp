@@ -72,4 +72,55 @@ TEST(HandlerGuard, EveryKindOfFailureIsPrintedAndShown)
     }
 }
 
+TEST(HandlerGuard, ALongReportIsShortenedInTheBoxAndWholeOnStandardError)
+{
+    std::string report;
+    for (int line = 1; line <= 300; ++line)
+        report += "Line " + std::to_string(line) + ": \"x\" is not a number\n";
+    testsupport::ConsoleCapture console;
+    std::string caption, message;
+    wxTEST_DIALOG(runGuarded(nullptr, [&] { throw TextError(report); }),
+                  MessageBoxAnswer(&caption, &message));
+    EXPECT_EQ(console.errText(), report + "\n");
+    EXPECT_EQ(message.rfind("Line 1: \"x\" is not a number\nLine 2:", 0), 0u) << message;
+    EXPECT_NE(message.find("Line 20: \"x\" is not a number\n... The whole report is on standard error."),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(message.find("Line 21"), std::string::npos) << message;
+}
+
+TEST(HandlerGuard, ErrorBoxText)
+{
+    const std::string twenty = [] {
+        std::string t;
+        for (int i = 0; i < 20; ++i)
+            t += "line\n";
+        return t;
+    }();
+    const std::string longLine(3000, 'x');
+    const std::string longAccented = "y" + [] {
+        std::string t;
+        for (int i = 0; i < 1500; ++i)
+            t += "\xc3\xa4";
+        return t;
+    }();
+    const struct {
+        const char* what;
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"short", "Data error", "Data error"},
+        {"twenty lines", twenty, twenty},
+        {"twenty-one lines", twenty + "last", twenty + "... The whole report is on standard error."},
+        {"one long line", longLine,
+         std::string(2000, 'x') + "...\n... The whole report is on standard error."},
+        {"cut before a whole character", longAccented,
+         longAccented.substr(0, 1999) + "...\n... The whole report is on standard error."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(errorBoxText(c.text), c.shown);
+    }
+}
+
 } // namespace

@@ -1,0 +1,192 @@
+// Every message and help box of the program, shown for real: the box fits
+// on its screen and its whole text lies inside it. The toolkit's message box
+// is measured where the X server shows it; the program's own dialogs are
+// also looked into, text by text.
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
+#include <wx/testing.h>
+
+#include "console_capture.h"
+#include "data_window.h"
+#include "data_window_rules.h"
+#include "display_test_data.h"
+#include "handler_guard.h"
+#include "input_data.h"
+#include "multi_plot.h"
+#include "name_rules.h"
+#include "pca_plot.h"
+#include "plot_test_support.h"
+#include "screen_box.h"
+#include "window_input.h"
+#include "wx_message_dialog_ex.h"
+
+namespace {
+
+using namespace filemanager;
+
+// One box as the program shows it.
+struct Box {
+    std::string what;
+    wxString caption;
+    wxString message;
+    long style;
+    // Shows the box modally, the way the program does.
+    std::function<void(const wxString& message, const wxString& caption, long style)> show;
+    bool ownDialog = false; // the program's own dialog, which the test can look into
+};
+
+void standardBox(const wxString& message, const wxString& caption, long style)
+{
+    wxMessageBox(message, caption, style, nullptr);
+}
+
+// The program's own dialog titled `caption`, while it is shown.
+wxDialog* shownDialog(const wxString& caption)
+{
+    for (wxWindow* top : wxTopLevelWindows) {
+        auto* dialog = wxDynamicCast(top, wxDialog);
+        if (dialog != nullptr && dialog->IsShown() && dialog->GetTitle() == caption)
+            return dialog;
+    }
+    return nullptr;
+}
+
+// Every text of `window` and below it is shown whole: as large as it asks
+// to be and inside `frame` (a screen rectangle).
+void expectTextsInside(wxWindow* window, const wxRect& frame)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* text = wxDynamicCast(child, wxStaticText)) {
+            SCOPED_TRACE(text->GetLabel().Left(40).utf8_string());
+            const wxRect shown = text->GetScreenRect();
+            EXPECT_TRUE(frame.Contains(shown)) << "text at " << shown.x << "," << shown.y << " "
+                                               << shown.width << "x" << shown.height << " outside the box";
+            EXPECT_GE(shown.width, text->GetBestSize().x);
+            EXPECT_GE(shown.height, text->GetBestSize().y);
+        }
+        expectTextsInside(child, frame);
+    }
+}
+
+void expectFits(const Box& box)
+{
+    SCOPED_TRACE(box.what);
+    bool lookedInside = false;
+    const screenbox::Seen seen = screenbox::measure(
+        box.caption, [&] { box.show(box.message, box.caption, box.style); },
+        [&] {
+            if (wxDialog* own = shownDialog(box.caption)) {
+                lookedInside = true;
+                expectTextsInside(own, own->GetScreenRect());
+            }
+        });
+    ASSERT_FALSE(seen.box.IsEmpty()) << "the box was never seen";
+    EXPECT_EQ(lookedInside, box.ownDialog);
+    const wxRect screen(wxPoint(0, 0), seen.screen);
+    EXPECT_TRUE(screen.Contains(seen.box))
+        << "box " << seen.box.width << "x" << seen.box.height << " at " << seen.box.x << "," << seen.box.y
+        << " on a " << seen.screen.x << "x" << seen.screen.y << " screen";
+    // Long texts are wrapped: no box needs more than about 700 pixels of
+    // width for its text (the help box is as wide as its picture).
+    EXPECT_LE(seen.box.width, 760);
+}
+
+class MessageBoxFit : public ::testing::Test {
+  protected:
+    // The boxes of the file manager, shown as its windows show them.
+    std::vector<Box> fileManagerBoxes() const
+    {
+        const DataWindow::AskUser ask = DataWindow::askUser;
+        const DataWindow::AskUser help = DataWindow::showHelp;
+        auto asked = [ask](const wxString& m, const wxString& c, long s) { ask(m, c, s, nullptr); };
+        auto helped = [help](const wxString& m, const wxString& c, long s) { help(m, c, s, nullptr); };
+        std::vector<Box> boxes = {
+            {"c factor warning", kCFactorCaption, cFactorWarning(), wxOK | wxCENTRE, asked},
+            {"MCMC help", kMcmcHelpCaption, mcmcHelpText(), wxOK | wxCENTRE, asked},
+            {"data format help", kInputHelpCaption, kDataFormatHelpText, wxOK | wxCENTRE, asked},
+            {"help with the picture", kInputHelpCaption, kInputHelpText, wxOK, helped, true},
+        };
+        for (const auto& names : {std::make_pair("a.csv", "b.csv"), std::make_pair("", "b.csv")}) {
+            const ConsistencyQuestion question = consistencyQuestion(names.first, names.second);
+            boxes.push_back(
+                {"data file question", kConsistencyCaption, question.message, wxOK | wxCANCEL, asked});
+        }
+        return boxes;
+    }
+};
+
+TEST_F(MessageBoxFit, FileManagerBoxesFitTheScreenWithTheirWholeText)
+{
+    for (const Box& box : fileManagerBoxes())
+        expectFits(box);
+}
+
+TEST_F(MessageBoxFit, PlotHelpBoxesFitTheScreenWithTheirWholeText)
+{
+    InputData first;
+    InputData second;
+    displaytest::load(first, displaytest::sixInThree());
+    std::vector<Box> boxes;
+    auto record = [&boxes](wxButton* helpButton, const char* what) {
+        std::string caption;
+        std::string message;
+        wxTEST_DIALOG(windowinput::press(helpButton), plottest::MessageBoxAnswer(&caption, &message));
+        boxes.push_back(
+            {what, wxString::FromUTF8(caption), wxString::FromUTF8(message), wxOK | wxCENTRE, standardBox});
+    };
+    {
+        testsupport::ConsoleCapture quiet;
+        auto* trace = new MultiPlot(&first, &second, "MCMC Trace plot");
+        record(trace->helpButton, "trace help");
+        trace->Destroy();
+        auto* pca = new PcaPlot(&first, &second, "PCA plot");
+        record(pca->helpButton, "PCA help");
+        pca->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+    for (const Box& box : boxes)
+        expectFits(box);
+}
+
+TEST_F(MessageBoxFit, RefusedNamesOfAWholeDataSetFitTheScreen)
+{
+    // Every row of a large data set refused at once.
+    std::vector<int> rows(4000);
+    for (int i = 0; i < 4000; ++i)
+        rows[i] = i;
+    expectFits(
+        {"refused names", "Invalid names", unstorableNamesMessage(rows), wxOK | wxCENTRE, standardBox});
+}
+
+TEST_F(MessageBoxFit, AnErrorOfManyLinesFitsTheScreen)
+{
+    // A reader reports every offending item of a file at once.
+    std::string error;
+    for (int line = 1; line <= 300; ++line)
+        error += "Line " + std::to_string(line) + ", column 2: \"x\" is not a number\n";
+    auto guarded = [error](const wxString&, const wxString&, long) {
+        testsupport::ConsoleCapture quiet;
+        runGuarded(nullptr, [&error] { throw std::runtime_error(error); });
+    };
+    expectFits({"error of many lines", "Error", wxString(), 0, guarded});
+}
+
+TEST_F(MessageBoxFit, TheProgramsOwnMessageDialogWrapsLongTexts)
+{
+    auto own = [](const wxString& m, const wxString& c, long s) { wxMessageBoxEx(m, c, s, nullptr); };
+    wxString oneLine;
+    for (int i = 0; i < 300; ++i)
+        oneLine += "word ";
+    expectFits({"own dialog, MCMC help", kMcmcHelpCaption, mcmcHelpText(), wxOK, own, true});
+    expectFits({"own dialog, one long line", "Long line", oneLine, wxOK | wxCANCEL, own, true});
+}
+
+} // namespace
