@@ -18,12 +18,17 @@
 #include "data_window.h"
 #include "data_window_rules.h"
 #include "display_test_data.h"
+#include "editor_test.h"
 #include "handler_guard.h"
 #include "input_data.h"
+#include "main_window_ids.h"
+#include "main_window_test.h"
 #include "multi_plot.h"
 #include "name_rules.h"
 #include "pca_plot.h"
 #include "plot_test_support.h"
+#include "reorder_all.h"
+#include "reorder_ids.h"
 #include "screen_box.h"
 #include "window_input.h"
 #include "wx_message_dialog_ex.h"
@@ -152,6 +157,28 @@ TEST_F(MessageBoxFit, PlotHelpBoxesFitTheScreenWithTheirWholeText)
         pca->Destroy();
         wxTheApp->ProcessIdle();
     }
+    for (const Box& box : boxes)
+        expectFits(box);
+}
+
+class MainWindowBoxFit : public mainwindowtest::MainWindowTest {};
+
+TEST_F(MainWindowBoxFit, MenuAndEditorBoxesFitTheScreenWithTheirWholeText)
+{
+    std::vector<Box> boxes;
+    auto record = [&boxes](const std::function<void()>& act, const char* what) {
+        std::string caption;
+        std::string message;
+        wxTEST_DIALOG(act(), plottest::MessageBoxAnswer(&caption, &message));
+        boxes.push_back(
+            {what, wxString::FromUTF8(caption), wxString::FromUTF8(message), wxOK | wxCENTRE, standardBox});
+    };
+    record([this] { mainwindowtest::choose(window, mainids::kRenamePopulations); }, "no populations");
+    record([this] { mainwindowtest::choose(window, mainids::kPca); }, "PCA without data");
+    mainwindowtest::choose(window, mainids::kReorderContinents);
+    const std::vector<ReorderAll*> orders = editortest::openWindows<ReorderAll>();
+    ASSERT_EQ(orders.size(), 1u);
+    record([&orders] { editortest::pressButton(orders.front(), reorderids::kAccept); }, "nothing to reorder");
     for (const Box& box : boxes)
         expectFits(box);
 }
