@@ -24,7 +24,13 @@ class wxHelpDialogEx : public wxMessageDialogEx {
 // marked, 700 x 670 pixels, every pixel opaque.
 wxBitmap helpPicture();
 
+// The size the help picture is shown at: its own (`picture`), or, when the
+// dialog built with it (`dialog`) does not fit into the screen's free area
+// (`room`), smaller in proportion by as much as the dialog is too large.
+wxSize fittedPictureSize(const wxSize& picture, const wxSize& dialog, const wxSize& room);
+
 // Shows the help picture in a sunken panel above the message, picture and
 // buttons that `style` asks for, modally at the default position, and
-// returns the code of the button that ended it (as wxMessageBoxEx does).
+// returns the code of the button that ended it (as wxMessageBoxEx does). On
+// a screen too small for the whole dialog the picture is shrunk to fit.
 int wxHelpBoxEx(const wxString& message, const wxString& caption, long style, wxWindow* parent = nullptr);

@@ -1,7 +1,7 @@
 // Every message and help box of the program, shown for real: the box fits
 // on its screen and its whole text lies inside it. The toolkit's message box
 // is measured where the X server shows it; the program's own dialogs are
-// also looked into, text by text.
+// also looked into, control by control.
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -11,6 +11,7 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
 
@@ -64,20 +65,25 @@ wxDialog* shownDialog(const wxString& caption)
     return nullptr;
 }
 
-// Every text of `window` and below it is shown whole: as large as it asks
-// to be and inside `frame` (a screen rectangle).
-void expectTextsInside(wxWindow* window, const wxRect& frame)
+// Every control of `window` and below it (texts, pictures, buttons) is
+// shown whole: as large as it asks to be and inside `frame` (a screen
+// rectangle).
+void expectShownWhole(wxWindow* window, const wxRect& frame)
 {
     for (wxWindow* child : window->GetChildren()) {
-        if (auto* text = wxDynamicCast(child, wxStaticText)) {
-            SCOPED_TRACE(text->GetLabel().Left(40).utf8_string());
-            const wxRect shown = text->GetScreenRect();
-            EXPECT_TRUE(frame.Contains(shown)) << "text at " << shown.x << "," << shown.y << " "
-                                               << shown.width << "x" << shown.height << " outside the box";
-            EXPECT_GE(shown.width, text->GetBestSize().x);
-            EXPECT_GE(shown.height, text->GetBestSize().y);
+        if (auto* control = wxDynamicCast(child, wxControl)) {
+            const auto* picture = wxDynamicCast(child, wxStaticBitmap);
+            const wxSize wanted =
+                picture != nullptr ? picture->GetBitmap().GetSize() : control->GetBestSize();
+            SCOPED_TRACE(picture != nullptr ? std::string("picture")
+                                            : control->GetLabel().Left(40).utf8_string());
+            const wxRect shown = control->GetScreenRect();
+            EXPECT_TRUE(frame.Contains(shown)) << "at " << shown.x << "," << shown.y << " " << shown.width
+                                               << "x" << shown.height << ", outside the box";
+            EXPECT_GE(shown.width, wanted.x);
+            EXPECT_GE(shown.height, wanted.y);
         }
-        expectTextsInside(child, frame);
+        expectShownWhole(child, frame);
     }
 }
 
@@ -90,7 +96,7 @@ void expectFits(const Box& box)
         [&] {
             if (wxDialog* own = shownDialog(box.caption)) {
                 lookedInside = true;
-                expectTextsInside(own, own->GetScreenRect());
+                expectShownWhole(own, own->GetScreenRect());
             }
         });
     ASSERT_FALSE(seen.box.IsEmpty()) << "the box was never seen";

@@ -66,6 +66,29 @@ TEST(HelpPicture, IsAnOpaque700By670PictureWithRedInstructions)
     EXPECT_GT(red, 2000);
 }
 
+TEST(HelpPicture, IsShrunkInProportionOnlyWhenTheDialogDoesNotFitTheScreen)
+{
+    const wxSize picture(700, 670);
+    const struct {
+        const char* what;
+        wxSize dialog;
+        wxSize room;
+        wxSize shown;
+    } cases[] = {
+        {"fits", {712, 790}, {1280, 1024}, {700, 670}},
+        {"fits exactly", {712, 790}, {712, 790}, {700, 670}},
+        // The picture loses as many pixels as the dialog is too large.
+        {"a screen 768 high", {712, 790}, {1366, 740}, {647, 620}},
+        {"a narrow screen", {712, 790}, {600, 1024}, {588, 562}},
+        {"too small both ways", {712, 790}, {612, 690}, {595, 570}},
+        {"no room at all", {712, 790}, {0, 0}, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fittedPictureSize(picture, c.dialog, c.room), c.shown);
+    }
+}
+
 TEST(HelpDialog, ReportsTheMessageDialogsClassAndBuildsNothingUntilAsked)
 {
     const HelpDialogPtr dialog(new wxHelpDialogEx(nullptr, "Message", "Caption", wxYES | wxNO));
