@@ -20,7 +20,7 @@
 #include <wx/statbmp.h>
 #include <wx/timer.h>
 
-namespace modaltest {
+namespace windowtest {
 
 // While it lives, every dialog shown modally runs `act` once it is on
 // screen (after its initialisation transfer), inside its modal loop. `act`
@@ -154,4 +154,4 @@ inline std::vector<wxStaticBitmap*> picturesOfSize(wxWindow* root, const wxSize&
     return found;
 }
 
-} // namespace modaltest
+} // namespace windowtest

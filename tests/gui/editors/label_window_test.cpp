@@ -322,7 +322,7 @@ TEST_F(LabelWindowTest, AcceptRefusesWhenTheDataSetChangedWhileOpen)
     open();
     setLabels({"a", "b", "c", "d", "e", "f", "g"});
     displaytest::load(first(), displaytest::continents()); // five rows now
-    wxTEST_DIALOG(pressButton(editor, kAccept), ExpectMessage("Data changed", "nothing was stored"));
+    wxTEST_DIALOG(pressButton(editor, kAccept), MessageBoxAnswer("Data changed", "nothing was stored"));
     EXPECT_FALSE(isClosed(editor));
     EXPECT_TRUE(first().classificationlabels.empty());
     EXPECT_TRUE(first().classificationindex.empty());
@@ -354,7 +354,8 @@ TEST_F(LabelWindowTest, AShortCountListStopsGuessAtTheRowItCannotCount)
     setLabels({"a", "b", "c", "d", "e", "f", "g"});
     first().copyData->indCounts.resize(3);
     testsupport::ConsoleCapture console;
-    wxTEST_DIALOG(pressButton(editor, kGuess), ExpectMessage("Error", "Invalid individual count requested!"));
+    wxTEST_DIALOG(pressButton(editor, kGuess),
+                  MessageBoxAnswer("Error", "Invalid individual count requested!"));
     EXPECT_FALSE(isClosed(editor));
     // Rows before the one that failed got their guess.
     EXPECT_EQ(column(grid, kLabel),
