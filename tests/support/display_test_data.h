@@ -73,6 +73,15 @@ inline DataSetFiles sixInThree(double scale = 1.0)
     return f;
 }
 
+// The second data set of the display tests: sixInThree with every count
+// three times as large, in files of its own.
+inline DataSetFiles sixInThreeTripled()
+{
+    DataSetFiles f = sixInThree(3.0);
+    f.stem = "six2";
+    return f;
+}
+
 // Seven rows U, V, W, X, A, B, D; U and V form the continent C1, W and X the
 // continent C2 (both marked '*'), and the tree joins {A,B} with {D}.
 inline DataSetFiles continents()

@@ -42,12 +42,7 @@ std::string caseName(const ViewCase& c)
 
 class HeatmapPixels : public DisplayWindowTest {
   protected:
-    void SetUp() override
-    {
-        displaytest::DataSetFiles other = displaytest::sixInThree(3.0);
-        other.stem = "six2";
-        open(displaytest::sixInThree(), other);
-    }
+    void SetUp() override { open(displaytest::sixInThree(), displaytest::sixInThreeTripled()); }
 
     // Exports the display and reads the image back.
     wxImage exportAs(const std::string& name, wxBitmapType type)

@@ -38,12 +38,7 @@ void expectPlaced(wxWindow* w, const PanelRect& r)
 
 class Display : public DisplayWindowTest {
   protected:
-    void SetUp() override
-    {
-        displaytest::DataSetFiles other = displaytest::sixInThree(3.0);
-        other.stem = "six2";
-        open(displaytest::sixInThree(), other);
-    }
+    void SetUp() override { open(displaytest::sixInThree(), displaytest::sixInThreeTripled()); }
 
     // Saves quietly; returns the standard output and error lines.
     bool save(const std::string& path, std::string& out, std::string& err)

@@ -75,29 +75,19 @@ TEST_F(ReorderAllTest, ListsTheContinentsFirstWithNamesAndMembers)
         "other populations. Double click to reorder inside a population. Try holding Ctrl and using the "
         "mouse wheel.");
 
-    struct ButtonCase {
-        wxButton* button;
-        int id;
-        const char* label;
-        const char* tip;
-    };
-    const ButtonCase buttons[] = {
-        {editor->acceptButton, kAccept, "Accept", ""},
-        {editor->cancelButton, kCancel, "Cancel", ""},
-        {editor->applyButton, kApply, "Apply", ""},
-        {editor->upButton, kUp, "Up",
-         "Move selected population up by 1.  Try  holding Ctrl and scrolling the mouse wheel up instead."},
-        {editor->downButton, kDown, "Down",
-         "Move selected population down by 1.  Try  holding Ctrl and scrolling the mouse wheel down "
-         "instead."},
-    };
-    for (const ButtonCase& b : buttons) {
-        SCOPED_TRACE(b.label);
-        EXPECT_EQ(b.button->GetId(), b.id);
-        EXPECT_EQ(b.button->GetLabel(), b.label);
-        EXPECT_EQ(b.button->GetToolTipText(), b.tip);
-        EXPECT_EQ(b.button->GetParent(), editor->buttonPanel);
-    }
+    windowtest::expectButtons(
+        {
+            {editor->acceptButton, kAccept, "Accept", ""},
+            {editor->cancelButton, kCancel, "Cancel", ""},
+            {editor->applyButton, kApply, "Apply", ""},
+            {editor->upButton, kUp, "Up",
+             "Move selected population up by 1.  Try  holding Ctrl and scrolling the mouse wheel up "
+             "instead."},
+            {editor->downButton, kDown, "Down",
+             "Move selected population down by 1.  Try  holding Ctrl and scrolling the mouse wheel down "
+             "instead."},
+        },
+        editor->buttonPanel);
     EXPECT_EQ(windowtest::rowLabels(editor->buttonPanel),
               (std::vector<std::string>{"Accept", "Cancel", "Apply", "Up", "Down"}));
 }
