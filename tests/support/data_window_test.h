@@ -9,7 +9,7 @@
 
 #include "data_window.h"
 
-namespace datawindowtest {
+namespace filestest {
 
 // One message box the window asked for.
 struct Asked {
@@ -69,4 +69,4 @@ class SampleRunnerOverride {
     DataWindow::SampleRunner saved_;
 };
 
-} // namespace datawindowtest
+} // namespace filestest

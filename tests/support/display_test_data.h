@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
 #include "document_test_util.h"
 #include "input_data.h"
 
@@ -34,25 +35,22 @@ struct DataSetFiles {
 // Reads the files into `doc` quietly; fails the test when a read fails.
 inline void load(InputData& doc, const DataSetFiles& files)
 {
-    using doctest::testFile;
-    doctest::writeText(testFile(files.stem + ".csv"), doctest::matrixText(files.names, files.rows));
+    using documenttest::testFile;
+    documenttest::writeText(testFile(files.stem + ".csv"), documenttest::matrixText(files.names, files.rows));
     doc.copyfile = testFile(files.stem + ".csv");
     if (!files.superIndividuals.empty()) {
-        doctest::writeText(testFile(files.stem + ".super"), files.superIndividuals);
+        documenttest::writeText(testFile(files.stem + ".super"), files.superIndividuals);
         doc.fixedfile = testFile(files.stem + ".super");
         doc.usefixed = true;
     }
     doc.contsize = files.contsize;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    testsupport::ConsoleCapture console;
     bool ok = doc.readCopyData();
     if (ok && !files.pops.empty()) {
-        doctest::writeText(testFile(files.stem + ".tree"), treeFileText(files.pops, files.newick));
+        documenttest::writeText(testFile(files.stem + ".tree"), treeFileText(files.pops, files.newick));
         ok = doc.readTree(testFile(files.stem + ".tree"));
     }
-    testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(ok) << err;
+    ASSERT_TRUE(ok) << console.errText();
 }
 
 // Six individuals A..F in three populations {A,B}, {C,D}, {E,F}; every copy
@@ -72,6 +70,15 @@ inline DataSetFiles sixInThree(double scale = 1.0)
     }
     f.pops = "(A,B)(C,D)(E,F)";
     f.newick = "((E:1e-05,F:1e-05):1,((C:1e-05,D:1e-05):0.5,(A:1e-05,B:1e-05):0.5):0.5);";
+    return f;
+}
+
+// The second data set of the display tests: sixInThree with every count
+// three times as large, in files of its own.
+inline DataSetFiles sixInThreeTripled()
+{
+    DataSetFiles f = sixInThree(3.0);
+    f.stem = "six2";
     return f;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers of the document tests: files in the working directory, the
 // quiet reading of a document's copy data and a state installed by hand.
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,7 +16,7 @@
 #include "state.h"
 #include "text_test_support.h"
 
-namespace doctest {
+namespace documenttest {
 
 using testsupport::testFile;
 
@@ -43,6 +44,19 @@ using testsupport::countOf;
 using testsupport::readText;
 using testsupport::writeText;
 
+// The population (index into popnames) whose members include row `row`;
+// -1 when none does.
+inline int populationOf(const InputData& doc, int row)
+{
+    for (std::size_t q = 0; q < doc.popnames.size(); ++q) {
+        const std::vector<int> members = doc.getPopMembers(static_cast<int>(q), false);
+        if (std::find(members.begin(), members.end(), row) != members.end()) {
+            return static_cast<int>(q);
+        }
+    }
+    return -1;
+}
+
 // Installs a state of the document's copy data read from `pops`, under the
 // run model of the graphical program.
 inline void installRunModelState(InputData& doc, const std::string& pops)
@@ -61,4 +75,4 @@ inline bool readCopyDataQuietly(InputData& doc)
     return doc.readCopyData();
 }
 
-} // namespace doctest
+} // namespace documenttest

@@ -15,14 +15,14 @@
 #include <wx/grid.h>
 #include <wx/image.h>
 #include <wx/listbox.h>
-#include <wx/msgdlg.h>
-#include <wx/testing.h>
 #include <wx/toplevel.h>
 
 #include "display_test_data.h"
 #include "display_window_test.h"
 #include "heatmap.h"
 #include "main_window_test.h"
+#include "modal_answers.h"
+#include "modal_driver.h"
 
 namespace editortest {
 
@@ -50,29 +50,7 @@ inline displaytest::DataSetFiles fivePopulations()
     return f;
 }
 
-// Expects a message box with `caption` whose message holds `part`, and
-// answers it with OK.
-class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
-  public:
-    ExpectMessage(const std::string& caption, const std::string& part) : caption_(caption), part_(part) {}
-
-  protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        EXPECT_EQ(dialog->GetCaption().utf8_string(), caption_);
-        const std::string message = dialog->GetMessage().utf8_string();
-        EXPECT_NE(message.find(part_), std::string::npos) << message;
-        return wxID_OK;
-    }
-    wxString GetDefaultDescription() const override
-    {
-        return wxString::FromUTF8("message box \"" + caption_ + "\"");
-    }
-
-  private:
-    std::string caption_;
-    std::string part_;
-};
+using windowtest::MessageBoxAnswer;
 
 // Whether `window` has been closed (it waits for the toolkit to delete it).
 inline bool isClosed(wxWindow* window)
@@ -97,11 +75,7 @@ template <class T> std::vector<T*> openWindows()
 // Clicks the button `id` of `frame`.
 inline void pressButton(wxWindow* frame, int id)
 {
-    auto* button = wxDynamicCast(frame->FindWindow(id), wxButton);
-    ASSERT_NE(button, nullptr) << "no button " << id;
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(button);
-    button->ProcessWindowEvent(event);
+    windowtest::press(frame, id);
 }
 
 // Turns the mouse wheel over `target` by `rotation`, with or without Ctrl.
@@ -155,7 +129,7 @@ inline bool clickCell(wxGrid* grid, int row, int col)
 using displaytest::rgbOf;
 
 // The main window over the first data set of fivePopulations().
-class EditorWindowTest : public mainwindowtest::MainWindowTest {
+class EditorWindowTest : public apptest::MainWindowTest {
   protected:
     void SetUp() override
     {

@@ -7,6 +7,8 @@
 
 #include "progress.h"
 
+namespace testsupport {
+
 class FakeProgress : public Progress {
   public:
     // Reports number cancelAt (counted from 0) and every later one answer
@@ -29,3 +31,5 @@ class FakeProgress : public Progress {
   private:
     int cancelAt_;
 };
+
+} // namespace testsupport

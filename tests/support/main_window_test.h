@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 
+#include "console_capture.h"
 #include "display_settings.h"
 #include "input_data.h"
 #include "karv_display.h"
@@ -16,12 +17,12 @@
 #include "settings_metafile.h"
 #include "window_input.h"
 
-namespace mainwindowtest {
+namespace apptest {
 
-using windowinput::click;
-using windowinput::enter;
-using windowinput::press;
-using windowinput::textOf;
+using windowtest::click;
+using windowtest::enter;
+using windowtest::press;
+using windowtest::textOf;
 
 // Chooses the menu item `id` as the toolkit does: a check item's tick is
 // toggled before the command arrives.
@@ -58,11 +59,10 @@ class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        ::testing::internal::CaptureStdout();
+        testsupport::ConsoleCapture quiet(testsupport::ConsoleCapture::Streams::outOnly);
         window = new KarvMainWindow("Karvex GUI");
         // As the application hands it over at start-up.
         window->settingsMetafile = new SettingsMetafile(window);
-        ::testing::internal::GetCapturedStdout();
     }
     void TearDown() override { delete window; }
 
@@ -73,4 +73,4 @@ class MainWindowTest : public ::testing::Test {
     KarvMainWindow* window = nullptr;
 };
 
-} // namespace mainwindowtest
+} // namespace apptest

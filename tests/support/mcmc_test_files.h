@@ -13,7 +13,7 @@
 #include "data.h"
 #include "text_test_support.h"
 
-namespace mcmctest {
+namespace enginetest {
 
 inline std::vector<std::string> letters(int n)
 {
@@ -131,4 +131,4 @@ inline std::vector<Record> randomRecords(const Data& data, int count, std::mt199
     return records;
 }
 
-} // namespace mcmctest
+} // namespace enginetest

@@ -17,8 +17,9 @@
 #include "mcmc_sampler.h"
 #include "run_model.h"
 #include "state.h"
+#include "text_test_support.h"
 
-namespace mcmctest {
+namespace enginetest {
 
 // Data over the given matrix with names "I0", "I1", ...
 inline Data makeData(const std::vector<std::vector<double>>& matrix)
@@ -123,12 +124,7 @@ struct RecordLines {
 
 inline std::vector<std::string> fileLines(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    return lines;
+    return testsupport::linesOf(testsupport::readText(path));
 }
 
 inline std::vector<RecordLines> readRecords(const std::string& path)
@@ -224,4 +220,4 @@ inline double adjustedRandIndex(const std::vector<int>& x, const std::vector<int
     return (index - expected) / (maximum - expected);
 }
 
-} // namespace mcmctest
+} // namespace enginetest

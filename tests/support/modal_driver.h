@@ -3,7 +3,9 @@
 // their modal loop, as a user would: press a button, tick a box, close the
 // window. Unlike wxTEST_DIALOG, which answers ShowModal without showing the
 // dialog, the dialog's own initialisation, transfers and button handlers
-// run, so a test sees what the dialog itself returns.
+// run, so a test sees what the dialog itself returns. Beside it, ways to
+// look at what a window shows: its controls of a type, the labels of its
+// button row, its buttons' ids, labels and tips, its pictures.
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,7 +22,7 @@
 #include <wx/statbmp.h>
 #include <wx/timer.h>
 
-namespace modaltest {
+namespace windowtest {
 
 // While it lives, every dialog shown modally runs `act` once it is on
 // screen (after its initialisation transfer), inside its modal loop. `act`
@@ -125,6 +127,28 @@ inline std::vector<std::string> rowLabels(wxWindow* root)
     return labels;
 }
 
+// A button as the user should see it: its id, label and tool tip.
+struct ButtonLook {
+    wxButton* button;
+    int id;
+    const char* label;
+    const char* tip;
+};
+
+// Checks every button of `looks`; with `parent` given, each must sit on it.
+inline void expectButtons(const std::vector<ButtonLook>& looks, const wxWindow* parent = nullptr)
+{
+    for (const ButtonLook& b : looks) {
+        SCOPED_TRACE(b.label);
+        EXPECT_EQ(b.button->GetId(), b.id);
+        EXPECT_EQ(b.button->GetLabel(), b.label);
+        EXPECT_EQ(b.button->GetToolTipText(), b.tip);
+        if (parent != nullptr) {
+            EXPECT_EQ(b.button->GetParent(), parent);
+        }
+    }
+}
+
 // Whether two bitmaps show the same pixels, transparency included.
 inline bool samePicture(const wxBitmap& a, const wxBitmap& b)
 {
@@ -154,4 +178,4 @@ inline std::vector<wxStaticBitmap*> picturesOfSize(wxWindow* root, const wxSize&
     return found;
 }
 
-} // namespace modaltest
+} // namespace windowtest

@@ -1,76 +1,27 @@
 #pragma once
-// Shared by the plot tests: message boxes answered with their caption and
-// text kept, pixels of exported PNG images, and small documents with an
-// MCMC sample read the way the file manager reads them.
+// Shared by the plot tests: pixels of exported PNG images, CSV exports read
+// back, and small documents with an MCMC sample read the way the file
+// manager reads them.
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/filedlg.h>
+#include <wx/button.h>
 #include <wx/image.h>
-#include <wx/modalhook.h>
-#include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include "console_capture.h"
 #include "display_test_data.h"
 #include "document_test_util.h"
 #include "input_data.h"
 #include "mcmc_test_files.h"
+#include "modal_answers.h"
+#include "plot_csv.h"
+#include "window_input.h"
 
 namespace plottest {
-
-// Answers the next message box with OK and keeps its caption and text.
-class MessageBoxAnswer : public wxExpectModal<wxMessageDialog> {
-  public:
-    MessageBoxAnswer(std::string* caption, std::string* message)
-        : wxExpectModal<wxMessageDialog>(wxID_OK), caption_(caption), message_(message)
-    {
-    }
-
-  protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        *caption_ = dialog->GetTitle().utf8_string();
-        *message_ = dialog->GetMessage().utf8_string();
-        return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
-    }
-
-  private:
-    std::string* caption_;
-    std::string* message_;
-};
-
-// Answers the next file dialog with `path` (or cancels it) and keeps what
-// the dialog offered: its message, folder, file name and wildcard.
-struct FileDialogSeen {
-    std::string message;
-    std::string directory;
-    std::string filename;
-    std::string wildcard;
-    long style = 0;
-};
-
-class FileDialogAnswer : public wxExpectModal<wxFileDialog> {
-  public:
-    FileDialogAnswer(FileDialogSeen* seen, const wxString& path, int id = wxID_OK)
-        : wxExpectModal<wxFileDialog>(path, id), seen_(seen)
-    {
-    }
-
-  protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        seen_->message = dialog->GetMessage().utf8_string();
-        seen_->directory = dialog->GetDirectory().utf8_string();
-        seen_->filename = dialog->GetFilename().utf8_string();
-        seen_->wildcard = dialog->GetWildcard().utf8_string();
-        seen_->style = dialog->GetWindowStyle();
-        return wxExpectModal<wxFileDialog>::OnInvoked(dialog);
-    }
-
-  private:
-    FileDialogSeen* seen_;
-};
 
 struct Rgb {
     int red;
@@ -109,10 +60,22 @@ inline wxImage loadPng(const std::string& path)
     return image;
 }
 
-// An MCMC record of the six individuals A..F of displaytest::sixInThree.
-inline mcmctest::Record record(const std::string& pops, double alpha, double F, double delta)
+// Exports a CSV file named after the running test and `name` by pressing
+// `button` and answering its file dialog, and reads the file back.
+inline std::vector<std::vector<std::string>> exportCsv(wxButton* button, const std::string& name)
 {
-    mcmctest::Record r;
+    const std::string path = documenttest::testFile(name);
+    std::remove(path.c_str());
+    wxTEST_DIALOG(windowtest::press(button), windowtest::FileDialogAnswer(wxString::FromUTF8(path)));
+    std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << path;
+    return readCsvRows(in);
+}
+
+// An MCMC record of the six individuals A..F of displaytest::sixInThree.
+inline enginetest::Record record(const std::string& pops, double alpha, double F, double delta)
+{
+    enginetest::Record r;
     r.pops = pops;
     r.alpha = alpha;
     r.F = F;
@@ -123,10 +86,10 @@ inline mcmctest::Record record(const std::string& pops, double alpha, double F, 
 // Writes an MCMC file of `records` named after the running test and `stem`
 // and names it in `doc` (nothing is read).
 inline void nameMcmcFile(InputData& doc, const std::string& stem,
-                         const std::vector<mcmctest::Record>& records)
+                         const std::vector<enginetest::Record>& records)
 {
-    const std::string path = doctest::testFile(stem + ".mcmc");
-    mcmctest::writeMcmcFile(path, records);
+    const std::string path = documenttest::testFile(stem + ".mcmc");
+    enginetest::writeMcmcFile(path, records);
     doc.mcmcdir = "";
     doc.mcmcfile = wxString::FromUTF8(path);
 }
@@ -135,12 +98,9 @@ inline void nameMcmcFile(InputData& doc, const std::string& stem,
 // fails the test when it cannot be read.
 inline void readMcmcQuietly(InputData& doc)
 {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    testsupport::ConsoleCapture console;
     const bool ok = doc.readMcmcFile();
-    testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(ok) << err;
+    ASSERT_TRUE(ok) << console.errText();
 }
 
 } // namespace plottest

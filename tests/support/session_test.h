@@ -37,10 +37,9 @@
 #include "state.h"
 #include "tree_builder.h"
 
-namespace sessiontest {
+namespace apptest {
 
-using namespace mainwindowtest;
-using doctest::testFile;
+using documenttest::testFile;
 using testsupport::readText;
 using testsupport::writeText;
 
@@ -122,12 +121,12 @@ inline void loadFirstDataSet(KarvMainWindow& w)
 {
     InputData& d = *w.primaryData;
     const displaytest::DataSetFiles f = displaytest::continents();
-    d.copyfile = writeText(testFile("first.csv"), doctest::matrixText(f.names, f.rows));
+    d.copyfile = writeText(testFile("first.csv"), documenttest::matrixText(f.names, f.rows));
     d.fixedfile = writeText(testFile("first.super"), f.superIndividuals);
     d.usefixed = true;
     d.mcmcfile =
-        mcmctest::writeMcmcFile(testFile("first.mcmc.xml"), {{"(C1)(C2)(A,B)(D)", -1.0, 1.0, 0.5, 1.0, 0},
-                                                             {"(C1)(C2)(A)(B,D)", -1.0, 1.0, 0.5, 1.0, 1}});
+        enginetest::writeMcmcFile(testFile("first.mcmc.xml"), {{"(C1)(C2)(A,B)(D)", -1.0, 1.0, 0.5, 1.0, 0},
+                                                               {"(C1)(C2)(A)(B,D)", -1.0, 1.0, 0.5, 1.0, 1}});
     d.treefile = writeText(testFile("first.tree"), displaytest::treeFileText(f.pops, f.newick));
     testsupport::ConsoleCapture quiet;
     ASSERT_TRUE(d.readCopyData()) << quiet.errText();
@@ -143,7 +142,7 @@ inline void loadSecondDataSet(KarvMainWindow& w)
 {
     InputData& d = *w.secondaryData;
     const displaytest::DataSetFiles f = displaytest::sixInThree();
-    d.copyfile = writeText(testFile("second.csv"), doctest::matrixText(f.names, f.rows));
+    d.copyfile = writeText(testFile("second.csv"), documenttest::matrixText(f.names, f.rows));
     d.treefile = writeText(testFile("second.tree"), displaytest::treeFileText(f.pops, f.newick));
     d.treetype = 2;
     testsupport::ConsoleCapture quiet;
@@ -350,4 +349,4 @@ class SessionTest : public ::testing::Test {
     KarvMainWindow* window = nullptr;
 };
 
-} // namespace sessiontest
+} // namespace apptest

@@ -11,7 +11,7 @@
 #include "data.h"
 #include "state.h"
 
-namespace testsupport {
+namespace enginetest {
 
 inline State stateFromText(const Data& data, const std::string& pops, const std::vector<double>& prior,
                            double c = 1.0)
@@ -42,4 +42,4 @@ inline std::string printedPop(const State& state)
     return out.str();
 }
 
-} // namespace testsupport
+} // namespace enginetest

@@ -18,14 +18,11 @@
 #include "small_states.h"
 #include "state.h"
 
-namespace statetest {
+namespace enginetest {
 
 using testsupport::ConsoleCapture;
 using testsupport::errorOf;
 using testsupport::kNothingThrown;
-using testsupport::printedPop;
-using testsupport::randomState;
-using testsupport::stateFromText;
 
 using Matrix = std::vector<std::vector<double>>;
 
@@ -231,4 +228,4 @@ inline void seedQuietly()
     initRng(false);
 }
 
-} // namespace statetest
+} // namespace enginetest

@@ -1,9 +1,11 @@
 #pragma once
-// Helpers for tests of text: files written and read as bytes, and counts of
-// a piece of text.
+// Helpers for tests of text: files written and read as bytes, the lines of
+// a text and counts of a piece of text.
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,18 @@ inline std::string readText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The lines of `text` without their line ends; a last line without one
+// counts too.
+inline std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
 }
 
 // How often `what` occurs in `text`, overlaps included.

@@ -7,7 +7,7 @@
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 
-namespace windowinput {
+namespace windowtest {
 
 // Types `text` into `box` and presses Enter.
 inline void enter(wxTextCtrl* box, const std::string& text)
@@ -53,4 +53,4 @@ inline std::string textOf(const wxTextCtrl* box)
     return box->GetValue().utf8_string();
 }
 
-} // namespace windowinput
+} // namespace windowtest

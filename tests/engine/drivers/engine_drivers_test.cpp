@@ -23,12 +23,12 @@
 #include "text_error.h"
 #include "zero_seeded_test.h"
 
-using namespace mcmctest;
+using namespace enginetest;
+using enginetest::printedPop;
+using enginetest::randomState;
+using enginetest::stateFromText;
 using testsupport::ConsoleCapture;
 using testsupport::errorOf;
-using testsupport::printedPop;
-using testsupport::randomState;
-using testsupport::stateFromText;
 
 namespace {
 

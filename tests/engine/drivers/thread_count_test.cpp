@@ -23,6 +23,7 @@
 #include "simulate.h"
 #include "state.h"
 #include "tag_file_reader.h"
+#include "text_test_support.h"
 #include "thread_pool.h"
 #include "tree_builder.h"
 
@@ -64,12 +65,7 @@ Outputs runAll(const Data& data, const std::string& stem)
                       false);
         file << "</outputFile>" << std::endl;
     }
-    {
-        std::ifstream file(mcmcPath);
-        std::ostringstream text;
-        text << file.rdbuf();
-        out.mcmc = text.str();
-    }
+    out.mcmc = testsupport::readText(mcmcPath);
 
     std::vector<double> prior;
     makeBetaModelParameters(kBetaModel, kDataType, kDefaultCFactor, prior, "", 0, true, true);

@@ -27,10 +27,10 @@
 
 namespace {
 
-using mcmctest::allPartitions;
-using mcmctest::labelCode;
-using mcmctest::makeData;
-using mcmctest::popText;
+using enginetest::allPartitions;
+using enginetest::labelCode;
+using enginetest::makeData;
+using enginetest::popText;
 using runmodel::kDeltaScale;
 using runmodel::kDeltaShape;
 using runmodel::kFScale;

@@ -27,33 +27,24 @@
 
 namespace {
 
-using mcmctest::documentRun;
-using mcmctest::fileLines;
-using mcmctest::makeData;
-using mcmctest::writeMcmcFile;
-using mcmctest::writeText;
+using enginetest::documentRun;
+using enginetest::fileLines;
+using enginetest::makeData;
+using enginetest::printedPop;
+using enginetest::randomState;
+using enginetest::stateFromText;
+using enginetest::writeMcmcFile;
+using enginetest::writeText;
 using testsupport::ConsoleCapture;
 using testsupport::errorOf;
-using testsupport::printedPop;
-using testsupport::randomState;
+using testsupport::linesOf;
 using testsupport::readText;
-using testsupport::stateFromText;
 
 const std::vector<std::vector<double>> kFive = {
     {0, 5, 4, 1, 0}, {6, 0, 5, 0, 1}, {4, 6, 0, 1, 1}, {1, 0, 1, 0, 5}, {0, 1, 1, 6, 0},
 };
 const std::vector<double> kDefaultPrior = runmodel::defaultHyperprior();
 const std::vector<double> kFixedPrior = {-0.3, -0.5, 1.0, 1.0};
-
-std::vector<std::string> splitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    return lines;
-}
 
 std::string format(const char* pattern, double value)
 {
@@ -118,7 +109,7 @@ TEST(McmcFile, HeaderLinesAndOmittedValues)
         expected.push_back("<datafilename>" + matrix + "</datafilename>");
         expected.push_back("<copymodel>1</copymodel>");
         expected.push_back("</header>");
-        EXPECT_EQ(splitLines(out.str()), expected);
+        EXPECT_EQ(linesOf(out.str()), expected);
         EXPECT_EQ(out.str().back(), '\n');
         EXPECT_EQ(out.precision(), 12);
     }
@@ -138,7 +129,7 @@ TEST(McmcFile, RecordLinesAndNumberFormats)
     std::ostringstream out;
     out.precision(12); // as the header leaves it
     sampler.writeIteration(out, 0);
-    const std::vector<std::string> lines = splitLines(out.str());
+    const std::vector<std::string> lines = linesOf(out.str());
     ASSERT_EQ(lines.size(), 14u);
     const double posterior = sampler.getLogPosterior();
     // Beta model 4: the between-population prior weight summed over donors,
@@ -170,7 +161,7 @@ TEST(McmcFile, RecordLinesAndNumberFormats)
         sampler.step(i, 1, nullptr);
     std::ostringstream later;
     sampler.writeIteration(later, 300);
-    const std::vector<std::string> rates = splitLines(later.str());
+    const std::vector<std::string> rates = linesOf(later.str());
     const auto rate = [](int a, int t) { return format("%.6g", t < 1 ? 0.0 : static_cast<double>(a) / t); };
     EXPECT_EQ(rates[8], "<AccSAMS>" + rate(sampler.acceptedSAMS, sampler.triesSAMS) + "</AccSAMS>");
     EXPECT_EQ(rates[9], "<AccMS>" + rate(sampler.acceptedMS, sampler.triesMS) + "</AccMS>");
@@ -190,7 +181,7 @@ TEST(McmcFile, PerPopulationParametersAreCommaSeparated)
                         nullptr, -1, 0.0, false);
     std::ostringstream out;
     sampler.writeIteration(out, 5);
-    const std::vector<std::string> lines = splitLines(out.str());
+    const std::vector<std::string> lines = linesOf(out.str());
     EXPECT_EQ(lines[6], "<delta>0.1,0.1,0.1</delta>");
     EXPECT_EQ(lines[7], "<F>0.2,0.2,0.2</F>");
 }
@@ -206,7 +197,7 @@ TEST(McmcFile, ChunkLengthAndTotalLinesFollowTheDataType)
                         1, 0.0, false);
     std::ostringstream a;
     lengths.writeIteration(a, 0);
-    const std::vector<std::string> la = splitLines(a.str());
+    const std::vector<std::string> la = linesOf(a.str());
     ASSERT_EQ(la.size(), 18u);
     EXPECT_EQ(la[8], "<lengthalpha0>1</lengthalpha0>");
     EXPECT_EQ(la[9], "<lengthbeta0>2</lengthbeta0>");
@@ -219,7 +210,7 @@ TEST(McmcFile, ChunkLengthAndTotalLinesFollowTheDataType)
                        4, 0.0, false);
     std::ostringstream b;
     totals.writeIteration(b, 0);
-    const std::vector<std::string> lb = splitLines(b.str());
+    const std::vector<std::string> lb = linesOf(b.str());
     ASSERT_EQ(lb.size(), 17u);
     EXPECT_EQ(lb[8], "<meanmualpha>2</meanmualpha>");
     EXPECT_EQ(lb[9], "<meanmubeta>3</meanmubeta>");
@@ -268,7 +259,7 @@ TEST(McmcFile, DefaultRunKeepsEveryHundredthStep)
     EXPECT_EQ(lines[10], "</header>");
     EXPECT_EQ(lines[11], "<comment></comment>");
     EXPECT_EQ(lines.back(), "</outputFile>");
-    const std::vector<mcmctest::RecordLines> records = mcmctest::readRecords("default.mcmc");
+    const std::vector<enginetest::RecordLines> records = enginetest::readRecords("default.mcmc");
     ASSERT_EQ(records.size(), 100u);
     for (std::size_t r = 0; r < records.size(); ++r) {
         EXPECT_EQ(records[r].lines.size(), 14u);
@@ -316,7 +307,7 @@ TEST(McmcFile, RecordsReadBackIntoTheSameState)
     const Data data = makeData(kFive);
     initRng(false);
     documentRun(data, "readback.mcmc", 500, 500, 50);
-    const std::vector<mcmctest::RecordLines> records = mcmctest::readRecords("readback.mcmc");
+    const std::vector<enginetest::RecordLines> records = enginetest::readRecords("readback.mcmc");
     TagFileReader reader("readback.mcmc");
     std::size_t index = 0;
     for (long long pos = reader.findTag("<Iteration>"); pos >= 0 && index < records.size(); ++index) {
@@ -522,14 +513,14 @@ TEST(ReadMcmcHeader, AnUnopenableFileThrows)
 
 TEST(McmcFile, RecordLoopVisitsEveryRecordInFileOrder)
 {
-    using mcmctest::Record;
-    using mcmctest::recordText;
+    using enginetest::Record;
+    using enginetest::recordText;
     struct Case {
         const char* name;
         std::string text;
         std::vector<std::string> numbers; // the "<Number>" of each record visited
     };
-    const std::string head = mcmctest::headerText();
+    const std::string head = enginetest::headerText();
     const std::vector<Case> cases = {
         {"no record", head + "</outputFile>\n", {}},
         {"one record", head + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 7}) + "</outputFile>\n", {"7"}},
@@ -577,7 +568,7 @@ TEST(McmcFile, RecordLoopVisitsEveryRecordInFileOrder)
     // The loop starts where the reader stands: past the first record, the
     // others are visited and numbered from 0.
     const std::string path =
-        writeText("start.mcmc", mcmctest::headerText() + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 0}) +
+        writeText("start.mcmc", enginetest::headerText() + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 0}) +
                                     recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 10}) +
                                     recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 20}) + "</outputFile>\n");
     TagFileReader reader(path);

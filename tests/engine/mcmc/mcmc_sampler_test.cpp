@@ -20,11 +20,11 @@
 
 namespace {
 
-using mcmctest::makeData;
+using enginetest::makeData;
+using enginetest::printedPop;
+using enginetest::randomState;
+using enginetest::stateFromText;
 using testsupport::errorOf;
-using testsupport::printedPop;
-using testsupport::randomState;
-using testsupport::stateFromText;
 
 const std::vector<double> kDefaultPrior = runmodel::defaultHyperprior();
 const std::vector<double> kFixedPrior = {-0.3, -0.5, 1.0, 1.0};
@@ -192,7 +192,7 @@ TEST(McmcSampler, RejectedMergeLeavesTheSavedState)
     int rejectedSplits = 0;
     for (unsigned long seed = 1; seed < 600 && (rejectedMerges < 30 || rejectedSplits < 30); ++seed) {
         State expected = sampler.getState();
-        const std::vector<int> canonicalBefore = mcmctest::canonicalLabels(expected.indPop());
+        const std::vector<int> canonicalBefore = enginetest::canonicalLabels(expected.indPop());
         seedRng(seed, false);
         const int b = runifInt(0, n - 1);
         int c = runifInt(0, n - 1);
@@ -213,7 +213,7 @@ TEST(McmcSampler, RejectedMergeLeavesTheSavedState)
         } else {
             // A rejected split is merged back: the same partition.
             ++rejectedSplits;
-            ASSERT_EQ(mcmctest::canonicalLabels(sampler.getState().indPop()), canonicalBefore);
+            ASSERT_EQ(enginetest::canonicalLabels(sampler.getState().indPop()), canonicalBefore);
         }
         ASSERT_NEAR(sampler.getLogPosterior(), sampler.getState().posteriorPlain(), 1e-7);
     }
@@ -229,13 +229,13 @@ TEST(McmcSampler, RejectedIndividualMoveGoesBack)
                         false);
     int rejected = 0;
     for (unsigned long seed = 1; seed < 200; ++seed) {
-        const std::vector<int> before = mcmctest::canonicalLabels(sampler.getState().indPop());
+        const std::vector<int> before = enginetest::canonicalLabels(sampler.getState().indPop());
         const double oldPosterior = sampler.getLogPosterior();
         seedRng(seed, false);
         if (sampler.moveIndiv(false))
             continue;
         ++rejected;
-        EXPECT_EQ(mcmctest::canonicalLabels(sampler.getState().indPop()), before);
+        EXPECT_EQ(enginetest::canonicalLabels(sampler.getState().indPop()), before);
         EXPECT_EQ(sampler.getLogPosterior(), oldPosterior);
     }
     EXPECT_GT(rejected, 10);
@@ -557,21 +557,21 @@ TEST(McmcSampler, DefaultRunRecoversPlantedPopulations)
     const Data data(sim.matrix, sim.names);
     initRng(false);
     const std::string path = "recovery.mcmc";
-    ASSERT_NO_FATAL_FAILURE(mcmctest::documentRun(data, path, runmodel::kDefaultBurnin,
-                                                  runmodel::kDefaultRunLength, runmodel::kDefaultSkip));
-    const std::vector<mcmctest::RecordLines> records = mcmctest::readRecords(path);
+    ASSERT_NO_FATAL_FAILURE(enginetest::documentRun(data, path, runmodel::kDefaultBurnin,
+                                                    runmodel::kDefaultRunLength, runmodel::kDefaultSkip));
+    const std::vector<enginetest::RecordLines> records = enginetest::readRecords(path);
     ASSERT_EQ(records.size(), 100u);
     double best = -HUGE_VAL;
     std::string bestPop;
-    for (const mcmctest::RecordLines& record : records) {
+    for (const enginetest::RecordLines& record : records) {
         const double posterior = std::stod(record.value("Posterior"));
         if (posterior > best) {
             best = posterior;
             bestPop = record.lines[1];
         }
     }
-    const std::vector<int> found = mcmctest::labelsFromPopLine(bestPop, data);
-    const double ari = mcmctest::adjustedRandIndex(found, sim.population);
+    const std::vector<int> found = enginetest::labelsFromPopLine(bestPop, data);
+    const double ari = enginetest::adjustedRandIndex(found, sim.population);
     std::cout << "[ recovery ] best posterior " << best << ", adjusted Rand index " << ari << std::endl;
     EXPECT_GE(ari, 0.95);
 }

@@ -22,7 +22,7 @@
 
 namespace {
 
-using namespace mcmctest;
+using namespace enginetest;
 using testsupport::ConsoleCapture;
 using testsupport::errorOf;
 

@@ -12,7 +12,7 @@
 #include "state_test_support.h"
 #include "text_error.h"
 
-using namespace statetest;
+using namespace enginetest;
 
 namespace {
 

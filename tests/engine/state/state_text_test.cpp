@@ -14,7 +14,7 @@
 #include "text_error.h"
 #include "text_test_support.h"
 
-using namespace statetest;
+using namespace enginetest;
 
 namespace {
 

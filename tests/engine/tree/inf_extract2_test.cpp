@@ -16,12 +16,12 @@
 #include "text_error.h"
 #include "zero_seeded_test.h"
 
-using namespace mcmctest;
+using namespace enginetest;
 
 namespace {
 
+using enginetest::printedPop;
 using testsupport::ConsoleCapture;
-using testsupport::printedPop;
 
 const std::vector<double> kPrior = runmodel::defaultHyperprior();
 

@@ -19,7 +19,7 @@
 #include "text_error.h"
 #include "zero_seeded_test.h"
 
-using namespace mcmctest;
+using namespace enginetest;
 
 namespace {
 

@@ -20,12 +20,12 @@
 #include "tree_builder.h"
 #include "zero_seeded_test.h"
 
-using namespace mcmctest;
+using namespace enginetest;
 
 namespace {
 
+using enginetest::singletonPops;
 using testsupport::ConsoleCapture;
-using testsupport::singletonPops;
 using testsupport::stdoutOf;
 
 State partition(const Data& data, const std::string& pops)

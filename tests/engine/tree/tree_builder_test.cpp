@@ -27,13 +27,13 @@
 
 namespace {
 
-using mcmctest::blockData;
+using enginetest::blockData;
+using enginetest::singletonPops;
+using enginetest::stateFromText;
 using runmodel::kDefaultTreeTestMax;
 using testsupport::ConsoleCapture;
 using testsupport::countOf;
 using testsupport::errorOf;
-using testsupport::singletonPops;
-using testsupport::stateFromText;
 using testsupport::stderrOf;
 using testsupport::stdoutOf;
 

@@ -27,12 +27,12 @@
 #include "tree_builder.h"
 #include "zero_seeded_test.h"
 
-using mcmctest::blockData;
-using mcmctest::writeText;
+using enginetest::blockData;
+using enginetest::printedPop;
+using enginetest::stateFromText;
+using enginetest::writeText;
 using testsupport::ConsoleCapture;
 using testsupport::errorOf;
-using testsupport::printedPop;
-using testsupport::stateFromText;
 
 namespace {
 

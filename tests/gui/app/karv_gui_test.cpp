@@ -22,8 +22,11 @@
 #include "karv_display.h"
 #include "karv_main_window.h"
 #include "text_error.h"
+#include "text_test_support.h"
 
 namespace {
+
+using testsupport::readText;
 
 // Runs the start-up step on `args` (the program name is added).
 class StartUp {
@@ -65,14 +68,6 @@ std::string startUpLines(const std::string& out)
             kept += line + "\n";
     }
     return kept;
-}
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 TEST(KarvGuiStartUp, WithoutArgumentsShowsTheMainWindowWithTheDisplayOn)
@@ -194,7 +189,7 @@ void writeStartUpSession()
 {
     std::filesystem::create_directories("elsewhere");
     std::ofstream("startup-data.csv") << "RECIPIENT,a,b,c\na,0,1,2\nb,1,0,2\nc,2,1,0\n";
-    std::string text = readAll(KARV_SOURCE_DIR "/tests/gui/app/golden/fresh_session.xml");
+    std::string text = readText(KARV_SOURCE_DIR "/tests/gui/app/golden/fresh_session.xml");
     auto set = [&text](const std::string& key, const std::string& value) {
         const std::string open = "<" + key + ">";
         const std::size_t at = text.find(open) + open.size();
@@ -296,13 +291,10 @@ Probe runProgram(const std::string& name, const std::string& args, const std::st
     const int rc = std::system(command.c_str());
     EXPECT_EQ(rc, 0) << command;
     Probe p;
-    p.out = readAll(dir + "/stdout");
-    p.err = readAll(dir + "/stderr");
-    p.status = readAll(dir + "/status");
-    std::istringstream names(readAll(dir + "/windows"));
-    std::string line;
-    while (std::getline(names, line))
-        p.windows.push_back(line);
+    p.out = readText(dir + "/stdout");
+    p.err = readText(dir + "/stderr");
+    p.status = readText(dir + "/status");
+    p.windows = testsupport::linesOf(readText(dir + "/windows"));
     return p;
 }
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-using namespace mainwindowtest;
+using namespace apptest;
 
 struct MenuEntry {
     int menu;

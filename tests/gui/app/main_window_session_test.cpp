@@ -20,7 +20,7 @@
 
 namespace {
 
-using namespace mainwindowtest;
+using namespace apptest;
 using MainWindowSession = MainWindowTest;
 
 TEST_F(MainWindowSession, FileSettersSplitFolderAndNameWithoutReading)

@@ -12,6 +12,7 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include "console_capture.h"
 #include "display_test_data.h"
 #include "heatmap.h"
 #include "main_window_ids.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-using namespace mainwindowtest;
+using namespace apptest;
 using namespace mainids;
 
 class MainWindowViews : public MainWindowTest {
@@ -175,11 +176,11 @@ TEST_F(MainWindowViews, ExportAppliesTheBoxesAndWritesTheDisplay)
     // Typed but never entered: the export applies it first.
     window->wholeXsizeText->ChangeValue("400");
     window->wholeYsizeText->ChangeValue("300");
-    const std::string path = doctest::testFile("export.png");
+    const std::string path = documenttest::testFile("export.png");
     std::remove(path.c_str());
-    ::testing::internal::CaptureStdout();
-    wxTEST_DIALOG(choose(window, kExportImage), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)));
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string out = testsupport::stdoutOf([&] {
+        wxTEST_DIALOG(choose(window, kExportImage), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)));
+    });
     EXPECT_NE(out.find("export.png:png"), std::string::npos) << out;
 
     EXPECT_EQ(window->display->wholeWidth, 400);

@@ -11,17 +11,19 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/msgdlg.h>
 #include <wx/testing.h>
 
 #include "fake_progress.h"
 #include "karv_gui.h"
+#include "modal_answers.h"
 #include "session_test.h"
 #include "text_error.h"
 
 namespace {
 
-using namespace sessiontest;
+using testsupport::FakeProgress;
+
+using namespace apptest;
 using SessionLoad = SessionTest;
 
 // `text` with the line of `key` replaced by `line` ("" removes it).
@@ -380,36 +382,16 @@ TEST_F(SessionLoad, StartUpKeepsTheDisplayAsTheCommandLineSays)
     }
 }
 
-// Answers the start-up message box and keeps what it said.
-class MessageBoxAnswer : public wxExpectModal<wxMessageDialog> {
-  public:
-    MessageBoxAnswer(wxString* caption, wxString* message)
-        : wxExpectModal<wxMessageDialog>(wxID_OK), caption_(caption), message_(message)
-    {
-    }
-
-  protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        *caption_ = dialog->GetCaption();
-        *message_ = dialog->GetMessage();
-        return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
-    }
-
-  private:
-    wxString* caption_;
-    wxString* message_;
-};
-
 TEST(SessionStartUp, AFailedLoadIsReportedInAMessageBox)
 {
-    wxString caption;
-    wxString message;
+    std::string caption;
+    std::string message;
     testsupport::ConsoleCapture console;
-    wxTEST_DIALOG(KarvGui::reportSessionFailure("boxes refused"), MessageBoxAnswer(&caption, &message));
+    wxTEST_DIALOG(KarvGui::reportSessionFailure("boxes refused"),
+                  windowtest::MessageBoxAnswer(&caption, &message));
     EXPECT_EQ(console.outText(), "boxes refused\n");
-    EXPECT_EQ(caption.utf8_string(), "Error opening file");
-    EXPECT_EQ(message.utf8_string(), "The requested file could not be opened as a karvgui settings file.");
+    EXPECT_EQ(caption, "Error opening file");
+    EXPECT_EQ(message, "The requested file could not be opened as a karvgui settings file.");
 }
 
 } // namespace

@@ -15,7 +15,9 @@
 
 namespace {
 
-using namespace sessiontest;
+using testsupport::FakeProgress;
+
+using namespace apptest;
 using SessionRead = SessionTest;
 
 std::string tagged(const std::string& key, const std::string& value)
@@ -47,8 +49,8 @@ template <typename T> std::string joined(const std::vector<T>& items)
 void readRows(InputData& d, const std::vector<std::string>& names)
 {
     std::vector<std::vector<double>> rows(names.size(), std::vector<double>(names.size(), 1.0));
-    d.copyfile = writeText(testFile("rows.csv"), doctest::matrixText(names, rows));
-    ASSERT_TRUE(doctest::readCopyDataQuietly(d));
+    d.copyfile = writeText(testFile("rows.csv"), documenttest::matrixText(names, rows));
+    ASSERT_TRUE(documenttest::readCopyDataQuietly(d));
 }
 
 TEST_F(SessionRead, OpeningFindsTheRootLine)
@@ -307,7 +309,7 @@ TEST_F(SessionRead, FirstBlockViews)
     // A block that reads a data file, so "Raw copy data" is enabled, and
     // with the alternative diagonal on, its Second View twin too.
     std::vector<std::vector<double>> rows(3, std::vector<double>(3, 1.0));
-    const std::string data = writeText(testFile("rows.csv"), doctest::matrixText({"a", "b", "c"}, rows));
+    const std::string data = writeText(testFile("rows.csv"), documenttest::matrixText({"a", "b", "c"}, rows));
     const struct {
         int view;
         const char* ticked; // the View item ticked alone, or none

@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace sessiontest;
+using namespace apptest;
 namespace fs = std::filesystem;
 using SessionWrite = SessionTest;
 
@@ -42,8 +42,8 @@ std::string tagged(const std::string& key, const std::string& value)
 void readRows(InputData& d, const std::vector<std::string>& names)
 {
     std::vector<std::vector<double>> rows(names.size(), std::vector<double>(names.size(), 1.0));
-    d.copyfile = writeText(testFile("rows.csv"), doctest::matrixText(names, rows));
-    ASSERT_TRUE(doctest::readCopyDataQuietly(d));
+    d.copyfile = writeText(testFile("rows.csv"), documenttest::matrixText(names, rows));
+    ASSERT_TRUE(documenttest::readCopyDataQuietly(d));
 }
 
 TEST_F(SessionWrite, AFreshSessionMatchesTheGoldenFile)

@@ -24,9 +24,7 @@ class SixIndividuals : public ::testing::Test {
     void SetUp() override
     {
         load(first, displaytest::sixInThree());
-        displaytest::DataSetFiles other = displaytest::sixInThree(3.0);
-        other.stem = "six2";
-        load(second, other);
+        load(second, displaytest::sixInThreeTripled());
     }
 
     InputData first;

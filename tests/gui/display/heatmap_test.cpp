@@ -14,6 +14,7 @@
 #include <wx/pen.h>
 
 #include "colour_scale.h"
+#include "console_capture.h"
 #include "display_reference.h"
 #include "display_settings.h"
 #include "display_window_test.h"
@@ -24,8 +25,6 @@ using displaytest::DisplayWindowTest;
 using displaytest::referenceRange;
 using displaytest::referenceValue;
 using displaytest::rgbAt;
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
 
 namespace {
 
@@ -43,20 +42,14 @@ std::string caseName(const ViewCase& c)
 
 class HeatmapPixels : public DisplayWindowTest {
   protected:
-    void SetUp() override
-    {
-        displaytest::DataSetFiles other = displaytest::sixInThree(3.0);
-        other.stem = "six2";
-        open(displaytest::sixInThree(), other);
-    }
+    void SetUp() override { open(displaytest::sixInThree(), displaytest::sixInThreeTripled()); }
 
     // Exports the display and reads the image back.
     wxImage exportAs(const std::string& name, wxBitmapType type)
     {
-        const std::string path = doctest::testFile(name);
-        CaptureStdout();
-        const bool saved = display->saveImage(path);
-        GetCapturedStdout();
+        const std::string path = documenttest::testFile(name);
+        bool saved = false;
+        testsupport::stdoutOf([&] { saved = display->saveImage(path); });
         EXPECT_TRUE(saved);
         wxImage image;
         EXPECT_TRUE(image.LoadFile(path, type));
@@ -190,12 +183,10 @@ class HeatmapDrawing : public DisplayWindowTest {
         params.individuals = individuals;
         params.populations = 4;
         params.seed = seed;
-        const std::string path = doctest::testFile(stem + ".csv");
+        const std::string path = documenttest::testFile(stem + ".csv");
         writeMatrixFile(simulateCopyMatrix(params), path);
         doc.copyfile = path;
-        CaptureStdout();
-        ASSERT_TRUE(doc.readCopyData());
-        GetCapturedStdout();
+        ASSERT_TRUE(documenttest::readCopyDataQuietly(doc));
     }
 
     // Compares the heat map's own drawing with the reference at every pixel

@@ -12,6 +12,7 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 
+#include "console_capture.h"
 #include "display_layout.h"
 #include "display_settings.h"
 #include "display_window_test.h"
@@ -21,10 +22,6 @@
 #include "show_tree.h"
 
 using displaytest::DisplayWindowTest;
-using testing::internal::CaptureStderr;
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStderr;
-using testing::internal::GetCapturedStdout;
 
 namespace {
 
@@ -41,21 +38,15 @@ void expectPlaced(wxWindow* w, const PanelRect& r)
 
 class Display : public DisplayWindowTest {
   protected:
-    void SetUp() override
-    {
-        displaytest::DataSetFiles other = displaytest::sixInThree(3.0);
-        other.stem = "six2";
-        open(displaytest::sixInThree(), other);
-    }
+    void SetUp() override { open(displaytest::sixInThree(), displaytest::sixInThreeTripled()); }
 
     // Saves quietly; returns the standard output and error lines.
     bool save(const std::string& path, std::string& out, std::string& err)
     {
-        CaptureStdout();
-        CaptureStderr();
+        testsupport::ConsoleCapture console;
         const bool saved = display->saveImage(path);
-        out = GetCapturedStdout();
-        err = GetCapturedStderr();
+        out = console.outText();
+        err = console.errText();
         return saved;
     }
 };
@@ -162,8 +153,8 @@ TEST_F(Display, ExportNamesTheFileByItsExtensionAndSaysSo)
     display->layout(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        const std::string path = doctest::testFile(c.path);
-        const std::string written = doctest::testFile(c.written);
+        const std::string path = documenttest::testFile(c.path);
+        const std::string written = documenttest::testFile(c.written);
         std::remove(written.c_str());
         std::string out;
         std::string err;
@@ -184,12 +175,12 @@ TEST_F(Display, APostScriptNameWritesNothingAndSaysItIsNotSupported)
     display->layout(false);
     for (const std::string name : {"export.ps", "export.PS"}) {
         SCOPED_TRACE(name);
-        const std::string path = doctest::testFile(name);
+        const std::string path = documenttest::testFile(name);
         std::string out;
         std::string err;
         EXPECT_FALSE(save(path, out, err));
         EXPECT_EQ(out, "");
-        EXPECT_EQ(doctest::countOf(err, "\n"), 1);
+        EXPECT_EQ(documenttest::countOf(err, "\n"), 1);
         EXPECT_NE(err.find("PostScript"), std::string::npos);
         EXPECT_FALSE(fileExists(path));
         EXPECT_FALSE(fileExists(path + ".jpg"));
@@ -203,7 +194,7 @@ TEST_F(Display, AFailedSaveIsReportedOnce)
     std::string err;
     EXPECT_FALSE(save("no-such-folder/export.png", out, err));
     EXPECT_EQ(out, "no-such-folder/export.png:png\n");
-    EXPECT_EQ(doctest::countOf(err, "\n"), 1);
+    EXPECT_EQ(documenttest::countOf(err, "\n"), 1);
     EXPECT_NE(err.find("no-such-folder/export.png"), std::string::npos);
 }
 
@@ -212,7 +203,7 @@ TEST_F(Display, TheExportSizeFollowsTheShownPanels)
     display->topTree->Show();
     display->scale->Hide();
     display->layout(false);
-    const std::string path = doctest::testFile("shown.png");
+    const std::string path = documenttest::testFile("shown.png");
     std::string out;
     std::string err;
     ASSERT_TRUE(save(path, out, err));
@@ -244,12 +235,12 @@ TEST_F(Display, AZeroSizedDisplayDrawsAndExportsNothing)
         display->renderAll(dc);
     }
     EXPECT_EQ(displaytest::nonWhitePixels(bitmap.ConvertToImage(), 0, 0, 20, 20), 0);
-    const std::string path = doctest::testFile("zero.png");
+    const std::string path = documenttest::testFile("zero.png");
     std::string out;
     std::string err;
     EXPECT_FALSE(save(path, out, err));
     EXPECT_EQ(out, "");
-    EXPECT_EQ(doctest::countOf(err, "\n"), 1);
+    EXPECT_EQ(documenttest::countOf(err, "\n"), 1);
     EXPECT_FALSE(fileExists(path));
 }
 
@@ -276,7 +267,7 @@ TEST_F(Display, ATreeStripOfNoDepthDrawsOnlyItsBackground)
     const wxImage image = renderDisplay();
     // The left tree strip, 15 pixels wide along the heat map, is all white.
     EXPECT_EQ(displaytest::nonWhitePixels(image, 0, 50, 15, 900), 0);
-    const std::string path = doctest::testFile("flat.png");
+    const std::string path = documenttest::testFile("flat.png");
     std::string out;
     std::string err;
     EXPECT_TRUE(save(path, out, err));
@@ -291,7 +282,7 @@ TEST_F(Display, APaintOfTheDisplayEqualsItsExport)
     display->leftTree->Show();
     display->topTree->Show();
     display->layout(false);
-    const std::string path = doctest::testFile("same.png");
+    const std::string path = documenttest::testFile("same.png");
     std::string out;
     std::string err;
     ASSERT_TRUE(save(path, out, err));

@@ -21,6 +21,7 @@
 
 #include "console_capture.h"
 #include "heatmap.h"
+#include "modal_driver.h"
 #include "scale_chooser_ids.h"
 #include "text_error.h"
 
@@ -220,26 +221,16 @@ TEST_F(ScaleChooserWindow, OpensOnTheHeatMapsScaleWithItsControls)
         EXPECT_GE(grid->GetColSize(c), minimalWidths[c]) << "column " << c;
     }
 
-    struct ButtonCase {
-        wxButton* button;
-        int id;
-        const char* label;
-        const char* tip;
-    };
-    const ButtonCase buttons[] = {
-        {chooser->acceptButton, 1, "Accept",
-         "Apply the current colours to the heatmap and close this window"},
-        {chooser->applyButton, 5, "Apply", "Apply the current colours to the heatmap"},
-        {chooser->cancelButton, 2, "Cancel", "Close this window without changing the colour scheme"},
-        {chooser->resetButton, 3, "Reset", "Reset colours to how they were before this dialog was loaded"},
-    };
-    for (const ButtonCase& b : buttons) {
-        SCOPED_TRACE(b.label);
-        EXPECT_EQ(b.button->GetId(), b.id);
-        EXPECT_EQ(b.button->GetLabel(), b.label);
-        EXPECT_EQ(b.button->GetToolTipText(), b.tip);
-        EXPECT_EQ(b.button->GetParent(), chooser->buttonPanel);
-    }
+    windowtest::expectButtons(
+        {
+            {chooser->acceptButton, 1, "Accept",
+             "Apply the current colours to the heatmap and close this window"},
+            {chooser->applyButton, 5, "Apply", "Apply the current colours to the heatmap"},
+            {chooser->cancelButton, 2, "Cancel", "Close this window without changing the colour scheme"},
+            {chooser->resetButton, 3, "Reset",
+             "Reset colours to how they were before this dialog was loaded"},
+        },
+        chooser->buttonPanel);
     wxComboBox* box = chooser->presetBox;
     EXPECT_EQ(box->GetId(), 6);
     EXPECT_EQ(presetShown(), "Custom");

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
 #include "display_settings.h"
 #include "display_window_test.h"
 #include "input_data.h"
@@ -17,8 +18,6 @@
 using displaytest::DisplayWindowTest;
 using displaytest::nonWhitePixels;
 using displaytest::rgbAt;
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
 
 namespace {
 
@@ -26,9 +25,7 @@ class LabelStrip : public DisplayWindowTest {
   protected:
     void SetUp() override
     {
-        displaytest::DataSetFiles other = displaytest::sixInThree(3.0);
-        other.stem = "six2";
-        open(displaytest::sixInThree(), other);
+        open(displaytest::sixInThree(), displaytest::sixInThreeTripled());
         display->layout(false);
         strip = display->leftLabels;
     }
@@ -115,9 +112,8 @@ TEST_F(LabelStrip, PopulationsWhoseNodeIsOutsideTheTreeGetNoLabel)
         SCOPED_TRACE(bad);
         const int kept = first.popNodes[1];
         first.popNodes[1] = bad;
-        CaptureStderr();
-        const int ink = inkOf(strip);
-        EXPECT_EQ(GetCapturedStderr(), "");
+        int ink = 0;
+        EXPECT_EQ(testsupport::stderrOf([&] { ink = inkOf(strip); }), "");
         EXPECT_GT(ink, 0);
         EXPECT_LT(ink, all);
         first.popNodes[1] = kept;

@@ -25,9 +25,7 @@ class TreeStrip : public DisplayWindowTest {
   protected:
     void SetUp() override
     {
-        displaytest::DataSetFiles other = displaytest::sixInThree(3.0);
-        other.stem = "six2";
-        open(displaytest::sixInThree(), other);
+        open(displaytest::sixInThree(), displaytest::sixInThreeTripled());
         display->topTree->Show();
         display->leftTree->Show();
         display->layout(false);

@@ -24,13 +24,15 @@
 #include "tag_file_reader.h"
 #include "tree_builder.h"
 
-using doctest::readCopyDataQuietly;
-using doctest::readText;
-using doctest::testFile;
+using documenttest::readCopyDataQuietly;
+using documenttest::readText;
+using documenttest::testFile;
+using enginetest::printedPop;
 using testsupport::ConsoleCapture;
-using testsupport::printedPop;
 
 namespace {
+
+using testsupport::FakeProgress;
 
 class InputDataDefaults : public ::testing::Test {
   protected:

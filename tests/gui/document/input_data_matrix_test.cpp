@@ -13,11 +13,11 @@
 #include "document_test_util.h"
 #include "view_mode.h"
 
-using doctest::installRunModelState;
-using doctest::matrixText;
-using doctest::readCopyDataQuietly;
-using doctest::testFile;
-using doctest::writeText;
+using documenttest::installRunModelState;
+using documenttest::matrixText;
+using documenttest::readCopyDataQuietly;
+using documenttest::testFile;
+using documenttest::writeText;
 using testsupport::ConsoleCapture;
 
 namespace {

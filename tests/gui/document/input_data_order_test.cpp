@@ -20,11 +20,11 @@
 #include "text_error.h"
 #include "tree_builder.h"
 
-using doctest::matrixText;
-using doctest::readCopyDataQuietly;
-using doctest::readText;
-using doctest::testFile;
-using doctest::writeText;
+using documenttest::matrixText;
+using documenttest::readCopyDataQuietly;
+using documenttest::readText;
+using documenttest::testFile;
+using documenttest::writeText;
 using testsupport::ConsoleCapture;
 using testsupport::errorOf;
 

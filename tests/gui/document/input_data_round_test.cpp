@@ -22,15 +22,17 @@
 #include "tree_builder.h"
 #include "view_mode.h"
 
-using doctest::countOf;
-using doctest::readCopyDataQuietly;
-using doctest::readText;
-using doctest::testFile;
-using doctest::writeText;
+using documenttest::countOf;
+using documenttest::readCopyDataQuietly;
+using documenttest::readText;
+using documenttest::testFile;
+using documenttest::writeText;
+using enginetest::printedPop;
 using testsupport::ConsoleCapture;
-using testsupport::printedPop;
 
 namespace {
+
+using testsupport::FakeProgress;
 
 constexpr int kIndividuals = 24;
 

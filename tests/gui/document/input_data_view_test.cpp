@@ -15,7 +15,7 @@
 #include "text_error.h"
 #include "view_mode.h"
 
-using doctest::installRunModelState;
+using documenttest::installRunModelState;
 using testsupport::ConsoleCapture;
 using testsupport::errorOf;
 

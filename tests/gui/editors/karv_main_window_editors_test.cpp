@@ -23,8 +23,8 @@
 #include "tree_geometry.h"
 
 using namespace editortest;
-using mainwindowtest::choose;
-using mainwindowtest::click;
+using apptest::choose;
+using apptest::click;
 
 namespace {
 
@@ -112,7 +112,7 @@ TEST_F(MainWindowEditors, ReorderContinentsOpensAlsoWithoutData)
     ASSERT_EQ(orders.size(), 1u);
     EXPECT_EQ(orders.front()->listBox->GetCount(), 0u);
     wxTEST_DIALOG(pressButton(orders.front(), reorderids::kAccept),
-                  ExpectMessage("Nothing to reorder", "no data or no tree"));
+                  MessageBoxAnswer("Nothing to reorder", "no data or no tree"));
     EXPECT_TRUE(isClosed(orders.front()));
 }
 

@@ -15,6 +15,7 @@
 #include "display_settings.h"
 #include "editor_ids.h"
 #include "editor_test.h"
+#include "modal_driver.h"
 #include "reorder_ids.h"
 #include "reorder_pop.h"
 #include "rng.h"
@@ -126,26 +127,14 @@ TEST_F(LabelWindowTest, RowsFollowTheDisplayOrderWithTheStoredClassification)
         EXPECT_GE(grid->GetColSize(c), 280) << "column " << c;
     }
 
-    struct ButtonCase {
-        wxButton* button;
-        int id;
-        const char* label;
-        const char* tip;
-    };
-    const ButtonCase buttons[] = {
+    windowtest::expectButtons({
         {editor->acceptButton, kAccept, "Accept", ""},
         {editor->cancelButton, kCancel, "Cancel", ""},
         {editor->guessButton, kGuess, "Guess",
          "Infer labels based on removing all numbers from individual names"},
         {editor->newColoursButton, kNewColours, "New Colours",
          "Generate new, random colours for all populations"},
-    };
-    for (const ButtonCase& b : buttons) {
-        SCOPED_TRACE(b.label);
-        EXPECT_EQ(b.button->GetId(), b.id);
-        EXPECT_EQ(b.button->GetLabel(), b.label);
-        EXPECT_EQ(b.button->GetToolTipText(), b.tip);
-    }
+    });
     EXPECT_EQ(grid->GetToolTipText(),
               "Set labels manually in the label column.  Choose colours for a population "
               "by clicking in the right column.");
@@ -322,7 +311,7 @@ TEST_F(LabelWindowTest, AcceptRefusesWhenTheDataSetChangedWhileOpen)
     open();
     setLabels({"a", "b", "c", "d", "e", "f", "g"});
     displaytest::load(first(), displaytest::continents()); // five rows now
-    wxTEST_DIALOG(pressButton(editor, kAccept), ExpectMessage("Data changed", "nothing was stored"));
+    wxTEST_DIALOG(pressButton(editor, kAccept), MessageBoxAnswer("Data changed", "nothing was stored"));
     EXPECT_FALSE(isClosed(editor));
     EXPECT_TRUE(first().classificationlabels.empty());
     EXPECT_TRUE(first().classificationindex.empty());
@@ -354,7 +343,8 @@ TEST_F(LabelWindowTest, AShortCountListStopsGuessAtTheRowItCannotCount)
     setLabels({"a", "b", "c", "d", "e", "f", "g"});
     first().copyData->indCounts.resize(3);
     testsupport::ConsoleCapture console;
-    wxTEST_DIALOG(pressButton(editor, kGuess), ExpectMessage("Error", "Invalid individual count requested!"));
+    wxTEST_DIALOG(pressButton(editor, kGuess),
+                  MessageBoxAnswer("Error", "Invalid individual count requested!"));
     EXPECT_FALSE(isClosed(editor));
     // Rows before the one that failed got their guess.
     EXPECT_EQ(column(grid, kLabel),

@@ -102,7 +102,7 @@ TEST_F(NamesWindowTest, NamesThatCannotBeStoredAreRefused)
     editCell(grid, 2, kNew, "fine");
     editCell(grid, 5, kNew, "<x>");
     editCell(grid, 6, kNew, "two\nlines");
-    wxTEST_DIALOG(pressButton(editor, kAccept), ExpectMessage("Invalid names", "row(s) 2, 6, 7."));
+    wxTEST_DIALOG(pressButton(editor, kAccept), MessageBoxAnswer("Invalid names", "row(s) 2, 6, 7."));
     EXPECT_FALSE(isClosed(editor));
     EXPECT_EQ(names(), kRowNames);
     editCell(grid, 1, kNew, "a,b");
@@ -120,7 +120,7 @@ TEST_F(NamesWindowTest, AcceptRefusesWhenTheDataSetChangedWhileOpen)
     displaytest::load(first(), displaytest::continents()); // five rows U.. merged: C1 C2 A B D
     const std::vector<std::string> before = names();
     ASSERT_EQ(before.size(), 5u);
-    wxTEST_DIALOG(pressButton(editor, kAccept), ExpectMessage("Data changed", "no name was changed"));
+    wxTEST_DIALOG(pressButton(editor, kAccept), MessageBoxAnswer("Data changed", "no name was changed"));
     EXPECT_FALSE(isClosed(editor));
     EXPECT_EQ(names(), before);
 }

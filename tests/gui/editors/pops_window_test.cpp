@@ -73,7 +73,7 @@ TEST_F(PopsWindowTest, ListsThePopulationsThroughTheOrderMapWithTheirMembers)
     EXPECT_EQ(editor->guessButton->GetToolTipText(),
               "Infer populations based on keeping unique values after removing all numbers from individual "
               "names.");
-    EXPECT_EQ(modaltest::rowLabels(editor->buttonPanel),
+    EXPECT_EQ(windowtest::rowLabels(editor->buttonPanel),
               (std::vector<std::string>{"Accept", "Cancel", "Guess"}));
 }
 
@@ -143,7 +143,7 @@ TEST_F(PopsWindowTest, NamesThatCannotBeStoredAreRefused)
     editCell(grid, 1, kNew, "x;y");
     editCell(grid, 3, kNew, "<D>");
     editCell(grid, 4, kNew, "ok");
-    wxTEST_DIALOG(pressButton(editor, kAccept), ExpectMessage("Invalid names", "row(s) 2, 4."));
+    wxTEST_DIALOG(pressButton(editor, kAccept), MessageBoxAnswer("Invalid names", "row(s) 2, 4."));
     EXPECT_FALSE(isClosed(editor));
     EXPECT_EQ(popNames(), kNames);
 }
@@ -158,7 +158,8 @@ TEST_F(PopsWindowTest, AcceptRefusesWhenThePopulationsChangedWhileOpen)
     displaytest::load(first(), files);
     const std::vector<std::string> before = popNames();
     ASSERT_EQ(before.size(), 4u);
-    wxTEST_DIALOG(pressButton(editor, kAccept), ExpectMessage("Populations changed", "no name was changed"));
+    wxTEST_DIALOG(pressButton(editor, kAccept),
+                  MessageBoxAnswer("Populations changed", "no name was changed"));
     EXPECT_FALSE(isClosed(editor));
     EXPECT_EQ(popNames(), before);
 }

@@ -75,30 +75,20 @@ TEST_F(ReorderAllTest, ListsTheContinentsFirstWithNamesAndMembers)
         "other populations. Double click to reorder inside a population. Try holding Ctrl and using the "
         "mouse wheel.");
 
-    struct ButtonCase {
-        wxButton* button;
-        int id;
-        const char* label;
-        const char* tip;
-    };
-    const ButtonCase buttons[] = {
-        {editor->acceptButton, kAccept, "Accept", ""},
-        {editor->cancelButton, kCancel, "Cancel", ""},
-        {editor->applyButton, kApply, "Apply", ""},
-        {editor->upButton, kUp, "Up",
-         "Move selected population up by 1.  Try  holding Ctrl and scrolling the mouse wheel up instead."},
-        {editor->downButton, kDown, "Down",
-         "Move selected population down by 1.  Try  holding Ctrl and scrolling the mouse wheel down "
-         "instead."},
-    };
-    for (const ButtonCase& b : buttons) {
-        SCOPED_TRACE(b.label);
-        EXPECT_EQ(b.button->GetId(), b.id);
-        EXPECT_EQ(b.button->GetLabel(), b.label);
-        EXPECT_EQ(b.button->GetToolTipText(), b.tip);
-        EXPECT_EQ(b.button->GetParent(), editor->buttonPanel);
-    }
-    EXPECT_EQ(modaltest::rowLabels(editor->buttonPanel),
+    windowtest::expectButtons(
+        {
+            {editor->acceptButton, kAccept, "Accept", ""},
+            {editor->cancelButton, kCancel, "Cancel", ""},
+            {editor->applyButton, kApply, "Apply", ""},
+            {editor->upButton, kUp, "Up",
+             "Move selected population up by 1.  Try  holding Ctrl and scrolling the mouse wheel up "
+             "instead."},
+            {editor->downButton, kDown, "Down",
+             "Move selected population down by 1.  Try  holding Ctrl and scrolling the mouse wheel down "
+             "instead."},
+        },
+        editor->buttonPanel);
+    EXPECT_EQ(windowtest::rowLabels(editor->buttonPanel),
               (std::vector<std::string>{"Accept", "Cancel", "Apply", "Up", "Down"}));
 }
 
@@ -304,16 +294,16 @@ TEST_F(ReorderAllTest, WithoutATreeItSaysSoAndAcceptStillCloses)
     ASSERT_EQ(first().poporder.size(), 5u);
     select(1);
     press(kUp);
-    wxTEST_DIALOG(press(kApply), ExpectMessage("Nothing to reorder", "no data or no tree"));
+    wxTEST_DIALOG(press(kApply), MessageBoxAnswer("Nothing to reorder", "no data or no tree"));
     EXPECT_EQ(first().poporder, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_FALSE(isClosed(editor));
 
     select(2);
     wxTEST_DIALOG(editor->openPopulationEditors(list->GetString(2)),
-                  ExpectMessage("Nothing to reorder", "no data or no tree"));
+                  MessageBoxAnswer("Nothing to reorder", "no data or no tree"));
     EXPECT_TRUE(openWindows<ReorderPop>().empty());
 
-    wxTEST_DIALOG(press(kAccept), ExpectMessage("Nothing to reorder", "no data or no tree"));
+    wxTEST_DIALOG(press(kAccept), MessageBoxAnswer("Nothing to reorder", "no data or no tree"));
     EXPECT_TRUE(isClosed(editor));
     EXPECT_EQ(first().poporder, (std::vector<int>{0, 1, 2, 3, 4}));
 }
@@ -324,7 +314,7 @@ TEST_F(ReorderAllTest, OnADataSetWithoutDataTheListIsEmpty)
     EXPECT_EQ(list->GetCount(), 0u);
     press(kUp);
     press(kDown);
-    wxTEST_DIALOG(press(kApply), ExpectMessage("Nothing to reorder", "no data or no tree"));
+    wxTEST_DIALOG(press(kApply), MessageBoxAnswer("Nothing to reorder", "no data or no tree"));
     EXPECT_TRUE(second().poporder.empty());
 }
 
@@ -342,11 +332,11 @@ TEST_F(ReorderAllTest, AnOrderOfOtherPopulationsIsRefused)
     ASSERT_EQ(order.size(), 4u);
     const std::vector<std::string> shown = shownOrder();
 
-    wxTEST_DIALOG(press(kApply), ExpectMessage("Populations changed", "nothing was applied"));
+    wxTEST_DIALOG(press(kApply), MessageBoxAnswer("Populations changed", "nothing was applied"));
     EXPECT_EQ(first().poporder, order);
     EXPECT_EQ(shownOrder(), shown);
     EXPECT_FALSE(isClosed(editor));
-    wxTEST_DIALOG(press(kAccept), ExpectMessage("Populations changed", "nothing was applied"));
+    wxTEST_DIALOG(press(kAccept), MessageBoxAnswer("Populations changed", "nothing was applied"));
     EXPECT_TRUE(isClosed(editor));
     EXPECT_EQ(first().poporder, order);
 }
@@ -359,7 +349,7 @@ TEST_F(ReorderAllTest, AnErrorOfTheDocumentIsReportedAndTheWindowStaysOpen)
     select(1);
     press(kUp);
     testsupport::ConsoleCapture console;
-    wxTEST_DIALOG(press(kAccept), ExpectMessage("Error", "continent"));
+    wxTEST_DIALOG(press(kAccept), MessageBoxAnswer("Error", "continent"));
     EXPECT_FALSE(isClosed(editor));
     EXPECT_EQ(first().poporder, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_NE(console.errText().find("continent"), std::string::npos) << console.errText();
@@ -369,7 +359,7 @@ TEST_F(ReorderAllTest, AHalfBuiltEditorReportsTheErrorAndClosesItself)
 {
     first().poporder.push_back(9); // a position naming no population
     testsupport::ConsoleCapture console;
-    wxTEST_DIALOG(open(), ExpectMessage("Error", "invalid pop index"));
+    wxTEST_DIALOG(open(), MessageBoxAnswer("Error", "invalid pop index"));
     EXPECT_FALSE(editor->built());
     EXPECT_TRUE(isClosed(editor));
 }

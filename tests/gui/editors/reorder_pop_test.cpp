@@ -151,9 +151,9 @@ TEST_F(ReorderPopTest, WithoutATreeItSaysSoAndAcceptStillCloses)
     list->SetSelection(1);
     press(kUp);
     first().clearTree();
-    wxTEST_DIALOG(press(kApply), ExpectMessage("Nothing to reorder", "no data or no tree"));
+    wxTEST_DIALOG(press(kApply), MessageBoxAnswer("Nothing to reorder", "no data or no tree"));
     EXPECT_FALSE(isClosed(editor));
-    wxTEST_DIALOG(press(kAccept), ExpectMessage("Nothing to reorder", "no data or no tree"));
+    wxTEST_DIALOG(press(kAccept), MessageBoxAnswer("Nothing to reorder", "no data or no tree"));
     EXPECT_TRUE(isClosed(editor));
 }
 
@@ -171,10 +171,10 @@ TEST_F(ReorderPopTest, AnOrderOfOtherMembersIsRefused)
     const std::vector<std::string> shown = shownOrder();
 
     testsupport::ConsoleCapture console;
-    wxTEST_DIALOG(press(kApply), ExpectMessage("Population changed", "nothing was applied"));
+    wxTEST_DIALOG(press(kApply), MessageBoxAnswer("Population changed", "nothing was applied"));
     EXPECT_EQ(shownOrder(), shown);
     EXPECT_EQ(console.errText(), "");
-    wxTEST_DIALOG(press(kAccept), ExpectMessage("Population changed", "nothing was applied"));
+    wxTEST_DIALOG(press(kAccept), MessageBoxAnswer("Population changed", "nothing was applied"));
     EXPECT_TRUE(isClosed(editor));
     EXPECT_EQ(shownOrder(), shown);
 }
@@ -183,7 +183,7 @@ TEST_F(ReorderPopTest, APopulationThatDoesNotExistIsReportedAndTheEditorClosesIt
 {
     testsupport::ConsoleCapture console;
     wxTEST_DIALOG(editor = adopt(new ReorderPop(7, &first(), window, wxID_ANY, "Edit population: ?")),
-                  ExpectMessage("Error", "invalid pop index"));
+                  MessageBoxAnswer("Error", "invalid pop index"));
     EXPECT_FALSE(editor->built());
     EXPECT_TRUE(isClosed(editor));
     EXPECT_NE(console.errText().find("getPopNode"), std::string::npos) << console.errText();

@@ -28,15 +28,16 @@
 
 namespace {
 
-using datawindowtest::SampleRunnerOverride;
-using datawindowtest::UserAnswers;
-using doctest::testFile;
-using mainwindowtest::choose;
-using mainwindowtest::menuState;
-using windowinput::click;
-using windowinput::press;
-using windowinput::textOf;
-using windowinput::type;
+using apptest::choose;
+using apptest::menuState;
+using documenttest::testFile;
+using filestest::SampleRunnerOverride;
+using filestest::UserAnswers;
+using testsupport::FakeProgress;
+using windowtest::click;
+using windowtest::press;
+using windowtest::textOf;
+using windowtest::type;
 
 const std::string kCannotTell = "WARNING: Cannot determine if the MCMC was run on this data file.";
 const std::string kDifferent =
@@ -53,7 +54,7 @@ bool fileExists(const std::string& path)
     return file != nullptr;
 }
 
-class FileManagerActions : public mainwindowtest::MainWindowTest {
+class FileManagerActions : public apptest::MainWindowTest {
   protected:
     void SetUp() override
     {
@@ -75,7 +76,7 @@ class FileManagerActions : public mainwindowtest::MainWindowTest {
     {
         const displaytest::DataSetFiles six = displaytest::sixInThree();
         const std::string path = testFile("six.csv");
-        doctest::writeText(path, cfactorLine + doctest::matrixText(six.names, six.rows));
+        documenttest::writeText(path, cfactorLine + documenttest::matrixText(six.names, six.rows));
         type(w->dataFileText, "Filename: " + path);
         return path;
     }
@@ -85,7 +86,7 @@ class FileManagerActions : public mainwindowtest::MainWindowTest {
     {
         const displaytest::DataSetFiles six = displaytest::sixInThree();
         const std::string path = testFile("six.tree");
-        doctest::writeText(path, displaytest::treeFileText(six.pops, six.newick));
+        documenttest::writeText(path, displaytest::treeFileText(six.pops, six.newick));
         type(w->treeFileText, "Filename: " + path);
         return path;
     }
@@ -206,7 +207,7 @@ TEST_F(FileManagerActions, ReadDataTakesTheExtraOptions)
 {
     // Two lines to skip, then a bare matrix: no names, no header row.
     const std::string path = testFile("bare.csv");
-    doctest::writeText(path, "made by hand\n#Cfactor 0.2\n0 1 2\n3 0 4\n5 6 0\n");
+    documenttest::writeText(path, "made by hand\n#Cfactor 0.2\n0 1 2\n3 0 4\n5 6 0\n");
     type(files->dataFileText, "Filename: " + path);
     click(files->extraOptionsCheck, true);
     files->skipLinesText->ChangeValue("2 lines");
@@ -227,8 +228,8 @@ TEST_F(FileManagerActions, ReadDataWithSuperIndividuals)
     const displaytest::DataSetFiles cont = displaytest::continents();
     const std::string matrix = testFile("cont.csv");
     const std::string super = testFile("cont.super");
-    doctest::writeText(matrix, doctest::matrixText(cont.names, cont.rows));
-    doctest::writeText(super, "#Cfactor 0.25\n" + cont.superIndividuals);
+    documenttest::writeText(matrix, documenttest::matrixText(cont.names, cont.rows));
+    documenttest::writeText(super, "#Cfactor 0.25\n" + cont.superIndividuals);
     type(files->dataFileText, "Filename: " + matrix);
     click(files->useFixedCheck, true);
     type(files->fixedFileText, "Filename: " + super);
@@ -247,7 +248,7 @@ TEST_F(FileManagerActions, ReadDataWithSuperIndividuals)
 TEST_F(FileManagerActions, BadMatrixLeavesDocumentAndViewsAsTheyWere)
 {
     const std::string bad = testFile("bad.csv");
-    doctest::writeText(bad, "RECIPIENT,A,B\nA,0,-3\nB,4,0\n");
+    documenttest::writeText(bad, "RECIPIENT,A,B\nA,0,-3\nB,4,0\n");
     type(files->dataFileText, "Filename: " + bad);
     std::string console = pressQuietly(files->readDataButton);
     EXPECT_EQ(status(), "Status: Datafile read failure");
@@ -419,8 +420,8 @@ TEST_F(FileManagerActions, SampleOfOtherIndividualsFails)
     DataWindow* other = window->secondDataWindow;
     displaytest::DataSetFiles six = displaytest::sixInThree();
     const std::string otherPath = testFile("other.csv");
-    doctest::writeText(otherPath,
-                       "#Cfactor 0.5\n" + doctest::matrixText({"P", "Q", "R", "S", "T", "U"}, six.rows));
+    documenttest::writeText(
+        otherPath, "#Cfactor 0.5\n" + documenttest::matrixText({"P", "Q", "R", "S", "T", "U"}, six.rows));
     type(other->dataFileText, "Filename: " + otherPath);
     pressQuietly(other->readDataButton);
     generateSample(other, "other.xml");
@@ -569,7 +570,8 @@ TEST_F(FileManagerActions, TreeWithAnUnknownLeafFails)
     const std::vector<wxString> names = first().popnames;
 
     const std::string bad = testFile("bad.tree");
-    doctest::writeText(bad, displaytest::treeFileText("(A,B)(C,D)(E,Z)",
+    documenttest::writeText(bad,
+                            displaytest::treeFileText("(A,B)(C,D)(E,Z)",
                                                       "((E:1e-05,Z:1e-05):1,((C:1e-05,D:1e-05):0.5,(A:1e-05,"
                                                       "B:1e-05):0.5):0.5);"));
     type(files->treeFileText, "Filename: " + bad);
@@ -661,7 +663,7 @@ TEST_F(FileManagerActions, WriteFileThenReadFileRestoresTheSession)
 TEST_F(FileManagerActions, SessionFileFailuresSayTheirStatus)
 {
     const std::string notASession = testFile("plain.txt");
-    doctest::writeText(notASession, "just text\n");
+    documenttest::writeText(notASession, "just text\n");
     type(files->settingsFileText, "Filename: " + notASession);
     pressQuietly(files->readSettingsButton);
     EXPECT_EQ(status(), "Status: Metafile read failure");

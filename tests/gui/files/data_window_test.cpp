@@ -23,17 +23,19 @@
 
 #include "console_capture.h"
 #include "data_window_test.h"
-#include "file_dialog_choice.h"
 #include "input_data.h"
+#include "modal_answers.h"
 #include "window_input.h"
 
 namespace {
 
-using datawindowtest::UserAnswers;
-using windowinput::click;
-using windowinput::press;
-using windowinput::textOf;
-using windowinput::type;
+using filestest::UserAnswers;
+using windowtest::click;
+using windowtest::FileDialogAnswer;
+using windowtest::FileDialogSeen;
+using windowtest::press;
+using windowtest::textOf;
+using windowtest::type;
 
 class DataWindowTest : public ::testing::Test {
   protected:
@@ -471,19 +473,19 @@ TEST_F(DataWindowTest, ChoosersStoreFolderAndNameOnOk)
         SCOPED_TRACE(c.title);
         FileDialogSeen seen;
         // Cancel first: nothing changes.
-        wxTEST_DIALOG(press(c.button), FileDialogChoice(folder + "/x", &seen, wxID_CANCEL));
+        wxTEST_DIALOG(press(c.button), FileDialogAnswer(folder + "/x", &seen, wxID_CANCEL));
         EXPECT_EQ(*c.dir, c.startDir);
         EXPECT_EQ(*c.name, c.startName);
         EXPECT_EQ(textOf(c.box), std::string("Filename: ") + c.startName);
-        EXPECT_EQ(seen.title, c.title);
+        EXPECT_EQ(seen.message, c.title);
         EXPECT_EQ(seen.directory, c.startDir);
-        EXPECT_EQ(seen.name, c.startName);
+        EXPECT_EQ(seen.filename, c.startName);
         EXPECT_EQ(seen.wildcard, "*.*");
         EXPECT_EQ(seen.style & (wxFD_OPEN | wxFD_SAVE | wxFD_FILE_MUST_EXIST | wxFD_OVERWRITE_PROMPT),
                   c.style);
 
         const std::string storedBefore = (*c.name).utf8_string();
-        wxTEST_DIALOG(press(c.button), FileDialogChoice(folder + "/new name.txt", &seen));
+        wxTEST_DIALOG(press(c.button), FileDialogAnswer(folder + "/new name.txt", &seen));
         EXPECT_EQ(*c.dir, folder);
         EXPECT_EQ(*c.name, "new name.txt");
         EXPECT_EQ(textOf(c.box), "Filename: new name.txt");
@@ -499,13 +501,13 @@ TEST_F(DataWindowTest, SessionChooserSetsTheSharedName)
     const wxString folder = wxFileName::GetCwd() + "/sessions";
     DataWindow* w = open();
     FileDialogSeen seen;
-    wxTEST_DIALOG(press(w->changeSettingsButton), FileDialogChoice(folder + "/x.xml", &seen, wxID_CANCEL));
+    wxTEST_DIALOG(press(w->changeSettingsButton), FileDialogAnswer(folder + "/x.xml", &seen, wxID_CANCEL));
     EXPECT_EQ(sessionFile.GetFullPath(), "./kvgui_settings.xml");
-    EXPECT_EQ(seen.title, "Select metadata file");
-    EXPECT_EQ(seen.name, "kvgui_settings.xml");
+    EXPECT_EQ(seen.message, "Select metadata file");
+    EXPECT_EQ(seen.filename, "kvgui_settings.xml");
     EXPECT_EQ(seen.style & (wxFD_OPEN | wxFD_SAVE), wxFD_SAVE);
 
-    wxTEST_DIALOG(press(w->changeSettingsButton), FileDialogChoice(folder + "/a.xml", &seen));
+    wxTEST_DIALOG(press(w->changeSettingsButton), FileDialogAnswer(folder + "/a.xml", &seen));
     EXPECT_EQ(sessionFile.GetFullPath(), folder + "/a.xml");
     EXPECT_EQ(textOf(w->settingsFileText), "Filename: a.xml");
     // An edit of the box afterwards takes the box as the whole path.

@@ -19,12 +19,12 @@
 
 namespace {
 
-using modaltest::findAll;
-using modaltest::ModalDriver;
-using modaltest::picturesOfSize;
-using modaltest::press;
-using modaltest::rowLabels;
-using modaltest::samePicture;
+using windowtest::findAll;
+using windowtest::ModalDriver;
+using windowtest::picturesOfSize;
+using windowtest::press;
+using windowtest::rowLabels;
+using windowtest::samePicture;
 using Labels = std::vector<std::string>;
 
 struct DialogDeleter {

@@ -24,12 +24,12 @@
 
 namespace {
 
-using modaltest::findAll;
-using modaltest::ModalDriver;
-using modaltest::picturesOfSize;
-using modaltest::press;
-using modaltest::rowLabels;
-using modaltest::samePicture;
+using windowtest::findAll;
+using windowtest::ModalDriver;
+using windowtest::picturesOfSize;
+using windowtest::press;
+using windowtest::rowLabels;
+using windowtest::samePicture;
 using Labels = std::vector<std::string>;
 
 const long kAllButtons = wxYES | wxYES_TO_ALL | wxNO | wxNO_TO_ALL | wxOK | wxCANCEL;
@@ -349,7 +349,7 @@ void perform(wxDialog* dialog, Action a)
         dialog->Close();
         return;
     case Action::Escape:
-        modaltest::pressEscape(dialog);
+        windowtest::pressEscape(dialog);
         return;
     }
 }
@@ -403,7 +403,7 @@ TEST(MessageBox, EscapeDoesNotPressTheOnlyOkButton)
     // and the dialog stays up until a button or the close box ends it.
     bool stillUp = false;
     ModalDriver driver([&](wxDialog* dialog) {
-        modaltest::pressEscape(dialog);
+        windowtest::pressEscape(dialog);
         stillUp = dialog->IsModal();
         dialog->Close();
     });

@@ -20,6 +20,7 @@
 
 #include "console_capture.h"
 #include "main_window_test.h"
+#include "modal_answers.h"
 #include "plot_csv.h"
 #include "plot_pixel.h"
 #include "plot_space.h"
@@ -28,11 +29,11 @@
 
 namespace {
 
-using mainwindowtest::press;
+using apptest::press;
 using plottest::record;
 
 // Samples with 3, 2, 3 and 1 populations.
-const std::vector<mcmctest::Record> kFourSamples = {
+const std::vector<enginetest::Record> kFourSamples = {
     record("(A,B)(C,D)(E,F)", 1.0, 0.02, 0.1),
     record("(A,B,C,D)(E,F)", 1.5, 0.25, 0.2),
     record("(A,B)(C,D)(E,F)", 2.0, 0.125, 0.3),
@@ -40,7 +41,7 @@ const std::vector<mcmctest::Record> kFourSamples = {
 };
 
 // Samples with 2 populations each.
-const std::vector<mcmctest::Record> kTwoSamples = {
+const std::vector<enginetest::Record> kTwoSamples = {
     record("(A,B,C,D)(E,F)", 0.75, 0.3, 0.5),
     record("(A,B,C,D)(E,F)", 0.5, 0.35, 0.6),
 };
@@ -56,14 +57,14 @@ class MultiPlotTest : public ::testing::Test {
     }
 
     // Data and an MCMC file named (not read) in the first document.
-    void firstWithSample(const std::vector<mcmctest::Record>& records)
+    void firstWithSample(const std::vector<enginetest::Record>& records)
     {
         displaytest::load(first, displaytest::sixInThree());
         plottest::nameMcmcFile(first, "first", records);
     }
 
     // The second data set with its MCMC sample read, as after "Read MCMC".
-    void secondSampled(const std::vector<mcmctest::Record>& records)
+    void secondSampled(const std::vector<enginetest::Record>& records)
     {
         displaytest::DataSetFiles files = displaytest::sixInThree();
         files.stem = "second";
@@ -96,12 +97,7 @@ class MultiPlotTest : public ::testing::Test {
     // Exports the CSV file through the file dialog and reads it back.
     std::vector<std::vector<std::string>> exportCsv()
     {
-        const std::string path = doctest::testFile("traces.csv");
-        std::remove(path.c_str());
-        wxTEST_DIALOG(press(plot->exportCsvButton), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)));
-        std::ifstream in(path);
-        EXPECT_TRUE(in.good()) << path;
-        return readCsvRows(in);
+        return plottest::exportCsv(plot->exportCsvButton, "traces.csv");
     }
 
     InputData first;
@@ -227,15 +223,15 @@ TEST_F(MultiPlotTest, ACancelledOrFailedExportWritesNothing)
 {
     firstWithSample(kFourSamples);
     open();
-    const std::string path = doctest::testFile("cancelled.csv");
+    const std::string path = documenttest::testFile("cancelled.csv");
     std::remove(path.c_str());
     wxTEST_DIALOG(press(plot->exportCsvButton),
                   wxExpectModal<wxFileDialog>(wxString::FromUTF8(path), wxID_CANCEL));
     EXPECT_FALSE(wxFileExists(wxString::FromUTF8(path)));
 
     // Folders stand where the files should go: nothing can be written.
-    const std::string csvFolder = doctest::testFile("taken.csv");
-    const std::string pngFolder = doctest::testFile("taken.png");
+    const std::string csvFolder = documenttest::testFile("taken.csv");
+    const std::string pngFolder = documenttest::testFile("taken.png");
     wxMkdir(wxString::FromUTF8(csvFolder));
     wxMkdir(wxString::FromUTF8(pngFolder));
     testsupport::ConsoleCapture console;
@@ -255,7 +251,7 @@ TEST_F(MultiPlotTest, TheExportedImageShowsBothLinesWhereTheGeometryPutsThem)
     firstWithSample({kFourSamples[0], kFourSamples[0], kFourSamples[2]});
     secondSampled(kTwoSamples);
     open();
-    const std::string path = doctest::testFile("traces.png");
+    const std::string path = documenttest::testFile("traces.png");
     std::string out;
     {
         testsupport::ConsoleCapture console;
@@ -286,7 +282,7 @@ TEST_F(MultiPlotTest, HelpAndClose)
     open();
     std::string caption;
     std::string message;
-    wxTEST_DIALOG(press(plot->helpButton), plottest::MessageBoxAnswer(&caption, &message));
+    wxTEST_DIALOG(press(plot->helpButton), windowtest::MessageBoxAnswer(&caption, &message));
     EXPECT_EQ(caption, "Traceplot help");
     EXPECT_EQ(
         message.rfind("Traceplot functionality is currently very limited.\n\n  1) Choose a 'Plot Type'", 0),

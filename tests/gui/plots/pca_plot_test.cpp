@@ -24,6 +24,7 @@
 #include "console_capture.h"
 #include "data.h"
 #include "main_window_test.h"
+#include "modal_answers.h"
 #include "pca_analysis.h"
 #include "pca_geometry.h"
 #include "plot_csv.h"
@@ -33,20 +34,10 @@
 
 namespace {
 
-using mainwindowtest::enter;
-using mainwindowtest::press;
+using documenttest::populationOf;
 
-// The population (index into popnames) whose members include row `row`.
-int populationOf(const InputData& doc, int row)
-{
-    for (std::size_t q = 0; q < doc.popnames.size(); ++q) {
-        const std::vector<int> members = doc.getPopMembers(static_cast<int>(q), false);
-        if (std::find(members.begin(), members.end(), row) != members.end()) {
-            return static_cast<int>(q);
-        }
-    }
-    return -1;
-}
+using apptest::enter;
+using apptest::press;
 
 class PcaPlotTest : public ::testing::Test {
   protected:
@@ -75,12 +66,7 @@ class PcaPlotTest : public ::testing::Test {
 
     std::vector<std::vector<std::string>> exportCsv()
     {
-        const std::string path = doctest::testFile("pca.csv");
-        std::remove(path.c_str());
-        wxTEST_DIALOG(press(plot->exportCsvButton), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)));
-        std::ifstream in(path);
-        EXPECT_TRUE(in.good()) << path;
-        return readCsvRows(in);
+        return plottest::exportCsv(plot->exportCsvButton, "pca.csv");
     }
 
     InputData first;
@@ -316,7 +302,7 @@ TEST_F(PcaPlotTest, TheExportedImageShowsThePointsInTheirColours)
 {
     displaytest::load(first, displaytest::sixInThree());
     open();
-    const std::string path = doctest::testFile("pca.png");
+    const std::string path = documenttest::testFile("pca.png");
     {
         testsupport::ConsoleCapture quiet;
         wxTEST_DIALOG(press(plot->exportImageButton), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)));
@@ -356,7 +342,7 @@ TEST_F(PcaPlotTest, WithoutDataItSaysSoAndClosesItself)
 {
     std::string caption;
     std::string message;
-    wxTEST_DIALOG(open(), plottest::MessageBoxAnswer(&caption, &message));
+    wxTEST_DIALOG(open(), windowtest::MessageBoxAnswer(&caption, &message));
     EXPECT_EQ(caption, "PCA needs data");
     EXPECT_EQ(message, "Load some data first, in the \"File/Manage Files\" menu.");
     ASSERT_TRUE(plot);
@@ -378,7 +364,7 @@ TEST_F(PcaPlotTest, WithOneIndividualBothAxesStartOnTheOnlyComponent)
     displaytest::load(first, files);
     std::string caption;
     std::string message;
-    wxTEST_DIALOG(open(), plottest::MessageBoxAnswer(&caption, &message));
+    wxTEST_DIALOG(open(), windowtest::MessageBoxAnswer(&caption, &message));
     ASSERT_TRUE(plot);
     EXPECT_EQ(plot->xAxisCombo->GetValue(), "Component 1");
     EXPECT_EQ(plot->yAxisCombo->GetValue(), "Component 1");
@@ -395,7 +381,7 @@ TEST_F(PcaPlotTest, ADocumentErrorIsShownAndTheHalfBuiltWindowClosesItself)
     first.poporder = {0, 7, 1};
     std::string caption;
     std::string message;
-    wxTEST_DIALOG(open(), plottest::MessageBoxAnswer(&caption, &message));
+    wxTEST_DIALOG(open(), windowtest::MessageBoxAnswer(&caption, &message));
     EXPECT_EQ(caption, "Error");
     EXPECT_NE(message.find("invalid pop index"), std::string::npos) << message;
     ASSERT_TRUE(plot);
@@ -424,7 +410,7 @@ TEST_F(PcaPlotTest, HelpAndClose)
     open();
     std::string caption;
     std::string message;
-    wxTEST_DIALOG(press(plot->helpButton), plottest::MessageBoxAnswer(&caption, &message));
+    wxTEST_DIALOG(press(plot->helpButton), windowtest::MessageBoxAnswer(&caption, &message));
     EXPECT_EQ(caption, "PCA plot help");
     std::vector<std::string> lines;
     std::size_t start = 0;

@@ -8,23 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
 #include "display_test_data.h"
 #include "input_data.h"
 #include "text_error.h"
 
 namespace {
 
-// The population (index into popnames) whose members include row `row`.
-int populationOf(const InputData& doc, int row)
-{
-    for (std::size_t q = 0; q < doc.popnames.size(); ++q) {
-        const std::vector<int> members = doc.getPopMembers(static_cast<int>(q), false);
-        if (std::find(members.begin(), members.end(), row) != members.end()) {
-            return static_cast<int>(q);
-        }
-    }
-    return -1;
-}
+using documenttest::populationOf;
 
 TEST(PcaPopulations, IndividualsTakeThePositionOfTheirPopulationInTheOrderMap)
 {
@@ -89,9 +80,8 @@ TEST(PcaPopulations, AnOrderMapNamingNoPopulationPassesTheDocumentsError)
     InputData doc;
     displaytest::load(doc, displaytest::sixInThree());
     doc.poporder = {0, 7, 1};
-    testing::internal::CaptureStderr();
+    testsupport::ConsoleCapture quiet(testsupport::ConsoleCapture::Streams::errOnly);
     EXPECT_THROW(pcaPopulations(doc, 6), TextError);
-    testing::internal::GetCapturedStderr();
 }
 
 } // namespace

@@ -129,10 +129,10 @@ TEST(ReadCsvRows, SplitsAtEveryCommaKeepingEmptyFields)
 
 TEST(WriteCsvFile, WritesTheWholeFileAndReplacesAnOldOne)
 {
-    const std::string path = doctest::testFile("out.csv");
-    doctest::writeText(path, "old content that is longer than the new\n");
+    const std::string path = documenttest::testFile("out.csv");
+    documenttest::writeText(path, "old content that is longer than the new\n");
     EXPECT_TRUE(writeCsvFile(wxString::FromUTF8(path), [](std::ostream& out) { out << "x,y\n1,2\n"; }));
-    EXPECT_EQ(doctest::readText(path), "x,y\n1,2\n");
+    EXPECT_EQ(documenttest::readText(path), "x,y\n1,2\n");
     std::remove(path.c_str());
 }
 

@@ -10,6 +10,7 @@
 #include <wx/frame.h>
 #include <wx/testing.h>
 
+#include "modal_answers.h"
 #include "plot_test_support.h"
 
 namespace {
@@ -26,9 +27,9 @@ TEST_F(PlotExportDialog, TheCsvDialogOffersCsvFilesInTheDataFolder)
 {
     const wxString folder = wxFileName::GetCwd();
     const wxString path = wxFileName(folder, "traces.csv").GetFullPath();
-    plottest::FileDialogSeen seen;
+    windowtest::FileDialogSeen seen;
     wxString chosen;
-    wxTEST_DIALOG(chosen = chooseCsvExportPath(frame, folder), plottest::FileDialogAnswer(&seen, path));
+    wxTEST_DIALOG(chosen = chooseCsvExportPath(frame, folder), windowtest::FileDialogAnswer(path, &seen));
     EXPECT_EQ(seen.message, "Select file for CSV export (supported formats: .csv)");
     EXPECT_EQ(seen.wildcard, "CSV files (*.csv)|*.csv");
     EXPECT_EQ(seen.filename, "output.csv");
@@ -42,9 +43,9 @@ TEST_F(PlotExportDialog, TheImageDialogOffersTheThreeFormatsAndAllFiles)
 {
     const wxString folder = wxFileName::GetCwd();
     const wxString path = wxFileName(folder, "plot.bmp").GetFullPath();
-    plottest::FileDialogSeen seen;
+    windowtest::FileDialogSeen seen;
     wxString chosen;
-    wxTEST_DIALOG(chosen = chooseImageExportPath(frame, folder), plottest::FileDialogAnswer(&seen, path));
+    wxTEST_DIALOG(chosen = chooseImageExportPath(frame, folder), windowtest::FileDialogAnswer(path, &seen));
     EXPECT_EQ(seen.message, "Select file for image export (supported formats: .png, .bmp, .jpg)");
     EXPECT_EQ(
         seen.wildcard,
@@ -56,10 +57,10 @@ TEST_F(PlotExportDialog, TheImageDialogOffersTheThreeFormatsAndAllFiles)
 
 TEST_F(PlotExportDialog, ACancelledDialogGivesNoPath)
 {
-    plottest::FileDialogSeen seen;
+    windowtest::FileDialogSeen seen;
     wxString chosen = "unchanged";
     wxTEST_DIALOG(chosen = chooseCsvExportPath(frame, ""),
-                  plottest::FileDialogAnswer(&seen, "x.csv", wxID_CANCEL));
+                  windowtest::FileDialogAnswer("x.csv", &seen, wxID_CANCEL));
     EXPECT_TRUE(chosen.empty());
 }
 

@@ -71,7 +71,7 @@ class SavePlotImage : public ::testing::Test {
 
 TEST_F(SavePlotImage, WritesThePictureAtThePanelsSizeAndSaysWhere)
 {
-    const std::string path = doctest::testFile("picture.png");
+    const std::string path = documenttest::testFile("picture.png");
     std::string out;
     {
         testsupport::ConsoleCapture console(testsupport::ConsoleCapture::Streams::outOnly);
@@ -90,7 +90,7 @@ TEST_F(SavePlotImage, WritesThePictureAtThePanelsSizeAndSaysWhere)
 
 TEST_F(SavePlotImage, OtherExtensionsWriteJpegWithJpgAppended)
 {
-    const std::string path = doctest::testFile("picture.tif");
+    const std::string path = documenttest::testFile("picture.tif");
     testsupport::ConsoleCapture console;
     EXPECT_TRUE(savePlotImage(*panel, paint, wxString::FromUTF8(path)));
     EXPECT_EQ(console.outText(), path + ":tif\n");

@@ -13,6 +13,7 @@
 
 #include "main_window_ids.h"
 #include "main_window_test.h"
+#include "modal_answers.h"
 #include "multi_plot.h"
 #include "pca_plot.h"
 #include "plot_space.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-using mainwindowtest::choose;
+using apptest::choose;
 
 // The open top-level windows of type T.
 template <class T> std::vector<T*> openWindows()
@@ -35,7 +36,7 @@ template <class T> std::vector<T*> openWindows()
     return found;
 }
 
-class PlotMenus : public mainwindowtest::MainWindowTest {
+class PlotMenus : public apptest::MainWindowTest {
   protected:
     void TearDown() override
     {
@@ -88,7 +89,7 @@ TEST_F(PlotMenus, PcaWithoutDataShowsOneMessageAndOpensNoWindow)
 {
     std::string caption;
     std::string message;
-    wxTEST_DIALOG(choose(window, mainids::kPca), plottest::MessageBoxAnswer(&caption, &message));
+    wxTEST_DIALOG(choose(window, mainids::kPca), windowtest::MessageBoxAnswer(&caption, &message));
     EXPECT_EQ(caption, "PCA not ready");
     EXPECT_EQ(message, "Cannot plot PCA data without first loading some data.");
     EXPECT_TRUE(openWindows<PcaPlot>().empty());
@@ -102,7 +103,7 @@ TEST_F(PlotMenus, APcaPlotThatFailsToBuildIsNeverShown)
     std::string message;
     {
         testsupport::ConsoleCapture quiet;
-        wxTEST_DIALOG(choose(window, mainids::kPca), plottest::MessageBoxAnswer(&caption, &message));
+        wxTEST_DIALOG(choose(window, mainids::kPca), windowtest::MessageBoxAnswer(&caption, &message));
     }
     EXPECT_EQ(caption, "Error");
     EXPECT_TRUE(openWindows<PcaPlot>().empty());

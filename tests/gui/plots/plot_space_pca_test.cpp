@@ -58,7 +58,7 @@ class PlotSpacePcaTest : public ::testing::Test {
 
     wxImage picture()
     {
-        const std::string path = doctest::testFile("pca.png");
+        const std::string path = documenttest::testFile("pca.png");
         {
             testsupport::ConsoleCapture quiet;
             EXPECT_TRUE(panel->saveImage(wxString::FromUTF8(path)));

@@ -37,7 +37,7 @@ class PlotSpaceTest : public ::testing::Test {
     // The panel's picture, exported as PNG and read back.
     wxImage picture()
     {
-        const std::string path = doctest::testFile("trace.png");
+        const std::string path = documenttest::testFile("trace.png");
         {
             testsupport::ConsoleCapture quiet;
             EXPECT_TRUE(panel->saveImage(wxString::FromUTF8(path)));
@@ -188,7 +188,7 @@ TEST_F(PlotSpaceTest, TracesThatAreNotFiniteDrawOnlyTheirFiniteSegments)
 TEST_F(PlotSpaceTest, ExportUnderAnUpperCaseExtensionWritesPngToThatPath)
 {
     panel->primaryTrace = {1, 2};
-    const std::string path = doctest::testFile("trace.PNG");
+    const std::string path = documenttest::testFile("trace.PNG");
     std::string out;
     {
         testsupport::ConsoleCapture console;

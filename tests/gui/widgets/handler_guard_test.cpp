@@ -7,35 +7,15 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <wx/modalhook.h>
-#include <wx/msgdlg.h>
 #include <wx/testing.h>
 
 #include "console_capture.h"
+#include "modal_answers.h"
 #include "text_error.h"
 
 namespace {
 
-// Answers the next message box and remembers its caption and text.
-class MessageBoxAnswer : public wxExpectModal<wxMessageDialog> {
-  public:
-    MessageBoxAnswer(std::string* caption, std::string* message)
-        : wxExpectModal<wxMessageDialog>(wxID_OK), caption_(caption), message_(message)
-    {
-    }
-
-  protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        *caption_ = dialog->GetTitle().utf8_string();
-        *message_ = dialog->GetMessage().utf8_string();
-        return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
-    }
-
-  private:
-    std::string* caption_;
-    std::string* message_;
-};
+using windowtest::MessageBoxAnswer;
 
 TEST(HandlerGuard, FinishedWorkReportsNothing)
 {

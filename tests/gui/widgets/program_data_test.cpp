@@ -4,7 +4,6 @@
 #include "program_data.h"
 
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,8 +21,11 @@
 #include "exclamation.xpm"
 #include "info.xpm"
 #include "question.xpm"
+#include "text_test_support.h"
 
 namespace {
+
+using testsupport::readText;
 
 const char* const kVariable = "KARVGUI_DATA_DIR";
 
@@ -86,12 +88,6 @@ void writeFile(const std::string& path, const std::string& bytes)
     std::ofstream out(path, std::ios::binary);
     out << bytes;
     ASSERT_TRUE(out.good()) << path;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST(ProgramDataDir, TheVariableNamesTheFolder)
@@ -166,7 +162,7 @@ TEST(ProgramIcon, TheProjectsIconIsSetQuietly)
 TEST(ProgramIcon, MissingOrDamagedIconIsPassedOverQuietly)
 {
     installImageReaders();
-    const std::string good = readFile(sourceResources() + "/karvgui.ico");
+    const std::string good = readText(sourceResources() + "/karvgui.ico");
     ASSERT_GT(good.size(), 200u);
     struct Case {
         const char* name;

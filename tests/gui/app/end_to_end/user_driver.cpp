@@ -14,7 +14,7 @@
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
-namespace endtoend {
+namespace apptest {
 
 int PaintWatch::FilterEvent(wxEvent& event)
 {
@@ -184,4 +184,4 @@ void UserDriver::choose(wxFrame* frame, int id)
     frame->GetEventHandler()->QueueEvent(event);
 }
 
-} // namespace endtoend
+} // namespace apptest

@@ -27,7 +27,7 @@
 class wxFrame;
 class wxTextCtrl;
 
-namespace endtoend {
+namespace apptest {
 
 // Counts the paint events each window received: a window is on the screen
 // and can take input once it has been painted.
@@ -148,4 +148,4 @@ class UserDriver : public wxTimer {
     wxUIActionSimulator sim_;
 };
 
-} // namespace endtoend
+} // namespace apptest

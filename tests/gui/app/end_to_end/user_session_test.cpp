@@ -75,12 +75,16 @@
 #include "scale.h"
 #include "simulate.h"
 #include "test_workdir.h"
+#include "text_test_support.h"
 #include "user_driver.h"
 
 namespace fs = std::filesystem;
-using endtoend::UserDriver;
+using apptest::UserDriver;
 
 namespace {
+
+using testsupport::linesOf;
+using testsupport::readText;
 
 // ---- The files of the session ---------------------------------------------
 
@@ -103,24 +107,6 @@ constexpr const char* kRunLength = "400";
 constexpr const char* kThinning = "20";
 constexpr const char* kTreeStates = "50";
 constexpr const char* kHillClimb = "50";
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    return lines;
-}
 
 // The first of `lines` that `text` does not hold in this order as the
 // beginnings of its lines (others may come between), or "" when it holds
@@ -579,7 +565,7 @@ class DrivenApp : public KarvGui {
         openOrderEditor();
         driver_->add(
             "read the population order", [] {}, [] { return true; }, {},
-            [this] { EXPECT_EQ(entries(orderEditor()->listBox), linesOf(readAll(kOrderSeen))); });
+            [this] { EXPECT_EQ(entries(orderEditor()->listBox), linesOf(readText(kOrderSeen))); });
         driver_->add(
             "press \"Cancel\" (order)",
             [this] {
@@ -625,8 +611,8 @@ class DrivenApp : public KarvGui {
         driver_->add(
             "compare the two session files", [] {}, [] { return true; }, {},
             [] {
-                const std::string first = readAll(kSavedSession);
-                const std::string second = readAll(kResavedSession);
+                const std::string first = readText(kSavedSession);
+                const std::string second = readText(kResavedSession);
                 EXPECT_FALSE(first.empty());
                 EXPECT_TRUE(first == second) << "the session saved after the restart differs";
             });
@@ -798,7 +784,7 @@ TEST(UserSession, EverythingTheUserDidIsThereAfterARestart)
     // The console shows each load and run in the order the user asked for
     // them.
     const int first = runProgram("first", display.name());
-    const std::string firstOut = readAll("first.out");
+    const std::string firstOut = readText("first.out");
     ASSERT_EQ(first, 0) << firstOut;
     EXPECT_EQ(
         missingInOrder(
@@ -815,7 +801,7 @@ TEST(UserSession, EverythingTheUserDidIsThereAfterARestart)
     ASSERT_TRUE(fs::exists(kSavedSession));
 
     const int second = runProgram("second", display.name());
-    const std::string secondOut = readAll("second.out");
+    const std::string secondOut = readText("second.out");
     ASSERT_EQ(second, 0) << secondOut;
     EXPECT_EQ(missingInOrder(secondOut, {"Will try to load file saved_session.xml",
                                          "reading copy data: examples/sim300.csv", "success...",
@@ -827,7 +813,7 @@ TEST(UserSession, EverythingTheUserDidIsThereAfterARestart)
         << secondOut;
 
     // What the second run compared, once more from here.
-    EXPECT_EQ(readAll(kSavedSession), readAll(kResavedSession));
+    EXPECT_EQ(readText(kSavedSession), readText(kResavedSession));
 }
 
 } // namespace
