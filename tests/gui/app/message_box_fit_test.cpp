@@ -24,6 +24,7 @@
 #include "input_data.h"
 #include "main_window_ids.h"
 #include "main_window_test.h"
+#include "modal_answers.h"
 #include "multi_plot.h"
 #include "name_rules.h"
 #include "pca_plot.h"
@@ -149,7 +150,7 @@ TEST_F(MessageBoxFit, PlotHelpBoxesFitTheScreenWithTheirWholeText)
     auto record = [&boxes](wxButton* helpButton, const char* what) {
         std::string caption;
         std::string message;
-        wxTEST_DIALOG(windowinput::press(helpButton), plottest::MessageBoxAnswer(&caption, &message));
+        wxTEST_DIALOG(windowtest::press(helpButton), windowtest::MessageBoxAnswer(&caption, &message));
         boxes.push_back(
             {what, wxString::FromUTF8(caption), wxString::FromUTF8(message), wxOK | wxCENTRE, standardBox});
     };
@@ -167,7 +168,7 @@ TEST_F(MessageBoxFit, PlotHelpBoxesFitTheScreenWithTheirWholeText)
         expectFits(box);
 }
 
-class MainWindowBoxFit : public mainwindowtest::MainWindowTest {};
+class MainWindowBoxFit : public apptest::MainWindowTest {};
 
 TEST_F(MainWindowBoxFit, MenuAndEditorBoxesFitTheScreenWithTheirWholeText)
 {
@@ -175,13 +176,13 @@ TEST_F(MainWindowBoxFit, MenuAndEditorBoxesFitTheScreenWithTheirWholeText)
     auto record = [&boxes](const std::function<void()>& act, const char* what) {
         std::string caption;
         std::string message;
-        wxTEST_DIALOG(act(), plottest::MessageBoxAnswer(&caption, &message));
+        wxTEST_DIALOG(act(), windowtest::MessageBoxAnswer(&caption, &message));
         boxes.push_back(
             {what, wxString::FromUTF8(caption), wxString::FromUTF8(message), wxOK | wxCENTRE, standardBox});
     };
-    record([this] { mainwindowtest::choose(window, mainids::kRenamePopulations); }, "no populations");
-    record([this] { mainwindowtest::choose(window, mainids::kPca); }, "PCA without data");
-    mainwindowtest::choose(window, mainids::kReorderContinents);
+    record([this] { apptest::choose(window, mainids::kRenamePopulations); }, "no populations");
+    record([this] { apptest::choose(window, mainids::kPca); }, "PCA without data");
+    apptest::choose(window, mainids::kReorderContinents);
     const std::vector<ReorderAll*> orders = editortest::openWindows<ReorderAll>();
     ASSERT_EQ(orders.size(), 1u);
     record([&orders] { editortest::pressButton(orders.front(), reorderids::kAccept); }, "nothing to reorder");
