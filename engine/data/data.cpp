@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "atomic_file_writer.h"
 #include "text_error.h"
 #include "text_items.h"
 
@@ -677,17 +678,12 @@ void Data::writeMatrix(std::ostream& out) const
 
 bool Data::writeMatrixFile(const std::string& name) const
 {
-    std::ofstream out(name, std::ios::out | std::ios::trunc);
-    if (!out.is_open()) {
+    AtomicFileWriter writer;
+    if (!writer.open(name)) {
         return false;
     }
-    writeMatrix(out);
-    out.flush();
-    if (!out) {
-        return false;
-    }
-    out.close();
-    return !out.fail();
+    writeMatrix(writer.stream());
+    return writer.commit();
 }
 
 void Data::readCfactorLine(const std::string& line)

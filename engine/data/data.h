@@ -63,8 +63,9 @@ class Data {
     // digits). Writes nothing for a matrix without rows.
     void writeMatrix(std::ostream& out) const;
 
-    // Creates or truncates the file `name` and writes the dump into it.
-    // Returns false when the file cannot be opened or written.
+    // Writes the dump into the file `name`, replacing it whole. Returns
+    // false, with an earlier file as it was, when the file cannot be
+    // created or written.
     bool writeMatrixFile(const std::string& name) const;
 
     // Sets `cFactor` from a line beginning with "#Cfactor": the decimal value

@@ -147,9 +147,10 @@ class InputData {
 
     // Runs burn-in and sampling over the data and writes the MCMC file, under
     // a cancellable progress dialog ("MCMC running"). False without data, for
-    // a skip below 1, on cancel (the file is closed with its footer) or on
-    // error. A successful run empties the traces. The parent overload shows
-    // the dialog (defined in the widgets library).
+    // a skip below 1, on cancel or on error; the MCMC file is then as it was
+    // before (the sample goes to a temporary file that replaces it only when
+    // the run has ended well). A successful run empties the traces. The
+    // parent overload shows the dialog (defined in the widgets library).
     bool generateMcmc(wxWindow* parent);
     bool generateMcmc(Progress& progress);
 
@@ -178,7 +179,8 @@ class InputData {
     bool generateTree(wxWindow* parent);
     bool generateTree(Progress& progress);
 
-    // Writes the installed tree and state as a tree file.
+    // Writes the installed tree and state as a tree file; a failed write
+    // leaves the file as it was.
     bool writeTreeFile();
 
     // Writes the state's record ("<Iteration>", population line,

@@ -14,6 +14,7 @@
 
 #include "console_capture.h"
 #include "error_of.h"
+#include "file_size_limit.h"
 #include "text_error.h"
 #include "text_test_support.h"
 
@@ -522,6 +523,27 @@ TEST(DataTest, WriteMatrixFile)
     ConsoleCapture console;
     EXPECT_FALSE(data.writeMatrixFile("no/such/dir/dump.txt"));
     EXPECT_EQ(console.outText() + console.errText(), "");
+}
+
+// A dump that cannot be written to the end leaves an earlier file whole.
+TEST(DataTest, AFailedMatrixFileWriteLeavesTheEarlierFile)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+        names.push_back("row" + std::to_string(i));
+    }
+    const Data data(Matrix(40, std::vector<double>(40, 1.5)), names);
+    writeText("earlier.txt", "an earlier dump\n");
+    bool written = true;
+    {
+        testsupport::FileSizeLimit full(256);
+        ASSERT_TRUE(full.ok());
+        written = data.writeMatrixFile("earlier.txt");
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readText("earlier.txt"), "an earlier dump\n");
+    ASSERT_TRUE(data.writeMatrixFile("earlier.txt"));
+    EXPECT_EQ(readText("earlier.txt").rfind("NAME, row0, row1, ", 0), 0u);
 }
 
 TEST(DataTest, GetLineNoCR)

@@ -30,6 +30,7 @@ namespace {
 
 using datawindowtest::SampleRunnerOverride;
 using datawindowtest::UserAnswers;
+using doctest::readText;
 using doctest::testFile;
 using mainwindowtest::choose;
 using mainwindowtest::menuState;
@@ -390,6 +391,48 @@ TEST_F(FileManagerActions, CancelledSampleIsNoResult)
     EXPECT_EQ(first().pairwiseCoincidence, before);
     EXPECT_EQ(first().traceK, std::vector<double>{1.0});
     EXPECT_NE(first().mcmcDataFileName, "");
+}
+
+// A run refused at its start (a c factor of 0, an all-zero matrix) or
+// cancelled leaves the sample file it names byte for byte, and the sample
+// on show stays.
+TEST_F(FileManagerActions, AFailedSampleLeavesTheNamedFileAsItWas)
+{
+    readSix(files);
+    generateSample(files, "victim.xml");
+    ASSERT_EQ(status(), "Status: MCMC generation and read success");
+    const std::string path = testFile("victim.xml");
+    const std::string earlier = readText(path);
+    ASSERT_NE(earlier.find("<Iteration>"), std::string::npos);
+    const std::vector<std::vector<double>> shown = first().pairwiseCoincidence;
+
+    files->cText->ChangeValue("0");
+    pressQuietly(files->generateMcmcButton);
+    EXPECT_EQ(status(), "Status: MCMC generation failure");
+    EXPECT_EQ(readText(path), earlier);
+    EXPECT_EQ(first().pairwiseCoincidence, shown);
+
+    files->cText->ChangeValue("0.5");
+    {
+        SampleRunnerOverride cancelling([](InputData& data, wxWindow*) {
+            FakeProgress progress(3);
+            return data.generateMcmc(progress);
+        });
+        pressQuietly(files->generateMcmcButton);
+    }
+    EXPECT_EQ(status(), "Status: MCMC generation failure");
+    EXPECT_EQ(readText(path), earlier);
+    EXPECT_EQ(first().pairwiseCoincidence, shown);
+
+    const std::string zeros = testFile("zeros.csv");
+    doctest::writeText(zeros, "#Cfactor 0.5\n" +
+                                  doctest::matrixText({"a", "b", "c"}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));
+    type(files->dataFileText, "Filename: " + zeros);
+    pressQuietly(files->readDataButton);
+    ASSERT_EQ(status(), "Status: Datafile read success");
+    pressQuietly(files->generateMcmcButton);
+    EXPECT_EQ(status(), "Status: MCMC generation failure");
+    EXPECT_EQ(readText(path), earlier);
 }
 
 TEST_F(FileManagerActions, SampleWithoutRecordsCannotBeReadBack)
