@@ -27,6 +27,9 @@ const char* const kNamesWithoutRecipient =
     "left... you should modify the data file to Pelloran format, but you might be able to get "
     "around this with the -X and -Y flags.";
 
+const char* const kNoRows =
+    "Invalid data.  The file holds no rows of copy counts (after the skipped lines and the header row).";
+
 const std::string_view kCfactorTag = "#Cfactor";
 
 bool beginsWith(std::string_view text, std::string_view prefix)
@@ -354,6 +357,9 @@ Data::Data(const std::string& fileName_, int skipLines, bool hasHeaderRow, bool 
         throw TextError("Invalid file!");
     }
     readMatrixStream(in, skipLines, hasHeaderRow, hasNameColumn);
+    if (copyMatrix.empty()) {
+        throw TextError(kNoRows);
+    }
 
     numRows = static_cast<int>(copyMatrix.size());
     if (!checkConsistency(-1)) {

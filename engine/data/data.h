@@ -23,8 +23,9 @@ class Data {
     // as data ("#Cfactor" lines among them still count); `hasHeaderRow` makes
     // the first line read as data the header row; `hasNameColumn` makes every
     // row, and the header row, begin with a name. Throws TextError when the
-    // file cannot be opened or holds invalid data (after the mismatch or
-    // consistency report and the ".testdata" dump where those apply).
+    // file cannot be opened, holds no data row or holds invalid data (after
+    // the mismatch or consistency report and the ".testdata" dump where
+    // those apply).
     Data(const std::string& fileName, int skipLines, bool hasHeaderRow, bool hasNameColumn);
 
     // Builds the data from a matrix and column names. The matrix must be

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -220,14 +221,18 @@ int InputData::numCopyRows() const
 
 bool InputData::readCopyData()
 {
+    const wxString path = copyPath();
+    // The file being read, named when memory runs out.
+    wxString reading = path;
     try {
-        const wxString path = copyPath();
         std::cout << "reading copy data: " << path.utf8_string() << std::endl;
         auto data = std::make_unique<Data>(toFileName(path), copyskip, copyyhead, copyxhead);
         if (usefixed) {
             const wxString superPath = fixedPath();
+            reading = superPath;
             std::cout << "reading fixed file: " << superPath.utf8_string() << std::endl;
             data->readSuperIndividualFile(toFileName(superPath));
+            reading = path;
         }
         std::cout << "success..." << std::endl;
 
@@ -266,6 +271,11 @@ bool InputData::readCopyData()
         indRowMin = std::move(ind.rowMin);
         indRowMax = std::move(ind.rowMax);
         return true;
+    } catch (const std::bad_alloc&) {
+        // What the read had built is released by now, so there is room
+        // for the message.
+        std::cerr << "not enough memory to read " << reading.utf8_string() << std::endl;
+        return false;
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
         return false;

@@ -119,7 +119,8 @@ class InputData {
     // and naturalOrder, indnames and indMatrix get rebuilt. Replacing data
     // while a tree or state exists clears the tree, the state and every
     // population field, since they describe the old rows. False on failure,
-    // with the document unchanged.
+    // with the document unchanged; when memory runs out, the one error line
+    // is "not enough memory to read " and the file's path.
     bool readCopyData();
 
     // Forgets the copy data, the names of its rows and the two display

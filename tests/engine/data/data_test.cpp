@@ -180,9 +180,7 @@ TEST(DataTest, ReadsValidFiles)
          {"a", "b", "c"},
          kAb,
          -1.0},
-        {"empty file", "", 0, false, false, {}, {}, -1.0},
         {"empty header line", "\n0 3\n4 0\n", 0, true, false, {""}, kAb, -1.0},
-        {"empty header line, name column", "\n", 0, true, true, {}, {}, -1.0},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const ReadCase& c = cases[i];
@@ -225,6 +223,9 @@ const std::string kPossiblyNames =
     "Invalid data. Possibly there are names in the data file without RECIPIENT in the top "
     "left... you should modify the data file to Pelloran format, but you might be able to get "
     "around this with the -X and -Y flags.";
+
+const std::string kNoRows =
+    "Invalid data.  The file holds no rows of copy counts (after the skipped lines and the header row).";
 
 std::string numberMessage(const std::string& item)
 {
@@ -272,6 +273,13 @@ TEST(DataTest, RefusesInvalidFiles)
          false, numberMessage(std::string(60, '7') + "...")},
         {"c factor without separator", "#Cfactor0.25\n0\n", 0, false, false,
          "Invalid c factor line \"#Cfactor0.25\": the value must follow a blank, TAB or ','."},
+        {"empty file", "", 0, false, false, kNoRows},
+        {"header row only", "RECIPIENT,a,b\n", 0, false, false, kNoRows},
+        {"header row only, without a line end", "a b", 0, true, false, kNoRows},
+        {"comments, c factor and empty lines only", "#Cfactor 0.5\n# made by hand\n\n\n", 0, false, false,
+         kNoRows},
+        {"every row skipped", "0 1\n1 0\n", 2, false, false, kNoRows},
+        {"empty header line only, name column", "\n", 0, true, true, kNoRows},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const ErrorCase& c = cases[i];

@@ -268,6 +268,29 @@ TEST_F(FileManagerActions, BadMatrixLeavesDocumentAndViewsAsTheyWere)
     EXPECT_EQ(first().naturalOrder.size(), 6u);
 }
 
+// A file without a data row is no data set: refused like any bad file,
+// with the data read before kept.
+TEST_F(FileManagerActions, ADataFileWithoutRowsIsRefused)
+{
+    readSix(files);
+    const struct {
+        const char* label;
+        const char* text;
+    } cases[] = {{"empty", ""}, {"header row only", "RECIPIENT,a,b\n"}, {"c factor only", "#Cfactor 0.5\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string path = testFile("norows.csv");
+        doctest::writeText(path, c.text);
+        type(files->dataFileText, "Filename: " + path);
+        const std::string console = pressQuietly(files->readDataButton);
+        EXPECT_EQ(status(), "Status: Datafile read failure");
+        EXPECT_NE(console.find("Invalid data.  The file holds no rows of copy counts"), std::string::npos)
+            << console;
+        ASSERT_TRUE(first().copyData);
+        EXPECT_EQ(first().copyData->numRows, 6);
+    }
+}
+
 TEST_F(FileManagerActions, SecondDataSetReadLeavesTheViewsAlone)
 {
     choose(window, mainids::kManageSecondDataset);
