@@ -185,6 +185,23 @@ DisplayMatrix buildIndMatrix(const Data& data, double lo, double hi, std::vector
     return m;
 }
 
+// Whether a sample of the rows of `old` describes the rows of `fresh` too:
+// the same individuals in the same order, known by their names and their
+// number of individuals per row.
+bool sameRows(const Data* old, const Data& fresh)
+{
+    if (old == nullptr || old->copyMatrix.size() != fresh.copyMatrix.size()) {
+        return false;
+    }
+    const int n = static_cast<int>(fresh.copyMatrix.size());
+    for (int i = 0; i < n; ++i) {
+        if (old->getName(i) != fresh.getName(i) || old->getCount(i) != fresh.getCount(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 InputData::InputData()
@@ -259,6 +276,17 @@ bool InputData::readCopyData()
             });
         DisplayMatrix ind = buildIndMatrix(*data, -1.0, -1.0, sameSize ? indMatrix : fresh);
 
+        // A sample is of the rows it was run on: it stays only while the
+        // new data have the same rows, so that its cells never appear under
+        // other names and a saved session never names a sample that cannot
+        // be read back. Traces go with it.
+        if (!sameRows(copyData.get(), *data)) {
+            if (!pairwiseCoincidence.empty()) {
+                std::cout << "The MCMC sample does not fit the new data and is no longer shown." << std::endl;
+            }
+            std::vector<std::vector<double>>().swap(pairwiseCoincidence);
+            clearTraces();
+        }
         if (tree || state) {
             clearTreeAndPopulations();
         }

@@ -118,7 +118,11 @@ class InputData {
     // into new data; only when both succeed do the new data replace the old
     // and naturalOrder, indnames and indMatrix get rebuilt. Replacing data
     // while a tree or state exists clears the tree, the state and every
-    // population field, since they describe the old rows. False on failure,
+    // population field, since they describe the old rows. The sample
+    // (pairwiseCoincidence) and the traces stay only when the new data have
+    // the same rows as the old (names and individual counts, in order);
+    // otherwise they are emptied, with a line on standard output when a
+    // sample was shown. False on failure,
     // with the document unchanged; when memory runs out, the one error line
     // is "not enough memory to read " and the file's path.
     bool readCopyData();

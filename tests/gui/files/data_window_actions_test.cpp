@@ -291,6 +291,58 @@ TEST_F(FileManagerActions, ADataFileWithoutRowsIsRefused)
     }
 }
 
+// New data of other rows drop the sample (and, as any data read does, the
+// tree): the views that showed them are disabled, their Second View twins
+// too, and a session saved now holds neither. Data of the same rows keep
+// the sample and its view.
+TEST_F(FileManagerActions, DataOfOtherRowsDropTheSampleAndItsViews)
+{
+    const std::string dropped = "The MCMC sample does not fit the new data and is no longer shown.\n";
+    const std::string session = testFile("session.xml");
+    window->setSessionFile(wxString::FromUTF8(session));
+    auto saved = [&](const std::string& key) {
+        testsupport::ConsoleCapture quiet;
+        EXPECT_TRUE(window->saveSession()) << quiet.errText();
+        const std::string text = readText(session);
+        const std::size_t at = text.find("<" + key + ">");
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+    };
+
+    readSix(files);
+    generateSample(files);
+    ASSERT_EQ(status(), "Status: MCMC generation and read success");
+    std::string console = pressQuietly(files->readDataButton);
+    EXPECT_EQ(status(), "Status: Datafile read success");
+    EXPECT_EQ(console.find(dropped), std::string::npos) << console;
+    EXPECT_EQ(first().pairwiseCoincidence.size(), 6u);
+    EXPECT_EQ(menuState(window), "ex-.-.e.|e.e.-.-.-.");
+    EXPECT_EQ(saved("usingpcm"), "<usingpcm>1</usingpcm>");
+
+    nameSixTree(files);
+    pressQuietly(files->readTreeButton);
+    ASSERT_EQ(status(), "Status: Tree read success");
+    choose(window, mainids::kAltDiagonal);
+    choose(window, mainids::kSecondPairwise);
+    ASSERT_EQ(menuState(window), "e.exe.e.|exe.e.e.ex");
+
+    // Three rows of other names.
+    const std::string other = testFile("three.csv");
+    doctest::writeText(other, "#Cfactor 0.5\n" +
+                                  doctest::matrixText({"p", "q", "r"}, {{0, 1, 2}, {3, 0, 4}, {5, 6, 0}}));
+    type(files->dataFileText, "Filename: " + other);
+    console = pressQuietly(files->readDataButton);
+    EXPECT_EQ(status(), "Status: Datafile read success");
+    EXPECT_EQ(testsupport::countOf(console, dropped), 1) << console;
+    EXPECT_TRUE(first().pairwiseCoincidence.empty());
+    EXPECT_FALSE(first().tree);
+    EXPECT_EQ(menuState(window), "ex-.-.-.|exe.e.-.-.");
+    EXPECT_EQ(settings().mainView, 101);
+    EXPECT_EQ(settings().secondView, 100);
+    EXPECT_EQ(saved("usingpcm"), "<usingpcm>0</usingpcm>");
+    EXPECT_EQ(saved("usingtree"), "<usingtree>0</usingtree>");
+    EXPECT_EQ(readText(session).find("<Pop>"), std::string::npos);
+}
+
 TEST_F(FileManagerActions, SecondDataSetReadLeavesTheViewsAlone)
 {
     choose(window, mainids::kManageSecondDataset);
