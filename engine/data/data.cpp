@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "atomic_file_writer.h"
 #include "text_error.h"
 #include "text_items.h"
 
@@ -25,6 +26,9 @@ const char* const kNamesWithoutRecipient =
     "Invalid data. Possibly there are names in the data file without RECIPIENT in the top "
     "left... you should modify the data file to Pelloran format, but you might be able to get "
     "around this with the -X and -Y flags.";
+
+const char* const kNoRows =
+    "Invalid data.  The file holds no rows of copy counts (after the skipped lines and the header row).";
 
 const std::string_view kCfactorTag = "#Cfactor";
 
@@ -353,6 +357,9 @@ Data::Data(const std::string& fileName_, int skipLines, bool hasHeaderRow, bool 
         throw TextError("Invalid file!");
     }
     readMatrixStream(in, skipLines, hasHeaderRow, hasNameColumn);
+    if (copyMatrix.empty()) {
+        throw TextError(kNoRows);
+    }
 
     numRows = static_cast<int>(copyMatrix.size());
     if (!checkConsistency(-1)) {
@@ -677,17 +684,12 @@ void Data::writeMatrix(std::ostream& out) const
 
 bool Data::writeMatrixFile(const std::string& name) const
 {
-    std::ofstream out(name, std::ios::out | std::ios::trunc);
-    if (!out.is_open()) {
+    AtomicFileWriter writer;
+    if (!writer.open(name)) {
         return false;
     }
-    writeMatrix(out);
-    out.flush();
-    if (!out) {
-        return false;
-    }
-    out.close();
-    return !out.fail();
+    writeMatrix(writer.stream());
+    return writer.commit();
 }
 
 void Data::readCfactorLine(const std::string& line)

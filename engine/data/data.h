@@ -23,8 +23,9 @@ class Data {
     // as data ("#Cfactor" lines among them still count); `hasHeaderRow` makes
     // the first line read as data the header row; `hasNameColumn` makes every
     // row, and the header row, begin with a name. Throws TextError when the
-    // file cannot be opened or holds invalid data (after the mismatch or
-    // consistency report and the ".testdata" dump where those apply).
+    // file cannot be opened, holds no data row or holds invalid data (after
+    // the mismatch or consistency report and the ".testdata" dump where
+    // those apply).
     Data(const std::string& fileName, int skipLines, bool hasHeaderRow, bool hasNameColumn);
 
     // Builds the data from a matrix and column names. The matrix must be
@@ -63,8 +64,9 @@ class Data {
     // digits). Writes nothing for a matrix without rows.
     void writeMatrix(std::ostream& out) const;
 
-    // Creates or truncates the file `name` and writes the dump into it.
-    // Returns false when the file cannot be opened or written.
+    // Writes the dump into the file `name`, replacing it whole. Returns
+    // false, with an earlier file as it was, when the file cannot be
+    // created or written.
     bool writeMatrixFile(const std::string& name) const;
 
     // Sets `cFactor` from a line beginning with "#Cfactor": the decimal value

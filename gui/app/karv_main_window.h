@@ -147,6 +147,7 @@ class KarvMainWindow : public wxFrame, public MainWindowLink {
     // item too while the alternative diagonal is on; the view is ticked
     // alone, "&Second View" enabled and the main view code set.
     void viewLoaded(int view) override;
+    void viewsAvailable(bool sample, bool tree) override;
     void tickStrip(Strip strip) override;
     // The "Display" switch: on applies the settings and shows the display,
     // off hides it.

@@ -213,6 +213,29 @@ void KarvMainWindow::viewLoaded(int view)
     display->settings->mainView = view;
 }
 
+void KarvMainWindow::viewsAvailable(bool sample, bool tree)
+{
+    DisplaySettings& s = *display->settings;
+    // A Second View twin shows the second data set while that is in use.
+    const bool twins = altDiagonalItem->IsChecked() && !s.usesecondata;
+    auto drop = [&](wxMenuItem* main, wxMenuItem* second) {
+        main->Enable(false);
+        if (second == nullptr || !twins)
+            return;
+        second->Enable(false);
+        if (second->IsChecked()) {
+            second->Check(false);
+            s.secondView = 100;
+        }
+    };
+    if (!sample)
+        drop(viewPairwiseItem, secondPairwiseItem);
+    if (!tree) {
+        drop(viewAggregatedItem, secondAggregatedItem);
+        drop(viewAggregatedAltItem, nullptr);
+    }
+}
+
 void KarvMainWindow::onViewRaw(wxCommandEvent&)
 {
     runGuarded(this, [this] { chooseMainView(viewRawItem, 101); });

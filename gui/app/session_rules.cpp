@@ -35,6 +35,15 @@ std::vector<std::string> splitList(const std::string& text)
     return items;
 }
 
+std::vector<std::string> splitNameList(const std::string& text)
+{
+    std::vector<std::string> items = splitList(text);
+    if (!text.empty() && text.back() == ';') {
+        items.emplace_back();
+    }
+    return items;
+}
+
 std::string joinList(const std::vector<std::string>& items, const std::string& key)
 {
     std::string text;

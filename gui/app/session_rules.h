@@ -24,6 +24,14 @@ std::string tagLine(const std::string& key, const std::string& value);
 // has no items.
 std::vector<std::string> splitList(const std::string& text);
 
+// The items of a list of names (of rows, populations, classification
+// labels), where an empty name is a name: as splitList, but a ";" at the
+// very end ends an empty last item, so that every list of names that
+// joinList writes reads back item for item (save, load, save gives the
+// same bytes). The one list it cannot tell from none is a single empty
+// name, written as an empty text.
+std::vector<std::string> splitNameList(const std::string& text);
+
 // The items joined by ";". A ";" inside an item becomes "," with a warning
 // naming the key and the item.
 std::string joinList(const std::vector<std::string>& items, const std::string& key);

@@ -317,7 +317,7 @@ bool SettingsMetafile::readIndNames(long long block)
     try {
         InputData& d = *primary;
         const int n = d.copyData ? static_cast<int>(d.copyData->copyMatrix.size()) : 0;
-        const std::vector<std::string> items = sessionrules::splitList(value("indnames", block));
+        const std::vector<std::string> items = sessionrules::splitNameList(value("indnames", block));
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (static_cast<int>(i) >= n) {
                 throw TextError("Invalid name index read");
@@ -337,7 +337,7 @@ bool SettingsMetafile::readPopNames(long long block)
 {
     try {
         InputData& d = *primary;
-        const std::vector<std::string> items = sessionrules::splitList(value("popnames", block));
+        const std::vector<std::string> items = sessionrules::splitNameList(value("popnames", block));
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (i >= d.popnames.size()) {
                 std::cout << "name=" << items[i] << std::endl;
@@ -397,7 +397,7 @@ bool SettingsMetafile::readClassification(long long block)
 {
     try {
         const std::vector<std::string> labelItems =
-            sessionrules::splitList(value("classificationlabels", block));
+            sessionrules::splitNameList(value("classificationlabels", block));
         const std::vector<std::string> indexItems =
             sessionrules::splitList(value("classificationindex", block));
         std::vector<wxString> labels;

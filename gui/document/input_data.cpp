@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -184,6 +185,23 @@ DisplayMatrix buildIndMatrix(const Data& data, double lo, double hi, std::vector
     return m;
 }
 
+// Whether a sample of the rows of `old` describes the rows of `fresh` too:
+// the same individuals in the same order, known by their names and their
+// number of individuals per row.
+bool sameRows(const Data* old, const Data& fresh)
+{
+    if (old == nullptr || old->copyMatrix.size() != fresh.copyMatrix.size()) {
+        return false;
+    }
+    const int n = static_cast<int>(fresh.copyMatrix.size());
+    for (int i = 0; i < n; ++i) {
+        if (old->getName(i) != fresh.getName(i) || old->getCount(i) != fresh.getCount(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 InputData::InputData()
@@ -220,14 +238,18 @@ int InputData::numCopyRows() const
 
 bool InputData::readCopyData()
 {
+    const wxString path = copyPath();
+    // The file being read, named when memory runs out.
+    wxString reading = path;
     try {
-        const wxString path = copyPath();
         std::cout << "reading copy data: " << path.utf8_string() << std::endl;
         auto data = std::make_unique<Data>(toFileName(path), copyskip, copyyhead, copyxhead);
         if (usefixed) {
             const wxString superPath = fixedPath();
+            reading = superPath;
             std::cout << "reading fixed file: " << superPath.utf8_string() << std::endl;
             data->readSuperIndividualFile(toFileName(superPath));
+            reading = path;
         }
         std::cout << "success..." << std::endl;
 
@@ -254,6 +276,17 @@ bool InputData::readCopyData()
             });
         DisplayMatrix ind = buildIndMatrix(*data, -1.0, -1.0, sameSize ? indMatrix : fresh);
 
+        // A sample is of the rows it was run on: it stays only while the
+        // new data have the same rows, so that its cells never appear under
+        // other names and a saved session never names a sample that cannot
+        // be read back. Traces go with it.
+        if (!sameRows(copyData.get(), *data)) {
+            if (!pairwiseCoincidence.empty()) {
+                std::cout << "The MCMC sample does not fit the new data and is no longer shown." << std::endl;
+            }
+            std::vector<std::vector<double>>().swap(pairwiseCoincidence);
+            clearTraces();
+        }
         if (tree || state) {
             clearTreeAndPopulations();
         }
@@ -266,6 +299,11 @@ bool InputData::readCopyData()
         indRowMin = std::move(ind.rowMin);
         indRowMax = std::move(ind.rowMax);
         return true;
+    } catch (const std::bad_alloc&) {
+        // What the read had built is released by now, so there is room
+        // for the message.
+        std::cerr << "not enough memory to read " << reading.utf8_string() << std::endl;
+        return false;
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
         return false;

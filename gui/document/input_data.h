@@ -118,8 +118,13 @@ class InputData {
     // into new data; only when both succeed do the new data replace the old
     // and naturalOrder, indnames and indMatrix get rebuilt. Replacing data
     // while a tree or state exists clears the tree, the state and every
-    // population field, since they describe the old rows. False on failure,
-    // with the document unchanged.
+    // population field, since they describe the old rows. The sample
+    // (pairwiseCoincidence) and the traces stay only when the new data have
+    // the same rows as the old (names and individual counts, in order);
+    // otherwise they are emptied, with a line on standard output when a
+    // sample was shown. False on failure,
+    // with the document unchanged; when memory runs out, the one error line
+    // is "not enough memory to read " and the file's path.
     bool readCopyData();
 
     // Forgets the copy data, the names of its rows and the two display
@@ -147,9 +152,10 @@ class InputData {
 
     // Runs burn-in and sampling over the data and writes the MCMC file, under
     // a cancellable progress dialog ("MCMC running"). False without data, for
-    // a skip below 1, on cancel (the file is closed with its footer) or on
-    // error. A successful run empties the traces. The parent overload shows
-    // the dialog (defined in the widgets library).
+    // a skip below 1, on cancel or on error; the MCMC file is then as it was
+    // before (the sample goes to a temporary file that replaces it only when
+    // the run has ended well). A successful run empties the traces. The
+    // parent overload shows the dialog (defined in the widgets library).
     bool generateMcmc(wxWindow* parent);
     bool generateMcmc(Progress& progress);
 
@@ -178,7 +184,8 @@ class InputData {
     bool generateTree(wxWindow* parent);
     bool generateTree(Progress& progress);
 
-    // Writes the installed tree and state as a tree file.
+    // Writes the installed tree and state as a tree file; a failed write
+    // leaves the file as it was.
     bool writeTreeFile();
 
     // Writes the state's record ("<Iteration>", population line,

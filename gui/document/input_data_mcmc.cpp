@@ -3,11 +3,11 @@
 #include "input_data.h"
 
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <utility>
 
+#include "atomic_file_writer.h"
 #include "data.h"
 #include "document_util.h"
 #include "engine_drivers.h"
@@ -53,31 +53,32 @@ bool InputData::generateMcmc(Progress& progress)
     }
     try {
         progress.update(0);
-        std::ofstream file(toFileName(path));
-        if (!file.is_open()) {
-            std::cerr << "Error opening file!" << std::endl;
-            return false;
-        }
-
+        // The run is set up first: that checks the c factor and the data, so
+        // a run refused at its start has not touched the file it names.
         const std::vector<double> hyperprior = runHyperprior(inflation);
         McmcSampler sampler(copyData.get(),
                             State::StateRandom(copyData.get(), -1, hyperprior, kAlpha, kBetaModel, inflation,
                                                nullptr, kDataType, kCopyModel),
                             nullptr, kDataType, 0.0, false);
+
+        // The sample is streamed into a temporary file beside the target and
+        // takes the target's place only when the run has ended well: a run
+        // that fails or is cancelled leaves an earlier sample as it was.
+        AtomicFileWriter writer;
+        if (!writer.open(toFileName(path))) {
+            std::cerr << "Error opening file!" << std::endl;
+            return false;
+        }
+        std::ostream& file = writer.stream();
         sampler.writeHeader(file, inflation, mcmcburnin, mcmcrunlength, mcmcskip);
         writeMcmcComment(file, "");
 
-        // A cancel ends the run after the current step with a complete file.
-        auto closeCancelled = [&]() {
-            sampler.writeFooter(file);
-            file.close();
-            return false;
-        };
-
+        // A cancel ends the run after the current step; the writer then
+        // removes what was written.
         for (int i = 0; i < mcmcburnin; ++i) {
             sampler.run(i, 1, 1, nullptr, mcmcburnin);
             if (!progress.update(static_cast<int>(i * 100.0 / mcmcburnin * 0.5))) {
-                return closeCancelled();
+                return false;
             }
         }
         sampler.resetCounters();
@@ -85,12 +86,11 @@ bool InputData::generateMcmc(Progress& progress)
             sampler.run(j, 1, mcmcskip, &file, mcmcrunlength);
             if (!progress.update(
                     static_cast<int>((static_cast<double>(j) / mcmcrunlength * 0.5 + 0.5) * 100.0))) {
-                return closeCancelled();
+                return false;
             }
         }
         sampler.writeFooter(file);
-        file.close();
-        if (!file) {
+        if (!writer.commit()) {
             throw TextError("Error writing file " + path.utf8_string());
         }
         std::cout << "success!" << std::endl;

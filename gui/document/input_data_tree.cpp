@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <utility>
 
+#include "atomic_file_writer.h"
 #include "data.h"
 #include "document_util.h"
 #include "engine_drivers.h"
@@ -167,8 +167,8 @@ bool InputData::writeTreeFile()
     if (!tree) {
         return false;
     }
-    // The whole file is assembled first, so a failure never leaves an
-    // earlier tree file truncated.
+    // The whole file is assembled first: nothing is written for a tree
+    // that cannot be printed.
     std::ostringstream text;
     try {
         tree->writeHeader(text, mcmcfile.utf8_string(), "MergeTree", inflation, treehillclimbsteps);
@@ -180,17 +180,16 @@ bool InputData::writeTreeFile()
         std::cerr << e.what() << std::endl;
         return false;
     }
+    // Written beside the target and renamed over it, so that a failed
+    // write leaves an earlier tree file as it was.
     const wxString path = treePath();
-    std::ofstream out(toFileName(path));
-    if (!out.is_open()) {
+    AtomicFileWriter writer;
+    if (!writer.open(toFileName(path))) {
         std::cerr << "Error opening file!" << std::endl;
         return false;
     }
-    out << text.str();
-    out.flush();
-    const bool written = static_cast<bool>(out);
-    out.close();
-    if (!written || !out) {
+    writer.stream() << text.str();
+    if (!writer.commit()) {
         std::cerr << "Error writing file " << path.utf8_string() << std::endl;
         return false;
     }

@@ -481,6 +481,10 @@ void DataWindow::afterLoad(int view)
         mainWindow->tickStrip(MainWindowLink::Strip::yTree);
     }
     mainWindow->viewLoaded(view);
+    if (view == 101) {
+        // New data may have dropped the sample and the tree.
+        mainWindow->viewsAvailable(!inputData->pairwiseCoincidence.empty(), inputData->tree != nullptr);
+    }
     if (view == 103) {
         updateGrid();
     }

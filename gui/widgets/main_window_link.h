@@ -28,6 +28,10 @@ class MainWindowLink {
     // The menus after a load into the first data set: view 101 (a data
     // file), 102 (an MCMC sample) or 103 (a tree).
     virtual void viewLoaded(int view) = 0;
+    // The menus after the first data set lost its sample or its tree (a
+    // data read keeps neither when they do not fit): the views that show
+    // what is gone are disabled, with their Second View twins.
+    virtual void viewsAvailable(bool sample, bool tree) = 0;
     // The strips beside the heat map that a side-panel box shows.
     enum class Strip { xLabels, yLabels, xTree, yTree };
     // Ticks the strip's box ("Show X labels?", "Show Y labels?", "Show X

@@ -113,6 +113,8 @@ void checkList(const std::string& text)
     const std::string again =
         sessionrules::joinList(items, "list") + (!text.empty() && text.back() == ';' ? ";" : "");
     check(again == text, "the items joined give the text back");
+    check(sessionrules::joinList(sessionrules::splitNameList(text), "names") == text,
+          "the names joined give the text back");
 }
 
 // The population order as the loader reads it, and the check of its fit.

@@ -171,8 +171,10 @@ inline void buildRichSession(KarvMainWindow& w)
     d.popnames[3] = "Delta group";
     d.displaylabels[1] = 0;
 
-    d.classificationlabels = {"North", "South"};
-    d.classificationindex = {0, 1, -1, 0, 1};
+    // As the classification window leaves them: the rows left unlabelled
+    // share the empty label, which comes last.
+    d.classificationlabels = {"North", "South", ""};
+    d.classificationindex = {0, 1, 2, 0, 2};
     s.classificationColours = {*wxWHITE, wxColour(10, 20, 30), wxColour(255, 0, 0), wxColour(1, 2, 3),
                                wxColour(0, 0, 255)};
     s.colourOrder = &d.treeIndOrder;

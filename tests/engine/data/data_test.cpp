@@ -14,6 +14,7 @@
 
 #include "console_capture.h"
 #include "error_of.h"
+#include "file_size_limit.h"
 #include "text_error.h"
 #include "text_test_support.h"
 
@@ -179,9 +180,7 @@ TEST(DataTest, ReadsValidFiles)
          {"a", "b", "c"},
          kAb,
          -1.0},
-        {"empty file", "", 0, false, false, {}, {}, -1.0},
         {"empty header line", "\n0 3\n4 0\n", 0, true, false, {""}, kAb, -1.0},
-        {"empty header line, name column", "\n", 0, true, true, {}, {}, -1.0},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const ReadCase& c = cases[i];
@@ -224,6 +223,9 @@ const std::string kPossiblyNames =
     "Invalid data. Possibly there are names in the data file without RECIPIENT in the top "
     "left... you should modify the data file to Pelloran format, but you might be able to get "
     "around this with the -X and -Y flags.";
+
+const std::string kNoRows =
+    "Invalid data.  The file holds no rows of copy counts (after the skipped lines and the header row).";
 
 std::string numberMessage(const std::string& item)
 {
@@ -271,6 +273,13 @@ TEST(DataTest, RefusesInvalidFiles)
          false, numberMessage(std::string(60, '7') + "...")},
         {"c factor without separator", "#Cfactor0.25\n0\n", 0, false, false,
          "Invalid c factor line \"#Cfactor0.25\": the value must follow a blank, TAB or ','."},
+        {"empty file", "", 0, false, false, kNoRows},
+        {"header row only", "RECIPIENT,a,b\n", 0, false, false, kNoRows},
+        {"header row only, without a line end", "a b", 0, true, false, kNoRows},
+        {"comments, c factor and empty lines only", "#Cfactor 0.5\n# made by hand\n\n\n", 0, false, false,
+         kNoRows},
+        {"every row skipped", "0 1\n1 0\n", 2, false, false, kNoRows},
+        {"empty header line only, name column", "\n", 0, true, true, kNoRows},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const ErrorCase& c = cases[i];
@@ -522,6 +531,27 @@ TEST(DataTest, WriteMatrixFile)
     ConsoleCapture console;
     EXPECT_FALSE(data.writeMatrixFile("no/such/dir/dump.txt"));
     EXPECT_EQ(console.outText() + console.errText(), "");
+}
+
+// A dump that cannot be written to the end leaves an earlier file whole.
+TEST(DataTest, AFailedMatrixFileWriteLeavesTheEarlierFile)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+        names.push_back("row" + std::to_string(i));
+    }
+    const Data data(Matrix(40, std::vector<double>(40, 1.5)), names);
+    writeText("earlier.txt", "an earlier dump\n");
+    bool written = true;
+    {
+        testsupport::FileSizeLimit full(256);
+        ASSERT_TRUE(full.ok());
+        written = data.writeMatrixFile("earlier.txt");
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readText("earlier.txt"), "an earlier dump\n");
+    ASSERT_TRUE(data.writeMatrixFile("earlier.txt"));
+    EXPECT_EQ(readText("earlier.txt").rfind("NAME, row0, row1, ", 0), 0u);
 }
 
 TEST(DataTest, GetLineNoCR)

@@ -53,6 +53,41 @@ TEST(SessionRules, JoinedListsReadBackItemForItem)
     EXPECT_EQ(joinList({}, "k"), "");
 }
 
+// In a list of names an empty name counts wherever it stands, the last
+// place included; lists of numbers and colours still ignore a ";" at the
+// end.
+TEST(SessionRules, NameListsKeepAnEmptyLastName)
+{
+    const struct {
+        std::string text;
+        Items items;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"groupA;groupB;", {"groupA", "groupB", ""}},
+        {"groupA;groupB", {"groupA", "groupB"}},
+        {";", {"", ""}},
+        {";;", {"", "", ""}},
+        {";a", {"", "a"}},
+        {"a;;b;", {"a", "", "b", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(splitNameList(c.text), c.items);
+    }
+    const Items lists[] = {{"x", "y", "z"}, {"one"}, {"", "b", ""}, {"groupA", "groupB", ""}, {"", ""}, {}};
+    for (const Items& items : lists) {
+        const std::string text = joinList(items, "classificationlabels");
+        SCOPED_TRACE(text);
+        EXPECT_EQ(splitNameList(text), items);
+        EXPECT_EQ(joinList(splitNameList(text), "classificationlabels"), text);
+    }
+    // A single empty name is written as no text and reads as no name; the
+    // text written again is the same.
+    EXPECT_EQ(joinList({""}, "indnames"), "");
+    EXPECT_TRUE(splitNameList("").empty());
+}
+
 TEST(SessionRules, ASemicolonInAnItemIsSavedAsACommaWithAWarning)
 {
     testsupport::ConsoleCapture console;

@@ -105,6 +105,9 @@ TEST_F(RichSession, SaveLoadSaveGivesTheSameSessionAndTheSameBytes)
     EXPECT_EQ(d.displaylabels[1], 0);
     EXPECT_EQ(d.poporder, (std::vector<int>{1, 0, 2, 3}));
     EXPECT_EQ(d.getIndName(4).utf8_string(), "Bee");
+    EXPECT_NE(saved.find("<classificationlabels>North;South;</classificationlabels>\n"), std::string::npos);
+    EXPECT_EQ(d.classificationlabels, (std::vector<wxString>{"North", "South", ""}));
+    EXPECT_EQ(d.classificationindex, (std::vector<int>{0, 1, 2, 0, 2}));
     // The tree on show, not the tree file's.
     EXPECT_EQ(d.tree->newick(), window->primaryData->tree->newick());
     testsupport::ConsoleCapture quiet;

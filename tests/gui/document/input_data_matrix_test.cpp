@@ -124,6 +124,7 @@ TEST(InputDataCopyData, AFailedReadLeavesTheDocumentAsItWas)
     const Data* before = doc.copyData.get();
     const Matrix indBefore = doc.indMatrix;
     doc.traceK = {3.0};
+    doc.pairwiseCoincidence = {{1.0, 0.5}, {0.5, 1.0}};
 
     struct Case {
         const char* name;
@@ -156,9 +157,10 @@ TEST(InputDataCopyData, AFailedReadLeavesTheDocumentAsItWas)
         EXPECT_EQ(doc.indMatrix, indBefore);
     }
     EXPECT_EQ(doc.traceK, std::vector<double>{3.0});
+    EXPECT_EQ(doc.pairwiseCoincidence, (Matrix{{1.0, 0.5}, {0.5, 1.0}}));
 }
 
-TEST(InputDataCopyData, ASecondFileReplacesTheIndividualFieldsOnly)
+TEST(InputDataCopyData, ASecondFileOfOtherRowsReplacesTheIndividualFieldsAndDropsTheSample)
 {
     writeText(testFile("first.csv"), matrixText({"A", "B"}, {{0, 1}, {2, 0}}));
     writeText(testFile("second.csv"), matrixText({"X", "Y", "Z"}, {{0, 1, 2}, {3, 0, 4}, {5, 6, 0}}));
@@ -167,13 +169,79 @@ TEST(InputDataCopyData, ASecondFileReplacesTheIndividualFieldsOnly)
     ASSERT_TRUE(readCopyDataQuietly(doc));
     doc.traceK = {2.0, 3.0};
     doc.pairwiseCoincidence = {{1.0, 0.5}, {0.5, 1.0}};
+    doc.mcmcDataFileName = testFile("first.csv");
     doc.copyfile = testFile("second.csv");
     ASSERT_TRUE(readCopyDataQuietly(doc));
     EXPECT_EQ(doc.naturalOrder, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(doc.indnames, (std::vector<wxString>{"X", "Y", "Z"}));
     EXPECT_EQ(doc.indMatrix.size(), 3u);
-    EXPECT_EQ(doc.traceK, (std::vector<double>{2.0, 3.0}));
-    EXPECT_EQ(doc.pairwiseCoincidence.size(), 2u);
+    EXPECT_TRUE(doc.traceK.empty());
+    EXPECT_TRUE(doc.pairwiseCoincidence.empty());
+    // The header of the MCMC file read last stays: it is what the file
+    // manager compares with the data before a tree is built.
+    EXPECT_EQ(doc.mcmcDataFileName, testFile("first.csv"));
+}
+
+// A sample describes rows by their names: it stays across a data read only
+// when the new data have the same rows (names and individuals per row, in
+// the same order), and otherwise goes, with its traces and one line.
+TEST(InputDataCopyData, ASampleStaysOnlyWithDataOfTheSameRows)
+{
+    const std::string dropped = "The MCMC sample does not fit the new data and is no longer shown.\n";
+    const Matrix four = {{0, 4, 2, 10}, {8, 0, 4, 4}, {3, 5, 0, 7}, {1, 9, 5, 0}};
+    const Matrix three = {{0, 4, 2}, {8, 0, 4}, {3, 5, 0}};
+    const Matrix five = {{0, 1, 1, 1, 1}, {1, 0, 1, 1, 1}, {1, 1, 0, 1, 1}, {1, 1, 1, 0, 1}, {1, 1, 1, 1, 0}};
+    writeText(testFile("c.super"), "C(C,D)\n");
+    const struct {
+        const char* label;
+        std::vector<std::string> names;
+        Matrix rows;
+        bool super; // C and D merged into a row named C
+        bool kept;
+    } cases[] = {
+        {"the same file again", {"A", "B", "C"}, three, false, true},
+        {"other copies of the same rows", {"A", "B", "C"}, {{0, 1, 1}, {1, 0, 1}, {1, 1, 0}}, false, true},
+        {"another name", {"A", "B", "E"}, three, false, false},
+        {"the same names in another order", {"B", "A", "C"}, three, false, false},
+        {"a row more", {"A", "B", "C", "D", "E"}, five, false, false},
+        {"a row less", {"A", "B"}, {{0, 4}, {8, 0}}, false, false},
+        {"the same names, a row of two individuals", {"A", "B", "C", "D"}, four, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        InputData doc;
+        doc.copyfile = writeText(testFile("abc.csv"), matrixText({"A", "B", "C"}, three));
+        ASSERT_TRUE(readCopyDataQuietly(doc));
+        const Matrix sample = {{1.0, 0.5, 0.0}, {0.5, 1.0, 0.25}, {0.0, 0.25, 1.0}};
+        doc.pairwiseCoincidence = sample;
+        doc.traceK = {2.0, 3.0};
+
+        doc.copyfile = writeText(testFile("next.csv"), matrixText(c.names, c.rows));
+        doc.fixedfile = testFile("c.super");
+        doc.usefixed = c.super;
+        ConsoleCapture console;
+        ASSERT_TRUE(doc.readCopyData()) << console.errText();
+        EXPECT_EQ(doc.indnames.size(), c.super ? 3u : c.names.size());
+        if (c.kept) {
+            EXPECT_EQ(doc.pairwiseCoincidence, sample);
+            EXPECT_EQ(doc.traceK, (std::vector<double>{2.0, 3.0}));
+            EXPECT_EQ(console.outText().find(dropped), std::string::npos) << console.outText();
+        } else {
+            EXPECT_TRUE(doc.pairwiseCoincidence.empty());
+            EXPECT_TRUE(doc.traceK.empty());
+            const std::string out = console.outText();
+            EXPECT_EQ(testsupport::countOf(out, dropped), 1) << out;
+        }
+        // Without a sample only the traces go, silently.
+        doc.pairwiseCoincidence.clear();
+        doc.traceK = {4.0};
+        doc.copyfile = writeText(testFile("other.csv"), matrixText({"X", "Y"}, {{0, 1}, {1, 0}}));
+        doc.usefixed = false;
+        console.clear();
+        ASSERT_TRUE(doc.readCopyData());
+        EXPECT_TRUE(doc.traceK.empty());
+        EXPECT_EQ(console.outText().find(dropped), std::string::npos);
+    }
 }
 
 TEST(InputDataCopyData, AFileOfTheSameSizeIsShownOverTheOldDisplayMatrix)

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "data.h"
 #include "document_test_util.h"
 #include "fake_progress.h"
+#include "file_size_limit.h"
 #include "run_model.h"
 #include "simulate.h"
 #include "small_states.h"
@@ -50,6 +53,27 @@ void writeSimulatedMatrix(const std::string& path)
     params.assignment = SimAssignment::Shuffled;
     params.seed = 7;
     writeMatrixFile(simulateCopyMatrix(params), path);
+}
+
+const std::string kEarlierSample = "an earlier sample, kept byte for byte\n";
+
+bool fileExists(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (file) {
+        std::fclose(file);
+    }
+    return file != nullptr;
+}
+
+// Temporary files left beside `path` (a name in the working directory).
+int temporaryFilesOf(const std::string& path)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        count += entry.path().filename().string().rfind("." + path + ".tmp-", 0) == 0;
+    }
+    return count;
 }
 
 bool isPermutation(std::vector<int> values, int n)
@@ -253,8 +277,9 @@ TEST_F(SimulatedRound, FullRound)
 }
 
 // The run stops at the first report answered with stop and asks nothing
-// more; every report is a bare value, without a message or a pulse.
-TEST_F(SimulatedRound, CancelDuringBurnInLeavesAClosedFileWithoutRecords)
+// more; every report is a bare value, without a message or a pulse. A
+// cancelled run is no sample: the file it names stays as it was.
+TEST_F(SimulatedRound, CancelDuringBurnInLeavesTheEarlierFile)
 {
     const struct {
         int cancelAt; // the report (from 0: the opening one) that says stop
@@ -264,14 +289,14 @@ TEST_F(SimulatedRound, CancelDuringBurnInLeavesAClosedFileWithoutRecords)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cancelAt);
+        writeText(testFile("sim.mcmc.xml"), kEarlierSample);
         FakeProgress progress(c.cancelAt);
         EXPECT_FALSE(generateSample(progress));
         EXPECT_EQ(progress.values, c.values);
         EXPECT_EQ(progress.messages, std::vector<wxString>(c.values.size(), wxString()));
         EXPECT_EQ(progress.pulses, 0);
-        const std::string sample = readText(testFile("sim.mcmc.xml"));
-        EXPECT_EQ(countOf(sample, "<Iteration>"), 0);
-        EXPECT_NE(sample.find("</header>\n<comment></comment>\n</outputFile>\n"), std::string::npos);
+        EXPECT_EQ(readText(testFile("sim.mcmc.xml")), kEarlierSample);
+        EXPECT_EQ(temporaryFilesOf(testFile("sim.mcmc.xml")), 0);
     }
 }
 
@@ -288,13 +313,76 @@ TEST_F(SimulatedRound, TreeGenerationRunsToTheEndWhateverTheProgressAnswers)
     EXPECT_NE(doc.state, nullptr);
 }
 
-TEST_F(SimulatedRound, CancelDuringSamplingKeepsTheRecordsWritten)
+TEST_F(SimulatedRound, CancelDuringSamplingLeavesTheEarlierFileOrNone)
 {
-    FakeProgress progress(1 + 200 + 25); // stop after sampling step 25
-    EXPECT_FALSE(generateSample(progress));
-    const std::string sample = readText(testFile("sim.mcmc.xml"));
-    EXPECT_EQ(countOf(sample, "<Iteration>"), 3); // steps 0, 10 and 20
-    EXPECT_EQ(sample.substr(sample.size() - 14), "</outputFile>\n");
+    for (const bool earlier : {true, false}) {
+        SCOPED_TRACE(earlier ? "an earlier sample" : "no earlier file");
+        const std::string path = testFile("sim.mcmc.xml");
+        std::remove(path.c_str());
+        if (earlier) {
+            writeText(path, kEarlierSample);
+        }
+        FakeProgress progress(1 + 200 + 25); // stop after sampling step 25
+        EXPECT_FALSE(generateSample(progress));
+        EXPECT_EQ(progress.values.size(), 1u + 200u + 26u);
+        EXPECT_EQ(fileExists(path), earlier);
+        if (earlier) {
+            EXPECT_EQ(readText(path), kEarlierSample);
+        }
+        EXPECT_EQ(temporaryFilesOf(path), 0);
+    }
+}
+
+// A run that cannot start (a c factor that is no number above 0, data
+// without copies) or whose file cannot be written to the end fails and
+// leaves the file it names byte for byte; the next run that works replaces
+// it.
+TEST_F(SimulatedRound, AFailedRunLeavesTheEarlierFile)
+{
+    const std::string path = testFile("sim.mcmc.xml");
+    writeText(testFile("zeros.csv"), documenttest::matrixText({"a", "b", "c"}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));
+    const struct {
+        const char* label;
+        std::function<bool(InputData&, Progress&)> run;
+    } cases[] = {
+        {"c factor 0",
+         [](InputData& d, Progress& p) {
+             d.inflation = 0.0;
+             return d.generateMcmc(p);
+         }},
+        {"c factor -1",
+         [](InputData& d, Progress& p) {
+             d.inflation = -1.0;
+             return d.generateMcmc(p);
+         }},
+        {"all-zero matrix",
+         [this](InputData& d, Progress& p) {
+             d.copyfile = testFile("zeros.csv");
+             EXPECT_TRUE(readCopyDataQuietly(d));
+             return d.generateMcmc(p);
+         }},
+        {"disk full",
+         [](InputData& d, Progress& p) {
+             testsupport::FileSizeLimit full(256);
+             EXPECT_TRUE(full.ok());
+             return d.generateMcmc(p);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        InputData d;
+        setUpDocument(d);
+        writeText(path, kEarlierSample);
+        FakeProgress progress;
+        EXPECT_FALSE(quietly([&] { return c.run(d, progress); }));
+        EXPECT_FALSE(lastErr.empty());
+        EXPECT_EQ(readText(path), kEarlierSample);
+        EXPECT_EQ(temporaryFilesOf(path), 0);
+    }
+    FakeProgress progress;
+    ASSERT_TRUE(generateSample(progress)) << lastErr;
+    EXPECT_EQ(countOf(readText(path), "<Iteration>"), 30);
+    EXPECT_EQ(temporaryFilesOf(path), 0);
 }
 
 TEST_F(SimulatedRound, SkipBelowOneIsRefusedBeforeTheFileIsOpened)
@@ -403,6 +491,31 @@ TEST_F(SimulatedRound, AnUnwritableTreeFileLeavesTheNewTreeInstalled)
     EXPECT_NE(doc.tree, nullptr);
     EXPECT_NE(doc.state, nullptr);
     EXPECT_FALSE(doc.popnames.empty());
+}
+
+// A tree file that cannot be written to the end (a full disk) is reported
+// and the earlier tree file stays whole; a device is written in place.
+TEST_F(SimulatedRound, AFailedTreeWriteLeavesTheEarlierTreeFile)
+{
+    FakeProgress progress;
+    ASSERT_TRUE(generateSample(progress));
+    FakeProgress treeProgress;
+    ASSERT_TRUE(quietly([&] { return doc.generateTree(treeProgress); })) << lastErr;
+    const std::string path = testFile("sim.tree");
+    const std::string earlier = readText(path);
+    ASSERT_GT(earlier.size(), 64u);
+    {
+        testsupport::FileSizeLimit full(64);
+        ASSERT_TRUE(full.ok());
+        EXPECT_FALSE(quietly([&] { return doc.writeTreeFile(); }));
+    }
+    EXPECT_EQ(lastErr, "Error writing file " + path + "\n");
+    EXPECT_EQ(readText(path), earlier);
+    EXPECT_EQ(temporaryFilesOf(path), 0);
+
+    doc.treefile = "/dev/full";
+    EXPECT_FALSE(quietly([&] { return doc.writeTreeFile(); }));
+    EXPECT_EQ(lastErr, "Error writing file /dev/full\n");
 }
 
 TEST(InputDataRuns, NothingRunsWithoutData)

@@ -31,6 +31,7 @@ namespace {
 using apptest::choose;
 using apptest::menuState;
 using documenttest::testFile;
+using testsupport::readText;
 using filestest::SampleRunnerOverride;
 using filestest::UserAnswers;
 using testsupport::FakeProgress;
@@ -268,6 +269,81 @@ TEST_F(FileManagerActions, BadMatrixLeavesDocumentAndViewsAsTheyWere)
     EXPECT_EQ(first().naturalOrder.size(), 6u);
 }
 
+// A file without a data row is no data set: refused like any bad file,
+// with the data read before kept.
+TEST_F(FileManagerActions, ADataFileWithoutRowsIsRefused)
+{
+    readSix(files);
+    const struct {
+        const char* label;
+        const char* text;
+    } cases[] = {{"empty", ""}, {"header row only", "RECIPIENT,a,b\n"}, {"c factor only", "#Cfactor 0.5\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string path = testFile("norows.csv");
+        documenttest::writeText(path, c.text);
+        type(files->dataFileText, "Filename: " + path);
+        const std::string console = pressQuietly(files->readDataButton);
+        EXPECT_EQ(status(), "Status: Datafile read failure");
+        EXPECT_NE(console.find("Invalid data.  The file holds no rows of copy counts"), std::string::npos)
+            << console;
+        ASSERT_TRUE(first().copyData);
+        EXPECT_EQ(first().copyData->numRows, 6);
+    }
+}
+
+// New data of other rows drop the sample (and, as any data read does, the
+// tree): the views that showed them are disabled, their Second View twins
+// too, and a session saved now holds neither. Data of the same rows keep
+// the sample and its view.
+TEST_F(FileManagerActions, DataOfOtherRowsDropTheSampleAndItsViews)
+{
+    const std::string dropped = "The MCMC sample does not fit the new data and is no longer shown.\n";
+    const std::string session = testFile("session.xml");
+    window->setSessionFile(wxString::FromUTF8(session));
+    auto saved = [&](const std::string& key) {
+        testsupport::ConsoleCapture quiet;
+        EXPECT_TRUE(window->saveSession()) << quiet.errText();
+        const std::string text = readText(session);
+        const std::size_t at = text.find("<" + key + ">");
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+    };
+
+    readSix(files);
+    generateSample(files);
+    ASSERT_EQ(status(), "Status: MCMC generation and read success");
+    std::string console = pressQuietly(files->readDataButton);
+    EXPECT_EQ(status(), "Status: Datafile read success");
+    EXPECT_EQ(console.find(dropped), std::string::npos) << console;
+    EXPECT_EQ(first().pairwiseCoincidence.size(), 6u);
+    EXPECT_EQ(menuState(window), "ex-.-.e.|e.e.-.-.-.");
+    EXPECT_EQ(saved("usingpcm"), "<usingpcm>1</usingpcm>");
+
+    nameSixTree(files);
+    pressQuietly(files->readTreeButton);
+    ASSERT_EQ(status(), "Status: Tree read success");
+    choose(window, mainids::kAltDiagonal);
+    choose(window, mainids::kSecondPairwise);
+    ASSERT_EQ(menuState(window), "e.exe.e.|exe.e.e.ex");
+
+    // Three rows of other names.
+    const std::string other = testFile("three.csv");
+    documenttest::writeText(other, "#Cfactor 0.5\n" +
+                                  documenttest::matrixText({"p", "q", "r"}, {{0, 1, 2}, {3, 0, 4}, {5, 6, 0}}));
+    type(files->dataFileText, "Filename: " + other);
+    console = pressQuietly(files->readDataButton);
+    EXPECT_EQ(status(), "Status: Datafile read success");
+    EXPECT_EQ(testsupport::countOf(console, dropped), 1) << console;
+    EXPECT_TRUE(first().pairwiseCoincidence.empty());
+    EXPECT_FALSE(first().tree);
+    EXPECT_EQ(menuState(window), "ex-.-.-.|exe.e.-.-.");
+    EXPECT_EQ(settings().mainView, 101);
+    EXPECT_EQ(settings().secondView, 100);
+    EXPECT_EQ(saved("usingpcm"), "<usingpcm>0</usingpcm>");
+    EXPECT_EQ(saved("usingtree"), "<usingtree>0</usingtree>");
+    EXPECT_EQ(readText(session).find("<Pop>"), std::string::npos);
+}
+
 TEST_F(FileManagerActions, SecondDataSetReadLeavesTheViewsAlone)
 {
     choose(window, mainids::kManageSecondDataset);
@@ -391,6 +467,48 @@ TEST_F(FileManagerActions, CancelledSampleIsNoResult)
     EXPECT_EQ(first().pairwiseCoincidence, before);
     EXPECT_EQ(first().traceK, std::vector<double>{1.0});
     EXPECT_NE(first().mcmcDataFileName, "");
+}
+
+// A run refused at its start (a c factor of 0, an all-zero matrix) or
+// cancelled leaves the sample file it names byte for byte, and the sample
+// on show stays.
+TEST_F(FileManagerActions, AFailedSampleLeavesTheNamedFileAsItWas)
+{
+    readSix(files);
+    generateSample(files, "victim.xml");
+    ASSERT_EQ(status(), "Status: MCMC generation and read success");
+    const std::string path = testFile("victim.xml");
+    const std::string earlier = readText(path);
+    ASSERT_NE(earlier.find("<Iteration>"), std::string::npos);
+    const std::vector<std::vector<double>> shown = first().pairwiseCoincidence;
+
+    files->cText->ChangeValue("0");
+    pressQuietly(files->generateMcmcButton);
+    EXPECT_EQ(status(), "Status: MCMC generation failure");
+    EXPECT_EQ(readText(path), earlier);
+    EXPECT_EQ(first().pairwiseCoincidence, shown);
+
+    files->cText->ChangeValue("0.5");
+    {
+        SampleRunnerOverride cancelling([](InputData& data, wxWindow*) {
+            FakeProgress progress(3);
+            return data.generateMcmc(progress);
+        });
+        pressQuietly(files->generateMcmcButton);
+    }
+    EXPECT_EQ(status(), "Status: MCMC generation failure");
+    EXPECT_EQ(readText(path), earlier);
+    EXPECT_EQ(first().pairwiseCoincidence, shown);
+
+    const std::string zeros = testFile("zeros.csv");
+    documenttest::writeText(zeros, "#Cfactor 0.5\n" +
+                                  documenttest::matrixText({"a", "b", "c"}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));
+    type(files->dataFileText, "Filename: " + zeros);
+    pressQuietly(files->readDataButton);
+    ASSERT_EQ(status(), "Status: Datafile read success");
+    pressQuietly(files->generateMcmcButton);
+    EXPECT_EQ(status(), "Status: MCMC generation failure");
+    EXPECT_EQ(readText(path), earlier);
 }
 
 TEST_F(FileManagerActions, SampleWithoutRecordsCannotBeReadBack)
