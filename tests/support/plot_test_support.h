@@ -6,7 +6,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/filedlg.h>
 #include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -38,38 +37,6 @@ class MessageBoxAnswer : public wxExpectModal<wxMessageDialog> {
   private:
     std::string* caption_;
     std::string* message_;
-};
-
-// Answers the next file dialog with `path` (or cancels it) and keeps what
-// the dialog offered: its message, folder, file name and wildcard.
-struct FileDialogSeen {
-    std::string message;
-    std::string directory;
-    std::string filename;
-    std::string wildcard;
-    long style = 0;
-};
-
-class FileDialogAnswer : public wxExpectModal<wxFileDialog> {
-  public:
-    FileDialogAnswer(FileDialogSeen* seen, const wxString& path, int id = wxID_OK)
-        : wxExpectModal<wxFileDialog>(path, id), seen_(seen)
-    {
-    }
-
-  protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        seen_->message = dialog->GetMessage().utf8_string();
-        seen_->directory = dialog->GetDirectory().utf8_string();
-        seen_->filename = dialog->GetFilename().utf8_string();
-        seen_->wildcard = dialog->GetWildcard().utf8_string();
-        seen_->style = dialog->GetWindowStyle();
-        return wxExpectModal<wxFileDialog>::OnInvoked(dialog);
-    }
-
-  private:
-    FileDialogSeen* seen_;
 };
 
 struct Rgb {

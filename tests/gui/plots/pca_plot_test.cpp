@@ -23,6 +23,7 @@
 #include "colour_ramp.h"
 #include "console_capture.h"
 #include "data.h"
+#include "file_chooser_driver.h"
 #include "main_window_test.h"
 #include "pca_analysis.h"
 #include "pca_geometry.h"
@@ -75,9 +76,12 @@ class PcaPlotTest : public ::testing::Test {
 
     std::vector<std::vector<std::string>> exportCsv()
     {
-        const std::string path = doctest::testFile("pca.csv");
+        const std::string path = choosertest::inWorkingFolder(doctest::testFile("pca.csv"));
         std::remove(path.c_str());
-        wxTEST_DIALOG(press(plot->exportCsvButton), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)));
+        {
+            choosertest::FileChooserAnswer answer(wxString::FromUTF8(path));
+            press(plot->exportCsvButton);
+        }
         std::ifstream in(path);
         EXPECT_TRUE(in.good()) << path;
         return readCsvRows(in);
@@ -316,10 +320,13 @@ TEST_F(PcaPlotTest, TheExportedImageShowsThePointsInTheirColours)
 {
     displaytest::load(first, displaytest::sixInThree());
     open();
-    const std::string path = doctest::testFile("pca.png");
+    const std::string path = choosertest::inWorkingFolder(doctest::testFile("pca.png"));
     {
         testsupport::ConsoleCapture quiet;
-        wxTEST_DIALOG(press(plot->exportImageButton), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)));
+        {
+            choosertest::FileChooserAnswer answer(wxString::FromUTF8(path));
+            press(plot->exportImageButton);
+        }
     }
     const wxImage image = plottest::loadPng(path);
     const PlotSpacePCA& panel = *plot->plotSpace;

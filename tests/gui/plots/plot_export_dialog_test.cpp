@@ -8,9 +8,8 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
-#include <wx/testing.h>
 
-#include "plot_test_support.h"
+#include "file_chooser_driver.h"
 
 namespace {
 
@@ -26,9 +25,12 @@ TEST_F(PlotExportDialog, TheCsvDialogOffersCsvFilesInTheDataFolder)
 {
     const wxString folder = wxFileName::GetCwd();
     const wxString path = wxFileName(folder, "traces.csv").GetFullPath();
-    plottest::FileDialogSeen seen;
+    choosertest::ChooserSeen seen;
     wxString chosen;
-    wxTEST_DIALOG(chosen = chooseCsvExportPath(frame, folder), plottest::FileDialogAnswer(&seen, path));
+    {
+        choosertest::FileChooserAnswer answer(path, &seen);
+        chosen = chooseCsvExportPath(frame, folder);
+    }
     EXPECT_EQ(seen.message, "Select file for CSV export (supported formats: .csv)");
     EXPECT_EQ(seen.wildcard, "CSV files (*.csv)|*.csv");
     EXPECT_EQ(seen.filename, "output.csv");
@@ -42,9 +44,12 @@ TEST_F(PlotExportDialog, TheImageDialogOffersTheThreeFormatsAndAllFiles)
 {
     const wxString folder = wxFileName::GetCwd();
     const wxString path = wxFileName(folder, "plot.bmp").GetFullPath();
-    plottest::FileDialogSeen seen;
+    choosertest::ChooserSeen seen;
     wxString chosen;
-    wxTEST_DIALOG(chosen = chooseImageExportPath(frame, folder), plottest::FileDialogAnswer(&seen, path));
+    {
+        choosertest::FileChooserAnswer answer(path, &seen);
+        chosen = chooseImageExportPath(frame, folder);
+    }
     EXPECT_EQ(seen.message, "Select file for image export (supported formats: .png, .bmp, .jpg)");
     EXPECT_EQ(
         seen.wildcard,
@@ -54,12 +59,48 @@ TEST_F(PlotExportDialog, TheImageDialogOffersTheThreeFormatsAndAllFiles)
     EXPECT_EQ(chosen, path);
 }
 
+// A path typed with a folder of its own, absolute or relative to the folder
+// on show, names that folder, not the one on show.
+TEST_F(PlotExportDialog, ATypedPathKeepsItsOwnFolder)
+{
+    const wxString shown = wxFileName::GetCwd() + "/shown";
+    const wxString elsewhere = wxFileName::GetCwd() + "/elsewhere";
+    for (const wxString& dir : {shown, elsewhere, shown + "/sub"}) {
+        wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    }
+    struct Case {
+        const char* what;
+        wxString typed;
+        wxString expected;
+        bool image;
+    };
+    const Case cases[] = {
+        {"absolute image", elsewhere + "/typed.png", elsewhere + "/typed.png", true},
+        {"relative image", "sub/typed.png", shown + "/sub/typed.png", true},
+        {"absolute csv", elsewhere + "/typed.csv", elsewhere + "/typed.csv", false},
+        {"relative csv", "sub/typed.csv", shown + "/sub/typed.csv", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        choosertest::ChooserSeen seen;
+        wxString chosen;
+        {
+            choosertest::FileChooserAnswer answer(c.typed, &seen);
+            chosen = c.image ? chooseImageExportPath(frame, shown) : chooseCsvExportPath(frame, shown);
+        }
+        EXPECT_EQ(seen.directory, shown.utf8_string());
+        EXPECT_EQ(chosen.utf8_string(), c.expected.utf8_string());
+    }
+}
+
 TEST_F(PlotExportDialog, ACancelledDialogGivesNoPath)
 {
-    plottest::FileDialogSeen seen;
+    choosertest::ChooserSeen seen;
     wxString chosen = "unchanged";
-    wxTEST_DIALOG(chosen = chooseCsvExportPath(frame, ""),
-                  plottest::FileDialogAnswer(&seen, "x.csv", wxID_CANCEL));
+    {
+        choosertest::FileChooserAnswer answer("x.csv", &seen, false);
+        chosen = chooseCsvExportPath(frame, "");
+    }
     EXPECT_TRUE(chosen.empty());
 }
 
