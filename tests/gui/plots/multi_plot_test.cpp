@@ -23,8 +23,8 @@
 #include "console_capture.h"
 #include "file_chooser_driver.h"
 #include "main_window_test.h"
+#include "pixel_math.h"
 #include "plot_csv.h"
-#include "plot_pixel.h"
 #include "plot_space.h"
 #include "plot_test_support.h"
 #include "trace_geometry.h"
@@ -289,7 +289,7 @@ TEST_F(MultiPlotTest, TheExportedImageShowsBothLinesWhereTheGeometryPutsThem)
                                           traceRange(panel.primaryTrace, panel.secondaryTrace));
     const wxImage image = plottest::loadPng(path);
     ASSERT_EQ(image.GetSize(), size);
-    using plotpixel::trunc;
+    using pixel::trunc;
     for (std::size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const int x = trunc((g.x(i) + g.x(i + 1)) / 2);

@@ -27,8 +27,8 @@
 #include "main_window_test.h"
 #include "pca_analysis.h"
 #include "pca_geometry.h"
+#include "pixel_math.h"
 #include "plot_csv.h"
-#include "plot_pixel.h"
 #include "plot_space_pca.h"
 #include "plot_test_support.h"
 
@@ -350,9 +350,9 @@ TEST_F(PcaPlotTest, TheExportedImageShowsThePointsInTheirColours)
             continue;
         }
         SCOPED_TRACE(i);
-        const PlotColour c = popColour(panel.popIndex[i], panel.numPops);
+        const RgbColour c = popColour(panel.popIndex[i], panel.numPops);
         const plottest::Rgb expected{c.red, c.green, c.blue};
-        EXPECT_EQ(plottest::pixel(image, plotpixel::trunc(x - r) + r, plotpixel::trunc(y - r) + r), expected);
+        EXPECT_EQ(plottest::pixel(image, pixel::trunc(x - r) + r, pixel::trunc(y - r) + r), expected);
         ++checked;
     }
     EXPECT_GE(checked, 2);
