@@ -14,6 +14,7 @@
 #include "program_data.h"
 #include "settings_metafile.h"
 #include "show_tree.h"
+#include "side_column_frame.h"
 
 using namespace mainids;
 
@@ -40,51 +41,23 @@ KarvMainWindow::KarvMainWindow(const wxString& title)
     buildMenus();
     bindMenus();
 
-    SetMinSize(wxSize(720, 540));
     scrollUnit = 50;
-
-    mainPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
-    mainSizer = new wxFlexGridSizer(1, 2, 0, 0);
-
-    sideArea = new wxScrolledWindow(mainPanel, wxID_ANY, wxPoint(0, 0), wxSize(180, -1), wxVSCROLL);
-    sideArea->SetMinSize(wxSize(180, -1));
-    sidePanel =
-        new wxPanel(sideArea, wxID_ANY, wxPoint(0, 0), wxSize(160, 800), wxTAB_TRAVERSAL | wxNO_BORDER);
-    sidePanel->SetMinSize(wxSize(160, 800));
-    const wxSize sideAreaSize = sideArea->GetSize();
-    sideArea->SetScrollbars(25, 25, sideAreaSize.x / 25, sideAreaSize.y / 25, 0, 0);
-    sideArea->Scroll(0, 0);
-    auto* sideBox = new wxBoxSizer(wxHORIZONTAL);
-    sideBox->Add(sidePanel, 0, 0, 0);
-    sideArea->SetSizer(sideBox);
-    sideBox->FitInside(sideArea);
-
-    displayArea =
-        new wxScrolledWindow(mainPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
-    // No minimum size is set yet, so there is no scroll range until the
-    // display is sized.
-    const wxSize displayMin = displayArea->GetMinSize();
-    const int unitsAcross = displayMin.x > 0 ? displayMin.x / scrollUnit : 0;
-    const int unitsDown = displayMin.y > 0 ? displayMin.y / scrollUnit : 0;
-    displayArea->SetScrollbars(scrollUnit, scrollUnit, unitsAcross, unitsDown, 0, 0);
-    displayArea->Scroll(0, 0);
+    const SideColumnFrame skeleton = buildSideColumnFrame(this, scrollUnit);
+    mainPanel = skeleton.mainPanel;
+    mainSizer = skeleton.topSizer;
+    sideArea = skeleton.sideArea;
+    sidePanel = skeleton.sidePanel;
+    displayArea = skeleton.contentArea;
 
     display = new KarvDisplay(primaryData, secondaryData, displayArea, wxID_ANY);
     for (ShowTree* strip : {display->leftTree, display->topTree}) {
         strip->onReorderRequest = [this](const ReorderRequest& request) { openReorderEditor(request); };
     }
-    auto* displayBox = new wxBoxSizer(wxHORIZONTAL);
-    displayBox->Add(display, 0, 0, 0);
-    displayArea->SetSizer(displayBox);
-
-    mainSizer->Add(sideArea, 1, wxEXPAND | wxALL, 5);
-    mainSizer->Add(displayArea, 1, wxEXPAND | wxALL, 5);
+    placeContent(skeleton, display);
 
     buildSidePanel();
 
     sideSizer->AddGrowableCol(0, 1);
-    mainSizer->AddGrowableRow(0, 1);
-    mainSizer->AddGrowableCol(1, 1);
     sidePanel->SetSizer(sideSizer);
     sideSizer->Fit(sidePanel);
     // The controls need more room than the panel's first size: the side

@@ -7,7 +7,6 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
@@ -64,7 +63,8 @@ void KarvMainWindow::onExportImage(wxCommandEvent&)
         wxFD_SAVE);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    const wxString path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+    // The whole path: a typed name with a folder of its own keeps it.
+    const wxString path = dialog.GetPath();
     runGuarded(this, [this, &path] {
         applySettings(displayCheck->GetValue());
         resizeDisplay(display->wholeWidth, display->wholeHeight);

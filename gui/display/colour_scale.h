@@ -19,15 +19,7 @@
 
 #include <wx/string.h>
 
-// One opaque colour, eight bits per channel.
-struct RgbColour {
-    unsigned char red = 0;
-    unsigned char green = 0;
-    unsigned char blue = 0;
-
-    bool operator==(const RgbColour& o) const { return red == o.red && green == o.green && blue == o.blue; }
-    bool operator!=(const RgbColour& o) const { return !(*this == o); }
-};
+#include "rgb_colour.h"
 
 using ColourStop = std::vector<double>;
 

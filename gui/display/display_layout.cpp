@@ -38,25 +38,3 @@ PanelRect exportImageSize(const DisplayLayoutInput& in, int heatmapWidth, int he
     size.height = shownThickness(in.topTree) + shownThickness(in.topLabels) + heatmapHeight;
     return size;
 }
-
-ImageTarget imageTarget(const wxString& path)
-{
-    ImageTarget target;
-    const int dot = path.Find('.', true);
-    target.extension = dot == wxNOT_FOUND ? path : path.Mid(static_cast<std::size_t>(dot) + 1);
-    const wxString ext = target.extension.Lower();
-    target.file = path;
-    if (ext == "ps") {
-        target.format = ImageTarget::Format::None;
-    } else if (ext == "png") {
-        target.format = ImageTarget::Format::Png;
-    } else if (ext == "bmp") {
-        target.format = ImageTarget::Format::Bmp;
-    } else if (ext == "jpg" || ext == "jpeg") {
-        target.format = ImageTarget::Format::Jpeg;
-    } else {
-        target.format = ImageTarget::Format::Jpeg;
-        target.file = path + ".jpg";
-    }
-    return target;
-}

@@ -1,6 +1,6 @@
 #pragma once
-// Where the display puts its six panels, the size of an exported image and
-// the file an export writes, as rules of their own.
+// Where the display puts its six panels and the size of an exported image,
+// as rules of their own.
 //
 // The heat map fills the rectangle from (x0, y0) to (right, wholeHeight):
 // x0 and y0 are the thicknesses of the shown tree and label strips left of
@@ -8,8 +8,6 @@
 // Each top strip runs along the heat map's top edge, each left strip along
 // its left edge, with the heat map's length; the scale takes the band to its
 // right, top-aligned with it.
-#include <wx/string.h>
-
 struct PanelRect {
     int x = 0;
     int y = 0;
@@ -52,16 +50,3 @@ DisplayLayout computeDisplayLayout(const DisplayLayoutInput& input);
 // Size of the exported image: the shown left strips, the heat map and the
 // shown scale across; the shown top strips and the heat map down.
 PanelRect exportImageSize(const DisplayLayoutInput& input, int heatmapWidth, int heatmapHeight);
-
-// The file an export writes and its format, from the path's extension: the
-// text after the last ".", or the whole path when it holds none; compared
-// ignoring case. "png", "bmp", "jpg" and "jpeg" write that format to the
-// path itself; "ps" writes nothing; anything else writes JPEG to the path
-// followed by ".jpg".
-struct ImageTarget {
-    enum class Format { None, Png, Bmp, Jpeg };
-    Format format = Format::None;
-    wxString extension;
-    wxString file;
-};
-ImageTarget imageTarget(const wxString& path);

@@ -3,16 +3,14 @@
 #include <iostream>
 
 #include <wx/bitmap.h>
-#include <wx/brush.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
-#include <wx/image.h>
-#include <wx/log.h>
 
 #include "data.h"
 #include "display_layout.h"
 #include "display_settings.h"
 #include "heatmap.h"
+#include "image_export.h"
 #include "input_data.h"
 #include "pixel_math.h"
 #include "scale.h"
@@ -194,7 +192,7 @@ void KarvDisplay::renderAll(wxDC& dc)
 
 bool KarvDisplay::saveImage(const wxString& path)
 {
-    const ImageTarget target = imageTarget(path);
+    const ImageTarget target = imageTarget(path, ImageTarget::PostScript::WritesNothing);
     if (target.format == ImageTarget::Format::None) {
         std::cerr << "PostScript export is not supported: nothing written to " << path.utf8_string()
                   << std::endl;
@@ -207,35 +205,8 @@ bool KarvDisplay::saveImage(const wxString& path)
                   << std::endl;
         return false;
     }
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG) || !wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) {
-        wxInitAllImageHandlers();
-    }
-    std::cout << path.utf8_string() << ":" << target.extension.utf8_string() << std::endl;
-
-    wxBitmap bitmap(size.width, size.height);
-    {
-        wxMemoryDC memory(bitmap);
-        // White where no panel lies.
-        memory.SetBackground(wxBrush(*wxWHITE, wxBRUSHSTYLE_SOLID));
-        memory.Clear();
-        renderAll(memory);
-    }
-    wxBitmapType type = wxBITMAP_TYPE_JPEG;
-    if (target.format == ImageTarget::Format::Png) {
-        type = wxBITMAP_TYPE_PNG;
-    } else if (target.format == ImageTarget::Format::Bmp) {
-        type = wxBITMAP_TYPE_BMP;
-    }
-    bool saved = false;
-    {
-        // A failed save is reported once, here, not by a toolkit popup.
-        wxLogNull quiet;
-        saved = bitmap.SaveFile(target.file, type);
-    }
-    if (!saved) {
-        std::cerr << "Could not write the image file " << target.file.utf8_string() << std::endl;
-    }
-    return saved;
+    announceImageExport(path, target);
+    return writeImage(target, wxSize(size.width, size.height), [this](wxDC& dc) { renderAll(dc); });
 }
 
 void KarvDisplay::onPaint(wxPaintEvent&)

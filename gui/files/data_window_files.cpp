@@ -22,8 +22,11 @@ bool DataWindow::chooseFile(const wxString& title, wxString& dir, wxString& name
     if (dialog.ShowModal() != wxID_OK) {
         return false;
     }
-    dir = dialog.GetDirectory();
-    name = dialog.GetFilename();
+    // From the whole path: a typed name with a folder of its own (absolute,
+    // or relative to the folder on show) keeps that folder.
+    const wxFileName chosen(dialog.GetPath());
+    dir = chosen.GetPath();
+    name = chosen.GetFullName();
     // Not through the box's handler: the dialog's folder and name stand.
     box->ChangeValue(fileNameBoxText(name));
     return true;
@@ -36,7 +39,7 @@ void DataWindow::onChangeSettingsFile(wxCommandEvent&)
     if (dialog.ShowModal() != wxID_OK) {
         return;
     }
-    *settingsFile = wxFileName(dialog.GetDirectory(), dialog.GetFilename());
+    *settingsFile = wxFileName(dialog.GetPath());
     settingsFileText->ChangeValue(fileNameBoxText(settingsFile->GetFullName()));
     shareSessionFile();
 }

@@ -2,18 +2,19 @@
 
 #include <cmath>
 
-#include "plot_pixel.h"
+#include "pixel_math.h"
 
 namespace {
 
-int channel(double v)
+// v lies in 0 .. 255 here.
+unsigned char channel(double v)
 {
-    return plotpixel::trunc(v);
+    return static_cast<unsigned char>(pixel::trunc(v));
 }
 
 } // namespace
 
-PlotColour rampColour(double x)
+RgbColour rampColour(double x)
 {
     if (std::isnan(x)) {
         return {0, 0, 0};
@@ -54,7 +55,7 @@ PlotColour rampColour(double x)
     }
 }
 
-PlotColour popColour(int i, int numPops)
+RgbColour popColour(int i, int numPops)
 {
     if (numPops == 1) {
         return {0, 255, 0};

@@ -12,16 +12,7 @@
 //
 // with t the position within the segment, 0 < t <= 1 (a segment's upper end
 // belongs to it), and channels truncated toward zero.
-struct PlotColour {
-    int red;
-    int green;
-    int blue;
-};
-
-inline bool operator==(const PlotColour& a, const PlotColour& b)
-{
-    return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
+#include "rgb_colour.h"
 
 // The ramp's colour at x: white for x <= -1e-6, yellow for -1e-6 < x <= 0,
 // the table above for 0 < x <= 1 + 1e-6 (values just above 1 are green),
@@ -31,9 +22,9 @@ inline bool operator==(const PlotColour& a, const PlotColour& b)
 // so every segment end gets its exact colour: 0.8 is cyan and 1 is green,
 // where subtracting 0.2 segment by segment would leave rounding residues
 // that drift into the next segment.
-PlotColour rampColour(double x);
+RgbColour rampColour(double x);
 
 // The colour of population i out of numPops: black when numPops is 0 (or
 // less), green (0, 255, 0) when it is 1, otherwise rampColour(i / numPops),
 // so the populations take 0, 1/n, .., (n - 1)/n and population 0 is yellow.
-PlotColour popColour(int i, int numPops);
+RgbColour popColour(int i, int numPops);

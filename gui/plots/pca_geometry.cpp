@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "plot_pixel.h"
+#include "pixel_math.h"
 
 double largestMagnitude(const std::vector<double>& values)
 {
@@ -67,14 +67,14 @@ LegendLayout legendLayout(int location, const PcaGeometry& g, const std::vector<
     default:
         break;
     }
-    layout.left = plotpixel::trunc(left);
-    layout.top = plotpixel::trunc(top);
-    layout.nameLeft = plotpixel::trunc(static_cast<double>(layout.left) + 20.0);
-    layout.circleX = plotpixel::trunc(static_cast<double>(layout.left) + 10.0);
+    layout.left = pixel::trunc(left);
+    layout.top = pixel::trunc(top);
+    layout.nameLeft = pixel::trunc(static_cast<double>(layout.left) + 20.0);
+    layout.circleX = pixel::trunc(static_cast<double>(layout.left) + 10.0);
     for (std::size_t j = 0; j < sizes.size(); ++j) {
         const double level = static_cast<double>(layout.top) + static_cast<double>(j) * pitch;
-        layout.nameTop.push_back(plotpixel::trunc(level - pitch / 2.0));
-        layout.circleY.push_back(plotpixel::trunc(level));
+        layout.nameTop.push_back(pixel::trunc(level - pitch / 2.0));
+        layout.circleY.push_back(pixel::trunc(level));
     }
     return layout;
 }

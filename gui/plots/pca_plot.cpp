@@ -24,6 +24,7 @@
 #include "plot_export_dialog.h"
 #include "plot_space_pca.h"
 #include "program_data.h"
+#include "side_column_frame.h"
 #include "size_entry.h"
 #include "text_error.h"
 #include "view_mode.h"
@@ -84,36 +85,16 @@ PcaPlot::PcaPlot(InputData* primary, InputData* secondary, const wxString& title
       primaryData(primary), secondaryData(secondary)
 {
     setProgramIcon(this);
-    SetMinSize(wxSize(720, 540));
     scrollUnit = 50;
-
-    mainPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
-    topSizer = new wxFlexGridSizer(1, 2, 0, 0);
-
-    controlScroll = new wxScrolledWindow(mainPanel, wxID_ANY, wxPoint(0, 0), wxSize(180, -1), wxVSCROLL);
-    controlScroll->SetMinSize(wxSize(180, -1));
-    controlPanel =
-        new wxPanel(controlScroll, wxID_ANY, wxPoint(0, 0), wxSize(160, 800), wxTAB_TRAVERSAL | wxNO_BORDER);
-    controlPanel->SetMinSize(wxSize(160, 800));
-    const wxSize controlArea = controlScroll->GetSize();
-    controlScroll->SetScrollbars(25, 25, controlArea.x / 25, controlArea.y / 25, 0, 0);
-    controlScroll->Scroll(0, 0);
-    auto* controlBox = new wxBoxSizer(wxHORIZONTAL);
-    controlBox->Add(controlPanel, 0, 0, 0);
-    controlScroll->SetSizer(controlBox);
-    controlBox->FitInside(controlScroll);
-
-    plotScroll =
-        new wxScrolledWindow(mainPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
-    // No minimum size is set, so there are no scroll units until the panel
-    // inside sets the range.
-    const wxSize plotMin = plotScroll->GetMinSize();
-    plotScroll->SetScrollbars(scrollUnit, scrollUnit, plotMin.x > 0 ? plotMin.x / scrollUnit : 0,
-                              plotMin.y > 0 ? plotMin.y / scrollUnit : 0, 0, 0);
-    plotScroll->Scroll(0, 0);
-    auto* plotBox = new wxBoxSizer(wxHORIZONTAL);
+    const SideColumnFrame skeleton = buildSideColumnFrame(this, scrollUnit);
+    mainPanel = skeleton.mainPanel;
+    topSizer = skeleton.topSizer;
+    controlScroll = skeleton.sideArea;
+    controlPanel = skeleton.sidePanel;
+    plotScroll = skeleton.contentArea;
     plotSpace = new PlotSpacePCA(plotScroll, wxID_ANY, wxDefaultPosition, wxSize(1000, 1000), wxSUNKEN_BORDER,
                                  "panel");
+    placeContent(skeleton, plotSpace);
 
     controlSizer = new wxFlexGridSizer(11, 1, 9, 10);
     closeButton = new wxButton(controlPanel, kPcaCloseId, "Close");
@@ -144,7 +125,6 @@ PcaPlot::PcaPlot(InputData* primary, InputData* secondary, const wxString& title
                                           selectLabel, xAxisCombo, yAxisCombo}) {
         controlSizer->Add(item, 0, 0, 0);
     }
-    plotBox->Add(plotSpace, 0, 0, 0);
 
     auto* sizeGrid = new wxGridSizer(2, 2, 0, 0);
     sizeGrid->Add(new wxStaticText(controlPanel, wxID_ANY, "Point Size:"));
@@ -164,12 +144,7 @@ PcaPlot::PcaPlot(InputData* primary, InputData* secondary, const wxString& title
                                          wxSize(130, 20), toArray(legendLocationNames), wxCB_READONLY);
     controlSizer->Add(legendLocationCombo, 0, 0, 0);
 
-    plotScroll->SetSizer(plotBox);
-    topSizer->Add(controlScroll, 1, wxEXPAND | wxALL, 5);
-    topSizer->Add(plotScroll, 1, wxEXPAND | wxALL, 5);
     controlSizer->AddGrowableCol(0, 1);
-    topSizer->AddGrowableRow(0, 1);
-    topSizer->AddGrowableCol(1, 1);
     controlPanel->SetSizerAndFit(controlSizer);
     mainPanel->SetSizer(topSizer);
 

@@ -2,10 +2,12 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <istream>
 #include <ostream>
+#include <sstream>
+
+#include "file_bytes.h"
 
 namespace {
 
@@ -86,20 +88,20 @@ void writePcaCsv(std::ostream& out, const std::vector<std::string>& componentNam
 
 bool writeCsvFile(const wxString& path, const std::function<void(std::ostream&)>& write)
 {
-    std::ofstream out(path.fn_str(), std::ios::out | std::ios::trunc);
-    if (!out) {
+    // The table is made whole before the file is touched.
+    std::ostringstream text;
+    write(text);
+    const std::string bytes = text.str();
+    switch (writeFileBytes(path, bytes.data(), bytes.size())) {
+    case FileBytesWrite::Written:
+        return true;
+    case FileBytesWrite::NotOpened:
         std::cerr << "Could not open the CSV file " << path.utf8_string() << " for writing" << std::endl;
         return false;
-    }
-    write(out);
-    out.flush();
-    const bool written = out.good();
-    out.close();
-    if (!written || out.fail()) {
+    default:
         std::cerr << "Could not write the CSV file " << path.utf8_string() << std::endl;
         return false;
     }
-    return true;
 }
 
 std::vector<std::vector<std::string>> readCsvRows(std::istream& in)

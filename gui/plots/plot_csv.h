@@ -46,10 +46,11 @@ void writePcaCsv(std::ostream& out, const std::vector<std::string>& componentNam
                  const std::vector<double>& eigenvalues, const std::vector<std::vector<double>>& components,
                  const std::vector<std::string>& names);
 
-// Creates (or replaces) the file at `path` and writes it with `write`. The
-// stream is checked after the last line and after closing; a file that
-// cannot be opened or written is reported on standard error. True when the
-// whole file was written.
+// Creates (or replaces) the file at `path` with what `write` writes: the
+// text is made in memory, then written through a temporary file beside the
+// target and a rename, so a file that cannot be written is left as it was.
+// A failure is reported on standard error. True when the whole file was
+// written.
 bool writeCsvFile(const wxString& path, const std::function<void(std::ostream&)>& write);
 
 // The fields of every line of a CSV file, split at every ','.

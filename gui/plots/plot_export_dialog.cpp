@@ -1,7 +1,6 @@
 #include "plot_export_dialog.h"
 
 #include <wx/filedlg.h>
-#include <wx/filename.h>
 
 namespace {
 
@@ -12,12 +11,10 @@ wxString choosePath(wxWindow* parent, const wxString& message, const wxString& d
     if (dialog.ShowModal() != wxID_OK) {
         return wxString();
     }
-    const wxString name = dialog.GetFilename();
-    // A name with a folder of its own cannot be joined to the directory.
-    if (name.find_first_of(wxFileName::GetPathSeparators()) != wxString::npos) {
-        return dialog.GetPath();
-    }
-    return wxFileName(dialog.GetDirectory(), name).GetFullPath();
+    // The whole path: a name typed with a folder of its own (absolute, or
+    // relative to the folder on show) names that folder, not the one on
+    // show.
+    return dialog.GetPath();
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 
 class wxWindow;
 
-// The chosen directory and file name joined into one full path; empty when
-// the dialog was not answered with OK. Default name "output.png" or
+// The chosen file's full path (a name typed with a folder of its own keeps
+// that folder); empty when the dialog was not answered with OK. Default name "output.png" or
 // "output.csv".
 wxString chooseImageExportPath(wxWindow* parent, const wxString& defaultDir);
 wxString chooseCsvExportPath(wxWindow* parent, const wxString& defaultDir);

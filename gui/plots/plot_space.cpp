@@ -6,8 +6,8 @@
 #include <wx/dcbuffer.h>
 #include <wx/font.h>
 
+#include "pixel_math.h"
 #include "plot_image.h"
-#include "plot_pixel.h"
 #include "trace_geometry.h"
 
 namespace {
@@ -15,7 +15,7 @@ namespace {
 // A coordinate handed to the device context: truncated toward zero.
 int px(double v)
 {
-    return plotpixel::trunc(v);
+    return pixel::trunc(v);
 }
 
 // One trace as a line segment per pair of neighbouring samples; a segment
@@ -27,8 +27,7 @@ void drawTrace(wxDC& dc, const TraceGeometry& g, const std::vector<double>& trac
         const double y1 = g.y(trace[i]);
         const double x2 = g.x(i + 1);
         const double y2 = g.y(trace[i + 1]);
-        if (plotpixel::drawable(x1) && plotpixel::drawable(y1) && plotpixel::drawable(x2) &&
-            plotpixel::drawable(y2)) {
+        if (pixel::drawable(x1) && pixel::drawable(y1) && pixel::drawable(x2) && pixel::drawable(y2)) {
             dc.DrawLine(px(x1), px(y1), px(x2), px(y2));
         }
     }

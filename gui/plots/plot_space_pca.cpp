@@ -6,21 +6,20 @@
 
 #include "colour_ramp.h"
 #include "pca_geometry.h"
+#include "pixel_math.h"
 #include "plot_image.h"
-#include "plot_pixel.h"
 
 namespace {
 
 // A coordinate handed to the device context: truncated toward zero.
 int pixelOf(double v)
 {
-    return plotpixel::trunc(v);
+    return pixel::trunc(v);
 }
 
-wxColour toColour(const PlotColour& c)
+wxColour toColour(const RgbColour& c)
 {
-    return wxColour(static_cast<unsigned char>(c.red), static_cast<unsigned char>(c.green),
-                    static_cast<unsigned char>(c.blue));
+    return wxColour(c.red, c.green, c.blue);
 }
 
 void usePenAndBrush(wxDC& dc, const wxColour& colour)
@@ -135,7 +134,7 @@ void PlotSpacePCA::draw(wxDC& dc)
     for (std::size_t i = 0; i < xValues.size(); ++i) {
         const double px = g.px(xValues[i]);
         const double py = g.py(yValues[i]);
-        if (!plotpixel::drawable(px) || !plotpixel::drawable(py)) {
+        if (!pixel::drawable(px) || !pixel::drawable(py)) {
             continue;
         }
         usePenAndBrush(dc, popColour(i < popIndex.size() ? popIndex[i] : 0));
@@ -149,7 +148,7 @@ void PlotSpacePCA::draw(wxDC& dc)
         for (std::size_t i = 0; i < xValues.size(); ++i) {
             const double px = g.px(xValues[i]);
             const double py = g.py(yValues[i]);
-            if (plotpixel::drawable(px) && plotpixel::drawable(py)) {
+            if (pixel::drawable(px) && pixel::drawable(py)) {
                 dc.DrawLine(pixelOf(px - arm), pixelOf(py), pixelOf(px + arm), pixelOf(py));
                 dc.DrawLine(pixelOf(px), pixelOf(py - arm), pixelOf(px), pixelOf(py + arm));
             }

@@ -4,10 +4,11 @@
 #include <optional>
 #include <string>
 
-// The number a size box holds: blanks skipped, an optional sign and the
-// leading digits (no digits gives 0), saturated at the int range; so "7px"
-// reads 7 and "abc" reads 0.
-int leadingInt(const std::string& text);
+#include "leading_number.h"
+
+// The number a size box holds is leadingInt of its text: blanks skipped,
+// an optional sign and the leading digits (no digits gives 0), saturated at
+// the int range; so "7px" reads 7 and "abc" reads 0.
 
 // The largest point radius (pixels) and legend font size (points) that the
 // boxes take. Larger values draw nothing useful, and a font of millions of

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -55,6 +56,10 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     testsupport::enterOwnWorkingDirectory();
+    // The toolkit's file dialog keeps settings and recent files: in memory
+    // and in the test's own folder, never the user's.
+    setenv("GSETTINGS_BACKEND", "memory", 1);
+    setenv("XDG_DATA_HOME", (std::filesystem::current_path() / "xdg-data").c_str(), 1);
 #ifdef KARV_TEST_X11
     Display* const held = holdDisplay();
 #endif

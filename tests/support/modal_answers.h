@@ -1,11 +1,12 @@
 #pragma once
-// Answers to the modal dialogs of window tests, for use inside
-// wxTEST_DIALOG: a message box and a file dialog, each answered without
-// being shown, with what the dialog showed kept for the test to check.
+// Answers to the message boxes of window tests, for use inside
+// wxTEST_DIALOG: answered without being shown, with what the box showed
+// kept for the test to check. File choosers are answered by the real
+// chooser (file_chooser_driver.h): the program reads the chosen path back
+// from the chooser itself.
 #include <string>
 
 #include <gtest/gtest.h>
-#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
@@ -51,48 +52,6 @@ class MessageBoxAnswer : public wxExpectModalBase<wxMessageDialog, MessageBoxAns
     std::string expectedCaption_;
     std::string expectedPart_;
     bool checks_ = false;
-    int answer_;
-};
-
-// What a file dialog was opened with, and how often one was shown.
-struct FileDialogSeen {
-    std::string message;
-    std::string directory;
-    std::string filename;
-    std::string wildcard;
-    long style = 0;
-    int shown = 0;
-};
-
-// Answers the next file dialog: with `answer` wxID_OK it chooses `path`
-// and presses OK, otherwise it presses that button and leaves the path as
-// the dialog had it. Keeps what the dialog offered in `seen` when given.
-class FileDialogAnswer : public wxExpectModalBase<wxFileDialog, FileDialogAnswer> {
-  public:
-    explicit FileDialogAnswer(const wxString& path, FileDialogSeen* seen = nullptr, int answer = wxID_OK)
-        : path_(path), seen_(seen), answer_(answer)
-    {
-    }
-
-  protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        if (seen_ != nullptr) {
-            seen_->message = dialog->GetMessage().utf8_string();
-            seen_->directory = dialog->GetDirectory().utf8_string();
-            seen_->filename = dialog->GetFilename().utf8_string();
-            seen_->wildcard = dialog->GetWildcard().utf8_string();
-            seen_->style = dialog->GetWindowStyle();
-            ++seen_->shown;
-        }
-        if (answer_ == wxID_OK)
-            dialog->SetPath(path_);
-        return answer_;
-    }
-
-  private:
-    wxString path_;
-    FileDialogSeen* seen_;
     int answer_;
 };
 

@@ -15,6 +15,7 @@
 #include "console_capture.h"
 #include "display_test_data.h"
 #include "document_test_util.h"
+#include "file_chooser_driver.h"
 #include "input_data.h"
 #include "mcmc_test_files.h"
 #include "modal_answers.h"
@@ -64,9 +65,12 @@ inline wxImage loadPng(const std::string& path)
 // `button` and answering its file dialog, and reads the file back.
 inline std::vector<std::vector<std::string>> exportCsv(wxButton* button, const std::string& name)
 {
-    const std::string path = documenttest::testFile(name);
+    const std::string path = windowtest::inWorkingFolder(documenttest::testFile(name));
     std::remove(path.c_str());
-    wxTEST_DIALOG(windowtest::press(button), windowtest::FileDialogAnswer(wxString::FromUTF8(path)));
+    {
+        windowtest::FileChooserAnswer answer(wxString::FromUTF8(path));
+        windowtest::press(button);
+    }
     std::ifstream in(path);
     EXPECT_TRUE(in.good()) << path;
     return readCsvRows(in);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
@@ -14,6 +16,7 @@
 
 #include "console_capture.h"
 #include "display_test_data.h"
+#include "file_chooser_driver.h"
 #include "heatmap.h"
 #include "main_window_ids.h"
 #include "main_window_test.h"
@@ -176,10 +179,11 @@ TEST_F(MainWindowViews, ExportAppliesTheBoxesAndWritesTheDisplay)
     // Typed but never entered: the export applies it first.
     window->wholeXsizeText->ChangeValue("400");
     window->wholeYsizeText->ChangeValue("300");
-    const std::string path = documenttest::testFile("export.png");
+    const std::string path = windowtest::inWorkingFolder(documenttest::testFile("export.png"));
     std::remove(path.c_str());
     const std::string out = testsupport::stdoutOf([&] {
-        wxTEST_DIALOG(choose(window, kExportImage), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)));
+        windowtest::FileChooserAnswer answer(wxString::FromUTF8(path));
+        choose(window, kExportImage);
     });
     EXPECT_NE(out.find("export.png:png"), std::string::npos) << out;
 
@@ -197,10 +201,46 @@ TEST_F(MainWindowViews, ExportAppliesTheBoxesAndWritesTheDisplay)
     EXPECT_FALSE(white);
 }
 
+// A path typed into the export's chooser with a folder of its own,
+// absolute or relative to the folder on show, is written there.
+TEST_F(MainWindowViews, ExportWritesWhereTheTypedPathSays)
+{
+    displaytest::load(first(), displaytest::sixInThree());
+    window->viewLoaded(101);
+    window->switchDisplay(true);
+    const wxString shown = wxFileName::GetCwd() + "/shown";
+    const wxString elsewhere = wxFileName::GetCwd() + "/elsewhere";
+    for (const wxString& dir : {shown, elsewhere, shown + "/sub"})
+        wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    first().copydir = shown;
+    const struct {
+        wxString typed;
+        wxString written;
+    } cases[] = {
+        {elsewhere + "/typed.png", elsewhere + "/typed.png"},
+        {"sub/typed.png", shown + "/sub/typed.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.utf8_string());
+        wxRemoveFile(shown + "/typed.png");
+        testsupport::ConsoleCapture quiet;
+        {
+            windowtest::FileChooserAnswer answer(c.typed);
+            choose(window, kExportImage);
+        }
+        EXPECT_TRUE(wxFileExists(c.written));
+        EXPECT_FALSE(wxFileExists(shown + "/typed.png"));
+        EXPECT_EQ(quiet.outText(), (c.written + ":png\n").utf8_string());
+    }
+}
+
 TEST_F(MainWindowViews, CancelledExportChangesNothing)
 {
     window->wholeXsizeText->ChangeValue("400");
-    wxTEST_DIALOG(choose(window, kExportImage), wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
+    {
+        windowtest::FileChooserAnswer answer(wxString(), nullptr, false);
+        choose(window, kExportImage);
+    }
     EXPECT_EQ(window->display->wholeWidth, 1000);
 }
 

@@ -1,5 +1,4 @@
-// Where the display puts its panels, the size of an exported image and the
-// file an export writes.
+// Where the display puts its panels and the size of an exported image.
 #include "display_layout.h"
 
 #include <string>
@@ -92,32 +91,6 @@ TEST(DisplayLayout, ExportSizeCountsOnlyTheShownPanels)
     const PanelRect other = exportImageSize(in, 800, 850);
     EXPECT_EQ(other.width, 900);
     EXPECT_EQ(other.height, 900);
-}
-
-TEST(ImageTarget, TheExtensionChoosesTheFormatAndTheFile)
-{
-    using Format = ImageTarget::Format;
-    struct Case {
-        std::string path;
-        Format format;
-        std::string extension;
-        std::string file;
-    };
-    const std::vector<Case> cases = {
-        {"out.png", Format::Png, "png", "out.png"},     {"out.PNG", Format::Png, "PNG", "out.PNG"},
-        {"out.bmp", Format::Bmp, "bmp", "out.bmp"},     {"out.jpg", Format::Jpeg, "jpg", "out.jpg"},
-        {"out.Jpeg", Format::Jpeg, "Jpeg", "out.Jpeg"}, {"out.gif", Format::Jpeg, "gif", "out.gif.jpg"},
-        {"out", Format::Jpeg, "out", "out.jpg"},        {"a.b.png", Format::Png, "png", "a.b.png"},
-        {"out.", Format::Jpeg, "", "out..jpg"},         {"out.ps", Format::None, "ps", "out.ps"},
-        {"out.PS", Format::None, "PS", "out.PS"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        const ImageTarget t = imageTarget(c.path);
-        EXPECT_EQ(t.format, c.format);
-        EXPECT_EQ(t.extension, c.extension);
-        EXPECT_EQ(t.file, c.file);
-    }
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 // and image export with its naming rules and console lines.
 #include "karv_display.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,7 +19,9 @@
 #include "display_layout.h"
 #include "display_settings.h"
 #include "display_window_test.h"
+#include "file_size_limit.h"
 #include "heatmap.h"
+#include "image_export.h"
 #include "scale.h"
 #include "show_labels.h"
 #include "show_tree.h"
@@ -159,7 +164,7 @@ TEST_F(Display, ExportNamesTheFileByItsExtensionAndSaysSo)
         std::string out;
         std::string err;
         EXPECT_TRUE(save(path, out, err));
-        const ImageTarget target = imageTarget(path);
+        const ImageTarget target = imageTarget(path, ImageTarget::PostScript::WritesNothing);
         EXPECT_EQ(out, path + ":" + target.extension.utf8_string() + "\n");
         EXPECT_EQ(err, "");
         ASSERT_TRUE(fileExists(written));
@@ -196,6 +201,37 @@ TEST_F(Display, AFailedSaveIsReportedOnce)
     EXPECT_EQ(out, "no-such-folder/export.png:png\n");
     EXPECT_EQ(documenttest::countOf(err, "\n"), 1);
     EXPECT_NE(err.find("no-such-folder/export.png"), std::string::npos);
+}
+
+// A write cut short (a nearly full disk) or refused (a name that leads to a
+// full device) keeps the old picture byte for byte and says so once.
+TEST_F(Display, AFailedWriteKeepsTheOldPicture)
+{
+    display->layout(false);
+    const std::string old = documenttest::testFile("old.png");
+    const std::string full = documenttest::testFile("full.png");
+    const std::string oldBytes(5000, 'o');
+    documenttest::writeText(old, oldBytes);
+    std::remove(full.c_str());
+    ASSERT_EQ(::symlink("/dev/full", full.c_str()), 0);
+    for (const bool cut : {true, false}) {
+        const std::string path = cut ? old : full;
+        SCOPED_TRACE(path);
+        std::string out;
+        std::string err;
+        bool saved = true;
+        {
+            std::unique_ptr<testsupport::FileSizeLimit> limit;
+            if (cut)
+                limit = std::make_unique<testsupport::FileSizeLimit>(4096);
+            saved = save(path, out, err);
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(out, path + ":png\n");
+        EXPECT_EQ(err, "Could not write the image file " + path + "\n");
+    }
+    EXPECT_TRUE(documenttest::readText(old) == oldBytes) << "the old picture changed";
+    std::remove(full.c_str());
 }
 
 TEST_F(Display, TheExportSizeFollowsTheShownPanels)

@@ -340,7 +340,8 @@ TEST_F(SimulatedRound, CancelDuringSamplingLeavesTheEarlierFileOrNone)
 TEST_F(SimulatedRound, AFailedRunLeavesTheEarlierFile)
 {
     const std::string path = testFile("sim.mcmc.xml");
-    writeText(testFile("zeros.csv"), documenttest::matrixText({"a", "b", "c"}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));
+    writeText(testFile("zeros.csv"),
+              documenttest::matrixText({"a", "b", "c"}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));
     const struct {
         const char* label;
         std::function<bool(InputData&, Progress&)> run;

@@ -14,6 +14,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/file.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/panel.h>
@@ -23,6 +24,7 @@
 
 #include "console_capture.h"
 #include "data_window_test.h"
+#include "file_chooser_driver.h"
 #include "input_data.h"
 #include "modal_answers.h"
 #include "window_input.h"
@@ -31,8 +33,6 @@ namespace {
 
 using filestest::UserAnswers;
 using windowtest::click;
-using windowtest::FileDialogAnswer;
-using windowtest::FileDialogSeen;
 using windowtest::press;
 using windowtest::textOf;
 using windowtest::type;
@@ -440,6 +440,9 @@ TEST_F(DataWindowTest, WithoutASharedSessionNameTheWindowKeepsItsOwn)
 TEST_F(DataWindowTest, ChoosersStoreFolderAndNameOnOk)
 {
     const wxString folder = wxFileName::GetCwd() + "/chosen";
+    wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    // The open dialogs take only a file that exists.
+    wxFile().Create(folder + "/new name.txt", true);
     doc->copydir = "/start/data";
     doc->copyfile = "first.csv";
     doc->fixeddir = "/start/fixed";
@@ -471,9 +474,12 @@ TEST_F(DataWindowTest, ChoosersStoreFolderAndNameOnOk)
     };
     for (const auto& c : choosers) {
         SCOPED_TRACE(c.title);
-        FileDialogSeen seen;
+        windowtest::ChooserSeen seen;
         // Cancel first: nothing changes.
-        wxTEST_DIALOG(press(c.button), FileDialogAnswer(folder + "/x", &seen, wxID_CANCEL));
+        {
+            windowtest::FileChooserAnswer answer(folder + "/x", &seen, false);
+            press(c.button);
+        }
         EXPECT_EQ(*c.dir, c.startDir);
         EXPECT_EQ(*c.name, c.startName);
         EXPECT_EQ(textOf(c.box), std::string("Filename: ") + c.startName);
@@ -485,7 +491,10 @@ TEST_F(DataWindowTest, ChoosersStoreFolderAndNameOnOk)
                   c.style);
 
         const std::string storedBefore = (*c.name).utf8_string();
-        wxTEST_DIALOG(press(c.button), FileDialogAnswer(folder + "/new name.txt", &seen));
+        {
+            windowtest::FileChooserAnswer answer(folder + "/new name.txt", &seen);
+            press(c.button);
+        }
         EXPECT_EQ(*c.dir, folder);
         EXPECT_EQ(*c.name, "new name.txt");
         EXPECT_EQ(textOf(c.box), "Filename: new name.txt");
@@ -496,18 +505,84 @@ TEST_F(DataWindowTest, ChoosersStoreFolderAndNameOnOk)
     EXPECT_TRUE(doc->usefixed);
 }
 
+// A path typed into a chooser with a folder of its own, absolute or relative
+// to the folder on show, keeps that folder.
+TEST_F(DataWindowTest, ATypedPathKeepsItsOwnFolder)
+{
+    const wxString shown = wxFileName::GetCwd() + "/shown";
+    const wxString elsewhere = wxFileName::GetCwd() + "/elsewhere";
+    for (const wxString& dir : {shown, elsewhere, shown + "/sub"})
+        wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    // The open dialogs take only a file that exists.
+    wxFile().Create(elsewhere + "/typed.txt", true);
+    wxFile().Create(shown + "/sub/typed.txt", true);
+    for (wxString* dir : {&doc->copydir, &doc->fixeddir, &doc->mcmcdir, &doc->treedir})
+        *dir = shown;
+    sessionFile = wxFileName(shown, "s.xml");
+    DataWindow* w = open();
+    ASSERT_EQ(w->settingsFile->GetPath(), shown);
+    const struct {
+        wxButton* button;
+        wxString* dir;
+        wxString* name;
+    } choosers[] = {
+        {w->changeDataButton, &doc->copydir, &doc->copyfile},
+        {w->changeFixedButton, &doc->fixeddir, &doc->fixedfile},
+        {w->changeMcmcButton, &doc->mcmcdir, &doc->mcmcfile},
+        {w->changeTreeButton, &doc->treedir, &doc->treefile},
+        {w->changeSettingsButton, nullptr, nullptr},
+    };
+    const struct {
+        const char* what;
+        wxString typed;
+        wxString folder;
+    } typings[] = {
+        {"absolute", elsewhere + "/typed.txt", elsewhere},
+        {"relative", "sub/typed.txt", shown + "/sub"},
+    };
+    for (const auto& c : choosers) {
+        for (const auto& t : typings) {
+            SCOPED_TRACE(c.button->GetLabel().utf8_string() + std::string(" ") + t.what);
+            if (c.dir != nullptr)
+                *c.dir = shown;
+            else
+                *w->settingsFile = wxFileName(shown, "s.xml");
+            windowtest::ChooserSeen seen;
+            {
+                windowtest::FileChooserAnswer answer(t.typed, &seen);
+                press(c.button);
+            }
+            EXPECT_EQ(seen.directory, shown.utf8_string());
+            if (c.dir != nullptr) {
+                EXPECT_EQ(c.dir->utf8_string(), t.folder.utf8_string());
+                EXPECT_EQ(c.name->utf8_string(), "typed.txt");
+            } else {
+                EXPECT_EQ(w->settingsFile->GetFullPath().utf8_string(),
+                          (t.folder + "/typed.txt").utf8_string());
+            }
+        }
+    }
+}
+
 TEST_F(DataWindowTest, SessionChooserSetsTheSharedName)
 {
     const wxString folder = wxFileName::GetCwd() + "/sessions";
+    wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     DataWindow* w = open();
-    FileDialogSeen seen;
-    wxTEST_DIALOG(press(w->changeSettingsButton), FileDialogAnswer(folder + "/x.xml", &seen, wxID_CANCEL));
+    windowtest::ChooserSeen seen;
+    {
+        windowtest::FileChooserAnswer answer(folder + "/x.xml", &seen, false);
+        press(w->changeSettingsButton);
+    }
     EXPECT_EQ(sessionFile.GetFullPath(), "./kvgui_settings.xml");
     EXPECT_EQ(seen.message, "Select metadata file");
     EXPECT_EQ(seen.filename, "kvgui_settings.xml");
     EXPECT_EQ(seen.style & (wxFD_OPEN | wxFD_SAVE), wxFD_SAVE);
 
-    wxTEST_DIALOG(press(w->changeSettingsButton), FileDialogAnswer(folder + "/a.xml", &seen));
+    {
+        windowtest::FileChooserAnswer answer(folder + "/a.xml", &seen);
+        press(w->changeSettingsButton);
+    }
     EXPECT_EQ(sessionFile.GetFullPath(), folder + "/a.xml");
     EXPECT_EQ(textOf(w->settingsFileText), "Filename: a.xml");
     // An edit of the box afterwards takes the box as the whole path.

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 // Failure messages show colours as (red, green, blue).
-inline std::ostream& operator<<(std::ostream& out, const PlotColour& c)
+inline std::ostream& operator<<(std::ostream& out, const RgbColour& c)
 {
-    return out << "(" << c.red << ", " << c.green << ", " << c.blue << ")";
+    return out << "(" << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ")";
 }
 
 namespace {
@@ -18,7 +18,7 @@ TEST(RampColour, SegmentEndsAndMiddles)
 {
     struct Case {
         double x;
-        PlotColour colour;
+        RgbColour colour;
     };
     const Case cases[] = {
         // Below the ramp and its tolerance band.
@@ -59,7 +59,7 @@ TEST(RampColour, ChannelsStayWithinABytePastEverySegmentEnd)
     for (int step = 0; step <= 1000; ++step) {
         const double x = step / 1000.0;
         SCOPED_TRACE(x);
-        const PlotColour c = rampColour(x);
+        const RgbColour c = rampColour(x);
         for (int channel : {c.red, c.green, c.blue}) {
             EXPECT_GE(channel, 0);
             EXPECT_LE(channel, 255);
@@ -71,7 +71,7 @@ TEST(PopColour, EvenlySpacedOnTheRamp)
 {
     struct Case {
         int numPops;
-        std::vector<PlotColour> colours;
+        std::vector<RgbColour> colours;
     };
     const Case cases[] = {
         {1, {{0, 255, 0}}},
@@ -92,8 +92,8 @@ TEST(PopColour, NoPopulationsIsBlackAndOneIsGreenWhateverTheIndex)
 {
     for (int i : {0, 1, 7}) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(popColour(i, 0), (PlotColour{0, 0, 0}));
-        EXPECT_EQ(popColour(i, 1), (PlotColour{0, 255, 0}));
+        EXPECT_EQ(popColour(i, 0), (RgbColour{0, 0, 0}));
+        EXPECT_EQ(popColour(i, 1), (RgbColour{0, 255, 0}));
     }
 }
 

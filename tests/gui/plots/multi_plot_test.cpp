@@ -2,6 +2,8 @@
 // shows, the plot-type selector, and its image and CSV exports.
 #include "multi_plot.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,10 +21,10 @@
 #include <wx/weakref.h>
 
 #include "console_capture.h"
+#include "file_chooser_driver.h"
 #include "main_window_test.h"
-#include "modal_answers.h"
+#include "pixel_math.h"
 #include "plot_csv.h"
-#include "plot_pixel.h"
 #include "plot_space.h"
 #include "plot_test_support.h"
 #include "trace_geometry.h"
@@ -97,7 +99,15 @@ class MultiPlotTest : public ::testing::Test {
     // Exports the CSV file through the file dialog and reads it back.
     std::vector<std::vector<std::string>> exportCsv()
     {
-        return plottest::exportCsv(plot->exportCsvButton, "traces.csv");
+        const std::string path = windowtest::inWorkingFolder(documenttest::testFile("traces.csv"));
+        std::remove(path.c_str());
+        {
+            windowtest::FileChooserAnswer answer(wxString::FromUTF8(path));
+            press(plot->exportCsvButton);
+        }
+        std::ifstream in(path);
+        EXPECT_TRUE(in.good()) << path;
+        return readCsvRows(in);
     }
 
     InputData first;
@@ -223,24 +233,35 @@ TEST_F(MultiPlotTest, ACancelledOrFailedExportWritesNothing)
 {
     firstWithSample(kFourSamples);
     open();
-    const std::string path = documenttest::testFile("cancelled.csv");
+    const std::string path = windowtest::inWorkingFolder(documenttest::testFile("cancelled.csv"));
     std::remove(path.c_str());
-    wxTEST_DIALOG(press(plot->exportCsvButton),
-                  wxExpectModal<wxFileDialog>(wxString::FromUTF8(path), wxID_CANCEL));
+    {
+        windowtest::FileChooserAnswer answer(wxString::FromUTF8(path), nullptr, false);
+        press(plot->exportCsvButton);
+    }
     EXPECT_FALSE(wxFileExists(wxString::FromUTF8(path)));
 
-    // Folders stand where the files should go: nothing can be written.
-    const std::string csvFolder = documenttest::testFile("taken.csv");
-    const std::string pngFolder = documenttest::testFile("taken.png");
-    wxMkdir(wxString::FromUTF8(csvFolder));
-    wxMkdir(wxString::FromUTF8(pngFolder));
+    // The names lead to a full device: nothing can be written.
+    const std::string csvFull = windowtest::inWorkingFolder(documenttest::testFile("full.csv"));
+    const std::string pngFull = windowtest::inWorkingFolder(documenttest::testFile("full.png"));
+    for (const std::string& link : {csvFull, pngFull}) {
+        std::remove(link.c_str());
+        ASSERT_EQ(::symlink("/dev/full", link.c_str()), 0) << link;
+    }
     testsupport::ConsoleCapture console;
-    wxTEST_DIALOG(press(plot->exportCsvButton), wxExpectModal<wxFileDialog>(wxString::FromUTF8(csvFolder)));
-    EXPECT_NE(console.errText().find(csvFolder), std::string::npos) << console.errText();
-    wxTEST_DIALOG(press(plot->exportImageButton), wxExpectModal<wxFileDialog>(wxString::FromUTF8(pngFolder)));
-    EXPECT_NE(console.errText().find(pngFolder), std::string::npos) << console.errText();
-    wxRmdir(wxString::FromUTF8(csvFolder));
-    wxRmdir(wxString::FromUTF8(pngFolder));
+    {
+        windowtest::FileChooserAnswer answer(wxString::FromUTF8(csvFull));
+        press(plot->exportCsvButton);
+    }
+    EXPECT_NE(console.errText().find(csvFull), std::string::npos) << console.errText();
+    {
+        windowtest::FileChooserAnswer answer(wxString::FromUTF8(pngFull));
+        press(plot->exportImageButton);
+    }
+    EXPECT_NE(console.errText().find(pngFull), std::string::npos) << console.errText();
+    for (const std::string& link : {csvFull, pngFull}) {
+        std::remove(link.c_str());
+    }
 }
 
 TEST_F(MultiPlotTest, TheExportedImageShowsBothLinesWhereTheGeometryPutsThem)
@@ -251,11 +272,14 @@ TEST_F(MultiPlotTest, TheExportedImageShowsBothLinesWhereTheGeometryPutsThem)
     firstWithSample({kFourSamples[0], kFourSamples[0], kFourSamples[2]});
     secondSampled(kTwoSamples);
     open();
-    const std::string path = documenttest::testFile("traces.png");
+    const std::string path = windowtest::inWorkingFolder(documenttest::testFile("traces.png"));
     std::string out;
     {
         testsupport::ConsoleCapture console;
-        wxTEST_DIALOG(press(plot->exportImageButton), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)));
+        {
+            windowtest::FileChooserAnswer answer(wxString::FromUTF8(path));
+            press(plot->exportImageButton);
+        }
         out = console.outText();
     }
     EXPECT_EQ(out, path + ":png\n");
@@ -265,7 +289,7 @@ TEST_F(MultiPlotTest, TheExportedImageShowsBothLinesWhereTheGeometryPutsThem)
                                           traceRange(panel.primaryTrace, panel.secondaryTrace));
     const wxImage image = plottest::loadPng(path);
     ASSERT_EQ(image.GetSize(), size);
-    using plotpixel::trunc;
+    using pixel::trunc;
     for (std::size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const int x = trunc((g.x(i) + g.x(i + 1)) / 2);

@@ -23,12 +23,13 @@
 #include "colour_ramp.h"
 #include "console_capture.h"
 #include "data.h"
+#include "file_chooser_driver.h"
 #include "main_window_test.h"
 #include "modal_answers.h"
 #include "pca_analysis.h"
 #include "pca_geometry.h"
+#include "pixel_math.h"
 #include "plot_csv.h"
-#include "plot_pixel.h"
 #include "plot_space_pca.h"
 #include "plot_test_support.h"
 
@@ -302,10 +303,13 @@ TEST_F(PcaPlotTest, TheExportedImageShowsThePointsInTheirColours)
 {
     displaytest::load(first, displaytest::sixInThree());
     open();
-    const std::string path = documenttest::testFile("pca.png");
+    const std::string path = windowtest::inWorkingFolder(documenttest::testFile("pca.png"));
     {
         testsupport::ConsoleCapture quiet;
-        wxTEST_DIALOG(press(plot->exportImageButton), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)));
+        {
+            windowtest::FileChooserAnswer answer(wxString::FromUTF8(path));
+            press(plot->exportImageButton);
+        }
     }
     const wxImage image = plottest::loadPng(path);
     const PlotSpacePCA& panel = *plot->plotSpace;
@@ -329,9 +333,9 @@ TEST_F(PcaPlotTest, TheExportedImageShowsThePointsInTheirColours)
             continue;
         }
         SCOPED_TRACE(i);
-        const PlotColour c = popColour(panel.popIndex[i], panel.numPops);
+        const RgbColour c = popColour(panel.popIndex[i], panel.numPops);
         const plottest::Rgb expected{c.red, c.green, c.blue};
-        EXPECT_EQ(plottest::pixel(image, plotpixel::trunc(x - r) + r, plotpixel::trunc(y - r) + r), expected);
+        EXPECT_EQ(plottest::pixel(image, pixel::trunc(x - r) + r, pixel::trunc(y - r) + r), expected);
         ++checked;
     }
     EXPECT_GE(checked, 2);

@@ -2,9 +2,12 @@
 // back, and failed writes.
 #include "plot_csv.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 
 #include "console_capture.h"
 #include "document_test_util.h"
+#include "file_size_limit.h"
 
 namespace {
 
@@ -159,6 +163,38 @@ TEST(WriteCsvFile, AFailedWriteIsReportedOnStandardError)
         EXPECT_FALSE(ok);
         EXPECT_NE(console.errText().find(c.path), std::string::npos) << console.errText();
     }
+}
+
+// A failed write, cut short (a nearly full disk) or refused (a name that
+// leads to a full device), leaves the old file byte for byte.
+TEST(WriteCsvFile, AFailedWriteKeepsTheOldFile)
+{
+    const std::string old = documenttest::testFile("old.csv");
+    const std::string full = documenttest::testFile("full.csv");
+    const std::string oldBytes = "old,file\n1,2\n";
+    std::remove(full.c_str());
+    ASSERT_EQ(::symlink("/dev/full", full.c_str()), 0);
+    for (const bool cut : {true, false}) {
+        const std::string path = cut ? old : full;
+        SCOPED_TRACE(path);
+        documenttest::writeText(old, oldBytes);
+        testsupport::ConsoleCapture console;
+        bool ok = true;
+        {
+            std::unique_ptr<testsupport::FileSizeLimit> limit;
+            if (cut)
+                limit = std::make_unique<testsupport::FileSizeLimit>(256);
+            ok = writeCsvFile(wxString::FromUTF8(path), [](std::ostream& out) {
+                for (int i = 0; i < 1000; ++i)
+                    out << i << ",1,2,3\n";
+            });
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(console.errText(), "Could not write the CSV file " + path + "\n");
+        EXPECT_EQ(documenttest::readText(old), oldBytes);
+    }
+    std::remove(full.c_str());
+    std::remove(old.c_str());
 }
 
 } // namespace

@@ -1,7 +1,11 @@
-// The file and format of an image export, and the export itself.
+// The plots' image export.
 #include "plot_image.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,38 +16,12 @@
 
 #include "console_capture.h"
 #include "document_test_util.h"
+#include "file_size_limit.h"
+#include "plot_space.h"
+#include "plot_space_pca.h"
 #include "plot_test_support.h"
 
 namespace {
-
-TEST(PlotImageTarget, TheExtensionChoosesTheFormatAndOthersBecomeJpeg)
-{
-    using Format = PlotImageTarget::Format;
-    struct Case {
-        const char* path;
-        Format format;
-        const char* extension;
-        const char* file;
-    };
-    const Case cases[] = {
-        {"plot.png", Format::Png, "png", "plot.png"},
-        {"plot.PNG", Format::Png, "PNG", "plot.PNG"},
-        {"a.b/plot.bmp", Format::Bmp, "bmp", "a.b/plot.bmp"},
-        {"plot.jpg", Format::Jpeg, "jpg", "plot.jpg"},
-        {"plot.jpeg", Format::Jpeg, "jpeg", "plot.jpeg"},
-        {"plot.tif", Format::Jpeg, "tif", "plot.tif.jpg"},
-        {"plot.ps", Format::Jpeg, "ps", "plot.ps.jpg"},
-        {"plot", Format::Jpeg, "plot", "plot.jpg"},
-        {"my.dir/plot", Format::Jpeg, "dir/plot", "my.dir/plot.jpg"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        const PlotImageTarget t = plotImageTarget(c.path);
-        EXPECT_EQ(t.format, c.format);
-        EXPECT_EQ(t.extension.utf8_string(), c.extension);
-        EXPECT_EQ(t.file.utf8_string(), c.file);
-    }
-}
 
 class SavePlotImage : public ::testing::Test {
   protected:
@@ -106,6 +84,55 @@ TEST_F(SavePlotImage, AFailedWriteIsReportedOnStandardError)
     EXPECT_FALSE(savePlotImage(*panel, paint, "no_such_folder_here/picture.png"));
     EXPECT_NE(console.errText().find("no_such_folder_here/picture.png"), std::string::npos)
         << console.errText();
+}
+
+// Both plots' exports over an existing file when the write fails: cut short
+// (a nearly full disk) or refused (a name that leads to a full device). The
+// old file stays byte for byte, one line on standard error says so.
+TEST_F(SavePlotImage, EachPlotsFailedWriteKeepsTheOldFile)
+{
+    auto* trace = new PlotSpace(frame, wxID_ANY, wxDefaultPosition, wxSize(400, 300), 0, "trace");
+    trace->SetSize(400, 300);
+    trace->primaryTrace = {3, 4, 2, 5};
+    auto* pca = new PlotSpacePCA(frame, wxID_ANY, wxDefaultPosition, wxSize(400, 300), 0, "pca");
+    pca->SetSize(400, 300);
+    pca->xValues = {1.0, -1.0, 0.5};
+    pca->yValues = {0.5, -1.0, 1.0};
+    pca->popIndex = {0, 1, 2};
+    pca->numPops = 3;
+    const std::string old = documenttest::testFile("old.png");
+    const std::string full = documenttest::testFile("full.png");
+    const std::string oldBytes(5000, 'o');
+    std::remove(full.c_str());
+    ASSERT_EQ(::symlink("/dev/full", full.c_str()), 0);
+    const struct {
+        const char* what;
+        std::function<bool(const wxString&)> save;
+    } plots[] = {
+        {"trace", [trace](const wxString& p) { return trace->saveImage(p); }},
+        {"pca", [pca](const wxString& p) { return pca->saveImage(p); }},
+    };
+    for (const auto& plot : plots) {
+        for (const bool cut : {true, false}) {
+            const std::string path = cut ? old : full;
+            SCOPED_TRACE(std::string(plot.what) + " " + path);
+            documenttest::writeText(old, oldBytes);
+            testsupport::ConsoleCapture console;
+            bool saved = true;
+            {
+                std::unique_ptr<testsupport::FileSizeLimit> limit;
+                if (cut)
+                    limit = std::make_unique<testsupport::FileSizeLimit>(256);
+                saved = plot.save(wxString::FromUTF8(path));
+            }
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(console.outText(), path + ":png\n");
+            EXPECT_EQ(console.errText(), "Could not write the image file " + path + "\n");
+            EXPECT_TRUE(documenttest::readText(old) == oldBytes) << "the old file changed";
+        }
+    }
+    std::remove(full.c_str());
+    std::remove(old.c_str());
 }
 
 } // namespace

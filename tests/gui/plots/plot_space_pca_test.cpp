@@ -16,7 +16,7 @@
 #include "console_capture.h"
 #include "document_test_util.h"
 #include "pca_geometry.h"
-#include "plot_pixel.h"
+#include "pixel_math.h"
 #include "plot_test_support.h"
 
 namespace {
@@ -27,7 +27,7 @@ using plottest::kWhite;
 using plottest::pixel;
 using plottest::Rgb;
 
-Rgb rgb(const PlotColour& c)
+Rgb rgb(const RgbColour& c)
 {
     return Rgb{c.red, c.green, c.blue};
 }
@@ -77,7 +77,7 @@ class PlotSpacePcaTest : public ::testing::Test {
     Rgb pointColour(const wxImage& image, double x, double y) const
     {
         const int r = panel->pointSize;
-        return pixel(image, plotpixel::trunc(x - r) + r, plotpixel::trunc(y - r) + r);
+        return pixel(image, pixel::trunc(x - r) + r, pixel::trunc(y - r) + r);
     }
 
     // The sizes of the legend names, measured as the panel measures them.
@@ -124,11 +124,11 @@ TEST_F(PlotSpacePcaTest, PointsSitWhereTheirCoordinatesSayInTheirPopulationsColo
     EXPECT_EQ(pointColour(image, g.xl, g.yb), rgb(popColour(1, 3)));
     EXPECT_EQ(pointColour(image, g.px(0.5), g.yt), rgb(popColour(2, 3)));
     // The axes, away from points and texts.
-    EXPECT_EQ(pixel(image, plotpixel::trunc(g.cx + 30), plotpixel::trunc(g.cy)), kBlack);
-    EXPECT_EQ(pixel(image, plotpixel::trunc(g.cx), plotpixel::trunc(g.cy + 30)), kBlack);
-    EXPECT_EQ(pixel(image, plotpixel::trunc(g.cx - 30), plotpixel::trunc(g.cy)), kBlack);
+    EXPECT_EQ(pixel(image, pixel::trunc(g.cx + 30), pixel::trunc(g.cy)), kBlack);
+    EXPECT_EQ(pixel(image, pixel::trunc(g.cx), pixel::trunc(g.cy + 30)), kBlack);
+    EXPECT_EQ(pixel(image, pixel::trunc(g.cx - 30), pixel::trunc(g.cy)), kBlack);
     // A tick points down from the right end of the horizontal axis.
-    EXPECT_EQ(pixel(image, plotpixel::trunc(g.xr), plotpixel::trunc(g.cy) + 3), kBlack);
+    EXPECT_EQ(pixel(image, pixel::trunc(g.xr), pixel::trunc(g.cy) + 3), kBlack);
 }
 
 TEST_F(PlotSpacePcaTest, OnePopulationIsGreenAndNoneIsBlack)
@@ -162,8 +162,8 @@ TEST_F(PlotSpacePcaTest, PointSizeIsTheRadius)
 {
     threePoints();
     const PcaGeometry g = geometry();
-    const int cx = plotpixel::trunc(g.px(0.5));
-    const int cy = plotpixel::trunc(g.yt);
+    const int cx = pixel::trunc(g.px(0.5));
+    const int cy = pixel::trunc(g.yt);
     panel->pointSize = 8;
     const wxImage big = picture();
     EXPECT_EQ(pixel(big, cx + 5, cy + 2), rgb(popColour(2, 3)));
@@ -201,15 +201,15 @@ TEST_F(PlotSpacePcaTest, TheTopLeftLegendStartsOnTheAxisTopsLevel)
     panel->legendLocation = kTopLeft;
     const PcaGeometry g = geometry();
     const wxImage image = picture();
-    EXPECT_EQ(pointColour(image, plotpixel::trunc(g.xl) + 10, plotpixel::trunc(g.yt)), rgb(popColour(0, 3)));
+    EXPECT_EQ(pointColour(image, pixel::trunc(g.xl) + 10, pixel::trunc(g.yt)), rgb(popColour(0, 3)));
 }
 
 TEST_F(PlotSpacePcaTest, TheCrossOverlayMarksEveryPoint)
 {
     threePoints();
     const PcaGeometry g = geometry();
-    const int cx = plotpixel::trunc(g.px(0.5));
-    const int cy = plotpixel::trunc(g.yt);
+    const int cx = pixel::trunc(g.px(0.5));
+    const int cy = pixel::trunc(g.yt);
     EXPECT_EQ(pixel(picture(), cx - panel->pointSize - 1, cy), kWhite);
     panel->pointOverlay = 1;
     EXPECT_EQ(pixel(picture(), cx - panel->pointSize - 1, cy), kBlack);

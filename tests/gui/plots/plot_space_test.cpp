@@ -12,7 +12,7 @@
 
 #include "console_capture.h"
 #include "document_test_util.h"
-#include "plot_pixel.h"
+#include "pixel_math.h"
 #include "plot_test_support.h"
 #include "trace_geometry.h"
 
@@ -53,7 +53,7 @@ class PlotSpaceTest : public ::testing::Test {
                              traceRange(panel->primaryTrace, panel->secondaryTrace));
     }
 
-    static int px(double v) { return plotpixel::trunc(v); }
+    static int px(double v) { return pixel::trunc(v); }
 
     // Whether any pixel of `image` has the colour c.
     static bool holds(const wxImage& image, const plottest::Rgb& c)

@@ -1,12 +1,19 @@
 #pragma once
-// Conversions of computed geometry to pixels. Every coordinate of the display
-// is an integer pixel, truncated toward zero; a value that is not finite or
-// lies outside the int range never reaches an int conversion.
+// Conversions of computed geometry to pixels, for the display and the plots.
+// Every coordinate handed to a device context is an integer pixel,
+// truncated toward zero; a value that is not finite or lies outside the int
+// range never reaches an int conversion.
 #include <climits>
 #include <cmath>
 #include <cstdint>
 
 namespace pixel {
+
+// True when `v` can be drawn: a finite number.
+inline bool drawable(double v)
+{
+    return std::isfinite(v);
+}
 
 // `v` truncated toward zero, clamped to the int range; 0 for a value that is
 // not a number.

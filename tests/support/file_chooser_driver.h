@@ -1,0 +1,145 @@
+#pragma once
+// Answers the toolkit's file dialog for real in window tests: the dialog is
+// shown (GTK's own file chooser), a path is typed into its name box as a
+// user types it, and its accept button is pressed (or Cancel). What the
+// program then reads from the dialog is what it reads after a user's
+// answer: the folder on show, the name typed and the whole path.
+//
+// Typing: the chooser's "location-popup" action is what typing a '/' (or
+// any name, in a save dialog) starts; with the text it fills the name box
+// exactly as typed keys do. Unlike key events, it needs neither the pointer
+// nor the keyboard, so tests on a shared X server cannot steal it. The few
+// GTK calls are looked up in the running process, which has GTK loaded by
+// the toolkit; its headers are not needed.
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/filedlg.h>
+
+#include "modal_driver.h"
+
+namespace windowtest {
+
+struct ChooserSeen {
+    std::string message;
+    std::string directory; // the folder on show when the dialog opened
+    std::string filename;  // the name it offered
+    std::string wildcard;
+    long style = 0;
+    int shown = 0;
+};
+
+namespace detail {
+
+struct ListNode {
+    void* data;
+    ListNode* next;
+    ListNode* prev;
+};
+
+template <class F> F gtkCall(const char* name)
+{
+    void* symbol = ::dlsym(RTLD_DEFAULT, name);
+    EXPECT_NE(symbol, nullptr) << "no " << name << " in the process";
+    return reinterpret_cast<F>(symbol);
+}
+
+// The chooser widget inside the native dialog; null when there is none.
+inline void* chooserWidget(void* dialog)
+{
+    auto contentArea = gtkCall<void* (*)(void*)>("gtk_dialog_get_content_area");
+    auto children = gtkCall<ListNode* (*)(void*)>("gtk_container_get_children");
+    auto freeList = gtkCall<void (*)(ListNode*)>("g_list_free");
+    auto typeFromName = gtkCall<unsigned long (*)(const char*)>("g_type_from_name");
+    auto isA = gtkCall<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
+    if (!contentArea || !children || !freeList || !typeFromName || !isA)
+        return nullptr;
+    const unsigned long chooserType = typeFromName("GtkFileChooserWidget");
+    ListNode* list = children(contentArea(dialog));
+    void* found = nullptr;
+    for (ListNode* n = list; n != nullptr && found == nullptr; n = n->next)
+        if (isA(n->data, chooserType))
+            found = n->data;
+    freeList(list);
+    return found;
+}
+
+constexpr int kGtkResponseCancel = -6;
+
+} // namespace detail
+
+// `name` in the working folder as a whole path: a relative name typed into
+// the dialog would be taken in the folder on show.
+inline std::string inWorkingFolder(const std::string& name)
+{
+    return (std::filesystem::current_path() / name).string();
+}
+
+// Types `typed` into the shown file dialog's name box and presses its
+// accept button.
+inline void typeAndAccept(wxFileDialog* dialog, const wxString& typed)
+{
+    void* native = dialog->GetHandle();
+    void* chooser = detail::chooserWidget(native);
+    ASSERT_NE(chooser, nullptr) << "no file chooser in the dialog";
+    auto emit = detail::gtkCall<void (*)(void*, const char*, ...)>("g_signal_emit_by_name");
+    ASSERT_TRUE(emit);
+    const std::string text = typed.utf8_string();
+    emit(chooser, "location-popup", text.c_str());
+    // The answer is handed over as the toolkit's accept callback hands it
+    // over once the chooser has taken the name (the chooser's own button
+    // waits for checks that need a window manager's focus).
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    ok.SetEventObject(dialog);
+    dialog->HandleWindowEvent(ok);
+}
+
+inline void pressCancel(wxFileDialog* dialog)
+{
+    auto respond = detail::gtkCall<void (*)(void*, int)>("gtk_dialog_response");
+    ASSERT_TRUE(respond);
+    respond(dialog->GetHandle(), detail::kGtkResponseCancel);
+}
+
+// While it lives, every file dialog shown modally is answered: `typed`
+// typed and accepted, or cancelled when `accept` is false. What the dialog
+// offered is kept in `seen` (when given).
+class FileChooserAnswer {
+  public:
+    FileChooserAnswer(const wxString& typed, ChooserSeen* seen = nullptr, bool accept = true)
+        : driver_([typed, seen, accept](wxDialog* d) {
+              auto* dialog = dynamic_cast<wxFileDialog*>(d);
+              ASSERT_NE(dialog, nullptr) << "not a file dialog: " << d->GetTitle().utf8_string();
+              // The file dialog passes the modal hook twice (its own
+              // ShowModal and the dialog's): answer it once.
+              if (dialog->GetClientData() == kAnswered)
+                  return;
+              dialog->SetClientData(kAnswered);
+              if (seen != nullptr) {
+                  seen->message = dialog->GetMessage().utf8_string();
+                  seen->directory = dialog->GetDirectory().utf8_string();
+                  seen->filename = dialog->GetFilename().utf8_string();
+                  seen->wildcard = dialog->GetWildcard().utf8_string();
+                  seen->style = dialog->GetWindowStyle();
+                  ++seen->shown;
+              }
+              if (accept)
+                  typeAndAccept(dialog, typed);
+              else
+                  pressCancel(dialog);
+          })
+    {
+    }
+
+    int shown() const { return driver_.shown(); }
+
+  private:
+    static inline char answeredMark = 0;
+    static inline void* const kAnswered = &answeredMark;
+    windowtest::ModalDriver driver_;
+};
+
+} // namespace windowtest
