@@ -31,10 +31,10 @@ namespace {
 using apptest::choose;
 using apptest::menuState;
 using documenttest::testFile;
-using testsupport::readText;
 using filestest::SampleRunnerOverride;
 using filestest::UserAnswers;
 using testsupport::FakeProgress;
+using testsupport::readText;
 using windowtest::click;
 using windowtest::press;
 using windowtest::textOf;
@@ -328,8 +328,9 @@ TEST_F(FileManagerActions, DataOfOtherRowsDropTheSampleAndItsViews)
 
     // Three rows of other names.
     const std::string other = testFile("three.csv");
-    documenttest::writeText(other, "#Cfactor 0.5\n" +
-                                  documenttest::matrixText({"p", "q", "r"}, {{0, 1, 2}, {3, 0, 4}, {5, 6, 0}}));
+    documenttest::writeText(other,
+                            "#Cfactor 0.5\n" +
+                                documenttest::matrixText({"p", "q", "r"}, {{0, 1, 2}, {3, 0, 4}, {5, 6, 0}}));
     type(files->dataFileText, "Filename: " + other);
     console = pressQuietly(files->readDataButton);
     EXPECT_EQ(status(), "Status: Datafile read success");
@@ -501,8 +502,9 @@ TEST_F(FileManagerActions, AFailedSampleLeavesTheNamedFileAsItWas)
     EXPECT_EQ(first().pairwiseCoincidence, shown);
 
     const std::string zeros = testFile("zeros.csv");
-    documenttest::writeText(zeros, "#Cfactor 0.5\n" +
-                                  documenttest::matrixText({"a", "b", "c"}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));
+    documenttest::writeText(zeros,
+                            "#Cfactor 0.5\n" +
+                                documenttest::matrixText({"a", "b", "c"}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));
     type(files->dataFileText, "Filename: " + zeros);
     pressQuietly(files->readDataButton);
     ASSERT_EQ(status(), "Status: Datafile read success");
