@@ -19,6 +19,7 @@
 #include <wx/weakref.h>
 
 #include "main_window_link.h"
+#include "view_menu_state.h"
 
 class DataWindow;
 class InputData;
@@ -141,12 +142,22 @@ class KarvMainWindow : public wxFrame, public MainWindowLink {
     void resizeDisplay(int width, int height);
     // Optionally lays the display out, then repaints while the display is on.
     void redraw(bool relayout);
-    // The menus after a load into the first data set: view 101 (a data
-    // file), 102 (an MCMC sample) or 103 (a tree) has its View items enabled
-    // (a tree also enables "Aggregated (alternative)"), and its Second View
-    // item too while the alternative diagonal is on; the view is ticked
-    // alone, "&Second View" enabled and the main view code set.
-    void viewLoaded(int view) override;
+    // The View and Second View menus (view_menu_state.h). Each step below
+    // runs the menus' rule and shows the result on the items and in the
+    // display settings; a view chosen also repaints, without a new layout
+    // (the menu commands lay the display out after it).
+    const ViewMenuState& viewMenuState() const { return views; }
+    // After a load into the first data set: the raw copy data (a data
+    // file), the coincidence (an MCMC sample) or the aggregated view (a
+    // tree) enabled and chosen.
+    void viewLoaded(ViewMode view) override;
+    void enableViewsFor(ViewMode loaded);
+    // The population view also ticks "Population labels?".
+    void selectMainView(ViewMode view);
+    void selectSecondView(ViewMode view);
+    void setAltDiagonal(bool on);
+    // Follows what the second data set holds now.
+    void setUseSecondDataset(bool on);
     void tickStrip(Strip strip) override;
     // The "Display" switch: on applies the settings and shows the display,
     // off hides it.
@@ -173,6 +184,11 @@ class KarvMainWindow : public wxFrame, public MainWindowLink {
 
   private:
     std::vector<wxWeakRef<wxTopLevelWindow>> detachedWindows;
+    ViewMenuState views;
+
+    // Copies the view state onto the menu items and into the display
+    // settings.
+    void showViews();
 
     // Deletes every adopted window still open, at once.
     void closeDetached();
@@ -266,8 +282,7 @@ class KarvMainWindow : public wxFrame, public MainWindowLink {
     void onMcmcTraces(wxCommandEvent& event);
     void onPca(wxCommandEvent& event);
 
-    // Ticks `chosen` and unticks the other View items.
-    void tickMainView(wxMenuItem* chosen);
-    void chooseMainView(wxMenuItem* chosen, int view);
-    void chooseSecondView(wxMenuItem* chosen, int view);
+    // A view chosen in the menus: selected, then laid out and repainted.
+    void chooseMainView(ViewMode view);
+    void chooseSecondView(ViewMode view);
 };

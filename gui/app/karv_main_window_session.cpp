@@ -8,7 +8,6 @@
 
 #include <wx/checkbox.h>
 #include <wx/filename.h>
-#include <wx/menu.h>
 #include <wx/progdlg.h>
 #include <wx/scrolwin.h>
 
@@ -16,7 +15,6 @@
 #include "display_settings.h"
 #include "input_data.h"
 #include "karv_display.h"
-#include "main_window_ids.h"
 #include "progress_dialog.h"
 #include "settings_metafile.h"
 #include "show_labels.h"
@@ -158,22 +156,12 @@ void KarvMainWindow::newSession()
     display->topLabels->Hide();
     redraw(true);
 
-    const bool alternative = altDiagonalItem->IsChecked();
-    viewRawItem->Enable(false);
-    if (alternative)
-        secondRawItem->Enable(false);
-    viewAggregatedItem->Enable(false);
-    viewAggregatedAltItem->Enable(false);
-    if (alternative)
-        secondAggregatedItem->Enable(false);
-    viewPairwiseItem->Enable(false);
-    if (alternative)
-        secondPairwiseItem->Enable(false);
+    views.clearViews();
+    showViews();
 
     DisplaySettings& s = *display->settings;
     s.classificationColours.clear();
     s.colourOrder = nullptr;
-    s.mainView = 101;
     display->updateGrid();
 
     for (InputData* d : {primaryData, secondaryData}) {
@@ -190,7 +178,6 @@ void KarvMainWindow::newSession()
     primaryData->classificationindex.clear();
 
     switchDisplay(wasEnabled);
-    menuBar->EnableTop(mainids::kSecondViewMenuPosition, true);
 }
 
 // ---- The session file ----------------------------------------------------------

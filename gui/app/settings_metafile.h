@@ -165,8 +165,6 @@ class SettingsMetafile {
 
     void readFirstBlockViews(long long block);
     void readSecondBlockViews(long long block, Progress* progress, int& from, int to);
-    void applyFirstView(int view);
-    void applySecondView(int view);
     void applySetting(const std::string& key, const std::string& text);
     void applyContinentSize(const std::string& text);
 

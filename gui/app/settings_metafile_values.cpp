@@ -8,9 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include <wx/checkbox.h>
 #include <wx/colour.h>
-#include <wx/menu.h>
 #include <wx/textctrl.h>
 
 #include "data.h"
@@ -164,18 +162,12 @@ long long SettingsMetafile::readValues(long long block, InputData* doc, Progress
              }
              d.readCopyData();
              // Enabled whether or not the read succeeded.
-             w.viewRawItem->Enable(true);
-             if (w.altDiagonalItem->IsChecked()) {
-                 w.secondRawItem->Enable(true);
-             }
+             w.enableViewsFor(ViewMode::Raw);
          }},
         {"usingpcm",
          [&](const std::string& v) {
              if (toInt(v) != 0 && d.readMcmcFile()) {
-                 w.viewPairwiseItem->Enable(true);
-                 if (w.altDiagonalItem->IsChecked()) {
-                     w.secondPairwiseItem->Enable(true);
-                 }
+                 w.enableViewsFor(ViewMode::Coincidence);
              }
          }},
     };
@@ -205,11 +197,7 @@ long long SettingsMetafile::readValues(long long block, InputData* doc, Progress
             storedTreeWanted_ = true;
         }
         if (d.readTreeFile()) {
-            w.viewAggregatedItem->Enable(true);
-            w.viewAggregatedAltItem->Enable(true);
-            if (w.altDiagonalItem->IsChecked()) {
-                w.secondAggregatedItem->Enable(true);
-            }
+            w.enableViewsFor(ViewMode::Aggregated);
         }
     });
     return block;
@@ -219,95 +207,18 @@ long long SettingsMetafile::readValues(long long block, InputData* doc, Progress
 
 void SettingsMetafile::readFirstBlockViews(long long block)
 {
-    guardedKey([&] { applyFirstView(toInt(value("currentview", block))); });
-}
-
-void SettingsMetafile::applyFirstView(int view)
-{
-    KarvMainWindow& w = *mainWindow;
-    DisplaySettings& s = *w.display->settings;
-    const std::pair<wxMenuItem*, int> views[] = {{w.viewRawItem, 101},
-                                                 {w.viewPairwiseItem, 102},
-                                                 {w.viewAggregatedItem, 103},
-                                                 {w.viewAggregatedAltItem, 104}};
-    for (const auto& [item, code] : views) {
-        if (code == view) {
-            for (const auto& [other, unused] : views) {
-                (void)unused;
-                other->Check(other == item);
-            }
-        }
-    }
-    if (view >= 101 && view <= 103) {
-        w.menuBar->EnableTop(mainids::kSecondViewMenuPosition, true);
-    } else if (view == 104) {
-        w.usePopLabelsCheck->SetValue(true);
-        s.usePopLabels = true;
-        w.redraw(false);
-        s.secondView = 100;
-        w.menuBar->EnableTop(mainids::kSecondViewMenuPosition, false);
-        w.altDiagonalItem->Check(false);
-        const std::pair<wxMenuItem*, wxMenuItem*> twins[] = {{w.viewRawItem, w.secondRawItem},
-                                                             {w.viewAggregatedItem, w.secondAggregatedItem},
-                                                             {w.viewPairwiseItem, w.secondPairwiseItem}};
-        for (const auto& [main, second] : twins) {
-            if (main->IsEnabled()) {
-                second->Enable(false);
-            }
-        }
-    }
-    s.mainView = view;
-    w.redraw(false);
+    guardedKey([&] { mainWindow->selectMainView(viewModeOf(toInt(value("currentview", block)))); });
 }
 
 void SettingsMetafile::readSecondBlockViews(long long block, Progress* progress, int& from, int to)
 {
     KarvMainWindow& w = *mainWindow;
-    DisplaySettings& s = *w.display->settings;
-    guardedKey([&] {
-        const bool on = toInt(value("view2enabled", block)) != 0;
-        w.altDiagonalItem->Check(on);
-        const std::pair<wxMenuItem*, wxMenuItem*> twins[] = {{w.viewRawItem, w.secondRawItem},
-                                                             {w.viewAggregatedItem, w.secondAggregatedItem},
-                                                             {w.viewPairwiseItem, w.secondPairwiseItem}};
-        for (const auto& [main, second] : twins) {
-            if (main->IsEnabled()) {
-                second->Enable(on);
-            }
-        }
-    });
+    guardedKey([&] { w.setAltDiagonal(toInt(value("view2enabled", block)) != 0); });
     step(progress, from, to, 20);
-    guardedKey([&] {
-        const bool on = toInt(value("usesecondata", block)) != 0;
-        w.useSecondDatasetItem->Check(on);
-        s.usesecondata = on;
-        if (secondary->copyData) {
-            w.secondRawItem->Enable(on);
-        }
-        if (!secondary->pairwiseCoincidence.empty()) {
-            w.secondPairwiseItem->Enable(on);
-        }
-        if (secondary->tree) {
-            w.secondAggregatedItem->Enable(on);
-        }
-    });
+    guardedKey([&] { w.setUseSecondDataset(toInt(value("usesecondata", block)) != 0); });
     step(progress, from, to, 20);
-    guardedKey([&] { applySecondView(toInt(value("currentview", block))); });
+    guardedKey([&] { w.selectSecondView(viewModeOf(toInt(value("currentview", block)))); });
     step(progress, from, to, 20);
-}
-
-void SettingsMetafile::applySecondView(int view)
-{
-    KarvMainWindow& w = *mainWindow;
-    const std::pair<wxMenuItem*, int> views[] = {
-        {w.secondRawItem, 101}, {w.secondPairwiseItem, 102}, {w.secondAggregatedItem, 103}};
-    if (view >= 101 && view <= 103) {
-        for (const auto& [item, code] : views) {
-            item->Check(code == view);
-        }
-    }
-    w.display->settings->secondView = view;
-    w.redraw(false);
 }
 
 // ---- The first data set's lists --------------------------------------------------

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include <wx/colour.h>
-#include <wx/menu.h>
 
 #include "data.h"
 #include "display_settings.h"
@@ -92,7 +91,8 @@ void SettingsMetafile::writeValues(int which)
     writeTag("usingpcm", flag(!d.pairwiseCoincidence.empty()));
     writeTag("usingtree", flag(d.tree != nullptr));
     writeTag("popsizescale", sessionrules::realToString(s.popsizescale));
-    writeTag("currentview", intToString(which == 0 ? s.mainView : s.secondView));
+    const ViewMenuState& views = mainWindow->viewMenuState();
+    writeTag("currentview", intToString(viewCode(which == 0 ? views.mainView() : views.secondView())));
 
     if (which == 0) {
         writeIndNames();
@@ -104,8 +104,8 @@ void SettingsMetafile::writeValues(int which)
         writeClassification();
         writeClassificationColours();
     } else {
-        writeTag("view2enabled", flag(mainWindow->altDiagonalItem->IsChecked()));
-        writeTag("usesecondata", flag(s.usesecondata));
+        writeTag("view2enabled", flag(views.item(ViewMenuState::altDiagonal).ticked));
+        writeTag("usesecondata", flag(views.usesSecondDataset()));
     }
     *out << "</" << tag << ">\n";
 
