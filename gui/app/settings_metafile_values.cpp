@@ -8,18 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include <wx/colour.h>
-#include <wx/textctrl.h>
-
 #include "data.h"
-#include "display_settings.h"
 #include "document_util.h"
 #include "input_data.h"
-#include "karv_display.h"
-#include "karv_main_window.h"
 #include "main_window_ids.h"
 #include "progress.h"
 #include "session_rules.h"
+#include "session_window.h"
 #include "settings_metafile.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
@@ -39,17 +34,6 @@ void step(Progress* progress, int& at, int to, double parts)
     }
     at = static_cast<int>(at + (to - at) / parts);
     progress->update(at);
-}
-
-// A colour read back from its text; one the toolkit cannot read is black,
-// and every colour is opaque.
-wxColour colourOf(const std::string& text)
-{
-    wxColour c;
-    if (!c.Set(fromUtf8(text))) {
-        return *wxBLACK;
-    }
-    return wxColour(c.Red(), c.Green(), c.Blue());
 }
 
 } // namespace
@@ -133,7 +117,7 @@ void SettingsMetafile::readValuesBlock(const std::function<void(int)>& valuesLoa
 long long SettingsMetafile::readValues(long long block, InputData* doc, Progress* progress, int from, int to)
 {
     InputData& d = *doc;
-    KarvMainWindow& w = *mainWindow;
+    SessionWindow& w = *mainWindow;
     // Keys stored into the document as they are read.
     const std::pair<const char*, std::function<void(const std::string&)>> stored[] = {
         {"copyfile", [&](const std::string& v) { d.copyfile = fromUtf8(v); }},
@@ -181,8 +165,7 @@ long long SettingsMetafile::readValues(long long block, InputData* doc, Progress
         const std::string v = value("popsizescale", block);
         // The box's own rule: a negative value rewrites it with the scale
         // in force, any other becomes the scale and relays the display out.
-        w.popsizescaleText->ChangeValue(fromUtf8(v));
-        w.applyControl(mainids::kPopSizeScale);
+        w.applySidePanelText(mainids::kPopSizeScale, v);
     });
     if (progress) {
         progress->update(static_cast<int>(from + (to - from) / 21.0));
@@ -212,7 +195,7 @@ void SettingsMetafile::readFirstBlockViews(long long block)
 
 void SettingsMetafile::readSecondBlockViews(long long block, Progress* progress, int& from, int to)
 {
-    KarvMainWindow& w = *mainWindow;
+    SessionWindow& w = *mainWindow;
     guardedKey([&] { w.setAltDiagonal(toInt(value("view2enabled", block)) != 0); });
     step(progress, from, to, 20);
     guardedKey([&] { w.setUseSecondDataset(toInt(value("usesecondata", block)) != 0); });
@@ -331,14 +314,6 @@ bool SettingsMetafile::readClassification(long long block)
 void SettingsMetafile::readClassificationColours(long long block)
 {
     guardedKey([&] {
-        const std::vector<std::string> items = sessionrules::splitList(value("classificationcolours", block));
-        std::vector<wxColour> colours;
-        colours.reserve(items.size());
-        for (const std::string& item : items) {
-            colours.push_back(colourOf(item));
-        }
-        DisplaySettings& s = *mainWindow->display->settings;
-        s.classificationColours = std::move(colours);
-        s.colourOrder = primary->tree ? &primary->treeIndOrder : &primary->naturalOrder;
+        mainWindow->setClassificationColours(sessionrules::splitList(value("classificationcolours", block)));
     });
 }
