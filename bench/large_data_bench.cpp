@@ -436,7 +436,7 @@ class Run {
     {
         menu(menuId);
         paint();
-        expect(window->display->settings->mainView == code, "the view was not chosen");
+        expect(window->display->settings->mainView == viewModeOf(code), "the view was not chosen");
     }
 
     void exportImage()

@@ -45,8 +45,8 @@ class Session {
     void load(int n)
     {
         bench::loadSimulatedWithTree(*window->primaryData, n, matrixPath, treePath);
-        window->viewLoaded(101);
-        window->viewLoaded(103);
+        window->viewLoaded(ViewMode::Raw);
+        window->viewLoaded(ViewMode::Aggregated);
         for (wxCheckBox* box :
              {window->showXlabCheck, window->showYlabCheck, window->showXtreeCheck, window->showYtreeCheck}) {
             box->SetValue(true);

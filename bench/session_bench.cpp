@@ -88,9 +88,9 @@ class Session {
             if (!d.readMcmcFile()) {
                 throw std::runtime_error("cannot read the sample");
             }
-            maker->viewLoaded(101);
-            maker->viewLoaded(102);
-            maker->viewLoaded(103);
+            maker->viewLoaded(ViewMode::Raw);
+            maker->viewLoaded(ViewMode::Coincidence);
+            maker->viewLoaded(ViewMode::Aggregated);
             for (wxCheckBox* box :
                  {maker->showXlabCheck, maker->showYlabCheck, maker->showXtreeCheck, maker->showYtreeCheck}) {
                 tick(box);

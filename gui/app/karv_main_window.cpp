@@ -53,6 +53,8 @@ KarvMainWindow::KarvMainWindow(const wxString& title)
     for (ShowTree* strip : {display->leftTree, display->topTree}) {
         strip->onReorderRequest = [this](const ReorderRequest& request) { openReorderEditor(request); };
     }
+    // The View items as a fresh session has them.
+    showViews();
     placeContent(skeleton, display);
 
     buildSidePanel();
@@ -157,12 +159,6 @@ void KarvMainWindow::buildMenus()
     menuBar->Append(secondViewMenu, "&Second View");
     menuBar->Append(plotMenu, "&Plot");
     SetMenuBar(menuBar);
-
-    for (wxMenuItem* item : {viewRawItem, viewAggregatedItem, viewAggregatedAltItem, viewPairwiseItem})
-        item->Enable(false);
-    altDiagonalItem->Check(false);
-    for (wxMenuItem* item : {secondRawItem, secondAggregatedItem, secondPairwiseItem})
-        item->Enable(false);
 }
 
 void KarvMainWindow::bindMenus()

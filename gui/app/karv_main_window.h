@@ -12,6 +12,7 @@
 //
 // The documents are created here and live for the rest of the run: windows
 // opened without a parent hold pointers to them.
+#include <string>
 #include <vector>
 
 #include <wx/frame.h>
@@ -19,6 +20,8 @@
 #include <wx/weakref.h>
 
 #include "main_window_link.h"
+#include "session_window.h"
+#include "view_menu_state.h"
 
 class DataWindow;
 class InputData;
@@ -46,7 +49,7 @@ class wxTextCtrl;
 class wxWindow;
 struct ReorderRequest;
 
-class KarvMainWindow : public wxFrame, public MainWindowLink {
+class KarvMainWindow : public wxFrame, public MainWindowLink, public SessionWindow {
   public:
     // Builds the whole frame and returns it hidden, with the display off.
     explicit KarvMainWindow(const wxString& title);
@@ -133,7 +136,7 @@ class KarvMainWindow : public wxFrame, public MainWindowLink {
     void seedSecondDataset();
     // Clears both data sets, hides the strips and disables the views; file
     // names, parameters, side-panel values and the colour scale stay.
-    void newSession();
+    void newSession() override;
     // Reads every text box of the side panel again and applies it as its
     // own Enter would; with show, shows the display at the end.
     void applySettings(bool show) override;
@@ -141,12 +144,22 @@ class KarvMainWindow : public wxFrame, public MainWindowLink {
     void resizeDisplay(int width, int height);
     // Optionally lays the display out, then repaints while the display is on.
     void redraw(bool relayout);
-    // The menus after a load into the first data set: view 101 (a data
-    // file), 102 (an MCMC sample) or 103 (a tree) has its View items enabled
-    // (a tree also enables "Aggregated (alternative)"), and its Second View
-    // item too while the alternative diagonal is on; the view is ticked
-    // alone, "&Second View" enabled and the main view code set.
-    void viewLoaded(int view) override;
+    // The View and Second View menus (view_menu_state.h). Each step below
+    // runs the menus' rule and shows the result on the items and in the
+    // display settings; a view chosen also repaints, without a new layout
+    // (the menu commands lay the display out after it).
+    const ViewMenuState& viewMenuState() const override { return views; }
+    // After a load into the first data set: the raw copy data (a data
+    // file), the coincidence (an MCMC sample) or the aggregated view (a
+    // tree) enabled and chosen.
+    void viewLoaded(ViewMode view) override;
+    void enableViewsFor(ViewMode loaded) override;
+    // The population view also ticks "Population labels?".
+    void selectMainView(ViewMode view) override;
+    void selectSecondView(ViewMode view) override;
+    void setAltDiagonal(bool on) override;
+    // Follows what the second data set holds now.
+    void setUseSecondDataset(bool on) override;
     void viewsAvailable(bool sample, bool tree) override;
     void tickStrip(Strip strip) override;
     // The "Display" switch: on applies the settings and shows the display,
@@ -158,6 +171,30 @@ class KarvMainWindow : public wxFrame, public MainWindowLink {
     // main_window_ids.h) as its own handler does, from what it shows now.
     // Ids without a handler body of their own change nothing.
     void applyControl(int id);
+    // What the control of option `id` shows: "1" or "0" for a check box,
+    // the text of a text box as typed; "" for an id without one.
+    std::string sidePanelText(int id) const override;
+    // Puts `text` into the control of option `id` (a check box is ticked
+    // when the text's leading integer is not 0), and nothing more.
+    void showSidePanelText(int id, const std::string& text) override;
+    // A value read from a session file: shown in its control, then applied
+    // as the control's own handler applies it, except that a strip's box
+    // only shows or hides its strip (the display lays out when it is
+    // switched on).
+    void applySidePanelText(int id, const std::string& text) override;
+
+    // The rest of what the session file uses (session_window.h).
+    InputData* firstDataSet() override { return primaryData; }
+    InputData* secondDataSet() override { return secondaryData; }
+    double popSizeScale() const override;
+    void setClassificationSize(int size) override;
+    std::vector<std::string> classificationColourTexts() const override;
+    void setClassificationColours(const std::vector<std::string>& texts) override;
+    std::string scaleColoursText() const override;
+    std::string scaleTimesText() const override;
+    void applyColourScale(const std::string& colours, const std::string& times) override;
+    void updateGrid() override;
+    void refreshDisplay() override;
 
     // The session file (settings_metafile.h), for the file manager.
     wxString sessionFile() const override;
@@ -174,6 +211,11 @@ class KarvMainWindow : public wxFrame, public MainWindowLink {
 
   private:
     std::vector<wxWeakRef<wxTopLevelWindow>> detachedWindows;
+    ViewMenuState views;
+
+    // Copies the view state onto the menu items and into the display
+    // settings.
+    void showViews();
 
     // Deletes every adopted window still open, at once.
     void closeDetached();
@@ -183,9 +225,14 @@ class KarvMainWindow : public wxFrame, public MainWindowLink {
 
     void buildMenus();
     void bindMenus();
+    // The side panel's controls from its table (side_panel_options.h).
+    wxCheckBox* makeTick(int id);
+    wxTextCtrl* makeBox(int id, const wxString& text);
     void buildSidePanel();
     void bindSidePanel();
     void setSidePanelTooltips();
+    // The strip a "Show ...?" box shows; nullptr for another id.
+    wxWindow* stripOf(int id) const;
 
     // Handler bodies, shared by the Enter handlers and applySettings.
     void enterWholeXSize();
@@ -212,37 +259,12 @@ class KarvMainWindow : public wxFrame, public MainWindowLink {
     // Runs a step behind the handler guard.
     void guarded(void (KarvMainWindow::*step)());
 
-    // Side-panel handlers.
+    // Side-panel handlers: the display switch, the refresh button, and one
+    // for every check box and one for every text box of an option.
     void onDisplayToggle(wxCommandEvent& event);
     void onRefresh(wxCommandEvent& event);
-    void onShowXLabels(wxCommandEvent& event);
-    void onShowYLabels(wxCommandEvent& event);
-    void onShowXTree(wxCommandEvent& event);
-    void onShowYTree(wxCommandEvent& event);
-    void onShowScale(wxCommandEvent& event);
-    void onWholeXSizeEnter(wxCommandEvent& event);
-    void onWholeYSizeEnter(wxCommandEvent& event);
-    void onTreeXSizeEnter(wxCommandEvent& event);
-    void onTreeYSizeEnter(wxCommandEvent& event);
-    void onTreePenWidthEnter(wxCommandEvent& event);
-    void onLabelXSizeEnter(wxCommandEvent& event);
-    void onLabelYSizeEnter(wxCommandEvent& event);
-    void onFontSizeEnter(wxCommandEvent& event);
-    void onUsePopLabels(wxCommandEvent& event);
-    void onPerpPopLabels(wxCommandEvent& event);
-    void onShowClassification(wxCommandEvent& event);
-    void onClassificationSizeEnter(wxCommandEvent& event);
-    void onScaleWidthEnter(wxCommandEvent& event);
-    void onScaleBarSizeEnter(wxCommandEvent& event);
-    void onScaleTextSizeEnter(wxCommandEvent& event);
-    void onScaleFormatEnter(wxCommandEvent& event);
-    void onScaleMinEnter(wxCommandEvent& event);
-    void onScaleMaxEnter(wxCommandEvent& event);
-    void onSepContScale(wxCommandEvent& event);
-    void onShowContinentRows(wxCommandEvent& event);
-    void onShowContinentCols(wxCommandEvent& event);
-    void onContSizeEnter(wxCommandEvent& event);
-    void onPopSizeScaleEnter(wxCommandEvent& event);
+    void onSideTick(wxCommandEvent& event);
+    void onSideEnter(wxCommandEvent& event);
 
     // Menu commands.
     void onNewSession(wxCommandEvent& event);
@@ -267,8 +289,7 @@ class KarvMainWindow : public wxFrame, public MainWindowLink {
     void onMcmcTraces(wxCommandEvent& event);
     void onPca(wxCommandEvent& event);
 
-    // Ticks `chosen` and unticks the other View items.
-    void tickMainView(wxMenuItem* chosen);
-    void chooseMainView(wxMenuItem* chosen, int view);
-    void chooseSecondView(wxMenuItem* chosen, int view);
+    // A view chosen in the menus: selected, then laid out and repainted.
+    void chooseMainView(ViewMode view);
+    void chooseSecondView(ViewMode view);
 };

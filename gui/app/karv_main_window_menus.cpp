@@ -169,154 +169,137 @@ void KarvMainWindow::onPca(wxCommandEvent&)
 
 // ---- views ----
 
-void KarvMainWindow::tickMainView(wxMenuItem* chosen)
+void KarvMainWindow::showViews()
 {
-    for (wxMenuItem* item : {viewRawItem, viewAggregatedItem, viewAggregatedAltItem, viewPairwiseItem})
-        item->Check(item == chosen);
-}
-
-void KarvMainWindow::chooseMainView(wxMenuItem* chosen, int view)
-{
-    tickMainView(chosen);
-    menuBar->EnableTop(mainids::kSecondViewMenuPosition, true);
-    display->settings->mainView = view;
-    redraw(true);
-}
-
-void KarvMainWindow::chooseSecondView(wxMenuItem* chosen, int view)
-{
-    for (wxMenuItem* item : {secondRawItem, secondAggregatedItem, secondPairwiseItem})
-        item->Check(item == chosen);
-    display->settings->secondView = view;
-    redraw(true);
-}
-
-void KarvMainWindow::viewLoaded(int view)
-{
-    wxMenuItem* main = viewRawItem;
-    wxMenuItem* second = secondRawItem;
-    if (view == 102) {
-        main = viewPairwiseItem;
-        second = secondPairwiseItem;
-    } else if (view == 103) {
-        main = viewAggregatedItem;
-        second = secondAggregatedItem;
-        viewAggregatedAltItem->Enable(true);
-    } else {
-        view = 101;
+    const std::pair<wxMenuItem*, ViewMenuState::Item> items[] = {
+        {viewRawItem, ViewMenuState::viewRaw},
+        {viewAggregatedItem, ViewMenuState::viewAggregated},
+        {viewAggregatedAltItem, ViewMenuState::viewPopulations},
+        {viewPairwiseItem, ViewMenuState::viewCoincidence},
+        {altDiagonalItem, ViewMenuState::altDiagonal},
+        {useSecondDatasetItem, ViewMenuState::useSecondDataset},
+        {secondRawItem, ViewMenuState::secondRaw},
+        {secondAggregatedItem, ViewMenuState::secondAggregated},
+        {secondPairwiseItem, ViewMenuState::secondCoincidence}};
+    for (const auto& [item, which] : items) {
+        item->Enable(views.item(which).enabled);
+        item->Check(views.item(which).ticked);
     }
-    main->Enable(true);
-    if (altDiagonalItem->IsChecked())
-        second->Enable(true);
-    tickMainView(main);
-    menuBar->EnableTop(mainids::kSecondViewMenuPosition, true);
-    display->settings->mainView = view;
+    menuBar->EnableTop(mainids::kSecondViewMenuPosition, views.secondMenuEnabled());
+    DisplaySettings& s = *display->settings;
+    s.mainView = views.mainView();
+    s.secondView = views.secondView();
+    s.usesecondata = views.usesSecondDataset();
+}
+
+void KarvMainWindow::viewLoaded(ViewMode view)
+{
+    views.viewLoaded(view);
+    showViews();
+}
+
+void KarvMainWindow::enableViewsFor(ViewMode loaded)
+{
+    views.enableViewsFor(loaded);
+    showViews();
+}
+
+void KarvMainWindow::selectMainView(ViewMode view)
+{
+    if (views.selectMainView(view)) {
+        usePopLabelsCheck->SetValue(true);
+        display->settings->usePopLabels = true;
+    }
+    showViews();
+    redraw(false);
+}
+
+void KarvMainWindow::selectSecondView(ViewMode view)
+{
+    views.selectSecondView(view);
+    showViews();
+    redraw(false);
+}
+
+void KarvMainWindow::setAltDiagonal(bool on)
+{
+    views.setAltDiagonal(on);
+    showViews();
+}
+
+void KarvMainWindow::setUseSecondDataset(bool on)
+{
+    const InputData& d = *secondaryData;
+    views.setUseSecondDataset(on, d.copyData != nullptr, !d.pairwiseCoincidence.empty(), d.tree != nullptr);
+    showViews();
+}
+
+void KarvMainWindow::chooseMainView(ViewMode view)
+{
+    selectMainView(view);
+    redraw(true);
+}
+
+void KarvMainWindow::chooseSecondView(ViewMode view)
+{
+    selectSecondView(view);
+    redraw(true);
 }
 
 void KarvMainWindow::viewsAvailable(bool sample, bool tree)
 {
-    DisplaySettings& s = *display->settings;
-    // A Second View twin shows the second data set while that is in use.
-    const bool twins = altDiagonalItem->IsChecked() && !s.usesecondata;
-    auto drop = [&](wxMenuItem* main, wxMenuItem* second) {
-        main->Enable(false);
-        if (second == nullptr || !twins)
-            return;
-        second->Enable(false);
-        if (second->IsChecked()) {
-            second->Check(false);
-            s.secondView = 100;
-        }
-    };
-    if (!sample)
-        drop(viewPairwiseItem, secondPairwiseItem);
-    if (!tree) {
-        drop(viewAggregatedItem, secondAggregatedItem);
-        drop(viewAggregatedAltItem, nullptr);
-    }
+    views.viewsAvailable(sample, tree);
+    showViews();
 }
 
 void KarvMainWindow::onViewRaw(wxCommandEvent&)
 {
-    runGuarded(this, [this] { chooseMainView(viewRawItem, 101); });
+    runGuarded(this, [this] { chooseMainView(ViewMode::Raw); });
 }
 
 void KarvMainWindow::onViewAggregated(wxCommandEvent&)
 {
-    runGuarded(this, [this] { chooseMainView(viewAggregatedItem, 103); });
+    runGuarded(this, [this] { chooseMainView(ViewMode::Aggregated); });
 }
 
 void KarvMainWindow::onViewCoincidence(wxCommandEvent&)
 {
-    runGuarded(this, [this] { chooseMainView(viewPairwiseItem, 102); });
+    runGuarded(this, [this] { chooseMainView(ViewMode::Coincidence); });
 }
 
 void KarvMainWindow::onViewAggregatedAlt(wxCommandEvent&)
 {
-    runGuarded(this, [this] {
-        tickMainView(viewAggregatedAltItem);
-        usePopLabelsCheck->SetValue(true);
-        DisplaySettings& s = *display->settings;
-        s.usePopLabels = true;
-        s.secondView = 100;
-        menuBar->EnableTop(mainids::kSecondViewMenuPosition, false);
-        altDiagonalItem->Check(false);
-        const std::pair<wxMenuItem*, wxMenuItem*> pairs[] = {{viewRawItem, secondRawItem},
-                                                             {viewAggregatedItem, secondAggregatedItem},
-                                                             {viewPairwiseItem, secondPairwiseItem}};
-        for (const auto& [main, second] : pairs) {
-            if (main->IsEnabled())
-                second->Enable(false);
-        }
-        s.mainView = 104;
-        redraw(true);
-    });
+    runGuarded(this, [this] { chooseMainView(ViewMode::Populations); });
 }
 
 void KarvMainWindow::onSecondViewRaw(wxCommandEvent&)
 {
-    runGuarded(this, [this] { chooseSecondView(secondRawItem, 101); });
+    runGuarded(this, [this] { chooseSecondView(ViewMode::Raw); });
 }
 
 void KarvMainWindow::onSecondViewAggregated(wxCommandEvent&)
 {
-    runGuarded(this, [this] { chooseSecondView(secondAggregatedItem, 103); });
+    runGuarded(this, [this] { chooseSecondView(ViewMode::Aggregated); });
 }
 
 void KarvMainWindow::onSecondViewCoincidence(wxCommandEvent&)
 {
-    runGuarded(this, [this] { chooseSecondView(secondPairwiseItem, 102); });
+    runGuarded(this, [this] { chooseSecondView(ViewMode::Coincidence); });
 }
 
 void KarvMainWindow::onEnableAltDiagonal(wxCommandEvent&)
 {
+    // The toolkit has toggled the item already.
     runGuarded(this, [this] {
-        const bool ticked = altDiagonalItem->IsChecked();
-        altDiagonalItem->Check(ticked);
-        const std::pair<wxMenuItem*, wxMenuItem*> pairs[] = {{viewRawItem, secondRawItem},
-                                                             {viewAggregatedItem, secondAggregatedItem},
-                                                             {viewPairwiseItem, secondPairwiseItem}};
-        for (const auto& [main, second] : pairs) {
-            if (main->IsEnabled())
-                second->Enable(ticked);
-        }
-        display->settings->secondView = 100;
-        redraw(false);
+        setAltDiagonal(altDiagonalItem->IsChecked());
+        selectSecondView(ViewMode::SecondOff);
     });
 }
 
 void KarvMainWindow::onUseSecondDataset(wxCommandEvent&)
 {
     runGuarded(this, [this] {
-        const bool ticked = useSecondDatasetItem->IsChecked();
-        useSecondDatasetItem->Check(ticked);
-        display->settings->usesecondata = ticked;
-        if (secondaryData->copyData)
-            secondRawItem->Enable(ticked);
-        if (!secondaryData->pairwiseCoincidence.empty())
-            secondPairwiseItem->Enable(ticked);
-        if (secondaryData->tree)
-            secondAggregatedItem->Enable(ticked);
+        setUseSecondDataset(useSecondDatasetItem->IsChecked());
         redraw(false);
     });
 }

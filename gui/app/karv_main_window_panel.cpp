@@ -22,6 +22,7 @@
 #include "scale.h"
 #include "show_labels.h"
 #include "show_tree.h"
+#include "side_panel_options.h"
 #include "side_panel_rules.h"
 
 using namespace mainids;
@@ -43,11 +44,12 @@ void showNumber(wxTextCtrl* box, double value)
     box->ChangeValue(sidepanel::formatNumber(value));
 }
 
-// The integer of `box` when it is `lowest` or above; otherwise the box
-// shows `inForce` again.
-std::optional<int> readIntBox(wxTextCtrl* box, int lowest, int inForce)
+// The integer of `box` when it is its option's lowest value or above;
+// otherwise the box shows `inForce` again.
+std::optional<int> readIntBox(wxTextCtrl* box, int inForce)
 {
-    const std::optional<int> value = sidepanel::acceptInt(textOf(box), lowest);
+    const std::optional<int> value =
+        sidepanel::acceptInt(textOf(box), sidepanel::optionById(box->GetId())->lowest);
     if (!value)
         showInt(box, inForce);
     return value;
@@ -55,25 +57,32 @@ std::optional<int> readIntBox(wxTextCtrl* box, int lowest, int inForce)
 
 } // namespace
 
+wxCheckBox* KarvMainWindow::makeTick(int id)
+{
+    return new wxCheckBox(sidePanel, id, sidepanel::optionById(id)->caption);
+}
+
+wxTextCtrl* KarvMainWindow::makeBox(int id, const wxString& text)
+{
+    return new wxTextCtrl(sidePanel, id, text, wxDefaultPosition, wxSize(50, -1), wxTE_PROCESS_ENTER);
+}
+
 void KarvMainWindow::buildSidePanel()
 {
     DisplaySettings& s = *display->settings;
-    auto textBox = [this](int id, const wxString& text) {
-        return new wxTextCtrl(sidePanel, id, text, wxDefaultPosition, wxSize(50, -1), wxTE_PROCESS_ENTER);
-    };
-    auto checkBox = [this](int id, const char* label) { return new wxCheckBox(sidePanel, id, label); };
     auto caption = [this](const char* text) { return new wxStaticText(sidePanel, wxID_ANY, text); };
+    auto captionOf = [&](int id) { return caption(sidepanel::optionById(id)->caption); };
     auto intText = [](int value) { return wxString(sidepanel::formatInt(value)); };
     auto numberText = [](double value) { return wxString(sidepanel::formatNumber(value)); };
 
     // Created in screen order, which is also the tab order.
-    displayCheck = checkBox(kDisplay, "Display");
-    refreshButton = new wxButton(sidePanel, kRefresh, "Refresh");
-    showXlabCheck = checkBox(kShowXLabels, "Show X labels?");
-    showYlabCheck = checkBox(kShowYLabels, "Show Y labels?");
-    showXtreeCheck = checkBox(kShowXTree, "Show X tree?");
-    showYtreeCheck = checkBox(kShowYTree, "Show Y tree?");
-    showScaleCheck = checkBox(kShowScale, "Show scale?");
+    displayCheck = makeTick(kDisplay);
+    refreshButton = new wxButton(sidePanel, kRefresh, sidepanel::optionById(kRefresh)->caption);
+    showXlabCheck = makeTick(kShowXLabels);
+    showYlabCheck = makeTick(kShowYLabels);
+    showXtreeCheck = makeTick(kShowXTree);
+    showYtreeCheck = makeTick(kShowYTree);
+    showScaleCheck = makeTick(kShowScale);
 
     showXlabCheck->SetValue(false);
     showYlabCheck->SetValue(false);
@@ -97,189 +106,183 @@ void KarvMainWindow::buildSidePanel()
     auto* dimensions = new wxBoxSizer(wxVERTICAL);
     dimensions->Add(caption("Dimensions:"), 0, 0, 0);
     auto* dimensionBoxes = new wxBoxSizer(wxHORIZONTAL);
-    wholeXsizeText = textBox(kWholeXSize, intText(display->wholeWidth));
+    wholeXsizeText = makeBox(kWholeXSize, intText(display->wholeWidth));
     dimensionBoxes->Add(wholeXsizeText, 0, 0, 0);
-    dimensionBoxes->Add(caption("by"), 0, 0, 0);
-    wholeYsizeText = textBox(kWholeYSize, intText(display->wholeHeight));
+    dimensionBoxes->Add(captionOf(kWholeYSize), 0, 0, 0);
+    wholeYsizeText = makeBox(kWholeYSize, intText(display->wholeHeight));
     dimensionBoxes->Add(wholeYsizeText, 0, 0, 0);
     dimensions->Add(dimensionBoxes, 0, 0, 0);
     sideSizer->Add(dimensions, 0, 0, 0);
 
+    // A caption and its box in a two-column grid.
+    auto row = [&](wxFlexGridSizer* grid, int id, const wxString& text) {
+        grid->Add(captionOf(id), 0, 0, 0);
+        wxTextCtrl* box = makeBox(id, text);
+        grid->Add(box, 0, 0, 0);
+        return box;
+    };
+
     auto* treeSize = new wxBoxSizer(wxVERTICAL);
     treeSize->Add(caption("Tree Display Size:"), 0, 0, 0);
     auto* treeSizeGrid = new wxFlexGridSizer(0, 2, 0, 0);
-    treeSizeGrid->Add(caption("X:"), 0, 0, 0);
-    treeXsizeText = textBox(kTreeXSize, intText(display->leftTree->thickness));
-    treeSizeGrid->Add(treeXsizeText, 0, 0, 0);
-    treeSizeGrid->Add(caption("Y:"), 0, 0, 0);
-    treeYsizeText = textBox(kTreeYSize, intText(display->topTree->thickness));
-    treeSizeGrid->Add(treeYsizeText, 0, 0, 0);
+    treeXsizeText = row(treeSizeGrid, kTreeXSize, intText(display->leftTree->thickness));
+    treeYsizeText = row(treeSizeGrid, kTreeYSize, intText(display->topTree->thickness));
     treeSize->Add(treeSizeGrid, 0, 0, 0);
     sideSizer->Add(treeSize, 0, 0, 0);
 
     auto* penGrid = new wxFlexGridSizer(0, 2, 0, 0);
-    penGrid->Add(caption("Tree Width:"), 0, 0, 0);
-    treePenWidthText = textBox(kTreePenWidth, intText(s.treePenWidth));
-    penGrid->Add(treePenWidthText, 0, 0, 0);
+    treePenWidthText = row(penGrid, kTreePenWidth, intText(s.treePenWidth));
     sideSizer->Add(penGrid, 0, 0, 0);
 
     auto* labelSize = new wxBoxSizer(wxVERTICAL);
     labelSize->Add(caption("Label Display Size:"), 0, 0, 0);
     auto* labelSizeGrid = new wxFlexGridSizer(0, 2, 0, 0);
-    labelSizeGrid->Add(caption("X:"), 0, 0, 0);
-    labelXsizeText = textBox(kLabelXSize, intText(display->leftLabels->thickness));
-    labelSizeGrid->Add(labelXsizeText, 0, 0, 0);
-    labelSizeGrid->Add(caption("Y:"), 0, 0, 0);
-    labelYsizeText = textBox(kLabelYSize, intText(display->topLabels->thickness));
-    labelSizeGrid->Add(labelYsizeText, 0, 0, 0);
+    labelXsizeText = row(labelSizeGrid, kLabelXSize, intText(display->leftLabels->thickness));
+    labelYsizeText = row(labelSizeGrid, kLabelYSize, intText(display->topLabels->thickness));
     labelSize->Add(labelSizeGrid, 0, 0, 0);
     sideSizer->Add(labelSize, 0, 0, 0);
 
     auto* fontGrid = new wxFlexGridSizer(0, 2, 0, 0);
-    fontGrid->Add(caption("Label size:"), 0, 0, 0);
-    fontSizeText = textBox(kFontSize, numberText(s.fontSize));
-    fontGrid->Add(fontSizeText, 0, 0, 0);
+    fontSizeText = row(fontGrid, kFontSize, numberText(s.fontSize));
     sideSizer->Add(fontGrid, 0, 0, 0);
 
     // Options that live in the display settings take their stored values
     // through the same steps as their handlers; nothing repaints yet, as
     // the display is still off.
     auto* labelOptions = new wxFlexGridSizer(0, 1, 0, 0);
-    usePopLabelsCheck = checkBox(kUsePopLabels, "Population labels?");
+    usePopLabelsCheck = makeTick(kUsePopLabels);
     usePopLabelsCheck->SetValue(s.usePopLabels);
     redraw(false);
     labelOptions->Add(usePopLabelsCheck, 0, 0, 0);
-    perpPopLabelsCheck = checkBox(kPerpPopLabels, "Perpendicular?");
+    perpPopLabelsCheck = makeTick(kPerpPopLabels);
     perpPopLabelsCheck->SetValue(s.perpPopLabels);
     redraw(false);
     labelOptions->Add(perpPopLabelsCheck, 0, 0, 0);
-    showClassificationCheck = checkBox(kShowClassification, "Label Classification?");
+    showClassificationCheck = makeTick(kShowClassification);
     showClassificationCheck->SetValue(s.showClassification);
     redraw(false);
     labelOptions->Add(showClassificationCheck, 0, 0, 0);
     sideSizer->Add(labelOptions, 0, 0, 0);
 
     auto* scaleGrid = new wxFlexGridSizer(0, 2, 0, 0);
-    auto scaleRow = [&](const char* text, wxTextCtrl* box) {
-        scaleGrid->Add(caption(text), 0, 0, 0);
-        scaleGrid->Add(box, 0, 0, 0);
-        return box;
-    };
-    classificationSizeText =
-        scaleRow("Label Box Size", textBox(kClassificationSize, intText(s.classificationSize)));
-    scaleWidthText = scaleRow("Scale Size", textBox(kScaleWidth, intText(display->scale->thickness)));
-    scaleBarSizeText = scaleRow("Scale bar size", textBox(kScaleBarSize, intText(s.scaleBarSize)));
-    scaleTextSizeText = scaleRow("Scale text size", textBox(kScaleTextSize, intText(s.scaleTextSize)));
-    scaleFormatText = scaleRow("Scale format", textBox(kScaleFormat, s.scaleFormat));
-    scaleMinText = scaleRow("Scale min", textBox(kScaleMin, numberText(s.scaleMin)));
-    scaleMaxText = scaleRow("Scale max", textBox(kScaleMax, numberText(s.scaleMax)));
+    classificationSizeText = row(scaleGrid, kClassificationSize, intText(s.classificationSize));
+    scaleWidthText = row(scaleGrid, kScaleWidth, intText(display->scale->thickness));
+    scaleBarSizeText = row(scaleGrid, kScaleBarSize, intText(s.scaleBarSize));
+    scaleTextSizeText = row(scaleGrid, kScaleTextSize, intText(s.scaleTextSize));
+    scaleFormatText = row(scaleGrid, kScaleFormat, s.scaleFormat);
+    scaleMinText = row(scaleGrid, kScaleMin, numberText(s.scaleMin));
+    scaleMaxText = row(scaleGrid, kScaleMax, numberText(s.scaleMax));
     sideSizer->Add(scaleGrid, 0, 0, 0);
 
     auto* continentOptions = new wxFlexGridSizer(0, 1, 0, 0);
-    sepcontscaleCheck = checkBox(kSepContScale, "Rescale Continents?");
+    sepcontscaleCheck = makeTick(kSepContScale);
     sepcontscaleCheck->SetValue(primaryData->sepcontscale);
     rescaleStep();
     redraw(true);
     continentOptions->Add(sepcontscaleCheck, 0, 0, 0);
-    showContinentRowsCheck = checkBox(kShowContinentRows, "Continent Rows?");
+    showContinentRowsCheck = makeTick(kShowContinentRows);
     showContinentRowsCheck->SetValue(s.showContinentRows);
     redraw(true);
     continentOptions->Add(showContinentRowsCheck, 0, 0, 0);
-    showContinentColsCheck = checkBox(kShowContinentCols, "Continent Cols?");
+    showContinentColsCheck = makeTick(kShowContinentCols);
     showContinentColsCheck->SetValue(s.showContinentCols);
     redraw(true);
     continentOptions->Add(showContinentColsCheck, 0, 0, 0);
     auto* contsizeGrid = new wxFlexGridSizer(0, 2, 0, 0);
-    contsizeGrid->Add(caption("Continent Size"), 0, 0, 0);
-    contsizeText = textBox(kContSize, numberText(primaryData->contsize));
-    contsizeGrid->Add(contsizeText, 0, 0, 0);
+    contsizeText = row(contsizeGrid, kContSize, numberText(primaryData->contsize));
     continentOptions->Add(contsizeGrid, 0, 0, 0);
     sideSizer->Add(continentOptions, 0, 0, 0);
 
     auto* popScaleGrid = new wxFlexGridSizer(0, 2, 0, 0);
-    popScaleGrid->Add(caption("Population Scale"), 0, 0, 0);
-    popsizescaleText = textBox(kPopSizeScale, numberText(s.popsizescale));
-    popScaleGrid->Add(popsizescaleText, 0, 0, 0);
+    popsizescaleText = row(popScaleGrid, kPopSizeScale, numberText(s.popsizescale));
     sideSizer->Add(popScaleGrid, 0, 0, 0);
 }
 
 void KarvMainWindow::bindSidePanel()
 {
-    Bind(wxEVT_CHECKBOX, &KarvMainWindow::onDisplayToggle, this, kDisplay);
-    Bind(wxEVT_BUTTON, &KarvMainWindow::onRefresh, this, kRefresh);
-    Bind(wxEVT_CHECKBOX, &KarvMainWindow::onShowXLabels, this, kShowXLabels);
-    Bind(wxEVT_CHECKBOX, &KarvMainWindow::onShowYLabels, this, kShowYLabels);
-    Bind(wxEVT_CHECKBOX, &KarvMainWindow::onShowXTree, this, kShowXTree);
-    Bind(wxEVT_CHECKBOX, &KarvMainWindow::onShowYTree, this, kShowYTree);
-    Bind(wxEVT_CHECKBOX, &KarvMainWindow::onShowScale, this, kShowScale);
-    Bind(wxEVT_TEXT_ENTER, &KarvMainWindow::onWholeXSizeEnter, this, kWholeXSize);
-    Bind(wxEVT_TEXT_ENTER, &KarvMainWindow::onWholeYSizeEnter, this, kWholeYSize);
-    Bind(wxEVT_TEXT_ENTER, &KarvMainWindow::onTreeXSizeEnter, this, kTreeXSize);
-    Bind(wxEVT_TEXT_ENTER, &KarvMainWindow::onTreeYSizeEnter, this, kTreeYSize);
-    Bind(wxEVT_TEXT_ENTER, &KarvMainWindow::onLabelXSizeEnter, this, kLabelXSize);
-    Bind(wxEVT_TEXT_ENTER, &KarvMainWindow::onLabelYSizeEnter, this, kLabelYSize);
-    Bind(wxEVT_TEXT_ENTER, &KarvMainWindow::onTreePenWidthEnter, this, kTreePenWidth);
-    Bind(wxEVT_TEXT_ENTER, &KarvMainWindow::onFontSizeEnter, this, kFontSize);
-    Bind(wxEVT_CHECKBOX, &KarvMainWindow::onUsePopLabels, this, kUsePopLabels);
-    Bind(wxEVT_CHECKBOX, &KarvMainWindow::onPerpPopLabels, this, kPerpPopLabels);
-    Bind(wxEVT_CHECKBOX, &KarvMainWindow::onShowClassification, this, kShowClassification);
-    Bind(wxEVT_TEXT_ENTER, &KarvMainWindow::onClassificationSizeEnter, this, kClassificationSize);
-    Bind(wxEVT_TEXT_ENTER, &KarvMainWindow::onScaleWidthEnter, this, kScaleWidth);
-    Bind(wxEVT_TEXT_ENTER, &KarvMainWindow::onScaleBarSizeEnter, this, kScaleBarSize);
-    Bind(wxEVT_TEXT_ENTER, &KarvMainWindow::onScaleTextSizeEnter, this, kScaleTextSize);
-    Bind(wxEVT_TEXT_ENTER, &KarvMainWindow::onScaleFormatEnter, this, kScaleFormat);
-    Bind(wxEVT_TEXT_ENTER, &KarvMainWindow::onScaleMinEnter, this, kScaleMin);
-    Bind(wxEVT_TEXT_ENTER, &KarvMainWindow::onScaleMaxEnter, this, kScaleMax);
-    Bind(wxEVT_CHECKBOX, &KarvMainWindow::onSepContScale, this, kSepContScale);
-    Bind(wxEVT_CHECKBOX, &KarvMainWindow::onShowContinentRows, this, kShowContinentRows);
-    Bind(wxEVT_CHECKBOX, &KarvMainWindow::onShowContinentCols, this, kShowContinentCols);
-    Bind(wxEVT_TEXT_ENTER, &KarvMainWindow::onContSizeEnter, this, kContSize);
-    Bind(wxEVT_TEXT_ENTER, &KarvMainWindow::onPopSizeScaleEnter, this, kPopSizeScale);
+    for (const sidepanel::Option& option : sidepanel::options()) {
+        switch (option.kind) {
+        case sidepanel::Kind::display:
+            Bind(wxEVT_CHECKBOX, &KarvMainWindow::onDisplayToggle, this, option.id);
+            break;
+        case sidepanel::Kind::button:
+            Bind(wxEVT_BUTTON, &KarvMainWindow::onRefresh, this, option.id);
+            break;
+        case sidepanel::Kind::strip:
+        case sidepanel::Kind::tick:
+            Bind(wxEVT_CHECKBOX, &KarvMainWindow::onSideTick, this, option.id);
+            break;
+        default:
+            Bind(wxEVT_TEXT_ENTER, &KarvMainWindow::onSideEnter, this, option.id);
+            break;
+        }
+    }
 }
 
 void KarvMainWindow::setSidePanelTooltips()
 {
-    displayCheck->SetToolTip("Toggles whether the display is visible (useful for large datasets)");
-    refreshButton->SetToolTip("Apply all settings and redraw the display");
-    showXlabCheck->SetToolTip("Display the left label area?");
-    showYlabCheck->SetToolTip("Display the top label area?");
-    showXtreeCheck->SetToolTip("Display the left tree area?");
-    showYtreeCheck->SetToolTip("Display the top tree area?");
-    showScaleCheck->SetToolTip("Display the scale area?");
-    wholeXsizeText->SetToolTip("Width of the whole display");
-    wholeYsizeText->SetToolTip("Height of the whole display");
-    treeXsizeText->SetToolTip("Width of the left tree area");
-    treeYsizeText->SetToolTip("Height of the top tree area");
-    treePenWidthText->SetToolTip("Tree pen width (integer)");
-    labelXsizeText->SetToolTip("Width of the left label area");
-    labelYsizeText->SetToolTip("Height of the top label area");
-    fontSizeText->SetToolTip(
-        "Font size for labels. -ve values: proportion of available space.  +ve values: size in pixels.");
-    usePopLabelsCheck->SetToolTip(
-        "Display population labels (set in Organise->Rename Populations) instead of individual labels?");
-    perpPopLabelsCheck->SetToolTip("Should population labels be rotated?");
-    showClassificationCheck->SetToolTip(
-        "Display the classification box, selected in Organise->Classify Individuals");
-    classificationSizeText->SetToolTip("Size of classification box");
-    scaleWidthText->SetToolTip("Width of the scale area");
-    scaleBarSizeText->SetToolTip("Width of the scale bar");
-    scaleTextSizeText->SetToolTip("Font size of the scale area, in pixels");
-    scaleFormatText->SetToolTip(
-        "Format of the scale (c printf format).  Try %0.xf where x is the number of decimal places");
-    scaleMinText->SetToolTip(
-        "Minimum value of the scale, below which entries are truncated to white. -1 for no limit.");
-    scaleMaxText->SetToolTip(
-        "Maximum value of the scale, above which entries are truncated to black. -1 for no limit.");
-    sepcontscaleCheck->SetToolTip(
-        "If continents are defined via a force file, should their copy counts be scaled differently?");
-    showContinentRowsCheck->SetToolTip(
-        "If continents are defined via a force file, should they be shown on the left?");
-    showContinentColsCheck->SetToolTip(
-        "If continents are defined via a force file, should they be shown on the top?");
-    contsizeText->SetToolTip("If continents are rescaled, how many individuals wide should they be?");
-    popsizescaleText->SetToolTip(
-        "When in viewmode \"Aggregated (alternative)\", change the effective population "
-        "sizes by this power.");
+    for (const sidepanel::Option& option : sidepanel::options()) {
+        sidePanel->FindWindow(option.id)->SetToolTip(option.tooltip);
+    }
+}
+
+// ---- the session's side of the panel ----
+
+std::string KarvMainWindow::sidePanelText(int id) const
+{
+    const sidepanel::Option* option = sidepanel::optionById(id);
+    const wxWindow* control = option ? sidePanel->FindWindow(id) : nullptr;
+    if (!control) {
+        return std::string();
+    }
+    if (sidepanel::isTick(*option)) {
+        return static_cast<const wxCheckBox*>(control)->GetValue() ? "1" : "0";
+    }
+    if (option->kind == sidepanel::Kind::button) {
+        return std::string();
+    }
+    return textOf(static_cast<const wxTextCtrl*>(control));
+}
+
+void KarvMainWindow::showSidePanelText(int id, const std::string& text)
+{
+    const sidepanel::Option* option = sidepanel::optionById(id);
+    wxWindow* control = option ? sidePanel->FindWindow(id) : nullptr;
+    if (!control || option->kind == sidepanel::Kind::button) {
+        return;
+    }
+    if (sidepanel::isTick(*option)) {
+        static_cast<wxCheckBox*>(control)->SetValue(sidepanel::readInt(text) != 0);
+    } else {
+        static_cast<wxTextCtrl*>(control)->ChangeValue(wxString::FromUTF8(text));
+    }
+}
+
+void KarvMainWindow::applySidePanelText(int id, const std::string& text)
+{
+    const sidepanel::Option* option = sidepanel::optionById(id);
+    if (!option) {
+        return;
+    }
+    showSidePanelText(id, text);
+    switch (option->kind) {
+    case sidepanel::Kind::display:
+    case sidepanel::Kind::button:
+        break;
+    case sidepanel::Kind::strip:
+        // No layout until the display is switched on.
+        stripOf(id)->Show(sidepanel::readInt(text) != 0);
+        redraw(false);
+        break;
+    default:
+        applyControl(id);
+        break;
+    }
+}
+
+void KarvMainWindow::setClassificationSize(int size)
+{
+    display->settings->classificationSize = size;
 }
 
 // ---- follow-up steps ----
@@ -330,7 +333,8 @@ void KarvMainWindow::showWholeSize()
 
 void KarvMainWindow::enterWholeXSize()
 {
-    const std::optional<int> value = sidepanel::acceptInt(textOf(wholeXsizeText), 1);
+    const std::optional<int> value =
+        sidepanel::acceptInt(textOf(wholeXsizeText), sidepanel::optionById(kWholeXSize)->lowest);
     if (!value) {
         showWholeSize();
         return;
@@ -340,7 +344,8 @@ void KarvMainWindow::enterWholeXSize()
 
 void KarvMainWindow::enterWholeYSize()
 {
-    const std::optional<int> value = sidepanel::acceptInt(textOf(wholeYsizeText), 1);
+    const std::optional<int> value =
+        sidepanel::acceptInt(textOf(wholeYsizeText), sidepanel::optionById(kWholeYSize)->lowest);
     if (!value) {
         showWholeSize();
         return;
@@ -351,35 +356,35 @@ void KarvMainWindow::enterWholeYSize()
 void KarvMainWindow::enterTreeXSize()
 {
     ShowTree* strip = display->leftTree;
-    if (const std::optional<int> value = readIntBox(treeXsizeText, 1, strip->thickness))
+    if (const std::optional<int> value = readIntBox(treeXsizeText, strip->thickness))
         resizeStrip(strip, false, &strip->thickness, *value);
 }
 
 void KarvMainWindow::enterTreeYSize()
 {
     ShowTree* strip = display->topTree;
-    if (const std::optional<int> value = readIntBox(treeYsizeText, 1, strip->thickness))
+    if (const std::optional<int> value = readIntBox(treeYsizeText, strip->thickness))
         resizeStrip(strip, true, &strip->thickness, *value);
 }
 
 void KarvMainWindow::enterLabelXSize()
 {
     ShowLabels* strip = display->leftLabels;
-    if (const std::optional<int> value = readIntBox(labelXsizeText, 1, strip->thickness))
+    if (const std::optional<int> value = readIntBox(labelXsizeText, strip->thickness))
         resizeStrip(strip, false, &strip->thickness, *value);
 }
 
 void KarvMainWindow::enterLabelYSize()
 {
     ShowLabels* strip = display->topLabels;
-    if (const std::optional<int> value = readIntBox(labelYsizeText, 1, strip->thickness))
+    if (const std::optional<int> value = readIntBox(labelYsizeText, strip->thickness))
         resizeStrip(strip, true, &strip->thickness, *value);
 }
 
 void KarvMainWindow::enterTreePenWidth()
 {
     DisplaySettings& s = *display->settings;
-    if (const std::optional<int> value = readIntBox(treePenWidthText, 1, s.treePenWidth)) {
+    if (const std::optional<int> value = readIntBox(treePenWidthText, s.treePenWidth)) {
         s.treePenWidth = *value;
         redraw(false);
     }
@@ -394,7 +399,7 @@ void KarvMainWindow::enterFontSize()
 void KarvMainWindow::enterClassificationSize()
 {
     DisplaySettings& s = *display->settings;
-    if (const std::optional<int> value = readIntBox(classificationSizeText, 0, s.classificationSize)) {
+    if (const std::optional<int> value = readIntBox(classificationSizeText, s.classificationSize)) {
         s.classificationSize = *value;
         redraw(false);
     }
@@ -403,7 +408,7 @@ void KarvMainWindow::enterClassificationSize()
 void KarvMainWindow::enterScaleWidth()
 {
     Scale* strip = display->scale;
-    if (const std::optional<int> value = readIntBox(scaleWidthText, 1, strip->thickness)) {
+    if (const std::optional<int> value = readIntBox(scaleWidthText, strip->thickness)) {
         strip->thickness = *value;
         strip->SetMinSize(wxSize(*value, -1));
         strip->SetSize(wxSize(*value, strip->GetSize().y));
@@ -414,7 +419,7 @@ void KarvMainWindow::enterScaleWidth()
 void KarvMainWindow::enterScaleBarSize()
 {
     DisplaySettings& s = *display->settings;
-    if (const std::optional<int> value = readIntBox(scaleBarSizeText, 1, s.scaleBarSize)) {
+    if (const std::optional<int> value = readIntBox(scaleBarSizeText, s.scaleBarSize)) {
         s.scaleBarSize = *value;
         redraw(true);
     }
@@ -423,7 +428,7 @@ void KarvMainWindow::enterScaleBarSize()
 void KarvMainWindow::enterScaleTextSize()
 {
     DisplaySettings& s = *display->settings;
-    if (const std::optional<int> value = readIntBox(scaleTextSizeText, 1, s.scaleTextSize)) {
+    if (const std::optional<int> value = readIntBox(scaleTextSizeText, s.scaleTextSize)) {
         s.scaleTextSize = *value;
         redraw(false);
     }
@@ -454,7 +459,7 @@ void KarvMainWindow::enterContSize()
 {
     InputData& d = *primaryData;
     // The continent size only ever holds whole numbers.
-    const std::optional<int> value = readIntBox(contsizeText, 1, pixel::trunc(d.contsize));
+    const std::optional<int> value = readIntBox(contsizeText, pixel::trunc(d.contsize));
     if (!value)
         return;
     d.contsize = *value;
@@ -555,6 +560,13 @@ void KarvMainWindow::applyControl(int id)
         s.showContinentCols = showContinentColsCheck->GetValue();
         redraw(true);
         break;
+    case kShowXLabels:
+    case kShowYLabels:
+    case kShowXTree:
+    case kShowYTree:
+    case kShowScale:
+        showStrip(stripOf(id), static_cast<wxCheckBox*>(sidePanel->FindWindow(id))->GetValue());
+        break;
     default:
         break;
     }
@@ -573,160 +585,46 @@ void KarvMainWindow::onRefresh(wxCommandEvent&)
     runGuarded(this, [this] { switchDisplay(true); });
 }
 
-void KarvMainWindow::onShowXLabels(wxCommandEvent&)
+void KarvMainWindow::onSideTick(wxCommandEvent& event)
 {
-    runGuarded(this, [this] { showStrip(display->leftLabels, showXlabCheck->GetValue()); });
+    const int id = event.GetId();
+    runGuarded(this, [this, id] { applyControl(id); });
 }
 
-void KarvMainWindow::onShowYLabels(wxCommandEvent&)
+void KarvMainWindow::onSideEnter(wxCommandEvent& event)
 {
-    runGuarded(this, [this] { showStrip(display->topLabels, showYlabCheck->GetValue()); });
+    const int id = event.GetId();
+    runGuarded(this, [this, id] { applyControl(id); });
 }
 
-void KarvMainWindow::onShowXTree(wxCommandEvent&)
+wxWindow* KarvMainWindow::stripOf(int id) const
 {
-    runGuarded(this, [this] { showStrip(display->leftTree, showXtreeCheck->GetValue()); });
-}
-
-void KarvMainWindow::onShowYTree(wxCommandEvent&)
-{
-    runGuarded(this, [this] { showStrip(display->topTree, showYtreeCheck->GetValue()); });
+    switch (id) {
+    case kShowXLabels:
+        return display->leftLabels;
+    case kShowYLabels:
+        return display->topLabels;
+    case kShowXTree:
+        return display->leftTree;
+    case kShowYTree:
+        return display->topTree;
+    case kShowScale:
+        return display->scale;
+    default:
+        return nullptr;
+    }
 }
 
 void KarvMainWindow::tickStrip(Strip strip)
 {
-    wxCheckBox* box = showXlabCheck;
-    wxWindow* panel = display->leftLabels;
+    int id = kShowXLabels;
     if (strip == Strip::yLabels) {
-        box = showYlabCheck;
-        panel = display->topLabels;
+        id = kShowYLabels;
     } else if (strip == Strip::xTree) {
-        box = showXtreeCheck;
-        panel = display->leftTree;
+        id = kShowXTree;
     } else if (strip == Strip::yTree) {
-        box = showYtreeCheck;
-        panel = display->topTree;
+        id = kShowYTree;
     }
-    box->SetValue(true);
-    showStrip(panel, true);
-}
-
-void KarvMainWindow::onShowScale(wxCommandEvent&)
-{
-    runGuarded(this, [this] { showStrip(display->scale, showScaleCheck->GetValue()); });
-}
-
-void KarvMainWindow::onWholeXSizeEnter(wxCommandEvent&)
-{
-    guarded(&KarvMainWindow::enterWholeXSize);
-}
-
-void KarvMainWindow::onWholeYSizeEnter(wxCommandEvent&)
-{
-    guarded(&KarvMainWindow::enterWholeYSize);
-}
-
-void KarvMainWindow::onTreeXSizeEnter(wxCommandEvent&)
-{
-    guarded(&KarvMainWindow::enterTreeXSize);
-}
-
-void KarvMainWindow::onTreeYSizeEnter(wxCommandEvent&)
-{
-    guarded(&KarvMainWindow::enterTreeYSize);
-}
-
-void KarvMainWindow::onTreePenWidthEnter(wxCommandEvent&)
-{
-    guarded(&KarvMainWindow::enterTreePenWidth);
-}
-
-void KarvMainWindow::onLabelXSizeEnter(wxCommandEvent&)
-{
-    guarded(&KarvMainWindow::enterLabelXSize);
-}
-
-void KarvMainWindow::onLabelYSizeEnter(wxCommandEvent&)
-{
-    guarded(&KarvMainWindow::enterLabelYSize);
-}
-
-void KarvMainWindow::onFontSizeEnter(wxCommandEvent&)
-{
-    guarded(&KarvMainWindow::enterFontSize);
-}
-
-void KarvMainWindow::onUsePopLabels(wxCommandEvent&)
-{
-    runGuarded(this, [this] { applyControl(kUsePopLabels); });
-}
-
-void KarvMainWindow::onPerpPopLabels(wxCommandEvent&)
-{
-    runGuarded(this, [this] { applyControl(kPerpPopLabels); });
-}
-
-void KarvMainWindow::onShowClassification(wxCommandEvent&)
-{
-    runGuarded(this, [this] { applyControl(kShowClassification); });
-}
-
-void KarvMainWindow::onClassificationSizeEnter(wxCommandEvent&)
-{
-    guarded(&KarvMainWindow::enterClassificationSize);
-}
-
-void KarvMainWindow::onScaleWidthEnter(wxCommandEvent&)
-{
-    guarded(&KarvMainWindow::enterScaleWidth);
-}
-
-void KarvMainWindow::onScaleBarSizeEnter(wxCommandEvent&)
-{
-    guarded(&KarvMainWindow::enterScaleBarSize);
-}
-
-void KarvMainWindow::onScaleTextSizeEnter(wxCommandEvent&)
-{
-    guarded(&KarvMainWindow::enterScaleTextSize);
-}
-
-void KarvMainWindow::onScaleFormatEnter(wxCommandEvent&)
-{
-    guarded(&KarvMainWindow::enterScaleFormat);
-}
-
-void KarvMainWindow::onScaleMinEnter(wxCommandEvent&)
-{
-    guarded(&KarvMainWindow::enterScaleMin);
-}
-
-void KarvMainWindow::onScaleMaxEnter(wxCommandEvent&)
-{
-    guarded(&KarvMainWindow::enterScaleMax);
-}
-
-void KarvMainWindow::onSepContScale(wxCommandEvent&)
-{
-    runGuarded(this, [this] { applyControl(kSepContScale); });
-}
-
-void KarvMainWindow::onShowContinentRows(wxCommandEvent&)
-{
-    runGuarded(this, [this] { applyControl(kShowContinentRows); });
-}
-
-void KarvMainWindow::onShowContinentCols(wxCommandEvent&)
-{
-    runGuarded(this, [this] { applyControl(kShowContinentCols); });
-}
-
-void KarvMainWindow::onContSizeEnter(wxCommandEvent&)
-{
-    guarded(&KarvMainWindow::enterContSize);
-}
-
-void KarvMainWindow::onPopSizeScaleEnter(wxCommandEvent&)
-{
-    guarded(&KarvMainWindow::enterPopSizeScale);
+    static_cast<wxCheckBox*>(sidePanel->FindWindow(id))->SetValue(true);
+    showStrip(stripOf(id), true);
 }

@@ -5,19 +5,23 @@
 #include "karv_main_window.h"
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <wx/checkbox.h>
+#include <wx/colour.h>
 #include <wx/filename.h>
-#include <wx/menu.h>
 #include <wx/progdlg.h>
 #include <wx/scrolwin.h>
 
 #include "data.h"
 #include "display_settings.h"
+#include "heatmap.h"
 #include "input_data.h"
 #include "karv_display.h"
-#include "main_window_ids.h"
 #include "progress_dialog.h"
+#include "session_rules.h"
 #include "settings_metafile.h"
 #include "show_labels.h"
 #include "show_tree.h"
@@ -158,22 +162,12 @@ void KarvMainWindow::newSession()
     display->topLabels->Hide();
     redraw(true);
 
-    const bool alternative = altDiagonalItem->IsChecked();
-    viewRawItem->Enable(false);
-    if (alternative)
-        secondRawItem->Enable(false);
-    viewAggregatedItem->Enable(false);
-    viewAggregatedAltItem->Enable(false);
-    if (alternative)
-        secondAggregatedItem->Enable(false);
-    viewPairwiseItem->Enable(false);
-    if (alternative)
-        secondPairwiseItem->Enable(false);
+    views.clearViews();
+    showViews();
 
     DisplaySettings& s = *display->settings;
     s.classificationColours.clear();
     s.colourOrder = nullptr;
-    s.mainView = 101;
     display->updateGrid();
 
     for (InputData* d : {primaryData, secondaryData}) {
@@ -190,7 +184,6 @@ void KarvMainWindow::newSession()
     primaryData->classificationindex.clear();
 
     switchDisplay(wasEnabled);
-    menuBar->EnableTop(mainids::kSecondViewMenuPosition, true);
 }
 
 // ---- The session file ----------------------------------------------------------
@@ -229,4 +222,76 @@ SessionLoadResult KarvMainWindow::loadSession(wxWindow* progressParent,
     how.displayOffDuringLoad = true;
     how.displayOnAfter = true;
     return settingsMetafile->load(how).result;
+}
+
+// ---- What the session file keeps of the display ----------------------------------
+
+namespace {
+
+// A colour read back from its text; one the toolkit cannot read is black,
+// and every colour is opaque.
+wxColour colourOf(const std::string& text)
+{
+    wxColour c;
+    if (!c.Set(wxString::FromUTF8(text))) {
+        return *wxBLACK;
+    }
+    return wxColour(c.Red(), c.Green(), c.Blue());
+}
+
+} // namespace
+
+double KarvMainWindow::popSizeScale() const
+{
+    return display->settings->popsizescale;
+}
+
+std::vector<std::string> KarvMainWindow::classificationColourTexts() const
+{
+    std::vector<std::string> texts;
+    for (const wxColour& c : display->settings->classificationColours) {
+        texts.push_back(c.GetAsString(wxC2S_NAME | wxC2S_CSS_SYNTAX).utf8_string());
+    }
+    return texts;
+}
+
+void KarvMainWindow::setClassificationColours(const std::vector<std::string>& texts)
+{
+    std::vector<wxColour> colours;
+    colours.reserve(texts.size());
+    for (const std::string& text : texts) {
+        colours.push_back(colourOf(text));
+    }
+    DisplaySettings& s = *display->settings;
+    s.classificationColours = std::move(colours);
+    s.colourOrder = primaryData->tree ? &primaryData->treeIndOrder : &primaryData->naturalOrder;
+}
+
+std::string KarvMainWindow::scaleColoursText() const
+{
+    return sessionrules::colourStopsText(display->heatmap->colourStops());
+}
+
+std::string KarvMainWindow::scaleTimesText() const
+{
+    return sessionrules::lengthsText(display->heatmap->stopLengths());
+}
+
+void KarvMainWindow::applyColourScale(const std::string& colours, const std::string& times)
+{
+    const std::vector<ColourStop> stops = Heatmap::parseColours(wxString::FromUTF8(colours));
+    const std::vector<double> lengths = Heatmap::parseTimes(wxString::FromUTF8(times));
+    if (stops.size() == lengths.size()) {
+        display->heatmap->setColours(stops, lengths);
+    }
+}
+
+void KarvMainWindow::updateGrid()
+{
+    display->updateGrid();
+}
+
+void KarvMainWindow::refreshDisplay()
+{
+    display->Refresh(true);
 }

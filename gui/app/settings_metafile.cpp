@@ -8,9 +8,9 @@
 #include "atomic_file_writer.h"
 #include "document_util.h"
 #include "input_data.h"
-#include "karv_main_window.h"
 #include "progress.h"
 #include "session_rules.h"
+#include "session_window.h"
 #include "tag_file_reader.h"
 
 namespace {
@@ -25,8 +25,8 @@ void announce(const SessionLoadOptions& how, const char* line)
 
 } // namespace
 
-SettingsMetafile::SettingsMetafile(KarvMainWindow* main)
-    : fileName(".", "kvgui_settings.xml"), primary(main->primaryData), secondary(main->secondaryData),
+SettingsMetafile::SettingsMetafile(SessionWindow* main)
+    : fileName(".", "kvgui_settings.xml"), primary(main->firstDataSet()), secondary(main->secondDataSet()),
       mainWindow(main)
 {
 }

@@ -48,7 +48,7 @@
 
 class AtomicFileWriter;
 class InputData;
-class KarvMainWindow;
+class SessionWindow;
 class Progress;
 class TagFileReader;
 
@@ -73,7 +73,7 @@ class SettingsMetafile {
   public:
     // File "kvgui_settings.xml" in ".", both documents taken from `main`,
     // idle, no tree flag.
-    explicit SettingsMetafile(KarvMainWindow* main);
+    explicit SettingsMetafile(SessionWindow* main);
     ~SettingsMetafile();
 
     SettingsMetafile(const SettingsMetafile&) = delete;
@@ -82,7 +82,7 @@ class SettingsMetafile {
     wxFileName fileName; // the session file; its full path is opened
     InputData* primary;
     InputData* secondary;
-    KarvMainWindow* mainWindow;
+    SessionWindow* mainWindow;
     std::unique_ptr<TagFileReader> reader;     // open while reading
     std::unique_ptr<AtomicFileWriter> outFile; // open while saving
     std::ostream* out = nullptr;               // what the writers write to
@@ -165,9 +165,7 @@ class SettingsMetafile {
 
     void readFirstBlockViews(long long block);
     void readSecondBlockViews(long long block, Progress* progress, int& from, int to);
-    void applyFirstView(int view);
-    void applySecondView(int view);
-    void applySetting(const std::string& key, const std::string& text);
+    void applySetting(int id, const std::string& text);
     void applyContinentSize(const std::string& text);
 
     // After the stored tree replaced the tree file's: the first block's

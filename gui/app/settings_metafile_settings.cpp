@@ -4,47 +4,28 @@
 #include <string>
 #include <vector>
 
-#include <wx/checkbox.h>
-#include <wx/textctrl.h>
-
-#include "display_settings.h"
-#include "heatmap.h"
 #include "input_data.h"
-#include "karv_display.h"
-#include "karv_main_window.h"
 #include "main_window_ids.h"
 #include "progress.h"
-#include "scale.h"
 #include "session_rules.h"
+#include "session_window.h"
 #include "settings_metafile.h"
-#include "show_labels.h"
-#include "show_tree.h"
+#include "side_panel_options.h"
 #include "tag_file_reader.h"
 
 using namespace mainids;
 
 namespace {
 
-std::string tick(const wxCheckBox* box)
+// The options of the block, in writing (and reading) order.
+template <class Step> void forEachSetting(Step step)
 {
-    return box->GetValue() ? "1" : "0";
+    for (const sidepanel::Option& option : sidepanel::options()) {
+        if (option.stored == sidepanel::Stored::settings) {
+            step(option);
+        }
+    }
 }
-
-std::string textOf(const wxTextCtrl* box)
-{
-    return box->GetValue().utf8_string();
-}
-
-// The keys of the block in writing (and reading) order, without the two
-// colour-scale keys that end it.
-const char* const kKeys[] = {
-    "showXtree",          "showYtree",    "showXlab",          "showYlab",          "showScale",
-    "wholeXsize",         "wholeYsize",   "treeXsize",         "treeYsize",         "treePenWidth",
-    "labelXsize",         "labelYsize",   "fontSize",          "usePopLabels",      "perpPopLabels",
-    "scaleWidth",         "scaleBarSize", "scaleTextSize",     "scaleFormat",       "scaleMax",
-    "sepcontscale",       "contsize",     "showContinentRows", "showContinentCols", "showClassification",
-    "classificationSize",
-};
 
 } // namespace
 
@@ -53,38 +34,21 @@ void SettingsMetafile::writeSettings()
     if (mode != 1 || !out) {
         return;
     }
-    const KarvMainWindow& w = *mainWindow;
+    const SessionWindow& w = *mainWindow;
     const InputData& d = *primary;
     *out << "<settings>\n";
-    writeTag("showXtree", tick(w.showXtreeCheck));
-    writeTag("showYtree", tick(w.showYtreeCheck));
-    writeTag("showXlab", tick(w.showXlabCheck));
-    writeTag("showYlab", tick(w.showYlabCheck));
-    writeTag("showScale", tick(w.showScaleCheck));
-    writeTag("wholeXsize", textOf(w.wholeXsizeText));
-    writeTag("wholeYsize", textOf(w.wholeYsizeText));
-    writeTag("treeXsize", textOf(w.treeXsizeText));
-    writeTag("treeYsize", textOf(w.treeYsizeText));
-    writeTag("treePenWidth", textOf(w.treePenWidthText));
-    writeTag("labelXsize", textOf(w.labelXsizeText));
-    writeTag("labelYsize", textOf(w.labelYsizeText));
-    writeTag("fontSize", textOf(w.fontSizeText));
-    writeTag("usePopLabels", tick(w.usePopLabelsCheck));
-    writeTag("perpPopLabels", tick(w.perpPopLabelsCheck));
-    writeTag("scaleWidth", textOf(w.scaleWidthText));
-    writeTag("scaleBarSize", textOf(w.scaleBarSizeText));
-    writeTag("scaleTextSize", textOf(w.scaleTextSizeText));
-    writeTag("scaleFormat", textOf(w.scaleFormatText));
-    writeTag("scaleMax", textOf(w.scaleMaxText));
-    writeTag("sepcontscale", d.sepcontscale ? "1" : "0");
-    writeTag("contsize", sessionrules::realToString(d.contsize));
-    writeTag("showContinentRows", tick(w.showContinentRowsCheck));
-    writeTag("showContinentCols", tick(w.showContinentColsCheck));
-    writeTag("showClassification", tick(w.showClassificationCheck));
-    writeTag("classificationSize", textOf(w.classificationSizeText));
-    const Heatmap& heatmap = *w.display->heatmap;
-    writeTag("scalecolours", sessionrules::colourStopsText(heatmap.colourStops()));
-    writeTag("scaletimes", sessionrules::lengthsText(heatmap.stopLengths()));
+    forEachSetting([&](const sidepanel::Option& option) {
+        // The continent options are the first data set's own.
+        if (option.id == kSepContScale) {
+            writeTag(option.key, d.sepcontscale ? "1" : "0");
+        } else if (option.id == kContSize) {
+            writeTag(option.key, sessionrules::realToString(d.contsize));
+        } else {
+            writeTag(option.key, w.sidePanelText(option.id));
+        }
+    });
+    writeTag("scalecolours", w.scaleColoursText());
+    writeTag("scaletimes", w.scaleTimesText());
     *out << "</settings>\n";
 }
 
@@ -109,113 +73,41 @@ void SettingsMetafile::readSettings(Progress* progress, int from, int to)
         }
     };
 
-    for (const char* key : kKeys) {
+    forEachSetting([&](const sidepanel::Option& option) {
         stepOn();
-        const std::string name = key;
-        guardedKey([&] { applySetting(name, value(name, block)); });
-        if (name == "usePopLabels") {
+        guardedKey([&] { applySetting(option.id, value(option.key, block)); });
+        if (option.id == kUsePopLabels) {
             stepOn();
         }
-    }
+    });
 
     stepOn();
     guardedKey([&] {
         const std::string colours = value("scalecolours", block);
         const std::string times = value("scaletimes", block);
-        const std::vector<ColourStop> stops = Heatmap::parseColours(wxString::FromUTF8(colours));
-        const std::vector<double> lengths = Heatmap::parseTimes(wxString::FromUTF8(times));
-        if (stops.size() == lengths.size()) {
-            mainWindow->display->heatmap->setColours(stops, lengths);
-        }
+        mainWindow->applyColourScale(colours, times);
     });
     stepOn();
-    mainWindow->display->Refresh(true);
+    mainWindow->refreshDisplay();
 }
 
-void SettingsMetafile::applySetting(const std::string& key, const std::string& text)
+void SettingsMetafile::applySetting(int id, const std::string& text)
 {
-    KarvMainWindow& w = *mainWindow;
-    KarvDisplay& display = *w.display;
-    const bool ticked = toInt(text) != 0;
-
-    // A strip shown or hidden: no layout until the display is switched on.
-    const struct {
-        const char* key;
-        wxCheckBox* box;
-        wxWindow* strip;
-    } strips[] = {
-        {"showXtree", w.showXtreeCheck, display.leftTree}, {"showYtree", w.showYtreeCheck, display.topTree},
-        {"showXlab", w.showXlabCheck, display.leftLabels}, {"showYlab", w.showYlabCheck, display.topLabels},
-        {"showScale", w.showScaleCheck, display.scale},
-    };
-    for (const auto& s : strips) {
-        if (key == s.key) {
-            s.box->SetValue(ticked);
-            s.strip->Show(ticked);
-            w.redraw(false);
-            return;
-        }
-    }
-
-    // Boxes and check boxes applied as their own handlers apply them.
-    const struct {
-        const char* key;
-        wxTextCtrl* box;
-        int id;
-    } boxes[] = {
-        {"wholeXsize", w.wholeXsizeText, kWholeXSize},
-        {"wholeYsize", w.wholeYsizeText, kWholeYSize},
-        {"treeXsize", w.treeXsizeText, kTreeXSize},
-        {"treeYsize", w.treeYsizeText, kTreeYSize},
-        {"treePenWidth", w.treePenWidthText, kTreePenWidth},
-        {"labelXsize", w.labelXsizeText, kLabelXSize},
-        {"labelYsize", w.labelYsizeText, kLabelYSize},
-        {"fontSize", w.fontSizeText, kFontSize},
-        {"scaleWidth", w.scaleWidthText, kScaleWidth},
-        {"scaleBarSize", w.scaleBarSizeText, kScaleBarSize},
-        {"scaleTextSize", w.scaleTextSizeText, kScaleTextSize},
-        {"scaleFormat", w.scaleFormatText, kScaleFormat},
-        {"scaleMax", w.scaleMaxText, kScaleMax},
-    };
-    for (const auto& b : boxes) {
-        if (key == b.key) {
-            b.box->ChangeValue(wxString::FromUTF8(text));
-            w.applyControl(b.id);
-            return;
-        }
-    }
-    const struct {
-        const char* key;
-        wxCheckBox* box;
-        int id;
-    } checks[] = {
-        {"usePopLabels", w.usePopLabelsCheck, kUsePopLabels},
-        {"perpPopLabels", w.perpPopLabelsCheck, kPerpPopLabels},
-        {"sepcontscale", w.sepcontscaleCheck, kSepContScale},
-        {"showContinentRows", w.showContinentRowsCheck, kShowContinentRows},
-        {"showContinentCols", w.showContinentColsCheck, kShowContinentCols},
-        {"showClassification", w.showClassificationCheck, kShowClassification},
-    };
-    for (const auto& c : checks) {
-        if (key == c.key) {
-            c.box->SetValue(ticked);
-            w.applyControl(c.id);
-            return;
-        }
-    }
-
-    if (key == "contsize") {
+    SessionWindow& w = *mainWindow;
+    if (id == kContSize) {
         applyContinentSize(text);
-    } else if (key == "classificationSize") {
+    } else if (id == kClassificationSize) {
         // Stored as read; shown at the next repaint.
-        w.classificationSizeText->ChangeValue(wxString::FromUTF8(text));
-        display.settings->classificationSize = toInt(text);
+        w.showSidePanelText(id, text);
+        w.setClassificationSize(toInt(text));
+    } else {
+        w.applySidePanelText(id, text);
     }
 }
 
 void SettingsMetafile::applyContinentSize(const std::string& text)
 {
-    KarvMainWindow& w = *mainWindow;
+    SessionWindow& w = *mainWindow;
     InputData& d = *primary;
     // The continent size holds whole numbers of at least 1; a smaller one
     // keeps the size in force.
@@ -225,9 +117,9 @@ void SettingsMetafile::applyContinentSize(const std::string& text)
         if (d.tree) {
             d.updateTreeLayout();
         }
-        w.contsizeText->ChangeValue(wxString::FromUTF8(text));
+        w.showSidePanelText(kContSize, text);
     } else {
-        w.contsizeText->ChangeValue(wxString::FromUTF8(sessionrules::realToString(d.contsize)));
+        w.showSidePanelText(kContSize, sessionrules::realToString(d.contsize));
     }
-    w.display->updateGrid();
+    w.updateGrid();
 }

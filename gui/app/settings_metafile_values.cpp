@@ -8,20 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include <wx/checkbox.h>
-#include <wx/colour.h>
-#include <wx/menu.h>
-#include <wx/textctrl.h>
-
 #include "data.h"
-#include "display_settings.h"
 #include "document_util.h"
 #include "input_data.h"
-#include "karv_display.h"
-#include "karv_main_window.h"
 #include "main_window_ids.h"
 #include "progress.h"
 #include "session_rules.h"
+#include "session_window.h"
 #include "settings_metafile.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
@@ -41,17 +34,6 @@ void step(Progress* progress, int& at, int to, double parts)
     }
     at = static_cast<int>(at + (to - at) / parts);
     progress->update(at);
-}
-
-// A colour read back from its text; one the toolkit cannot read is black,
-// and every colour is opaque.
-wxColour colourOf(const std::string& text)
-{
-    wxColour c;
-    if (!c.Set(fromUtf8(text))) {
-        return *wxBLACK;
-    }
-    return wxColour(c.Red(), c.Green(), c.Blue());
 }
 
 } // namespace
@@ -135,7 +117,7 @@ void SettingsMetafile::readValuesBlock(const std::function<void(int)>& valuesLoa
 long long SettingsMetafile::readValues(long long block, InputData* doc, Progress* progress, int from, int to)
 {
     InputData& d = *doc;
-    KarvMainWindow& w = *mainWindow;
+    SessionWindow& w = *mainWindow;
     // Keys stored into the document as they are read.
     const std::pair<const char*, std::function<void(const std::string&)>> stored[] = {
         {"copyfile", [&](const std::string& v) { d.copyfile = fromUtf8(v); }},
@@ -164,18 +146,12 @@ long long SettingsMetafile::readValues(long long block, InputData* doc, Progress
              }
              d.readCopyData();
              // Enabled whether or not the read succeeded.
-             w.viewRawItem->Enable(true);
-             if (w.altDiagonalItem->IsChecked()) {
-                 w.secondRawItem->Enable(true);
-             }
+             w.enableViewsFor(ViewMode::Raw);
          }},
         {"usingpcm",
          [&](const std::string& v) {
              if (toInt(v) != 0 && d.readMcmcFile()) {
-                 w.viewPairwiseItem->Enable(true);
-                 if (w.altDiagonalItem->IsChecked()) {
-                     w.secondPairwiseItem->Enable(true);
-                 }
+                 w.enableViewsFor(ViewMode::Coincidence);
              }
          }},
     };
@@ -189,8 +165,7 @@ long long SettingsMetafile::readValues(long long block, InputData* doc, Progress
         const std::string v = value("popsizescale", block);
         // The box's own rule: a negative value rewrites it with the scale
         // in force, any other becomes the scale and relays the display out.
-        w.popsizescaleText->ChangeValue(fromUtf8(v));
-        w.applyControl(mainids::kPopSizeScale);
+        w.applySidePanelText(mainids::kPopSizeScale, v);
     });
     if (progress) {
         progress->update(static_cast<int>(from + (to - from) / 21.0));
@@ -205,11 +180,7 @@ long long SettingsMetafile::readValues(long long block, InputData* doc, Progress
             storedTreeWanted_ = true;
         }
         if (d.readTreeFile()) {
-            w.viewAggregatedItem->Enable(true);
-            w.viewAggregatedAltItem->Enable(true);
-            if (w.altDiagonalItem->IsChecked()) {
-                w.secondAggregatedItem->Enable(true);
-            }
+            w.enableViewsFor(ViewMode::Aggregated);
         }
     });
     return block;
@@ -219,95 +190,18 @@ long long SettingsMetafile::readValues(long long block, InputData* doc, Progress
 
 void SettingsMetafile::readFirstBlockViews(long long block)
 {
-    guardedKey([&] { applyFirstView(toInt(value("currentview", block))); });
-}
-
-void SettingsMetafile::applyFirstView(int view)
-{
-    KarvMainWindow& w = *mainWindow;
-    DisplaySettings& s = *w.display->settings;
-    const std::pair<wxMenuItem*, int> views[] = {{w.viewRawItem, 101},
-                                                 {w.viewPairwiseItem, 102},
-                                                 {w.viewAggregatedItem, 103},
-                                                 {w.viewAggregatedAltItem, 104}};
-    for (const auto& [item, code] : views) {
-        if (code == view) {
-            for (const auto& [other, unused] : views) {
-                (void)unused;
-                other->Check(other == item);
-            }
-        }
-    }
-    if (view >= 101 && view <= 103) {
-        w.menuBar->EnableTop(mainids::kSecondViewMenuPosition, true);
-    } else if (view == 104) {
-        w.usePopLabelsCheck->SetValue(true);
-        s.usePopLabels = true;
-        w.redraw(false);
-        s.secondView = 100;
-        w.menuBar->EnableTop(mainids::kSecondViewMenuPosition, false);
-        w.altDiagonalItem->Check(false);
-        const std::pair<wxMenuItem*, wxMenuItem*> twins[] = {{w.viewRawItem, w.secondRawItem},
-                                                             {w.viewAggregatedItem, w.secondAggregatedItem},
-                                                             {w.viewPairwiseItem, w.secondPairwiseItem}};
-        for (const auto& [main, second] : twins) {
-            if (main->IsEnabled()) {
-                second->Enable(false);
-            }
-        }
-    }
-    s.mainView = view;
-    w.redraw(false);
+    guardedKey([&] { mainWindow->selectMainView(viewModeOf(toInt(value("currentview", block)))); });
 }
 
 void SettingsMetafile::readSecondBlockViews(long long block, Progress* progress, int& from, int to)
 {
-    KarvMainWindow& w = *mainWindow;
-    DisplaySettings& s = *w.display->settings;
-    guardedKey([&] {
-        const bool on = toInt(value("view2enabled", block)) != 0;
-        w.altDiagonalItem->Check(on);
-        const std::pair<wxMenuItem*, wxMenuItem*> twins[] = {{w.viewRawItem, w.secondRawItem},
-                                                             {w.viewAggregatedItem, w.secondAggregatedItem},
-                                                             {w.viewPairwiseItem, w.secondPairwiseItem}};
-        for (const auto& [main, second] : twins) {
-            if (main->IsEnabled()) {
-                second->Enable(on);
-            }
-        }
-    });
+    SessionWindow& w = *mainWindow;
+    guardedKey([&] { w.setAltDiagonal(toInt(value("view2enabled", block)) != 0); });
     step(progress, from, to, 20);
-    guardedKey([&] {
-        const bool on = toInt(value("usesecondata", block)) != 0;
-        w.useSecondDatasetItem->Check(on);
-        s.usesecondata = on;
-        if (secondary->copyData) {
-            w.secondRawItem->Enable(on);
-        }
-        if (!secondary->pairwiseCoincidence.empty()) {
-            w.secondPairwiseItem->Enable(on);
-        }
-        if (secondary->tree) {
-            w.secondAggregatedItem->Enable(on);
-        }
-    });
+    guardedKey([&] { w.setUseSecondDataset(toInt(value("usesecondata", block)) != 0); });
     step(progress, from, to, 20);
-    guardedKey([&] { applySecondView(toInt(value("currentview", block))); });
+    guardedKey([&] { w.selectSecondView(viewModeOf(toInt(value("currentview", block)))); });
     step(progress, from, to, 20);
-}
-
-void SettingsMetafile::applySecondView(int view)
-{
-    KarvMainWindow& w = *mainWindow;
-    const std::pair<wxMenuItem*, int> views[] = {
-        {w.secondRawItem, 101}, {w.secondPairwiseItem, 102}, {w.secondAggregatedItem, 103}};
-    if (view >= 101 && view <= 103) {
-        for (const auto& [item, code] : views) {
-            item->Check(code == view);
-        }
-    }
-    w.display->settings->secondView = view;
-    w.redraw(false);
 }
 
 // ---- The first data set's lists --------------------------------------------------
@@ -420,14 +314,6 @@ bool SettingsMetafile::readClassification(long long block)
 void SettingsMetafile::readClassificationColours(long long block)
 {
     guardedKey([&] {
-        const std::vector<std::string> items = sessionrules::splitList(value("classificationcolours", block));
-        std::vector<wxColour> colours;
-        colours.reserve(items.size());
-        for (const std::string& item : items) {
-            colours.push_back(colourOf(item));
-        }
-        DisplaySettings& s = *mainWindow->display->settings;
-        s.classificationColours = std::move(colours);
-        s.colourOrder = primary->tree ? &primary->treeIndOrder : &primary->naturalOrder;
+        mainWindow->setClassificationColours(sessionrules::splitList(value("classificationcolours", block)));
     });
 }

@@ -4,15 +4,10 @@
 #include <string>
 #include <vector>
 
-#include <wx/colour.h>
-#include <wx/menu.h>
-
 #include "data.h"
-#include "display_settings.h"
 #include "input_data.h"
-#include "karv_display.h"
-#include "karv_main_window.h"
 #include "session_rules.h"
+#include "session_window.h"
 #include "settings_metafile.h"
 
 namespace {
@@ -67,7 +62,6 @@ void SettingsMetafile::writeValues(int which)
     }
     const InputData& d = which == 0 ? *primary : *secondary;
     const std::string tag = which == 0 ? "values" : "values2";
-    const DisplaySettings& s = *mainWindow->display->settings;
 
     *out << "<" << tag << ">\n";
     writeTag("copyfile", utf8(d.copyfile));
@@ -91,8 +85,9 @@ void SettingsMetafile::writeValues(int which)
     writeTag("usingcopymat", flag(d.copyData != nullptr));
     writeTag("usingpcm", flag(!d.pairwiseCoincidence.empty()));
     writeTag("usingtree", flag(d.tree != nullptr));
-    writeTag("popsizescale", sessionrules::realToString(s.popsizescale));
-    writeTag("currentview", intToString(which == 0 ? s.mainView : s.secondView));
+    writeTag("popsizescale", sessionrules::realToString(mainWindow->popSizeScale()));
+    const ViewMenuState& views = mainWindow->viewMenuState();
+    writeTag("currentview", intToString(viewCode(which == 0 ? views.mainView() : views.secondView())));
 
     if (which == 0) {
         writeIndNames();
@@ -104,8 +99,8 @@ void SettingsMetafile::writeValues(int which)
         writeClassification();
         writeClassificationColours();
     } else {
-        writeTag("view2enabled", flag(mainWindow->altDiagonalItem->IsChecked()));
-        writeTag("usesecondata", flag(s.usesecondata));
+        writeTag("view2enabled", flag(views.item(ViewMenuState::altDiagonal).ticked));
+        writeTag("usesecondata", flag(views.usesSecondDataset()));
     }
     *out << "</" << tag << ">\n";
 
@@ -182,9 +177,6 @@ void SettingsMetafile::writeClassification()
 
 void SettingsMetafile::writeClassificationColours()
 {
-    std::vector<std::string> colours;
-    for (const wxColour& c : mainWindow->display->settings->classificationColours) {
-        colours.push_back(utf8(c.GetAsString(wxC2S_NAME | wxC2S_CSS_SYNTAX)));
-    }
-    writeTag("classificationcolours", sessionrules::joinList(colours, "classificationcolours"));
+    writeTag("classificationcolours",
+             sessionrules::joinList(mainWindow->classificationColourTexts(), "classificationcolours"));
 }

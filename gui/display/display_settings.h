@@ -19,6 +19,8 @@
 #include <wx/colour.h>
 #include <wx/string.h>
 
+#include "view_mode.h"
+
 class DisplaySettings {
   public:
     // Every field at its default, then a uniform grid of n cells over
@@ -44,15 +46,15 @@ class DisplaySettings {
     int classificationSize = 10; // band of classification boxes, in pixels
     bool showContinentCols = true;
     bool showContinentRows = true;
-    int mainView = 101;       // view code of the heat map
-    int secondView = 100;     // view code of the upper triangle; 100 = off
-    std::vector<int> xBounds; // n + 1 boundaries along x, the first 0
-    std::vector<int> yBounds; // n + 1 boundaries along y, the first 0
+    ViewMode mainView = ViewMode::Raw;         // view of the heat map
+    ViewMode secondView = ViewMode::SecondOff; // view of the upper triangle
+    std::vector<int> xBounds;                  // n + 1 boundaries along x, the first 0
+    std::vector<int> yBounds;                  // n + 1 boundaries along y, the first 0
     // Display order for the classification colours; not owned. The label
     // strips take the first data set's own display order when they draw.
     const std::vector<int>* colourOrder = nullptr;
     std::vector<wxColour> classificationColours; // per individual
-    double popsizescale = 1.0;                   // power of the population sizes in view 104
+    double popsizescale = 1.0;                   // power of the population sizes, population view
 
     // Equal cells: n cells over width x height, each ordinary cell
     // L / (D - 0.5) pixels with D = n + 1 + c(sk - 1) (s = 1 when the axis

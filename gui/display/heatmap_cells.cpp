@@ -9,13 +9,11 @@
 
 namespace {
 
-constexpr int kViewPopulations = viewCode(ViewMode::Populations);
-constexpr int kViewOff = viewCode(ViewMode::SecondOff);
 constexpr int kAskDocument = -2;
 
 bool rescaledPopulations(const InputData& data, int mode)
 {
-    return mode == kViewPopulations && data.sepcontscale && data.copyData && data.state;
+    return mode == viewCode(ViewMode::Populations) && data.sepcontscale && data.copyData && data.state;
 }
 
 // The mean of two values in extended precision, rounded to double.
@@ -29,8 +27,8 @@ double meanOf(double a, double b)
 HeatmapCells::HeatmapCells(const InputData& primary, const InputData* secondary,
                            const DisplaySettings& settings)
     : primary_(&primary), secondary_(secondary),
-      order_(primary.tree ? &primary.treeIndOrder : &primary.naturalOrder), mainView_(settings.mainView),
-      secondView_(settings.secondView)
+      order_(primary.tree ? &primary.treeIndOrder : &primary.naturalOrder),
+      mainView_(viewCode(settings.mainView)), secondView_(viewCode(settings.secondView))
 {
     const int cols = primary.getDimForMode(false, mainView_);
     const int rows = primary.getDimForMode(true, mainView_);
@@ -145,7 +143,7 @@ double HeatmapCells::value(int i, int j) const
         }
         return cellOf(*primary_, firstMembers_, i, j, mainView_);
     }
-    const int mode = secondView_ == kViewOff ? mainView_ : secondView_;
+    const int mode = secondView_ == viewCode(ViewMode::SecondOff) ? mainView_ : secondView_;
     if (useSecond_) {
         return meanOf(cellOf(*secondary_, secondFirstMembers_, i, j, mode),
                       cellOf(*secondary_, secondFirstMembers_, j, i, mode));

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int kViewPopulations = viewCode(ViewMode::Populations);
-
 // Minimum size across a strip, no minimum along it; then a forced resize to
 // the thickness across, the length unchanged.
 void fitAcross(wxWindow* strip, bool top, int thickness)
@@ -95,7 +93,7 @@ void KarvDisplay::updateGrid()
 
     // The population-size power of the tree layout follows the view.
     bool changed = false;
-    if (s.mainView == kViewPopulations) {
+    if (s.mainView == ViewMode::Populations) {
         if (!(d.popSizePower == s.popsizescale && d.popSizeScaling)) {
             d.popSizeScaling = true;
             d.popSizePower = s.popsizescale;
@@ -113,9 +111,9 @@ void KarvDisplay::updateGrid()
     const int c = d.copyData ? d.copyData->numStarGroups : 0;
     const int w = heatmap->width > 0 ? heatmap->width : 0;
     const int h = heatmap->height > 0 ? heatmap->height : 0;
-    const int n = d.getCountForMode(s.mainView);
+    const int n = d.getCountForMode(viewCode(s.mainView));
     const unsigned cells = static_cast<unsigned>(n > 0 ? n : 0);
-    if (s.mainView == kViewPopulations) {
+    if (s.mainView == ViewMode::Populations) {
         s.setGrid(cells, d.getPopSizes(s.popsizescale), w, h, c, k);
     } else {
         s.setGridUniform(cells, static_cast<unsigned>(w), static_cast<unsigned>(h), c, k);

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kViewPopulations = viewCode(ViewMode::Populations);
-
 wxFont labelFont(int pointSize)
 {
     return wxFont(pointSize > 0 ? pointSize : 1, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL,
@@ -81,7 +79,7 @@ void ShowLabels::updateLabels()
     const std::vector<int>& bounds = axis ? settings->xBounds : settings->yBounds;
     const int extent = axisExtent(bounds);
     labelFontSize = fontSize(extent);
-    if (settings->mainView == kViewPopulations) {
+    if (settings->mainView == ViewMode::Populations) {
         return;
     }
     centresValid_ = ::labelCentres(bounds, static_cast<int>(n), extent, settings->continentCells,
@@ -123,7 +121,7 @@ void ShowLabels::draw(wxDC& dc)
 
     if (settings->usePopLabels) {
         drawPopulationLabels(dc, w, h, axisExtent(axis ? settings->xBounds : settings->yBounds), font, small);
-    } else if (settings->mainView != kViewPopulations) {
+    } else if (settings->mainView != ViewMode::Populations) {
         drawIndividualLabels(dc, w, h, font, small);
     }
 }
@@ -184,7 +182,8 @@ void ShowLabels::drawPopulationLabels(wxDC& dc, int w, int h, int extent, const 
         wxCoord rh = 0;
         if (cont) {
             if (p < order.size()) {
-                range = data->getRangeLabel(order[p], settings->mainView, axis, settings->scaleFormat);
+                range =
+                    data->getRangeLabel(order[p], viewCode(settings->mainView), axis, settings->scaleFormat);
             }
             dc.GetTextExtent(range, &rw, &rh, nullptr, nullptr, &small);
         }
@@ -234,7 +233,7 @@ void ShowLabels::drawIndividualLabels(wxDC& dc, int w, int h, const wxFont& font
         wxCoord rw = 0;
         wxCoord rh = 0;
         if (cont) {
-            range = data->getRangeLabel(j, settings->mainView, axis, settings->scaleFormat);
+            range = data->getRangeLabel(j, viewCode(settings->mainView), axis, settings->scaleFormat);
             dc.GetTextExtent(range, &rw, &rh, nullptr, nullptr, &small);
         }
         if (!axis) {

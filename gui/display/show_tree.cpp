@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kViewPopulations = viewCode(ViewMode::Populations);
-
 void usePen(wxDC& dc, const wxColour& colour, int width)
 {
     dc.SetPen(wxPen(colour, width, wxPENSTYLE_SOLID));
@@ -76,7 +74,7 @@ void ShowTree::draw(wxDC& dc)
     if (!g.drawable()) {
         return; // no depth for the tree, or a root without height
     }
-    const bool populations = settings->mainView == kViewPopulations;
+    const bool populations = settings->mainView == ViewMode::Populations;
     // Pens change only between grey and black; a large tree selects each
     // anew only when the colour changes.
     const wxColour grey(155, 155, 155);
@@ -180,7 +178,7 @@ bool ShowTree::clickAt(int x, int y)
 
     data->updateTreeLayout();
     data->setPopOrderFromTree();
-    if (settings->mainView == kViewPopulations && refreshGrid) {
+    if (settings->mainView == ViewMode::Populations && refreshGrid) {
         refreshGrid();
     }
     return true;

@@ -15,11 +15,6 @@
 
 namespace {
 
-constexpr int kViewRaw = viewCode(ViewMode::Raw);
-constexpr int kViewCoincidence = viewCode(ViewMode::Coincidence);
-constexpr int kViewAggregated = viewCode(ViewMode::Aggregated);
-constexpr int kViewPopulations = viewCode(ViewMode::Populations);
-
 // The error line on standard error, then the exception with its own text.
 [[noreturn]] void fail(const std::string& line, const std::string& thrown)
 {
@@ -52,8 +47,8 @@ double InputData::getM(int i, int j, int mode, const std::vector<int>& order) co
     const int c = order.at(static_cast<std::size_t>(i));
     const int d = order.at(static_cast<std::size_t>(j));
 
-    switch (mode) {
-    case kViewRaw: {
+    switch (viewModeOf(mode)) {
+    case ViewMode::Raw: {
         if (!copyData) {
             return 0.0;
         }
@@ -92,9 +87,9 @@ double InputData::getM(int i, int j, int mode, const std::vector<int>& order) co
         }
         return diagonal / count / (count - 1.0);
     }
-    case kViewCoincidence:
+    case ViewMode::Coincidence:
         return covers(pairwiseCoincidence, c, d) ? cellOf(pairwiseCoincidence, c, d) : 0.0;
-    case kViewAggregated: {
+    case ViewMode::Aggregated: {
         if (!copyData || !state) {
             return 0.0;
         }
@@ -105,7 +100,7 @@ double InputData::getM(int i, int j, int mode, const std::vector<int>& order) co
         const int pc = state->getPop(c);
         return covers(popAverages, pd, pc) ? cellOf(popAverages, pd, pc) : 0.0;
     }
-    case kViewPopulations: {
+    case ViewMode::Populations: {
         if (!copyData || !state) {
             return 0.0;
         }
@@ -144,7 +139,7 @@ int InputData::getCountForMode(int mode) const
     if (!copyData) {
         return 0;
     }
-    if (mode == kViewPopulations) {
+    if (viewModeOf(mode) == ViewMode::Populations) {
         return static_cast<int>(popAverages.size());
     }
     return numCopyRows();
@@ -153,16 +148,16 @@ int InputData::getCountForMode(int mode) const
 int InputData::getDimForMode(bool second, int mode) const
 {
     const std::vector<std::vector<double>>* m = nullptr;
-    switch (mode) {
-    case kViewRaw:
-    case kViewCoincidence:
-    case kViewAggregated:
+    switch (viewModeOf(mode)) {
+    case ViewMode::Raw:
+    case ViewMode::Coincidence:
+    case ViewMode::Aggregated:
         if (!copyData) {
             return 0;
         }
         m = &copyData->copyMatrix;
         break;
-    case kViewPopulations:
+    case ViewMode::Populations:
         if (!copyData) {
             return 0;
         }
@@ -314,10 +309,11 @@ wxString InputData::getRangeLabel(int i, int mode, bool column, const wxString& 
 {
     const std::vector<double>* low = nullptr;
     const std::vector<double>* high = nullptr;
-    if (mode == kViewAggregated || mode == kViewPopulations) {
+    const ViewMode view = viewModeOf(mode);
+    if (view == ViewMode::Aggregated || view == ViewMode::Populations) {
         low = column ? &popColMin : &popRowMin;
         high = column ? &popColMax : &popRowMax;
-    } else if (mode == kViewRaw) {
+    } else if (view == ViewMode::Raw) {
         low = column ? &indColMin : &indRowMin;
         high = column ? &indColMax : &indRowMax;
     } else {

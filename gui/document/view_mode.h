@@ -25,3 +25,11 @@ constexpr std::optional<ViewMode> viewModeFromCode(int code)
     }
     return static_cast<ViewMode>(code);
 }
+
+// The view of any code, kept as it is: a code outside the views (read from a
+// session file, say) matches none of them, so it shows nothing, and it is
+// written back as it was read.
+constexpr ViewMode viewModeOf(int code)
+{
+    return static_cast<ViewMode>(code);
+}

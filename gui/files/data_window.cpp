@@ -14,7 +14,6 @@
 
 #include "data_window_ids.h"
 #include "data_window_rules.h"
-#include "display_settings.h"
 #include "file_name_box_edit.h"
 #include "handler_guard.h"
 #include "input_data.h"
@@ -466,30 +465,27 @@ void DataWindow::updateGrid()
     display->updateGrid();
 }
 
-void DataWindow::afterLoad(int view)
+void DataWindow::afterLoad(ViewMode view)
 {
     if (!isPrimary || !mainWindow || !display) {
         return;
     }
-    display->settings->mainView = view;
-    if (view == 101) {
+    // The main window puts the view in force first: the grid and the strips
+    // are laid out for it.
+    mainWindow->viewLoaded(view);
+    if (view == ViewMode::Raw) {
+        // New data may have dropped the sample and the tree.
+        mainWindow->viewsAvailable(!inputData->pairwiseCoincidence.empty(), inputData->tree != nullptr);
         updateGrid();
         mainWindow->tickStrip(MainWindowLink::Strip::xLabels);
         mainWindow->tickStrip(MainWindowLink::Strip::yLabels);
-    } else if (view == 103) {
+    } else if (view == ViewMode::Aggregated) {
         mainWindow->tickStrip(MainWindowLink::Strip::xTree);
         mainWindow->tickStrip(MainWindowLink::Strip::yTree);
-    }
-    mainWindow->viewLoaded(view);
-    if (view == 101) {
-        // New data may have dropped the sample and the tree.
-        mainWindow->viewsAvailable(!inputData->pairwiseCoincidence.empty(), inputData->tree != nullptr);
-    }
-    if (view == 103) {
         updateGrid();
     }
     // A data read repaints the main window in every case, after this.
-    if (view != 101) {
+    if (view != ViewMode::Raw) {
         refreshMainWindow();
     }
 }

@@ -22,6 +22,8 @@
 #include <wx/frame.h>
 #include <wx/string.h>
 
+#include "view_mode.h"
+
 class InputData;
 class KarvDisplay;
 class MainWindowLink;
@@ -157,9 +159,9 @@ class DataWindow : public wxFrame {
     void setStatus(const wxString& text);
 
     // What a successful load in the first data set's window changes in the
-    // main window: view 101 after a data file, 102 after a sample, 103
-    // after a tree.
-    void afterLoad(int view);
+    // main window: the raw view after a data file, the coincidence after a
+    // sample, the aggregated view after a tree.
+    void afterLoad(ViewMode view);
     // The display's cell grid and labels for the view just set.
     void updateGrid();
     // Repaints the main window, background erased.

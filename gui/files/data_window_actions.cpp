@@ -38,7 +38,7 @@ void DataWindow::onReadData(wxCommandEvent&)
         } else {
             askUser(cFactorWarning(), kCFactorCaption, wxOK | wxCENTRE, nullptr);
         }
-        afterLoad(101);
+        afterLoad(ViewMode::Raw);
     });
     if (!finished) {
         setStatus(kStatusDataFailure);
@@ -68,7 +68,7 @@ void DataWindow::onGenerateMcmc(wxCommandEvent&)
             return;
         }
         if (d.readMcmcFile()) {
-            afterLoad(102);
+            afterLoad(ViewMode::Coincidence);
             setStatus(kStatusSampleSuccess);
         } else {
             setStatus(kStatusMcmcFailure);
@@ -91,7 +91,7 @@ void DataWindow::onReadMcmc(wxCommandEvent&)
         skipText->ChangeValue(intText(d.mcmcskip));
         runtimeText->ChangeValue(intText(d.mcmcrunlength));
         burninText->ChangeValue(intText(d.mcmcburnin));
-        afterLoad(102);
+        afterLoad(ViewMode::Coincidence);
         setStatus(kStatusMcmcSuccess);
     });
     if (!finished) {
@@ -136,7 +136,7 @@ void DataWindow::onReadTree(wxCommandEvent&)
             setStatus(kStatusTreeReadFailure);
             return;
         }
-        afterLoad(103);
+        afterLoad(ViewMode::Aggregated);
         setStatus(kStatusTreeReadSuccess);
     });
     if (!finished) {
@@ -160,7 +160,7 @@ void DataWindow::onGenerateTree(wxCommandEvent&)
             setStatus(kStatusTreeGenerationFailure);
             return;
         }
-        afterLoad(103);
+        afterLoad(ViewMode::Aggregated);
         setStatus(kStatusTreeGenerationSuccess);
     });
     if (!finished) {

@@ -7,6 +7,8 @@
 
 #include <wx/string.h>
 
+#include "view_mode.h"
+
 class wxWindow;
 
 // How a session load ended, for the file manager's status line.
@@ -25,9 +27,10 @@ class MainWindowLink {
     // The main window itself: parent of the tool windows and the window
     // they repaint.
     virtual wxWindow* linkWindow() = 0;
-    // The menus after a load into the first data set: view 101 (a data
-    // file), 102 (an MCMC sample) or 103 (a tree).
-    virtual void viewLoaded(int view) = 0;
+    // The menus and the view after a load into the first data set: the raw
+    // copy data (a data file), the coincidence (an MCMC sample) or the
+    // aggregated view (a tree).
+    virtual void viewLoaded(ViewMode view) = 0;
     // The menus after the first data set lost its sample or its tree (a
     // data read keeps neither when they do not fit): the views that show
     // what is gone are disabled, with their Second View twins.

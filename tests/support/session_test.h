@@ -130,11 +130,11 @@ inline void loadFirstDataSet(KarvMainWindow& w)
     d.treefile = writeText(testFile("first.tree"), displaytest::treeFileText(f.pops, f.newick));
     testsupport::ConsoleCapture quiet;
     ASSERT_TRUE(d.readCopyData()) << quiet.errText();
-    w.viewLoaded(101);
+    w.viewLoaded(ViewMode::Raw);
     ASSERT_TRUE(d.readMcmcFile()) << quiet.errText();
-    w.viewLoaded(102);
+    w.viewLoaded(ViewMode::Coincidence);
     ASSERT_TRUE(d.readTreeFile()) << quiet.errText();
-    w.viewLoaded(103);
+    w.viewLoaded(ViewMode::Aggregated);
 }
 
 // The second data set: six rows in three populations with a tree.
@@ -280,8 +280,8 @@ inline std::string windowText(KarvMainWindow& w)
         << " " << s.scaleTextSize << " " << s.usesecondata << " " << s.fontSize << " " << s.treePenWidth
         << " " << s.usePopLabels << s.perpPopLabels << s.showClassification << " " << s.continentCells << " "
         << s.contsizeFactor << " " << s.classificationSize << " " << s.showContinentCols
-        << s.showContinentRows << " views " << s.mainView << " " << s.secondView << " scale "
-        << s.popsizescale << "\n";
+        << s.showContinentRows << " views " << viewCode(s.mainView) << " " << viewCode(s.secondView)
+        << " scale " << s.popsizescale << "\n";
     out << "grid: " << listText(s.xBounds) << " / " << listText(s.yBounds) << "\n";
     out << "colours: ";
     for (const wxColour& c : s.classificationColours)

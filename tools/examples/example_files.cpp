@@ -55,7 +55,7 @@ void writeExampleFiles(const std::string& folder)
     d.usefixed = true;
     if (!d.readCopyData())
         throw TextError("Cannot read the example data");
-    window->viewLoaded(101);
+    window->viewLoaded(ViewMode::Raw);
 
     // 100 records of a short run.
     d.mcmcdir = dir;
@@ -66,7 +66,7 @@ void writeExampleFiles(const std::string& folder)
     NoProgress progress;
     if (!d.generateMcmc(progress) || !d.readMcmcFile())
         throw TextError("Cannot make the example sample");
-    window->viewLoaded(102);
+    window->viewLoaded(ViewMode::Coincidence);
 
     d.treedir = dir;
     d.treefile = kTree;
@@ -74,7 +74,7 @@ void writeExampleFiles(const std::string& folder)
     d.treehillclimbsteps = 1000;
     if (!d.generateTree(progress))
         throw TextError("Cannot make the example tree");
-    window->viewLoaded(103);
+    window->viewLoaded(ViewMode::Aggregated);
 
     // The tree beside the heat map, with individual labels.
     for (wxCheckBox* box :

@@ -353,7 +353,7 @@ bool loadData(KarvMainWindow& window, const fs::path& examples)
     window.setDataFile(wxString::FromUTF8((examples / "example_matrix.csv").string()));
     if (!doc.readCopyData())
         return false;
-    window.viewLoaded(101);
+    window.viewLoaded(ViewMode::Raw);
     click(window.showXlabCheck, true);
     click(window.showYlabCheck, true);
     window.Refresh(true);
@@ -372,7 +372,7 @@ bool generateSample(KarvMainWindow& window, const fs::path& work)
     const bool ran = doc.generateMcmc(progress);
     if (!ran || !doc.readMcmcFile())
         return false;
-    window.viewLoaded(102);
+    window.viewLoaded(ViewMode::Coincidence);
     window.Refresh(true);
     return true;
 }
@@ -389,7 +389,7 @@ bool generateTree(KarvMainWindow& window, const fs::path& work)
     const bool built = doc.generateTree(progress);
     if (!built)
         return false;
-    window.viewLoaded(103);
+    window.viewLoaded(ViewMode::Aggregated);
     click(window.showXtreeCheck, true);
     click(window.showYtreeCheck, true);
     window.Refresh(true);

@@ -390,7 +390,7 @@ TEST_F(KarvMainWindowTest, RescaleTickReachesTheDataSetOnlyOnceDataIsThere)
 TEST_F(KarvMainWindowTest, ContinentSizeRelaysTheTreeOut)
 {
     displaytest::load(first(), displaytest::continents());
-    window->viewLoaded(103);
+    window->viewLoaded(ViewMode::Aggregated);
     enter(window->contsizeText, "4");
     EXPECT_DOUBLE_EQ(first().contsize, 4.0);
     // Two continent cells four cells wide each, then the populations.

@@ -162,9 +162,9 @@ TEST_F(MainWindowSession, NewSessionClearsTheDataAndLeavesNamesAndOptions)
     first().classificationlabels = {"x"};
     first().classificationindex = {0, 0, 0, 0, 0, 0};
     settings().classificationColours.assign(6, *wxRED);
-    window->viewLoaded(101);
-    window->viewLoaded(102);
-    window->viewLoaded(103);
+    window->viewLoaded(ViewMode::Raw);
+    window->viewLoaded(ViewMode::Coincidence);
+    window->viewLoaded(ViewMode::Aggregated);
     choose(window, mainids::kAltDiagonal);
     choose(window, mainids::kSecondAggregated);
     choose(window, mainids::kViewAggregated);
@@ -220,8 +220,8 @@ TEST_F(MainWindowSession, NewSessionClearsTheDataAndLeavesNamesAndOptions)
     EXPECT_FALSE(window->secondAggregatedItem->IsEnabled());
     EXPECT_TRUE(window->secondAggregatedItem->IsChecked());
     EXPECT_FALSE(window->secondRawItem->IsEnabled());
-    EXPECT_EQ(settings().mainView, 101);
-    EXPECT_EQ(settings().secondView, 103);
+    EXPECT_EQ(settings().mainView, ViewMode::Raw);
+    EXPECT_EQ(settings().secondView, ViewMode::Aggregated);
     EXPECT_TRUE(window->menuBar->IsEnabledTop(mainids::kSecondViewMenuPosition));
     // The colour scale stays; the display is on again.
     EXPECT_EQ(d.heatmap->colourStops().size(), 2u);
@@ -231,8 +231,12 @@ TEST_F(MainWindowSession, NewSessionClearsTheDataAndLeavesNamesAndOptions)
 
 TEST_F(MainWindowSession, NewSessionKeepsTheSecondViewItemsWithoutTheAlternativeDiagonal)
 {
-    window->viewLoaded(101);
-    window->secondRawItem->Enable(true);
+    // The second data set's raw view is in the Second View menu without the
+    // alternative diagonal.
+    displaytest::load(second(), displaytest::sixInThree());
+    window->viewLoaded(ViewMode::Raw);
+    choose(window, mainids::kUseSecondDataset);
+    ASSERT_TRUE(window->secondRawItem->IsEnabled());
     choose(window, mainids::kNewSession);
     EXPECT_FALSE(window->viewRawItem->IsEnabled());
     EXPECT_TRUE(window->secondRawItem->IsEnabled());

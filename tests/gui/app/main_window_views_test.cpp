@@ -35,40 +35,40 @@ class MainWindowViews : public MainWindowTest {
 TEST_F(MainWindowViews, LoadsEnableAndTickTheirViews)
 {
     EXPECT_EQ(state(), "-.-.-.-.|e.e.-.-.-.");
-    window->viewLoaded(101);
+    window->viewLoaded(ViewMode::Raw);
     EXPECT_EQ(state(), "ex-.-.-.|e.e.-.-.-.");
-    EXPECT_EQ(settings().mainView, 101);
-    window->viewLoaded(102);
+    EXPECT_EQ(settings().mainView, ViewMode::Raw);
+    window->viewLoaded(ViewMode::Coincidence);
     EXPECT_EQ(state(), "e.-.-.ex|e.e.-.-.-.");
-    EXPECT_EQ(settings().mainView, 102);
-    window->viewLoaded(103);
+    EXPECT_EQ(settings().mainView, ViewMode::Coincidence);
+    window->viewLoaded(ViewMode::Aggregated);
     EXPECT_EQ(state(), "e.exe.e.|e.e.-.-.-.");
-    EXPECT_EQ(settings().mainView, 103);
+    EXPECT_EQ(settings().mainView, ViewMode::Aggregated);
 }
 
 TEST_F(MainWindowViews, LoadsWithTheAlternativeDiagonalEnableTheSecondItemToo)
 {
     choose(window, kAltDiagonal);
-    window->viewLoaded(101);
+    window->viewLoaded(ViewMode::Raw);
     EXPECT_EQ(state(), "ex-.-.-.|exe.e.-.-.");
-    window->viewLoaded(103);
+    window->viewLoaded(ViewMode::Aggregated);
     EXPECT_EQ(state(), "e.exe.-.|exe.e.e.-.");
 }
 
 TEST_F(MainWindowViews, MainViewItemsTickThemselvesAloneAndSetTheView)
 {
-    window->viewLoaded(101);
-    window->viewLoaded(102);
-    window->viewLoaded(103);
+    window->viewLoaded(ViewMode::Raw);
+    window->viewLoaded(ViewMode::Coincidence);
+    window->viewLoaded(ViewMode::Aggregated);
     const struct {
         int id;
-        int view;
+        ViewMode view;
         const char* state;
     } cases[] = {
-        {kViewRaw, 101, "exe.e.e.|e.e.-.-.-."},
-        {kViewRaw, 101, "exe.e.e.|e.e.-.-.-."}, // chosen again: stays ticked
-        {kViewPairwise, 102, "e.e.e.ex|e.e.-.-.-."},
-        {kViewAggregated, 103, "e.exe.e.|e.e.-.-.-."},
+        {kViewRaw, ViewMode::Raw, "exe.e.e.|e.e.-.-.-."},
+        {kViewRaw, ViewMode::Raw, "exe.e.e.|e.e.-.-.-."}, // chosen again: stays ticked
+        {kViewPairwise, ViewMode::Coincidence, "e.e.e.ex|e.e.-.-.-."},
+        {kViewAggregated, ViewMode::Aggregated, "e.exe.e.|e.e.-.-.-."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -80,57 +80,57 @@ TEST_F(MainWindowViews, MainViewItemsTickThemselvesAloneAndSetTheView)
 
 TEST_F(MainWindowViews, AlternativeViewTurnsTheSecondViewOffUntilAnotherViewIsChosen)
 {
-    window->viewLoaded(101);
-    window->viewLoaded(103);
+    window->viewLoaded(ViewMode::Raw);
+    window->viewLoaded(ViewMode::Aggregated);
     choose(window, kAltDiagonal);
     EXPECT_EQ(state(), "e.exe.-.|exe.e.e.-.");
     choose(window, kSecondRaw);
-    EXPECT_EQ(settings().secondView, 101);
+    EXPECT_EQ(settings().secondView, ViewMode::Raw);
 
     choose(window, kViewAggregatedAlt);
     // Second View items whose View item is enabled are disabled; the one of
     // the pairwise view, whose View item is disabled, keeps its state.
     EXPECT_EQ(state(), "e.e.ex-.|e.e.-x-.-. off");
-    EXPECT_EQ(settings().mainView, 104);
-    EXPECT_EQ(settings().secondView, 100);
+    EXPECT_EQ(settings().mainView, ViewMode::Populations);
+    EXPECT_EQ(settings().secondView, ViewMode::SecondOff);
     EXPECT_TRUE(settings().usePopLabels);
     EXPECT_TRUE(window->usePopLabelsCheck->GetValue());
 
     choose(window, kViewRaw);
     EXPECT_EQ(state(), "exe.e.-.|e.e.-x-.-.");
-    EXPECT_EQ(settings().secondView, 100);
-    EXPECT_EQ(settings().mainView, 101);
+    EXPECT_EQ(settings().secondView, ViewMode::SecondOff);
+    EXPECT_EQ(settings().mainView, ViewMode::Raw);
 }
 
 TEST_F(MainWindowViews, AlternativeDiagonalEnablesOnlyItemsOfEnabledViews)
 {
     choose(window, kAltDiagonal);
     EXPECT_EQ(state(), "-.-.-.-.|exe.-.-.-.");
-    EXPECT_EQ(settings().secondView, 100);
+    EXPECT_EQ(settings().secondView, ViewMode::SecondOff);
 
-    window->viewLoaded(102);
+    window->viewLoaded(ViewMode::Coincidence);
     choose(window, kSecondPairwise);
-    EXPECT_EQ(settings().secondView, 102);
+    EXPECT_EQ(settings().secondView, ViewMode::Coincidence);
     EXPECT_EQ(state(), "-.-.-.ex|exe.-.-.ex");
     choose(window, kAltDiagonal);
     EXPECT_EQ(state(), "-.-.-.ex|e.e.-.-.-x");
-    EXPECT_EQ(settings().secondView, 100);
+    EXPECT_EQ(settings().secondView, ViewMode::SecondOff);
 }
 
 TEST_F(MainWindowViews, SecondViewItemsTickThemselvesAloneAndLeaveTheSwitchesAlone)
 {
-    window->viewLoaded(101);
-    window->viewLoaded(102);
-    window->viewLoaded(103);
+    window->viewLoaded(ViewMode::Raw);
+    window->viewLoaded(ViewMode::Coincidence);
+    window->viewLoaded(ViewMode::Aggregated);
     choose(window, kAltDiagonal);
     const struct {
         int id;
-        int view;
+        ViewMode view;
         const char* state;
     } cases[] = {
-        {kSecondRaw, 101, "e.exe.e.|exe.exe.e."},
-        {kSecondAggregated, 103, "e.exe.e.|exe.e.exe."},
-        {kSecondPairwise, 102, "e.exe.e.|exe.e.e.ex"},
+        {kSecondRaw, ViewMode::Raw, "e.exe.e.|exe.exe.e."},
+        {kSecondAggregated, ViewMode::Aggregated, "e.exe.e.|exe.e.exe."},
+        {kSecondPairwise, ViewMode::Coincidence, "e.exe.e.|exe.e.e.ex"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -147,15 +147,17 @@ TEST_F(MainWindowViews, UseSecondDatasetEnablesTheItemsOfTheDataItHolds)
     files.pops.clear();
     displaytest::load(second(), files);
     second().pairwiseCoincidence.assign(6, std::vector<double>(6, 0.5));
-    settings().secondView = 101;
+    // A second view in force, as a session file can leave it.
+    window->selectSecondView(ViewMode::Raw);
+    EXPECT_EQ(state(), "-.-.-.-.|e.e.-x-.-.");
 
     choose(window, kUseSecondDataset);
     EXPECT_TRUE(settings().usesecondata);
-    EXPECT_EQ(state(), "-.-.-.-.|e.exe.-.e.");
+    EXPECT_EQ(state(), "-.-.-.-.|e.exex-.e.");
     choose(window, kUseSecondDataset);
     EXPECT_FALSE(settings().usesecondata);
-    EXPECT_EQ(state(), "-.-.-.-.|e.e.-.-.-.");
-    EXPECT_EQ(settings().secondView, 101);
+    EXPECT_EQ(state(), "-.-.-.-.|e.e.-x-.-.");
+    EXPECT_EQ(settings().secondView, ViewMode::Raw);
 }
 
 TEST_F(MainWindowViews, RenamePopulationsWithoutATreeSaysSo)
@@ -174,7 +176,7 @@ TEST_F(MainWindowViews, PcaWithoutDataSaysSo)
 TEST_F(MainWindowViews, ExportAppliesTheBoxesAndWritesTheDisplay)
 {
     displaytest::load(first(), displaytest::sixInThree());
-    window->viewLoaded(101);
+    window->viewLoaded(ViewMode::Raw);
     window->switchDisplay(true);
     // Typed but never entered: the export applies it first.
     window->wholeXsizeText->ChangeValue("400");
@@ -206,7 +208,7 @@ TEST_F(MainWindowViews, ExportAppliesTheBoxesAndWritesTheDisplay)
 TEST_F(MainWindowViews, ExportWritesWhereTheTypedPathSays)
 {
     displaytest::load(first(), displaytest::sixInThree());
-    window->viewLoaded(101);
+    window->viewLoaded(ViewMode::Raw);
     window->switchDisplay(true);
     const wxString shown = wxFileName::GetCwd() + "/shown";
     const wxString elsewhere = wxFileName::GetCwd() + "/elsewhere";

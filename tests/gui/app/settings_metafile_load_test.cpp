@@ -211,7 +211,7 @@ TEST_F(RichSession, FailuresLeaveASoundWindow)
              EXPECT_EQ(textOf(w.wholeXsizeText), "1000");
              EXPECT_EQ(w.primaryData->contsize, 1.0);
              EXPECT_EQ(w.primaryData->treetype, 7);
-             EXPECT_EQ(w.display->settings->mainView, 250);
+             EXPECT_EQ(w.display->settings->mainView, viewModeOf(250));
          }},
     };
     for (const auto& c : cases) {

@@ -292,7 +292,7 @@ TEST_F(SessionRead, ReloadsFollowTheFlagsAndEnableTheViews)
                              other->viewAggregatedAltItem})
         EXPECT_TRUE(item->IsEnabled());
     EXPECT_TRUE(other->viewAggregatedItem->IsChecked());
-    EXPECT_EQ(other->display->settings->mainView, 103);
+    EXPECT_EQ(other->display->settings->mainView, ViewMode::Aggregated);
 
     // The data file is gone: its read fails, "Raw copy data" is enabled all
     // the same, and the tree cannot be read without data.
@@ -332,8 +332,8 @@ TEST_F(SessionRead, FirstBlockViews)
         KarvMainWindow* w = newWindow(path());
         // What a previous session left: the alternative diagonal on and
         // "Pairwise Coincidence" ticked.
-        w->altDiagonalItem->Check(true);
-        w->viewPairwiseItem->Check(true);
+        w->setAltDiagonal(true);
+        w->selectMainView(ViewMode::Coincidence);
         readBlocks(*w->settingsMetafile, sessionText(tagged("copyfile", data) + tagged("usingcopymat", "1") +
                                                      tagged("currentview", std::to_string(c.view))));
         const std::pair<const char*, wxMenuItem*> items[] = {{"raw", w->viewRawItem},
@@ -347,7 +347,7 @@ TEST_F(SessionRead, FirstBlockViews)
         EXPECT_EQ(w->menuBar->IsEnabledTop(mainids::kSecondViewMenuPosition), c.secondMenu);
         EXPECT_EQ(w->usePopLabelsCheck->GetValue(), c.popLabels);
         EXPECT_EQ(w->display->settings->usePopLabels, c.popLabels);
-        EXPECT_EQ(w->display->settings->mainView, c.view);
+        EXPECT_EQ(w->display->settings->mainView, viewModeOf(c.view));
         // 104 turns the alternative diagonal off with its enabled twins.
         EXPECT_TRUE(w->viewRawItem->IsEnabled());
         EXPECT_EQ(w->altDiagonalItem->IsChecked(), c.view != 104);
@@ -384,7 +384,7 @@ TEST_F(SessionRead, SecondBlockViewsAndTheSecondDataSet)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        window->altDiagonalItem->Check(false);
+        window->setAltDiagonal(false);
         readBlocks(metafile(), sessionText("", values2 + c.keys));
         ASSERT_NE(second().tree, nullptr);
         EXPECT_EQ(window->altDiagonalItem->IsChecked(), c.alternative);
@@ -393,7 +393,7 @@ TEST_F(SessionRead, SecondBlockViewsAndTheSecondDataSet)
         EXPECT_EQ(window->secondRawItem->IsEnabled(), c.raw);
         EXPECT_EQ(window->secondPairwiseItem->IsEnabled(), c.pairwise);
         EXPECT_EQ(window->secondAggregatedItem->IsEnabled(), c.aggregated);
-        EXPECT_EQ(settings().secondView, c.secondView);
+        EXPECT_EQ(settings().secondView, viewModeOf(c.secondView));
         EXPECT_EQ(window->secondAggregatedItem->IsChecked(), std::string(c.ticked) == "aggregated");
         EXPECT_EQ(window->secondPairwiseItem->IsChecked(), std::string(c.ticked) == "pairwise");
     }

@@ -35,8 +35,8 @@ TEST(DisplaySettings, DefaultsAndTheFirstGrid)
     EXPECT_EQ(s.classificationSize, 10);
     EXPECT_TRUE(s.showContinentCols);
     EXPECT_TRUE(s.showContinentRows);
-    EXPECT_EQ(s.mainView, 101);
-    EXPECT_EQ(s.secondView, 100);
+    EXPECT_EQ(s.mainView, ViewMode::Raw);
+    EXPECT_EQ(s.secondView, ViewMode::SecondOff);
     EXPECT_EQ(s.colourOrder, nullptr);
     EXPECT_TRUE(s.classificationColours.empty());
     EXPECT_EQ(s.popsizescale, 1.0);

@@ -36,8 +36,8 @@ TEST_F(SixIndividuals, EveryViewShowsTheMainViewOnAndBelowTheDiagonal)
 {
     for (int view : {101, 102, 103}) {
         SCOPED_TRACE(view);
-        settings.mainView = view;
-        settings.secondView = 100;
+        settings.mainView = viewModeOf(view);
+        settings.secondView = ViewMode::SecondOff;
         const HeatmapCells cells(first, &second, settings);
         ASSERT_EQ(cells.columns(), 6);
         ASSERT_EQ(cells.rows(), 6);
@@ -52,8 +52,8 @@ TEST_F(SixIndividuals, EveryViewShowsTheMainViewOnAndBelowTheDiagonal)
 
 TEST_F(SixIndividuals, TheSecondViewFillsTheUpperTriangle)
 {
-    settings.mainView = 101;
-    settings.secondView = 103;
+    settings.mainView = ViewMode::Raw;
+    settings.secondView = ViewMode::Aggregated;
     const HeatmapCells cells(first, &second, settings);
     for (int i = 0; i < 6; ++i) {
         for (int j = 0; j < 6; ++j) {
@@ -67,8 +67,8 @@ TEST_F(SixIndividuals, TheSecondViewFillsTheUpperTriangle)
 
 TEST_F(SixIndividuals, TheSecondDataSetShowsSymmetrisedAboveTheDiagonal)
 {
-    settings.mainView = 101;
-    settings.secondView = 101;
+    settings.mainView = ViewMode::Raw;
+    settings.secondView = ViewMode::Raw;
     settings.usesecondata = true;
     const HeatmapCells cells(first, &second, settings);
     ASSERT_TRUE(cells.usesSecondData());
@@ -90,14 +90,14 @@ TEST_F(SixIndividuals, ASecondDataSetOfAnotherSizeIsIgnored)
     f.names = {"A", "B"};
     f.rows = {{0, 1}, {1, 0}};
     load(smaller, f);
-    settings.mainView = 101;
-    settings.secondView = 101;
+    settings.mainView = ViewMode::Raw;
+    settings.secondView = ViewMode::Raw;
     settings.usesecondata = true;
     const HeatmapCells cells(first, &smaller, settings);
     EXPECT_FALSE(cells.usesSecondData());
     EXPECT_EQ(cells.value(4, 1), first.getM(4, 1, 101, first.treeIndOrder));
     // With the second view off the setting has no effect at all.
-    settings.secondView = 100;
+    settings.secondView = ViewMode::SecondOff;
     EXPECT_FALSE(HeatmapCells(first, &second, settings).usesSecondData());
 }
 
@@ -105,14 +105,14 @@ TEST_F(SixIndividuals, AutomaticRangeIsTheSmallestPositiveAndTheLargestValue)
 {
     for (int view : {101, 102, 103, 104}) {
         SCOPED_TRACE(view);
-        settings.mainView = view;
+        settings.mainView = viewModeOf(view);
         const HeatmapCells cells(first, &second, settings);
         const CellRange expected = referenceRange(first, view, -1, -1);
         const CellRange r = cells.range(-1, -1);
         EXPECT_EQ(r.min, expected.min);
         EXPECT_EQ(r.max, expected.max);
     }
-    settings.mainView = 101;
+    settings.mainView = ViewMode::Raw;
     const CellRange r = HeatmapCells(first, &second, settings).range(-1, -1);
     EXPECT_EQ(r.min, 3.0);  // A's copies from C: 1 + 0 + 2
     EXPECT_EQ(r.max, 75.0); // F's copies from E: 1 + 30 + 4 + 40
@@ -120,7 +120,7 @@ TEST_F(SixIndividuals, AutomaticRangeIsTheSmallestPositiveAndTheLargestValue)
 
 TEST_F(SixIndividuals, FixedEndsStayAndEqualEndsPutTheMinimumAtAThousandth)
 {
-    settings.mainView = 101;
+    settings.mainView = ViewMode::Raw;
     const HeatmapCells cells(first, &second, settings);
     const CellRange fixedMin = cells.range(2.5, -1);
     EXPECT_EQ(fixedMin.min, 2.5);
@@ -135,7 +135,7 @@ TEST_F(SixIndividuals, FixedEndsStayAndEqualEndsPutTheMinimumAtAThousandth)
 
 TEST_F(SixIndividuals, APopulationOrderNamingAMissingPopulationShowsZero)
 {
-    settings.mainView = 104;
+    settings.mainView = ViewMode::Populations;
     first.poporder = {0, 9, -1};
     const HeatmapCells cells(first, &second, settings);
     ASSERT_EQ(cells.columns(), 3);
@@ -188,7 +188,7 @@ TEST(HeatmapCells, WithoutDataThereAreNoCellsAndTheRangeIsTheSettings)
     EXPECT_EQ(r.min, -1.0);
     EXPECT_EQ(r.max, 5.0);
     // A view code outside the views has no cells either.
-    settings.mainView = 107;
+    settings.mainView = viewModeOf(107);
     EXPECT_EQ(HeatmapCells(doc, nullptr, settings).columns(), 0);
 }
 
@@ -200,7 +200,7 @@ TEST(HeatmapCells, PopulationsWithRescaledContinentsMatchTheDocument)
     doc.makeIndMatrix(-1, -1);
     doc.makePopMatrix(-1, -1);
     DisplaySettings settings(1, 1, 1);
-    settings.mainView = 104;
+    settings.mainView = ViewMode::Populations;
     const HeatmapCells cells(doc, nullptr, settings);
     const int n = doc.getDimForMode(false, 104);
     ASSERT_EQ(n, 4);
@@ -229,7 +229,7 @@ TEST(HeatmapCells, PopulationsWithoutMembersShowZeroLikeTheDocument)
     // Population 2 loses its node: getPopMembers of node id -1 is empty.
     doc.popNodes[2] = -1;
     DisplaySettings settings(1, 1, 1);
-    settings.mainView = 104;
+    settings.mainView = ViewMode::Populations;
     const HeatmapCells cells(doc, nullptr, settings);
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {

@@ -107,8 +107,8 @@ TEST_F(HeatmapPixels, EveryCellHasTheColourOfItsValueInEveryView)
     display->topTree->Show();
     for (const ViewCase& c : cases) {
         SCOPED_TRACE(caseName(c));
-        display->settings->mainView = c.mainView;
-        display->settings->secondView = c.secondView;
+        display->settings->mainView = viewModeOf(c.mainView);
+        display->settings->secondView = viewModeOf(c.secondView);
         display->settings->usesecondata = c.useSecond;
         display->layout(false);
         expectCellColours(exportAs("cells.png", wxBITMAP_TYPE_PNG), c);
@@ -157,14 +157,14 @@ wxImage drawCellsAsRectangles(const InputData& first, const InputData& second, c
     wxMemoryDC dc(bitmap);
     dc.SetBackground(*wxWHITE_BRUSH);
     dc.Clear();
-    const int cols = first.getDimForMode(false, s.mainView);
-    const int rows = first.getDimForMode(true, s.mainView);
-    const bool useSecond = s.usesecondata && cols == second.getDimForMode(false, s.secondView) &&
-                           rows == second.getDimForMode(true, s.secondView);
+    const int cols = first.getDimForMode(false, viewCode(s.mainView));
+    const int rows = first.getDimForMode(true, viewCode(s.mainView));
+    const bool useSecond = s.usesecondata && cols == second.getDimForMode(false, viewCode(s.secondView)) &&
+                           rows == second.getDimForMode(true, viewCode(s.secondView));
     for (int i = 0; i < cols; ++i) {
         for (int j = 0; j < rows; ++j) {
-            const wxColour c =
-                heatmap.colourFor(referenceValue(first, second, s.mainView, s.secondView, useSecond, i, j));
+            const wxColour c = heatmap.colourFor(
+                referenceValue(first, second, viewCode(s.mainView), viewCode(s.secondView), useSecond, i, j));
             dc.SetPen(wxPen(c, 1, wxPENSTYLE_SOLID));
             dc.SetBrush(wxBrush(c, wxBRUSHSTYLE_SOLID));
             dc.DrawRectangle(s.xBounds[i], s.yBounds[j], s.xBounds[i + 1] - s.xBounds[i],
@@ -229,8 +229,8 @@ TEST_F(HeatmapDrawing, TheImageEqualsOneRectanglePerCell)
     for (const ViewCase& c :
          {ViewCase{101, 100, false}, ViewCase{101, 102, false}, ViewCase{101, 101, true}}) {
         SCOPED_TRACE(caseName(c));
-        display->settings->mainView = c.mainView;
-        display->settings->secondView = c.secondView;
+        display->settings->mainView = viewModeOf(c.mainView);
+        display->settings->secondView = viewModeOf(c.secondView);
         display->settings->usesecondata = c.useSecond;
         display->layout(false);
         expectSameAsRectangles();

@@ -109,7 +109,7 @@ TEST_F(Display, LayoutPlacesEveryPanelAndComputesTheGrid)
 
 TEST_F(Display, TheGridOfView104IsWeightedByPopulationSizes)
 {
-    display->settings->mainView = 104;
+    display->settings->mainView = ViewMode::Populations;
     display->settings->popsizescale = 0.5;
     display->layout(false);
     EXPECT_TRUE(first.popSizeScaling);
@@ -119,7 +119,7 @@ TEST_F(Display, TheGridOfView104IsWeightedByPopulationSizes)
     EXPECT_EQ(display->settings->xBounds, expected.xBounds);
     EXPECT_EQ(display->settings->gridCells, 3);
 
-    display->settings->mainView = 101;
+    display->settings->mainView = ViewMode::Raw;
     display->layout(false);
     EXPECT_FALSE(first.popSizeScaling);
     EXPECT_EQ(first.popSizePower, 1.0);
@@ -128,7 +128,7 @@ TEST_F(Display, TheGridOfView104IsWeightedByPopulationSizes)
 
 TEST_F(Display, APopulationScaleThatIsNotANumberFallsBackToTheUniformGrid)
 {
-    display->settings->mainView = 104;
+    display->settings->mainView = ViewMode::Populations;
     display->settings->popsizescale = std::numeric_limits<double>::quiet_NaN();
     display->layout(false);
     DisplaySettings expected(1, 1, 1);

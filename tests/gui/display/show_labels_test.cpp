@@ -72,7 +72,7 @@ TEST_F(LabelStrip, AShortBoundaryListDrawsNoIndividualLabels)
 TEST_F(LabelStrip, View104DrawsNoIndividualLabels)
 {
     const std::vector<int> before = strip->labelCentres;
-    display->settings->mainView = 104;
+    display->settings->mainView = ViewMode::Populations;
     display->layout(false);
     EXPECT_EQ(strip->labelCentres, before); // kept, not recomputed
     EXPECT_EQ(inkOf(strip), 0);

@@ -132,7 +132,7 @@ TEST_F(TreeStrip, ClicksOnTheLeftStripUseTheVerticalPosition)
 
 TEST_F(TreeStrip, AClickInView104RefreshesTheGrid)
 {
-    display->settings->mainView = 104;
+    display->settings->mainView = ViewMode::Populations;
     display->layout(false);
     int refreshed = 0;
     strip->refreshGrid = [&] {
@@ -142,7 +142,7 @@ TEST_F(TreeStrip, AClickInView104RefreshesTheGrid)
     const TreePoint p = pointOf(kRoot);
     EXPECT_TRUE(strip->clickAt(p.x, p.y));
     EXPECT_EQ(refreshed, 1);
-    display->settings->mainView = 101;
+    display->settings->mainView = ViewMode::Raw;
     EXPECT_TRUE(strip->clickAt(p.x, p.y));
     EXPECT_EQ(refreshed, 1);
 }
@@ -150,7 +150,7 @@ TEST_F(TreeStrip, AClickInView104RefreshesTheGrid)
 TEST_F(TreeStrip, StubsReachEveryLeafOutsideView104AndOnlyPopulationsInIt)
 {
     EXPECT_EQ(stubColumns().size(), 6u);
-    display->settings->mainView = 104;
+    display->settings->mainView = ViewMode::Populations;
     display->layout(false);
     EXPECT_EQ(stubColumns().size(), 3u);
 }

@@ -176,7 +176,7 @@ TEST_F(FileManagerActions, ReadDataShowsRawCopyData)
     EXPECT_EQ(first().copyData->numRows, 6);
     EXPECT_EQ(first().copyfile, path);
 
-    EXPECT_EQ(settings().mainView, 101);
+    EXPECT_EQ(settings().mainView, ViewMode::Raw);
     EXPECT_EQ(menuState(window), "ex-.-.-.|e.e.-.-.-.");
     EXPECT_TRUE(window->showXlabCheck->GetValue());
     EXPECT_TRUE(window->showYlabCheck->GetValue());
@@ -201,7 +201,7 @@ TEST_F(FileManagerActions, ReadDataWithoutACFactorWarns)
                                        0),
         0u);
     EXPECT_EQ(textOf(files->cText), "1");
-    EXPECT_EQ(settings().mainView, 101);
+    EXPECT_EQ(settings().mainView, ViewMode::Raw);
 }
 
 TEST_F(FileManagerActions, ReadDataTakesTheExtraOptions)
@@ -338,8 +338,8 @@ TEST_F(FileManagerActions, DataOfOtherRowsDropTheSampleAndItsViews)
     EXPECT_TRUE(first().pairwiseCoincidence.empty());
     EXPECT_FALSE(first().tree);
     EXPECT_EQ(menuState(window), "ex-.-.-.|exe.e.-.-.");
-    EXPECT_EQ(settings().mainView, 101);
-    EXPECT_EQ(settings().secondView, 100);
+    EXPECT_EQ(settings().mainView, ViewMode::Raw);
+    EXPECT_EQ(settings().secondView, ViewMode::SecondOff);
     EXPECT_EQ(saved("usingpcm"), "<usingpcm>0</usingpcm>");
     EXPECT_EQ(saved("usingtree"), "<usingtree>0</usingtree>");
     EXPECT_EQ(readText(session).find("<Pop>"), std::string::npos);
@@ -379,7 +379,7 @@ TEST_F(FileManagerActions, GenerateSampleRunsAndReadsItBack)
     EXPECT_TRUE(first().traceK.empty());
     // The boxes keep what was typed.
     EXPECT_EQ(textOf(files->burninText), "100 steps");
-    EXPECT_EQ(settings().mainView, 102);
+    EXPECT_EQ(settings().mainView, ViewMode::Coincidence);
     EXPECT_EQ(menuState(window), "e.-.-.ex|e.e.-.-.-.");
 
     // Reading it again puts the file's header into the boxes.
@@ -423,7 +423,7 @@ TEST_F(FileManagerActions, SampleParametersThatCannotRunRunNothing)
         EXPECT_EQ(first().mcmcburnin, c.storedBurnin);
         EXPECT_EQ(first().mcmcskip, c.storedSkip);
         EXPECT_TRUE(first().pairwiseCoincidence.empty());
-        EXPECT_EQ(settings().mainView, 101);
+        EXPECT_EQ(settings().mainView, ViewMode::Raw);
     }
 }
 
@@ -522,7 +522,7 @@ TEST_F(FileManagerActions, SampleWithoutRecordsCannotBeReadBack)
     pressQuietly(files->generateMcmcButton);
     EXPECT_EQ(status(), "Status: MCMC read failure");
     EXPECT_TRUE(first().pairwiseCoincidence.empty());
-    EXPECT_EQ(settings().mainView, 101);
+    EXPECT_EQ(settings().mainView, ViewMode::Raw);
 }
 
 TEST_F(FileManagerActions, ReadSampleBeforeDataFails)
@@ -552,7 +552,7 @@ TEST_F(FileManagerActions, SampleOfOtherIndividualsFails)
     const std::string console = pressQuietly(files->readMcmcButton);
     EXPECT_EQ(status(), "Status: MCMC read failure");
     EXPECT_TRUE(first().pairwiseCoincidence.empty());
-    EXPECT_EQ(settings().mainView, 101);
+    EXPECT_EQ(settings().mainView, ViewMode::Raw);
     EXPECT_EQ(menuState(window), "ex-.-.-.|e.e.-.-.-.");
 }
 
@@ -657,7 +657,7 @@ TEST_F(FileManagerActions, GenerateTreeShowsAggregatedCopyData)
     EXPECT_EQ(first().treetestmax, 7);
     EXPECT_TRUE(first().tree);
     EXPECT_TRUE(fileExists(treePath));
-    EXPECT_EQ(settings().mainView, 103);
+    EXPECT_EQ(settings().mainView, ViewMode::Aggregated);
     EXPECT_EQ(menuState(window), "e.exe.e.|e.e.-.-.-.");
     EXPECT_TRUE(window->showXtreeCheck->GetValue());
     EXPECT_TRUE(window->showYtreeCheck->GetValue());
@@ -673,7 +673,7 @@ TEST_F(FileManagerActions, ReadTreeShowsAggregatedCopyData)
     EXPECT_EQ(status(), "Status: Tree read success");
     ASSERT_TRUE(first().tree);
     EXPECT_EQ(first().popnames.size(), 3u);
-    EXPECT_EQ(settings().mainView, 103);
+    EXPECT_EQ(settings().mainView, ViewMode::Aggregated);
     EXPECT_EQ(menuState(window), "e.exe.-.|e.e.-.-.-.");
     EXPECT_TRUE(window->display->leftTree->IsShown());
     EXPECT_TRUE(window->display->topTree->IsShown());

@@ -71,7 +71,7 @@ TEST(ExampleFiles, TheSessionOpensEverythingItNames)
     EXPECT_FALSE(d.pairwiseCoincidence.empty());
     ASSERT_NE(d.tree, nullptr);
     EXPECT_EQ(d.popnames.size(), 6u);
-    EXPECT_EQ(window->display->settings->mainView, 103);
+    EXPECT_EQ(window->display->settings->mainView, ViewMode::Aggregated);
     EXPECT_TRUE(window->displayEnabled);
 
     ASSERT_TRUE(window->saveSession());

@@ -290,7 +290,7 @@ class DrivenApp : public KarvGui {
                 EXPECT_EQ(data().copyfile.utf8_string(), "example_matrix.csv");
                 EXPECT_EQ(data().popnames.size(), 6u);
                 EXPECT_TRUE(frame()->viewAggregatedItem->IsChecked());
-                EXPECT_EQ(settings().mainView, 103);
+                EXPECT_EQ(settings().mainView, ViewMode::Aggregated);
             });
         openFileManager();
         driver_->add(
@@ -314,7 +314,7 @@ class DrivenApp : public KarvGui {
                 EXPECT_EQ(data().copyData->numRows, kIndividuals);
                 EXPECT_EQ(fileManager_->cText->GetValue().utf8_string(), "1.000000");
                 EXPECT_TRUE(frame()->viewRawItem->IsChecked());
-                EXPECT_EQ(settings().mainView, 101);
+                EXPECT_EQ(settings().mainView, ViewMode::Raw);
             });
         typeNumber("type the burn-in", &DataWindow::burninText, kBurnin);
         typeNumber("type the run length", &DataWindow::runtimeText, kRunLength);
@@ -328,7 +328,7 @@ class DrivenApp : public KarvGui {
                 EXPECT_EQ(data().mcmcrunlength, 400);
                 EXPECT_EQ(data().mcmcskip, 20);
                 EXPECT_TRUE(frame()->viewPairwiseItem->IsChecked());
-                EXPECT_EQ(settings().mainView, 102);
+                EXPECT_EQ(settings().mainView, ViewMode::Coincidence);
                 EXPECT_TRUE(fs::exists("examples/example_mcmc.xml"));
             });
         typeNumber("type the tree's states to test", &DataWindow::maxStatesText, kTreeStates);
@@ -339,7 +339,7 @@ class DrivenApp : public KarvGui {
             "look at the tree", [] {}, [] { return true; }, {},
             [this] {
                 EXPECT_TRUE(frame()->viewAggregatedItem->IsChecked());
-                EXPECT_EQ(settings().mainView, 103);
+                EXPECT_EQ(settings().mainView, ViewMode::Aggregated);
                 ASSERT_GE(data().popnames.size(), 2u) << "the tree must have populations to rename";
             });
         driver_->add(
@@ -352,7 +352,7 @@ class DrivenApp : public KarvGui {
 
         driver_->add(
             "View > Pairwise Coincidence", [this] { driver_->choose(frame(), mainids::kViewPairwise); },
-            [this] { return settings().mainView == 102; }, {},
+            [this] { return settings().mainView == ViewMode::Coincidence; }, {},
             [this] {
                 EXPECT_TRUE(frame()->viewPairwiseItem->IsChecked());
                 EXPECT_FALSE(frame()->viewAggregatedItem->IsChecked());
@@ -369,7 +369,7 @@ class DrivenApp : public KarvGui {
         driver_->add(
             "Second View > Aggregated copy data",
             [this] { driver_->choose(frame(), mainids::kSecondAggregated); },
-            [this] { return settings().secondView == 103; }, {},
+            [this] { return settings().secondView == ViewMode::Aggregated; }, {},
             [this] { EXPECT_TRUE(frame()->secondAggregatedItem->IsChecked()); });
         driver_->add(
             "type the display's width into the side panel and press Enter",
@@ -388,7 +388,8 @@ class DrivenApp : public KarvGui {
         driver_->add(
             "View > Aggregated (alternative)",
             [this] { driver_->choose(frame(), mainids::kViewAggregatedAlt); },
-            [this] { return settings().mainView == 104; }, {}, [this] { expectPopulationView(); });
+            [this] { return settings().mainView == ViewMode::Populations; }, {},
+            [this] { expectPopulationView(); });
 
         renamePopulation();
         movePopulation();
@@ -412,7 +413,7 @@ class DrivenApp : public KarvGui {
     // The View menu and the side panel in the population view.
     void expectPopulationView()
     {
-        EXPECT_EQ(settings().mainView, 104);
+        EXPECT_EQ(settings().mainView, ViewMode::Populations);
         EXPECT_TRUE(frame()->viewAggregatedAltItem->IsChecked());
         for (wxMenuItem* other :
              {frame()->viewRawItem, frame()->viewPairwiseItem, frame()->viewAggregatedItem})
@@ -420,7 +421,7 @@ class DrivenApp : public KarvGui {
         EXPECT_TRUE(frame()->usePopLabelsCheck->GetValue());
         EXPECT_FALSE(frame()->menuBar->IsEnabledTop(mainids::kSecondViewMenuPosition));
         EXPECT_FALSE(frame()->altDiagonalItem->IsChecked());
-        EXPECT_EQ(settings().secondView, 100);
+        EXPECT_EQ(settings().secondView, ViewMode::SecondOff);
     }
 
     void renamePopulation()

@@ -1,0 +1,216 @@
+// The display-options block of the session file, over a fake window: each
+// option is written from what its control shows (the continent options from
+// the first data set), in the table's order, and read back by its own rule.
+// No window is built.
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console_capture.h"
+#include "input_data.h"
+#include "main_window_ids.h"
+#include "session_window.h"
+#include "settings_metafile.h"
+#include "side_panel_options.h"
+#include "text_test_support.h"
+
+namespace {
+
+using testsupport::readText;
+using testsupport::testFile;
+using testsupport::writeText;
+
+// Records what the session file asks of the window.
+class FakeWindow : public SessionWindow {
+  public:
+    InputData first;
+    InputData second;
+    ViewMenuState views;
+    std::map<int, std::string> shown; // what each control shows
+    std::vector<std::string> calls;   // the steps asked for, in order
+
+    InputData* firstDataSet() override { return &first; }
+    InputData* secondDataSet() override { return &second; }
+    void newSession() override { calls.push_back("new session"); }
+    void switchDisplay(bool on) override { calls.push_back(on ? "display on" : "display off"); }
+    const ViewMenuState& viewMenuState() const override { return views; }
+    void enableViewsFor(ViewMode loaded) override { views.enableViewsFor(loaded); }
+    void selectMainView(ViewMode view) override { views.selectMainView(view); }
+    void selectSecondView(ViewMode view) override { views.selectSecondView(view); }
+    void setAltDiagonal(bool on) override { views.setAltDiagonal(on); }
+    void setUseSecondDataset(bool on) override { views.setUseSecondDataset(on, false, false, false); }
+    std::string sidePanelText(int id) const override
+    {
+        const auto it = shown.find(id);
+        return it == shown.end() ? std::string() : it->second;
+    }
+    void showSidePanelText(int id, const std::string& text) override
+    {
+        shown[id] = text;
+        calls.push_back("show " + std::to_string(id) + " " + text);
+    }
+    void applySidePanelText(int id, const std::string& text) override
+    {
+        shown[id] = text;
+        calls.push_back("apply " + std::to_string(id) + " " + text);
+    }
+    double popSizeScale() const override { return 1.5; }
+    void setClassificationSize(int size) override { calls.push_back("band " + std::to_string(size)); }
+    std::vector<std::string> classificationColourTexts() const override { return {}; }
+    void setClassificationColours(const std::vector<std::string>&) override {}
+    std::string scaleColoursText() const override { return "1,1,1;0,0,0"; }
+    std::string scaleTimesText() const override { return "1;0"; }
+    void applyColourScale(const std::string& colours, const std::string& times) override
+    {
+        calls.push_back("scale " + colours + " " + times);
+    }
+    void updateGrid() override { calls.push_back("grid"); }
+    void refreshDisplay() override { calls.push_back("refresh"); }
+};
+
+// The lines of the "<settings>" block of `text`, without its own two.
+std::string settingsBlock(const std::string& text)
+{
+    const std::size_t from = text.find("<settings>\n") + 11;
+    return text.substr(from, text.find("</settings>") - from);
+}
+
+// The block a fake whose every control shows "t<id>" writes, with the
+// first data set's continents rescaled to 3.
+const char* const kWritten = "<showXtree>t23</showXtree>\n"
+                             "<showYtree>t24</showYtree>\n"
+                             "<showXlab>t21</showXlab>\n"
+                             "<showYlab>t22</showYlab>\n"
+                             "<showScale>t41</showScale>\n"
+                             "<wholeXsize>t25</wholeXsize>\n"
+                             "<wholeYsize>t26</wholeYsize>\n"
+                             "<treeXsize>t27</treeXsize>\n"
+                             "<treeYsize>t28</treeYsize>\n"
+                             "<treePenWidth>t31</treePenWidth>\n"
+                             "<labelXsize>t29</labelXsize>\n"
+                             "<labelYsize>t30</labelYsize>\n"
+                             "<fontSize>t32</fontSize>\n"
+                             "<usePopLabels>t33</usePopLabels>\n"
+                             "<perpPopLabels>t34</perpPopLabels>\n"
+                             "<scaleWidth>t42</scaleWidth>\n"
+                             "<scaleBarSize>t43</scaleBarSize>\n"
+                             "<scaleTextSize>t44</scaleTextSize>\n"
+                             "<scaleFormat>t45</scaleFormat>\n"
+                             "<scaleMax>t46</scaleMax>\n"
+                             "<sepcontscale>1</sepcontscale>\n"
+                             "<contsize>3</contsize>\n"
+                             "<showContinentRows>t50</showContinentRows>\n"
+                             "<showContinentCols>t51</showContinentCols>\n"
+                             "<showClassification>t35</showClassification>\n"
+                             "<classificationSize>t36</classificationSize>\n"
+                             "<scalecolours>1,1,1;0,0,0</scalecolours>\n"
+                             "<scaletimes>1;0</scaletimes>\n";
+
+TEST(SessionSettings, EachOptionIsWrittenFromItsControlInTheTablesOrder)
+{
+    FakeWindow window;
+    for (const sidepanel::Option& option : sidepanel::options())
+        window.shown[option.id] = "t" + std::to_string(option.id);
+    window.first.sepcontscale = true;
+    window.first.contsize = 3;
+    SettingsMetafile session(&window);
+    session.fileName = wxFileName(wxString::FromUTF8(testFile("written.xml")));
+    testsupport::ConsoleCapture quiet;
+    ASSERT_TRUE(session.save());
+    const std::string text = readText(testFile("written.xml"));
+    EXPECT_EQ(settingsBlock(text), kWritten);
+    // The population-size power goes with the first data set's values.
+    EXPECT_NE(text.find("<values>\n"), std::string::npos);
+    EXPECT_LT(text.find("<popsizescale>1.5</popsizescale>"), text.find("</values>"));
+}
+
+TEST(SessionSettings, EachOptionIsReadByItsRule)
+{
+    const struct {
+        const char* name;
+        std::string contsize;
+        std::string classificationSize;
+        std::vector<std::string> ownSteps; // the two options' steps, in their places
+    } cases[] = {
+        {"a continent size", "4", "12", {"show 49 4", "grid", "show 36 12", "band 12"}},
+        {"a continent size below 1 keeps the one in force",
+         "0",
+         "x7",
+         {"show 49 2", "grid", "show 36 x7", "band 0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string block;
+        for (const sidepanel::Option& option : sidepanel::options()) {
+            if (option.stored != sidepanel::Stored::settings)
+                continue;
+            std::string value = "v" + std::to_string(option.id);
+            if (option.id == mainids::kContSize)
+                value = c.contsize;
+            else if (option.id == mainids::kClassificationSize)
+                value = c.classificationSize;
+            block += "<" + std::string(option.key) + ">" + value + "</" + option.key + ">\n";
+        }
+        const std::string path = writeText(
+            testFile("read.xml"), "<kvgui_settings>\n<settings>\n" + block +
+                                      "<scalecolours>0,0,0</scalecolours>\n<scaletimes>0</scaletimes>\n"
+                                      "</settings>\n</kvgui_settings>\n");
+        FakeWindow window;
+        window.first.contsize = 2;
+        SettingsMetafile session(&window);
+        session.fileName = wxFileName(wxString::FromUTF8(path));
+        ASSERT_TRUE(session.openForReading());
+        session.readSettings(nullptr, 0, 100);
+        session.closeReader();
+
+        std::vector<std::string> expected;
+        std::size_t own = 0;
+        for (const sidepanel::Option& option : sidepanel::options()) {
+            if (option.stored != sidepanel::Stored::settings)
+                continue;
+            if (option.id == mainids::kContSize || option.id == mainids::kClassificationSize) {
+                expected.push_back(c.ownSteps[own++]);
+                expected.push_back(c.ownSteps[own++]);
+            } else {
+                const std::string id = std::to_string(option.id);
+                expected.push_back("apply " + id + " v" + id);
+            }
+        }
+        expected.push_back("scale 0,0,0 0");
+        expected.push_back("refresh");
+        EXPECT_EQ(window.calls, expected);
+        EXPECT_EQ(window.first.contsize, c.contsize == "4" ? 4.0 : 2.0);
+    }
+}
+
+TEST(SessionSettings, WhatIsWrittenReadsBackIntoTheSameControls)
+{
+    FakeWindow writer;
+    for (const sidepanel::Option& option : sidepanel::options())
+        writer.shown[option.id] = sidepanel::isTick(option) ? "1" : std::to_string(option.id + 100);
+    writer.first.contsize = 5;
+    writer.first.sepcontscale = true;
+    SettingsMetafile written(&writer);
+    written.fileName = wxFileName(wxString::FromUTF8(testFile("round.xml")));
+    testsupport::ConsoleCapture quiet;
+    ASSERT_TRUE(written.save());
+
+    FakeWindow reader;
+    SettingsMetafile read(&reader);
+    read.fileName = written.fileName;
+    ASSERT_TRUE(read.openForReading());
+    read.readSettings(nullptr, 0, 100);
+    read.closeReader();
+    for (const sidepanel::Option& option : sidepanel::options()) {
+        if (option.stored != sidepanel::Stored::settings)
+            continue;
+        SCOPED_TRACE(option.key);
+        const std::string expected = option.id == mainids::kContSize ? "5" : writer.shown[option.id];
+        EXPECT_EQ(reader.sidePanelText(option.id), expected);
+    }
+    EXPECT_EQ(reader.first.contsize, 5.0);
+}
+
+} // namespace
