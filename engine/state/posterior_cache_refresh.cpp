@@ -120,6 +120,7 @@ void PosteriorCache::refreshCountTerms(const State& s) const
     if (allDirty_) {
         trial_ = false;
         termsBehind_ = false;
+        hasSaved_ = false;
     }
     const bool all = allDirty_;
     updatePopulationRates(p, all || ratesDirty_ || trial_, diagDirty_);
@@ -306,46 +307,129 @@ void PosteriorCache::storeRow(const Pass& p, std::size_t sa, const double* term)
     }
 }
 
+// Whether every population's off-diagonal rate is a finite number above 0,
+// so that a pair whose copy total is 0 adds exactly 0 (lgamma(beta + 0) -
+// lgamma(beta) - 0): such pairs are then skipped. Otherwise the evaluation
+// must come out as NaN, as the plain one does.
+bool PosteriorCache::offRatesValid(const Pass& p) const
+{
+    for (int b = 0; b < p.K; ++b) {
+        if (p.sizes[toIndex(b)] <= 0)
+            continue; // never a donor
+        const std::size_t sb = toIndex(slotOf(b));
+        if (!(colOff_[sb] > 0.0 && colOff_[sb] < std::numeric_limits<double>::infinity()) ||
+            std::isnan(colLgOff_[sb]))
+            return false;
+    }
+    return true;
+}
+
+// The diagonal term of population a under the current rates.
+double PosteriorCache::diagonalTerm(const Pass& p, int a) const
+{
+    const std::size_t sa = toIndex(slotOf(a));
+    if (p.sizes[toIndex(a)] - 1 <= 0)
+        return 0.0;
+    const double beta = colDiag_[sa];
+    return pairTerm(beta, State::lgammaFast(beta), xmat_.at(static_cast<int>(sa), static_cast<int>(sa)),
+                    colLogNm1_[sa], &State::lgammaFast);
+}
+
+namespace {
+
+// Scratch of one chunk of rows of a trial: the slots of the row's pairs
+// that add a term, and their operands side by side.
+struct TrialScratch {
+    std::vector<unsigned char> live;
+    std::vector<unsigned> pick;
+    std::vector<double> beta;
+    std::vector<double> x;
+    std::vector<double> logN;
+    std::vector<double> lgBeta;
+    std::vector<double> ones;
+    explicit TrialScratch(const std::vector<unsigned char>& liveSlots)
+        : live(liveSlots), pick(liveSlots.size()), beta(liveSlots.size()), x(liveSlots.size()),
+          logN(liveSlots.size()), lgBeta(liveSlots.size()), ones(liveSlots.size(), 1.0)
+    {
+    }
+};
+
+// The sum of v[0..n), four partial sums side by side.
+double sumOf(const double* v, std::size_t n)
+{
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        s0 += v[i];
+        s1 += v[i + 1];
+        s2 += v[i + 2];
+        s3 += v[i + 3];
+    }
+    for (; i < n; ++i)
+        s0 += v[i];
+    return (s0 + s1) + (s2 + s3);
+}
+
+} // namespace
+
 // Sums only: the stored terms stay those of termsF_ and termsD_. Trials arise
 // under beta model 4 alone, where every donor but the recipient itself has
-// the same rate towards all recipients: a row is one pass over its slots of
-// the copy matrix, and the log-gammas of the rates are summed once.
+// the same rate towards all recipients. A row is one pass over its slots of
+// the copy matrix that picks the pairs with a copy total other than 0 (the
+// others add exactly 0, and most pairs of a large data set are such), then
+// the log-gamma series over the picked pairs alone; the log-gammas of their
+// rates are looked up.
 void PosteriorCache::formTrialSums(const Pass& p) const
 {
     const std::size_t Cs = toIndex(cap_);
     trialBeta_.assign(Cs, 1.0);
     trialLogN_.assign(Cs, 0.0);
-    trialLive_.assign(Cs, 0.0);
-    double sumLgOff = 0.0;
+    trialLive_.assign(Cs, 0);
+    trialDiag_.assign(Cs, 0.0);
     for (int b = 0; b < p.K; ++b) {
         if (p.sizes[toIndex(b)] <= 0)
             continue;
         const std::size_t sb = toIndex(slotOf(b));
         trialBeta_[sb] = colOff_[sb];
         trialLogN_[sb] = colLogN_[sb];
-        trialLive_[sb] = 1.0;
-        sumLgOff += colLgOff_[sb];
+        trialLive_[sb] = 1;
+    }
+    if (!offRatesValid(p)) {
+        std::fill(rowSumLL_.begin(), rowSumLL_.end(), std::numeric_limits<double>::quiet_NaN());
+        trial_ = false;
+        termsBehind_ = true;
+        return;
     }
     // Rows are independent: on large matrices they are spread over the
-    // thread pool, each chunk with its own copy of the live flags (a row
-    // switches its own slot off while it is summed).
+    // thread pool, each chunk with scratch of its own (a row switches its
+    // own slot off while it is summed).
     const std::size_t grain = rowGrain(cap_);
     threadpool::forChunks(toIndex(p.K), grain, [&](std::size_t begin, std::size_t end) {
-        std::vector<double> live = trialLive_;
+        TrialScratch t(trialLive_);
         for (std::size_t a = begin; a < end; ++a) {
             const int sa = slotOf(static_cast<int>(a));
             const std::size_t sai = toIndex(sa);
-            const double own = live[sai];
-            live[sai] = 0.0;
+            const unsigned char own = t.live[sai];
+            t.live[sai] = 0;
             const double* row = xmat_.row(sa);
-            double sum = lgammaSeriesSum(trialBeta_.data(), row, trialLogN_.data(), live.data(), Cs);
-            live[sai] = own;
-            sum -= own != 0.0 ? sumLgOff - colLgOff_[sai] : sumLgOff;
-            if (p.sizes[a] - 1 > 0) {
-                const double beta = colDiag_[sai];
-                sum += pairTerm(beta, State::lgammaFast(beta), row[sai], colLogNm1_[sai], &State::lgammaFast);
+            std::size_t k = 0;
+            for (std::size_t s = 0; s < Cs; ++s) {
+                t.pick[k] = static_cast<unsigned>(s);
+                k += static_cast<std::size_t>((row[s] != 0.0) & (t.live[s] != 0));
             }
-            rowSumLL_[sai] = sum;
+            t.live[sai] = own;
+            for (std::size_t j = 0; j < k; ++j) {
+                const std::size_t s = t.pick[j];
+                t.beta[j] = trialBeta_[s];
+                t.x[j] = row[s];
+                t.logN[j] = trialLogN_[s];
+                t.lgBeta[j] = colLgOff_[s];
+            }
+            double sum = lgammaSeriesSum(t.beta.data(), t.x.data(), t.logN.data(), t.ones.data(), k);
+            sum -= sumOf(t.lgBeta.data(), k);
+            const double diag = diagonalTerm(p, static_cast<int>(a));
+            trialDiag_[sai] = diag;
+            rowSumLL_[sai] = sum + diag;
         }
     });
     trial_ = false;
@@ -416,15 +500,23 @@ void PosteriorCache::rescoreDirtyColumns(const Pass& p) const
     }
 }
 
-// A change of delta alone: the diagonal pairs of the clean populations.
+// A change of delta alone: the diagonal pairs of the clean populations (in
+// the sums only, while the stored terms belong to an earlier F).
 void PosteriorCache::rescoreDiagonal(const Pass& p) const
 {
     for (int a = 0; a < p.K; ++a) {
         const int sa = slotOf(a);
-        if (rowDirty_[toIndex(sa)] || colDirty_[toIndex(sa)])
+        const std::size_t sai = toIndex(sa);
+        if (rowDirty_[sai] || colDirty_[sai])
             continue;
+        if (termsBehind_) {
+            const double diag = diagonalTerm(p, a);
+            rowSumLL_[sai] += diag - trialDiag_[sai];
+            trialDiag_[sai] = diag;
+            continue;
+        }
         const double old = termT_.at(sa, sa);
-        rowSumLL_[toIndex(sa)] += scorePair(p, a, a) - old;
+        rowSumLL_[sai] += scorePair(p, a, a) - old;
     }
 }
 
