@@ -153,8 +153,11 @@ class PosteriorCache {
     void lineTerms(const Pass& p, int fixed, bool fixedIsRow, LineScratch& scratch) const;
     void storeRow(const Pass& p, std::size_t sa, const double* term) const;
     bool offRatesValid(const Pass& p) const;
+    bool sparseRows(const Pass& p) const;
     void formTrialSums(const Pass& p) const;
     void rescoreAll(const Pass& p) const;
+    void rescoreAllByRow(const Pass& p) const;
+    void rescoreAllByDonor(const Pass& p) const;
     void dropGoneColumns(const Pass& p) const;
     void rescoreDirtyColumns(const Pass& p) const;
     void rescoreDiagonal(const Pass& p) const;
@@ -258,8 +261,9 @@ class PosteriorCache {
     mutable std::vector<double> savedDiag_; // their diagonal terms
     mutable LineScratch batch_;
     // Scratch of a trial under a new F, by slot: each donor's rate and log
-    // size, and 1 where the slot holds a population.
+    // size, and a set bit where the slot holds a population.
     mutable std::vector<double> trialBeta_;
     mutable std::vector<double> trialLogN_;
     mutable std::vector<unsigned char> trialLive_;
+    mutable std::vector<double> trialLiveDense_; // the same as 1.0 and 0.0
 };

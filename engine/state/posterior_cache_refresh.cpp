@@ -337,54 +337,45 @@ double PosteriorCache::diagonalTerm(const Pass& p, int a) const
 
 namespace {
 
-// Scratch of one chunk of rows of a trial: the slots of the row's pairs
-// that add a term, and their operands side by side.
+// Scratch of the rows of a trial, one per thread, kept from trial to trial
+// so that a chunk of a few rows allocates nothing: the live slots as bits
+// (a row switches its own off) and the sparse sum's work space.
 struct TrialScratch {
     std::vector<unsigned char> live;
-    std::vector<unsigned> pick;
-    std::vector<double> beta;
-    std::vector<double> x;
-    std::vector<double> logN;
-    std::vector<double> lgBeta;
-    std::vector<double> ones;
-    explicit TrialScratch(const std::vector<unsigned char>& liveSlots)
-        : live(liveSlots), pick(liveSlots.size()), beta(liveSlots.size()), x(liveSlots.size()),
-          logN(liveSlots.size()), lgBeta(liveSlots.size()), ones(liveSlots.size(), 1.0)
-    {
-    }
+    std::vector<double> work;
 };
-
-// The sum of v[0..n), four partial sums side by side.
-double sumOf(const double* v, std::size_t n)
-{
-    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        s0 += v[i];
-        s1 += v[i + 1];
-        s2 += v[i + 2];
-        s3 += v[i + 3];
-    }
-    for (; i < n; ++i)
-        s0 += v[i];
-    return (s0 + s1) + (s2 + s3);
-}
 
 } // namespace
 
+// Whether a trial should skip the pairs that copy nothing: when at most
+// half of the pairs of a sample of rows (the first populations' rows, so
+// the choice depends on the data alone) copy something.
+bool PosteriorCache::sparseRows(const Pass& p) const
+{
+    constexpr int kSampleRows = 16;
+    std::size_t cells = 0;
+    std::size_t copying = 0;
+    for (int a = 0; a < std::min(p.K, kSampleRows); ++a) {
+        const double* row = xmat_.row(slotOf(a));
+        for (int b = 0; b < p.K; ++b)
+            copying += row[slotOf(b)] != 0.0 ? 1 : 0;
+        cells += toIndex(p.K);
+    }
+    return 2 * copying <= cells;
+}
+
 // Sums only: the stored terms stay those of termsF_ and termsD_. Trials arise
 // under beta model 4 alone, where every donor but the recipient itself has
-// the same rate towards all recipients. A row is one pass over its slots of
-// the copy matrix that picks the pairs with a copy total other than 0 (the
-// others add exactly 0, and most pairs of a large data set are such), then
-// the log-gamma series over the picked pairs alone; the log-gammas of their
-// rates are looked up.
+// the same rate towards all recipients. A row is one sparse sum over its
+// slots of the copy matrix: the pairs that copy nothing add exactly 0 and
+// cost no log-gamma (most pairs of a large data set are such), and the
+// log-gammas of the rates are looked up.
 void PosteriorCache::formTrialSums(const Pass& p) const
 {
     const std::size_t Cs = toIndex(cap_);
     trialBeta_.assign(Cs, 1.0);
     trialLogN_.assign(Cs, 0.0);
-    trialLive_.assign(Cs, 0);
+    trialLive_.assign(Cs / 8 + 1, 0);
     trialDiag_.assign(Cs, 0.0);
     for (int b = 0; b < p.K; ++b) {
         if (p.sizes[toIndex(b)] <= 0)
@@ -392,7 +383,7 @@ void PosteriorCache::formTrialSums(const Pass& p) const
         const std::size_t sb = toIndex(slotOf(b));
         trialBeta_[sb] = colOff_[sb];
         trialLogN_[sb] = colLogN_[sb];
-        trialLive_[sb] = 1;
+        trialLive_[sb >> 3] = static_cast<unsigned char>(trialLive_[sb >> 3] | (1u << (sb & 7)));
     }
     if (!offRatesValid(p)) {
         std::fill(rowSumLL_.begin(), rowSumLL_.end(), std::numeric_limits<double>::quiet_NaN());
@@ -401,32 +392,54 @@ void PosteriorCache::formTrialSums(const Pass& p) const
         return;
     }
     // Rows are independent: on large matrices they are spread over the
-    // thread pool, each chunk with scratch of its own (a row switches its
-    // own slot off while it is summed).
+    // thread pool.
     const std::size_t grain = rowGrain(cap_);
+    if (!sparseRows(p)) {
+        // Most pairs copy something: one dense sum over every slot of the
+        // row is cheaper than picking the pairs, and the log-gammas of the
+        // rates are summed once for all rows.
+        trialLiveDense_.assign(Cs, 0.0);
+        double sumLgOff = 0.0;
+        for (int b = 0; b < p.K; ++b) {
+            if (p.sizes[toIndex(b)] <= 0)
+                continue;
+            const std::size_t sb = toIndex(slotOf(b));
+            trialLiveDense_[sb] = 1.0;
+            sumLgOff += colLgOff_[sb];
+        }
+        threadpool::forChunks(toIndex(p.K), grain, [&](std::size_t begin, std::size_t end) {
+            thread_local std::vector<double> live;
+            live = trialLiveDense_;
+            for (std::size_t a = begin; a < end; ++a) {
+                const int sa = slotOf(static_cast<int>(a));
+                const std::size_t sai = toIndex(sa);
+                const double own = live[sai];
+                live[sai] = 0.0;
+                double sum =
+                    lgammaSeriesSum(trialBeta_.data(), xmat_.row(sa), trialLogN_.data(), live.data(), Cs);
+                live[sai] = own;
+                sum -= own != 0.0 ? sumLgOff - colLgOff_[sai] : sumLgOff;
+                const double diag = diagonalTerm(p, static_cast<int>(a));
+                trialDiag_[sai] = diag;
+                rowSumLL_[sai] = sum + diag;
+            }
+        });
+        trial_ = false;
+        termsBehind_ = true;
+        return;
+    }
     threadpool::forChunks(toIndex(p.K), grain, [&](std::size_t begin, std::size_t end) {
-        TrialScratch t(trialLive_);
+        thread_local TrialScratch t;
+        t.live = trialLive_;
+        t.work.resize(std::max(t.work.size(), lgammaSeriesSparseWork(Cs)));
         for (std::size_t a = begin; a < end; ++a) {
             const int sa = slotOf(static_cast<int>(a));
             const std::size_t sai = toIndex(sa);
-            const unsigned char own = t.live[sai];
-            t.live[sai] = 0;
-            const double* row = xmat_.row(sa);
-            std::size_t k = 0;
-            for (std::size_t s = 0; s < Cs; ++s) {
-                t.pick[k] = static_cast<unsigned>(s);
-                k += static_cast<std::size_t>((row[s] != 0.0) & (t.live[s] != 0));
-            }
-            t.live[sai] = own;
-            for (std::size_t j = 0; j < k; ++j) {
-                const std::size_t s = t.pick[j];
-                t.beta[j] = trialBeta_[s];
-                t.x[j] = row[s];
-                t.logN[j] = trialLogN_[s];
-                t.lgBeta[j] = colLgOff_[s];
-            }
-            double sum = lgammaSeriesSum(t.beta.data(), t.x.data(), t.logN.data(), t.ones.data(), k);
-            sum -= sumOf(t.lgBeta.data(), k);
+            const unsigned char own = t.live[sai >> 3];
+            t.live[sai >> 3] = static_cast<unsigned char>(own & ~(1u << (sai & 7)));
+            const double sum = lgammaSeriesSparseSum(trialBeta_.data(), xmat_.row(sa), trialLogN_.data(),
+                                                     colLgOff_.data(), t.live.data(), Cs, t.work.data());
+            t.live[sai >> 3] = own;
             const double diag = diagonalTerm(p, static_cast<int>(a));
             trialDiag_[sai] = diag;
             rowSumLL_[sai] = sum + diag;
@@ -436,8 +449,27 @@ void PosteriorCache::formTrialSums(const Pass& p) const
     termsBehind_ = true;
 }
 
-// Every pair, row by row: the copy matrix is read along its rows.
+// Every pair. Where each donor has one rate towards all other recipients
+// (beta models 1, 2 and 4) and every rate is valid, donor by donor: the pairs
+// that copy nothing add exactly 0 and are skipped; otherwise row by row.
 void PosteriorCache::rescoreAll(const Pass& p) const
+{
+    const bool byDonor = p.betaModel == 4 ? offRatesValid(p)
+                                          : (p.betaModel == 1 || p.betaModel == 2) && cacheG_ > 0.0 &&
+                                                cacheG_ < std::numeric_limits<double>::infinity() &&
+                                                !std::isnan(cacheLgG_);
+    if (byDonor)
+        rescoreAllByDonor(p);
+    else
+        rescoreAllByRow(p);
+    std::fill(colIn_.begin(), colIn_.end(), 0);
+    for (int b = 0; b < p.K; ++b)
+        colIn_[toIndex(slotOf(b))] = 1;
+    resumAll_ = true;
+}
+
+// The copy matrix is read along its rows.
+void PosteriorCache::rescoreAllByRow(const Pass& p) const
 {
     // Rows are independent: spread over the thread pool on large matrices,
     // each chunk with scratch lines of its own.
@@ -451,10 +483,103 @@ void PosteriorCache::rescoreAll(const Pass& p) const
             storeRow(p, toIndex(slotOf(ai)), scratch.terms());
         }
     });
-    std::fill(colIn_.begin(), colIn_.end(), 0);
-    for (int b = 0; b < p.K; ++b)
-        colIn_[toIndex(slotOf(b))] = 1;
-    resumAll_ = true;
+}
+
+namespace {
+
+// Donor slots taken together by rescoreAllByDonor: one cache line of a
+// recipient's row of the copy matrix.
+constexpr std::size_t kDonorTile = 8;
+
+// Scratch of donor tiles, one per thread (see TrialScratch).
+struct DonorScratch {
+    std::vector<double> column; // kDonorTile columns of K copy totals
+    std::vector<unsigned> pick; // recipients with a copy total other than 0
+    std::vector<double> z;
+    std::vector<double> lg;
+    void fit(std::size_t K)
+    {
+        if (pick.size() >= K)
+            return;
+        column.resize(kDonorTile * K);
+        pick.resize(K);
+        z.resize(K);
+        lg.resize(K);
+    }
+};
+
+} // namespace
+
+// Each donor's terms are a row of termT_, written in one pass; its copy
+// totals are its column of the copy matrix, gathered for eight donor slots
+// at a time (one cache line of every recipient's row). The log-gamma series
+// runs over the recipients that copy from the donor, every other pair adds 0.
+void PosteriorCache::rescoreAllByDonor(const Pass& p) const
+{
+    const std::size_t K = toIndex(p.K);
+    const std::size_t Cs = toIndex(cap_);
+    const int* const slots = popSlot_.data();
+    std::vector<int> popOfSlot(Cs, -1);
+    for (std::size_t k = 0; k < K; ++k)
+        popOfSlot[toIndex(slots[k])] = static_cast<int>(k);
+    const bool model4 = p.betaModel == 4;
+    const std::size_t tiles = (Cs + kDonorTile - 1) / kDonorTile;
+    const std::size_t grain = std::max<std::size_t>(1, 16384 / (kDonorTile * std::max<std::size_t>(1, K)));
+    threadpool::forChunks(tiles, grain, [&](std::size_t begin, std::size_t end) {
+        thread_local DonorScratch t;
+        t.fit(K);
+        for (std::size_t tile = begin; tile < end; ++tile) {
+            const std::size_t s0 = tile * kDonorTile;
+            const std::size_t w = std::min(Cs, s0 + kDonorTile) - s0;
+            bool any = false;
+            for (std::size_t j = 0; j < w; ++j)
+                any = any || popOfSlot[s0 + j] >= 0;
+            if (!any)
+                continue;
+            constexpr std::size_t kAhead = 8;
+            for (std::size_t a = 0; a < K; ++a) {
+                if (a + kAhead < K)
+                    __builtin_prefetch(xmat_.row(slots[a + kAhead]) + s0);
+                const double* cells = xmat_.row(slots[a]) + s0;
+                for (std::size_t j = 0; j < w; ++j)
+                    t.column[j * K + a] = cells[j];
+            }
+            for (std::size_t j = 0; j < w; ++j) {
+                const int b = popOfSlot[s0 + j];
+                if (b < 0)
+                    continue;
+                const std::size_t sb = s0 + j;
+                const std::size_t bi = toIndex(b);
+                const double* x = t.column.data() + j * K;
+                double* const out = termT_.row(static_cast<int>(sb));
+                for (std::size_t a = 0; a < K; ++a)
+                    out[slots[a]] = 0.0;
+                const int nb = p.sizes[bi];
+                if (nb <= 0)
+                    continue;
+                const double beta = model4 ? colOff_[sb] : cacheG_;
+                const double lgBeta = model4 ? colLgOff_[sb] : cacheLgG_;
+                const double logN = colLogN_[sb];
+                std::size_t k = 0;
+                for (std::size_t a = 0; a < K; ++a) {
+                    t.pick[k] = static_cast<unsigned>(a);
+                    k += static_cast<std::size_t>((x[a] != 0.0) & (a != bi));
+                }
+                for (std::size_t i = 0; i < k; ++i)
+                    t.z[i] = beta + x[t.pick[i]];
+                lgammaSeries(t.z.data(), t.lg.data(), k);
+                for (std::size_t i = 0; i < k; ++i) {
+                    const std::size_t a = t.pick[i];
+                    out[slots[a]] = t.lg[i] - lgBeta - x[a] * logN;
+                }
+                if (nb - 1 > 0) {
+                    const double diag = model4 ? colDiag_[sb] : cacheG_;
+                    const double lgDiag = model4 ? State::lgammaFast(diag) : cacheLgG_;
+                    out[sb] = pairTerm(diag, lgDiag, x[bi], colLogNm1_[sb], &State::lgammaFast);
+                }
+            }
+        }
+    });
 }
 
 // The columns of populations that are gone leave every clean row sum.
