@@ -31,11 +31,11 @@ int defaultThreads()
 }
 
 // Whether the calling thread looks at the clock after its done-th chunk:
-// after 1, 2, 4, ..., 32 chunks, then after every 32nd, so that a loop of
+// after 1, 4, 16 and 64 chunks, then after every 64th, so that a loop of
 // many tiny chunks spends next to nothing on the clock.
 bool timeToLook(std::size_t done)
 {
-    return done <= 32 ? (done & (done - 1)) == 0 : done % 32 == 0;
+    return done == 1 || done == 4 || done == 16 || done % 64 == 0;
 }
 
 // One loop handed to the workers. Shared with them, so that a worker that
@@ -111,41 +111,58 @@ class Pool {
             runInline(n, grain, chunks, body);
             return;
         }
-        const auto job = std::make_shared<Job>();
-        job->body = &body;
-        job->n = n;
-        job->grain = grain;
-        job->chunks = chunks;
-
         // The calling thread starts alone and calls for help only once the
         // chunks it has done promise enough work to outweigh waking the
         // workers: a short loop never wakes a thread, and never waits for one.
+        const bool outer = insideChunk;
         insideChunk = true;
         const auto start = std::chrono::steady_clock::now();
-        bool shared = false;
-        std::size_t done = 0;
-        for (;;) {
-            const std::size_t c = job->next.fetch_add(1, std::memory_order_relaxed);
-            if (c >= chunks)
-                break;
-            job->runChunk(c);
-            ++done;
-            if (!shared && timeToLook(done)) {
+        std::shared_ptr<Job> job;
+        std::size_t c = 0;
+        std::exception_ptr error;
+        std::size_t errorChunk = chunks;
+        for (; c < chunks; ++c) {
+            try {
+                body(c * grain, std::min(n, (c + 1) * grain));
+            } catch (...) {
+                if (!error) {
+                    error = std::current_exception();
+                    errorChunk = c;
+                }
+            }
+            const std::size_t done = c + 1;
+            if (timeToLook(done)) {
                 const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
                 if (worthSharing(elapsed.count(), done, chunks)) {
-                    shared = true;
-                    share(job, count - 1, chunks - std::min(chunks, done + 1));
+                    job = std::make_shared<Job>();
+                    job->body = &body;
+                    job->n = n;
+                    job->grain = grain;
+                    job->chunks = chunks;
+                    job->next.store(done);
+                    job->finished.store(done);
+                    job->error = error;
+                    job->errorChunk = errorChunk;
+                    share(job, count - 1, chunks - done - 1);
+                    break;
                 }
             }
         }
-        insideChunk = false;
-        if (shared) {
+        if (job) {
+            for (;;) {
+                const std::size_t next = job->next.fetch_add(1, std::memory_order_relaxed);
+                if (next >= chunks)
+                    break;
+                job->runChunk(next);
+            }
             std::unique_lock<std::mutex> lock(mutex_);
             done_.wait(lock, [&] { return job->finished.load(std::memory_order_acquire) == chunks; });
             current_.reset();
+            error = job->error;
         }
-        if (job->error)
-            std::rethrow_exception(job->error);
+        insideChunk = outer;
+        if (error)
+            std::rethrow_exception(error);
     }
 
   private:

@@ -125,6 +125,7 @@ class PosteriorCache {
 
   private:
     struct Pass;
+    struct MergedPop;
     // Scratch lines of the bulk rescoring (beta + x, lgamma(beta), x, log m,
     // lgamma(beta + x), terms) and which pairs add a term; one set per
     // thread where rows are rescored in parallel.
@@ -168,6 +169,13 @@ class PosteriorCache {
     void updateHeads(const Pass& p) const;
     void refreshLengthTerms(const State& s) const;
     void refreshTotalsTerms(const State& s) const;
+
+    // A merge scored step by step (mergedPosterior).
+    MergedPop mergedPop(const State& s, int a, int b) const;
+    void mergedColumn(const MergedPop& m, int K, double* colM) const;
+    void mergedPriorWeights(const MergedPop& m, int K, double* accB) const;
+    double mergedRow(const State& s, const MergedPop& m, double& head) const;
+    void mergedOtherRows(const MergedPop& m, int K, const double* colM, double* heads, double* acc) const;
 
     // Slot layout.
     int cap_ = 0;

@@ -819,79 +819,100 @@ bool PosteriorCache::prepareMergeScores(const State& s) const
     return true;
 }
 
-std::optional<double> PosteriorCache::mergedPosterior(const State& s, int a, int b,
-                                                      MergeScratch& scratch) const
-{
+// The merged population M of a scored merge, as removePop(hi, lo) would
+// build it: its size, donor total, fixed-group test, self copies and rates.
+struct PosteriorCache::MergedPop {
+    int lo;
+    int hi;
+    std::size_t sL; // slots of lo and hi
+    std::size_t sH;
+    bool model4;
+    double q;
+    int n;
+    double donorSum;
+    bool flagged;
+    double selfCopies;
+    double logN;
+    double logNm1;
+    double base;
+    double off; // model 4: its rate towards every other population
+    double lgOff;
+    double diag;
+};
 
-    const int K = numPops();
-    const int C = cap_;
+PosteriorCache::MergedPop PosteriorCache::mergedPop(const State& s, int a, int b) const
+{
     const std::vector<int>& sizes = s.popSize();
     const std::vector<std::vector<int>>& lists = s.indinp();
-    const int lo = std::min(a, b);
-    const int hi = std::max(a, b);
-    const int sL = slotOf(lo);
-    const int sH = slotOf(hi);
-    const std::size_t sLi = toIndex(sL);
-    const std::size_t sHi = toIndex(sH);
-    const double q = s.betaOffFactor();
-    const bool model4 = s.betaModel() == 4;
-    double (*const lg)(double) = &State::lgammaFast;
-
-    // The merged population M, as removePop(hi, lo) would build it.
-    const int nM = sizes[toIndex(lo)] + sizes[toIndex(hi)];
-    double SM = donorSum_[sLi];
-    for (const int m : lists[toIndex(hi)])
-        SM += s.getData()->rowSums[toIndex(m)] / s.cFactor();
-    const bool flaggedM =
-        flagCount_[sLi] + flagCount_[sHi] > 0 && lists[toIndex(lo)].size() + lists[toIndex(hi)].size() > 1;
-    const double XMM = xmat_.at(sL, sL) + xmat_.at(sL, sH) + xmat_.at(sH, sL) + xmat_.at(sH, sH);
-    const double n = nM;
-    const double logNM = std::log(n);
-    const double logNm1M = std::log(n - 1);
-    const double baseM = s.betaBase(SM);
-    double offM = 0.0;
-    double lgOffM = 0.0;
-    double diagM;
-    if (model4) {
+    MergedPop m{};
+    m.lo = std::min(a, b);
+    m.hi = std::max(a, b);
+    const int sL = slotOf(m.lo);
+    const int sH = slotOf(m.hi);
+    m.sL = toIndex(sL);
+    m.sH = toIndex(sH);
+    m.model4 = s.betaModel() == 4;
+    m.q = s.betaOffFactor();
+    m.n = sizes[toIndex(m.lo)] + sizes[toIndex(m.hi)];
+    m.donorSum = donorSum_[m.sL];
+    for (const int i : lists[toIndex(m.hi)])
+        m.donorSum += s.getData()->rowSums[toIndex(i)] / s.cFactor();
+    m.flagged = flagCount_[m.sL] + flagCount_[m.sH] > 0 &&
+                lists[toIndex(m.lo)].size() + lists[toIndex(m.hi)].size() > 1;
+    m.selfCopies = xmat_.at(sL, sL) + xmat_.at(sL, sH) + xmat_.at(sH, sL) + xmat_.at(sH, sH);
+    const double n = m.n;
+    m.logN = std::log(n);
+    m.logNm1 = std::log(n - 1);
+    m.base = s.betaBase(m.donorSum);
+    if (m.model4) {
         const double f = s.F[0];
         const double d = s.delta.empty() ? -1.0 : s.delta[0];
         const double r = (1 - f) / f;
-        offM = baseM * r * q;
-        diagM = baseM * (d + 1) * r * ((n - 1) / n);
-        lgOffM = lg(offM);
+        m.off = m.base * r * m.q;
+        m.diag = m.base * (d + 1) * r * ((n - 1) / n);
+        m.lgOff = State::lgammaFast(m.off);
     } else {
-        diagM = baseM * rowDeltaP1_[sLi] * rowRatio_[sLi] * ((n - 1) / n);
+        m.diag = m.base * rowDeltaP1_[m.sL] * rowRatio_[m.sL] * ((n - 1) / n);
     }
+    return m;
+}
 
-    // Column M for every other recipient, and the total prior weights in the
-    // merged order (donor hi gone, donor lo replaced by M).
-    scratch.col.resize(toIndex(C));
-    double* colM = scratch.col.data();
+// Column M: the term of every other recipient for donor M.
+void PosteriorCache::mergedColumn(const MergedPop& m, int K, double* colM) const
+{
+    double (*const lg)(double) = &State::lgammaFast;
+    const int sL = static_cast<int>(m.sL);
+    const int sH = static_cast<int>(m.sH);
     for (int r = 0; r < K; ++r) {
-        if (r == lo || r == hi)
+        if (r == m.lo || r == m.hi)
             continue;
         const int sr = slotOf(r);
         const double x = xmat_.at(sr, sL) + xmat_.at(sr, sH);
-        const double beta = model4 ? offM : baseM * rowRatio_[toIndex(sr)] * q;
-        colM[toIndex(sr)] = nM > 0 ? pairTerm(beta, model4 ? lgOffM : lg(beta), x, logNM, lg) : 0.0;
+        const double beta = m.model4 ? m.off : m.base * rowRatio_[toIndex(sr)] * m.q;
+        colM[toIndex(sr)] = m.n > 0 ? pairTerm(beta, m.model4 ? m.lgOff : lg(beta), x, m.logN, lg) : 0.0;
     }
-    scratch.b.assign(toIndex(C), 0.0);
-    double* accB = scratch.b.data();
+}
+
+// The total prior weight of every recipient slot in the merged order (donor
+// hi gone, donor lo replaced by M).
+void PosteriorCache::mergedPriorWeights(const MergedPop& m, int K, double* accB) const
+{
+    const int C = cap_;
     const double* ratio = rowRatio_.data();
     for (int d = 0; d < K; ++d) {
-        if (d == hi)
+        if (d == m.hi)
             continue;
-        if (d == lo) {
-            if (model4) {
-                addConstant(accB, offM, 0, C);
+        if (d == m.lo) {
+            if (m.model4) {
+                addConstant(accB, m.off, 0, C);
             } else {
                 for (int t = 0; t < C; ++t)
-                    accB[t] += baseM * ratio[t] * q;
+                    accB[t] += m.base * ratio[t] * m.q;
             }
             continue;
         }
         const int sd = slotOf(d);
-        if (model4) {
+        if (m.model4) {
             const double v = colOff_[toIndex(sd)];
             addConstant(accB, v, 0, sd);
             accB[sd] += colDiag_[toIndex(sd)];
@@ -899,31 +920,40 @@ std::optional<double> PosteriorCache::mergedPosterior(const State& s, int a, int
         } else {
             const double base = colOff_[toIndex(sd)];
             for (int t = 0; t < sd; ++t)
-                accB[t] += base * ratio[t] * q;
+                accB[t] += base * ratio[t] * m.q;
             accB[sd] += colDiag_[toIndex(sd)];
             for (int t = sd + 1; t < C; ++t)
-                accB[t] += base * ratio[t] * q;
+                accB[t] += base * ratio[t] * m.q;
         }
     }
+}
 
-    // Row M: its rate towards every donor, its head and its terms.
+// Row M: its head (into head) and its head plus terms (returned).
+double PosteriorCache::mergedRow(const State& s, const MergedPop& m, double& head) const
+{
+    const int K = numPops();
+    const std::vector<int>& sizes = s.popSize();
+    double (*const lg)(double) = &State::lgammaFast;
     double BM = 0.0;
     for (int d = 0; d < K; ++d) {
-        if (d == hi)
+        if (d == m.hi)
             continue;
-        if (d == lo)
-            BM += diagM;
+        if (d == m.lo)
+            BM += m.diag;
         else
-            BM += model4 ? colOff_[toIndex(slotOf(d))] : colOff_[toIndex(slotOf(d))] * rowRatio_[sLi] * q;
+            BM +=
+                m.model4 ? colOff_[toIndex(slotOf(d))] : colOff_[toIndex(slotOf(d))] * rowRatio_[m.sL] * m.q;
     }
-    double llM = lg(BM) - lg(SM + BM);
-    const double headM = llM;
+    double llM = lg(BM) - lg(m.donorSum + BM);
+    head = llM;
+    const int sL = static_cast<int>(m.sL);
+    const int sH = static_cast<int>(m.sH);
     for (int d = 0; d < K; ++d) {
-        if (d == hi)
+        if (d == m.hi)
             continue;
-        if (d == lo) {
-            if (nM - 1 > 0)
-                llM += pairTerm(diagM, lg(diagM), XMM, logNm1M, lg);
+        if (d == m.lo) {
+            if (m.n - 1 > 0)
+                llM += pairTerm(m.diag, lg(m.diag), m.selfCopies, m.logNm1, lg);
             else
                 llM += 0.0;
             continue;
@@ -933,46 +963,74 @@ std::optional<double> PosteriorCache::mergedPosterior(const State& s, int a, int
         double term = 0.0;
         if (sizes[toIndex(d)] > 0) {
             const double x = xmat_.at(sL, sd) + xmat_.at(sH, sd);
-            if (model4) {
+            if (m.model4) {
                 term = pairTerm(colOff_[sdi], colLgOff_[sdi], x, colLogN_[sdi], lg);
             } else {
-                const double beta = colOff_[sdi] * rowRatio_[sLi] * q;
+                const double beta = colOff_[sdi] * rowRatio_[m.sL] * m.q;
                 term = pairTerm(beta, lg(beta), x, colLogN_[sdi], lg);
             }
         }
         llM += term;
     }
+    return llM;
+}
 
-    // Every other population: new head, then its terms with column M in
-    // place of lo and without hi.
-    scratch.acc.assign(toIndex(C), 0.0);
-    double* acc = scratch.acc.data();
+// Every other population: its new head (into heads, for the fixed-group
+// test) and its head plus terms, with column M in place of lo and without
+// hi (into acc).
+void PosteriorCache::mergedOtherRows(const MergedPop& m, int K, const double* colM, double* heads,
+                                     double* acc) const
+{
+    double (*const lg)(double) = &State::lgammaFast;
+    const int C = cap_;
     for (int r = 0; r < K; ++r) {
-        if (r == lo || r == hi)
+        if (r == m.lo || r == m.hi)
             continue;
         const std::size_t sr = toIndex(slotOf(r));
-        const double B = accB[sr];
+        const double B = heads[sr]; // the prior weight, replaced by the head
         acc[sr] = lg(B) - lg(donorSum_[sr] + B);
-        scratch.b[sr] = acc[sr]; // the head, for the fixed-group test below
+        heads[sr] = acc[sr];
     }
     for (int d = 0; d < K; ++d) {
-        if (d == hi)
+        if (d == m.hi)
             continue;
-        if (d == lo)
+        if (d == m.lo)
             addColumn(acc, colM, 0, C);
         else
             addColumn(acc, termT_.row(slotOf(d)), 0, C);
     }
+}
+
+std::optional<double> PosteriorCache::mergedPosterior(const State& s, int a, int b,
+                                                      MergeScratch& scratch) const
+{
+    const int K = numPops();
+    const std::size_t Cs = toIndex(cap_);
+    const std::vector<int>& sizes = s.popSize();
+    const std::vector<std::vector<int>>& lists = s.indinp();
+    double (*const lg)(double) = &State::lgammaFast;
+    const MergedPop m = mergedPop(s, a, b);
+
+    scratch.col.resize(Cs);
+    mergedColumn(m, K, scratch.col.data());
+    scratch.b.assign(Cs, 0.0);
+    mergedPriorWeights(m, K, scratch.b.data());
+    double headM = 0.0;
+    const double llM = mergedRow(s, m, headM);
+    scratch.acc.assign(Cs, 0.0);
+    mergedOtherRows(m, K, scratch.col.data(), scratch.b.data(), scratch.acc.data());
+    const double* const heads = scratch.b.data();
+    const double* const acc = scratch.acc.data();
 
     double post = (K - 1) * std::log(s.alpha);
     for (int k = 0; k < K; ++k) {
-        if (k == hi)
+        if (k == m.hi)
             continue;
         double lgn;
         double ll;
-        if (k == lo) {
-            lgn = lg(nM);
-            if (flaggedM) {
+        if (k == m.lo) {
+            lgn = lg(m.n);
+            if (m.flagged) {
                 if (std::isnan(headM))
                     return std::nullopt;
                 ll = -std::numeric_limits<double>::infinity();
@@ -983,7 +1041,7 @@ std::optional<double> PosteriorCache::mergedPosterior(const State& s, int a, int
             const std::size_t sk = toIndex(slotOf(k));
             lgn = lg(sizes[toIndex(k)]);
             if (flagCount_[sk] > 0 && lists[toIndex(k)].size() > 1) {
-                if (std::isnan(scratch.b[sk]))
+                if (std::isnan(heads[sk]))
                     return std::nullopt;
                 ll = -std::numeric_limits<double>::infinity();
             } else {
