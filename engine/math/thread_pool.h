@@ -17,7 +17,7 @@
 // n - 1 workers.
 //
 // The calling thread takes the chunks in order until the time they took
-// promises more than about half a millisecond of work still to do; only
+// promises about a millisecond of work still to do or more; only
 // then are the workers woken, and only as many as there are chunks left. A
 // loop of less work never leaves the calling thread and never waits for a
 // worker; on a longer one the caller waits only for chunks that workers
@@ -46,7 +46,7 @@ void setThreadCount(int threads);
 void forChunks(std::size_t n, std::size_t grain, const std::function<void(std::size_t, std::size_t)>& body);
 
 // Estimated work left (in seconds) above which a loop calls for help.
-constexpr double kShareAboveSeconds = 0.5e-3;
+constexpr double kShareAboveSeconds = 1e-3;
 
 // The rule by which the calling thread calls for help: after `done` of
 // `chunks` chunks in elapsedSeconds, whether the rest is estimated at

@@ -85,7 +85,7 @@ TEST_F(ThreadPoolTest, WorkIsSharedAmongThreads)
 }
 
 // The calling thread calls for help only when the chunks it has done promise
-// at least half a millisecond more: an empty loop of hundreds of chunks never
+// at least a millisecond more: an empty loop of hundreds of chunks never
 // wakes a worker, a loop of a few long chunks does at once.
 TEST(ThreadPoolSharing, HelpIsCalledOnlyForEnoughWorkLeft)
 {
@@ -98,8 +98,8 @@ TEST(ThreadPoolSharing, HelpIsCalledOnlyForEnoughWorkLeft)
     const Row rows[] = {
         {0.2e-6, 1, 208, false},  // empty chunks
         {40e-6, 1, 208, true},    // a row of a few hundred populations each
-        {40e-6, 1, 12, false},    // 0.44 ms left
-        {40e-6, 1, 14, true},     // 0.52 ms left
+        {40e-6, 1, 25, false},    // 0.96 ms left
+        {40e-6, 1, 27, true},     // 1.04 ms left
         {3e-3, 1, 2, false},      // one chunk left: the caller takes it
         {3e-3, 2, 3, false},      // none left
         {0.0, 0, 100, false},     // nothing measured yet
