@@ -174,6 +174,7 @@ void defaultRun(benchmark::State& bench, int startK)
     bench.counters["memGoalMB"] = 4.0 * matrixMb + 50.0;
 }
 BENCHMARK(BM_DefaultRun)
+    ->Args({500, 1})
     ->Args({500, 0})
     ->Args({1000, 0})
     ->Args({2000, 1})

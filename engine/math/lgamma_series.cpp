@@ -52,10 +52,21 @@ double sumScalar(const double* beta, const double* x, const double* logm, const 
     return series::sum<Scalar>(beta, x, logm, live, n);
 }
 
+double sparseSumScalar(const double* beta, const double* x, const double* logm, const double* lgBeta,
+                       const unsigned char* live, std::size_t n, double* work)
+{
+    const series::Picked picked = series::pickedBlocks(work, n);
+    const std::size_t k = series::pickOneByOne(beta, x, logm, lgBeta, live, n, picked,
+                                               reinterpret_cast<std::size_t*>(work + 4 * (n + 8)));
+    return series::sparseSum<Scalar>(picked, k);
+}
+
 struct Path {
     const char* name;
     void (*values)(const double*, double*, std::size_t);
     double (*sum)(const double*, const double*, const double*, const double*, std::size_t);
+    double (*sparseSum)(const double*, const double*, const double*, const double*, const unsigned char*,
+                        std::size_t, double*);
 };
 
 bool runs(const char* name)
@@ -70,12 +81,12 @@ bool runs(const char* name)
 // Widest first.
 const Path kPaths[] = {
 #if defined(KARV_SERIES_AVX512)
-    {"avx512", &lgammaSeriesAvx512, &lgammaSeriesSumAvx512},
+    {"avx512", &lgammaSeriesAvx512, &lgammaSeriesSumAvx512, &lgammaSeriesSparseSumAvx512},
 #endif
 #if defined(KARV_SERIES_AVX2)
-    {"avx2", &lgammaSeriesAvx2, &lgammaSeriesSumAvx2},
+    {"avx2", &lgammaSeriesAvx2, &lgammaSeriesSumAvx2, &lgammaSeriesSparseSumAvx2},
 #endif
-    {"scalar", &valuesScalar, &sumScalar},
+    {"scalar", &valuesScalar, &sumScalar, &sparseSumScalar},
 };
 
 const Path*& current()
@@ -95,6 +106,17 @@ double lgammaSeriesSum(const double* beta, const double* x, const double* logm, 
                        std::size_t n)
 {
     return current()->sum(beta, x, logm, live, n);
+}
+
+double lgammaSeriesSparseSum(const double* beta, const double* x, const double* logm, const double* lgBeta,
+                             const unsigned char* live, std::size_t n, double* work)
+{
+    return current()->sparseSum(beta, x, logm, lgBeta, live, n, work);
+}
+
+std::size_t lgammaSeriesSparseWork(std::size_t n)
+{
+    return 5 * (n + 8);
 }
 
 const char* lgammaSeriesPath()

@@ -28,6 +28,20 @@ void lgammaSeries(const double* z, double* out, std::size_t n);
 double lgammaSeriesSum(const double* beta, const double* x, const double* logm, const double* live,
                        std::size_t n);
 
+// The sum over the i in [0, n) with x[i] != 0 and bit i of `live` set
+// (live[i / 8] >> (i % 8) & 1) of
+//   ln G(beta[i] + x[i]) - lgBeta[i] - x[i] * logm[i],
+// lgBeta[i] being ln G(beta[i]) as the caller takes it. A pair whose x is 0
+// adds exactly 0 (for a rate above 0), so it is skipped without a look at
+// its other operands: on a line where most pairs copy nothing, only the rest
+// cost a log-gamma. The rates of the pairs taken must be finite numbers above
+// 0 (the caller checks them); NaN if an argument beta[i] + x[i] taken is not
+// a finite number above 0. work: lgammaSeriesSparseWork(n) doubles of
+// scratch.
+double lgammaSeriesSparseSum(const double* beta, const double* x, const double* logm, const double* lgBeta,
+                             const unsigned char* live, std::size_t n, double* work);
+std::size_t lgammaSeriesSparseWork(std::size_t n);
+
 // Which implementation runs: "avx512", "avx2" or "scalar".
 const char* lgammaSeriesPath();
 

@@ -70,4 +70,13 @@ double lgammaSeriesSumAvx2(const double* beta, const double* x, const double* lo
 {
     return series::sum<Avx2>(beta, x, logm, live, n);
 }
+
+double lgammaSeriesSparseSumAvx2(const double* beta, const double* x, const double* logm,
+                                 const double* lgBeta, const unsigned char* live, std::size_t n, double* work)
+{
+    const series::Picked picked = series::pickedBlocks(work, n);
+    const std::size_t k = series::pickOneByOne(beta, x, logm, lgBeta, live, n, picked,
+                                               reinterpret_cast<std::size_t*>(work + 4 * (n + 8)));
+    return series::sparseSum<Avx2>(picked, k);
+}
 #endif

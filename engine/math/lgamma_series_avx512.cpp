@@ -44,6 +44,38 @@ struct Avx512 {
     }
 };
 
+// Eight entries at a time: the taken ones are packed to the front of a
+// register and stored whole (packing within a register is fast where a
+// packing store to memory is not).
+std::size_t pickAvx512(const double* beta, const double* x, const double* logm, const double* lgBeta,
+                       const unsigned char* live, std::size_t n, series::Picked out)
+{
+    std::size_t k = 0;
+    std::size_t i = 0;
+    const __m512d zero = _mm512_setzero_pd();
+    for (; i + 8 <= n; i += 8) {
+        const __m512d xv = _mm512_loadu_pd(x + i);
+        const __mmask8 take = static_cast<__mmask8>(_mm512_cmp_pd_mask(xv, zero, _CMP_NEQ_UQ) & live[i >> 3]);
+        if (take == 0)
+            continue;
+        _mm512_storeu_pd(out.x + k, _mm512_maskz_compress_pd(take, xv));
+        _mm512_storeu_pd(out.beta + k, _mm512_maskz_compress_pd(take, _mm512_loadu_pd(beta + i)));
+        _mm512_storeu_pd(out.logm + k, _mm512_maskz_compress_pd(take, _mm512_loadu_pd(logm + i)));
+        _mm512_storeu_pd(out.lgBeta + k, _mm512_maskz_compress_pd(take, _mm512_loadu_pd(lgBeta + i)));
+        k += static_cast<std::size_t>(__builtin_popcount(take));
+    }
+    for (; i < n; ++i) {
+        if (x[i] != 0.0 && series::liveBit(live, i)) {
+            out.beta[k] = beta[i];
+            out.x[k] = x[i];
+            out.logm[k] = logm[i];
+            out.lgBeta[k] = lgBeta[i];
+            ++k;
+        }
+    }
+    return k;
+}
+
 } // namespace
 
 void lgammaSeriesAvx512(const double* z, double* out, std::size_t n)
@@ -55,5 +87,14 @@ double lgammaSeriesSumAvx512(const double* beta, const double* x, const double* 
                              std::size_t n)
 {
     return series::sum<Avx512>(beta, x, logm, live, n);
+}
+
+double lgammaSeriesSparseSumAvx512(const double* beta, const double* x, const double* logm,
+                                   const double* lgBeta, const unsigned char* live, std::size_t n,
+                                   double* work)
+{
+    const series::Picked picked = series::pickedBlocks(work, n);
+    const std::size_t k = pickAvx512(beta, x, logm, lgBeta, live, n, picked);
+    return series::sparseSum<Avx512>(picked, k);
 }
 #endif

@@ -208,5 +208,64 @@ double sum(const double* beta, const double* x, const double* logm, const double
     return V::sum(st.acc);
 }
 
+// The operands of the pairs a sparse sum takes, side by side: four blocks
+// of `stride` doubles (rates, copy totals, log sizes, log-gammas of the
+// rates), the last vector of each possibly written past the count.
+struct Picked {
+    double* beta;
+    double* x;
+    double* logm;
+    double* lgBeta;
+};
+
+inline Picked pickedBlocks(double* work, std::size_t n)
+{
+    const std::size_t stride = n + 8;
+    return {work, work + stride, work + 2 * stride, work + 3 * stride};
+}
+
+inline bool liveBit(const unsigned char* live, std::size_t i)
+{
+    return ((live[i >> 3] >> (i & 7)) & 1u) != 0;
+}
+
+// The picking one entry at a time: the index of every entry is written, and
+// the count moves on only for those that are taken; their operands are
+// gathered afterwards.
+inline std::size_t pickOneByOne(const double* beta, const double* x, const double* logm, const double* lgBeta,
+                                const unsigned char* live, std::size_t n, Picked out, std::size_t* index)
+{
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        index[k] = i;
+        k += static_cast<std::size_t>((x[i] != 0.0) & liveBit(live, i));
+    }
+    for (std::size_t j = 0; j < k; ++j) {
+        const std::size_t i = index[j];
+        out.beta[j] = beta[i];
+        out.x[j] = x[i];
+        out.logm[j] = logm[i];
+        out.lgBeta[j] = lgBeta[i];
+    }
+    return k;
+}
+
+// The sum of a sparse line over the k picked pairs: the dense sum with
+// their copy totals as the live flags (every one is other than 0), less the
+// log-gammas of the rates.
+template <class V> double sparseSum(const Picked& in, std::size_t k)
+{
+    constexpr std::size_t W = V::kWidth;
+    const double total = sum<V>(in.beta, in.x, in.logm, in.x, k);
+    typename V::Vec acc = V::set1(0.0);
+    std::size_t i = 0;
+    for (; i + W <= k; i += W)
+        acc = V::add(acc, V::load(in.lgBeta + i));
+    double rest = V::sum(acc);
+    for (; i < k; ++i)
+        rest += in.lgBeta[i];
+    return total - rest;
+}
+
 } // namespace series
 } // namespace

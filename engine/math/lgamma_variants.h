@@ -17,9 +17,15 @@ void lgammaBatchAvx512(const double* z, double* out, double* work, std::size_t n
 void lgammaSeriesAvx2(const double* z, double* out, std::size_t n);
 double lgammaSeriesSumAvx2(const double* beta, const double* x, const double* logm, const double* live,
                            std::size_t n);
+double lgammaSeriesSparseSumAvx2(const double* beta, const double* x, const double* logm,
+                                 const double* lgBeta, const unsigned char* live, std::size_t n,
+                                 double* work);
 #endif
 #if defined(KARV_SERIES_AVX512)
 void lgammaSeriesAvx512(const double* z, double* out, std::size_t n);
 double lgammaSeriesSumAvx512(const double* beta, const double* x, const double* logm, const double* live,
                              std::size_t n);
+double lgammaSeriesSparseSumAvx512(const double* beta, const double* x, const double* logm,
+                                   const double* lgBeta, const unsigned char* live, std::size_t n,
+                                   double* work);
 #endif

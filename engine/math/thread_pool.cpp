@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -27,6 +29,44 @@ int defaultThreads()
     const unsigned hardware = std::thread::hardware_concurrency();
     return hardware == 0 ? 1 : static_cast<int>(hardware);
 }
+
+// Whether the calling thread looks at the clock after its done-th chunk:
+// after 1, 4, 16 and 64 chunks, then after every 64th, so that a loop of
+// many tiny chunks spends next to nothing on the clock.
+bool timeToLook(std::size_t done)
+{
+    return done == 1 || done == 4 || done == 16 || done % 64 == 0;
+}
+
+// One loop handed to the workers. Shared with them, so that a worker that
+// wakes after the loop has ended still finds its counters (and takes no
+// chunk); the body is only called for a chunk taken before the end.
+struct Job {
+    const std::function<void(std::size_t, std::size_t)>* body = nullptr;
+    std::size_t n = 0;
+    std::size_t grain = 1;
+    std::size_t chunks = 0;
+    std::atomic<std::size_t> next{0};     // the next chunk to take
+    std::atomic<std::size_t> finished{0}; // chunks done
+    std::mutex errorMutex;
+    std::exception_ptr error;
+    std::size_t errorChunk = 0;
+
+    // Runs chunk c and counts it; true when it was the last one to finish.
+    bool runChunk(std::size_t c)
+    {
+        try {
+            (*body)(c * grain, std::min(n, (c + 1) * grain));
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(errorMutex);
+            if (!error || c < errorChunk) {
+                errorChunk = c;
+                error = std::current_exception();
+            }
+        }
+        return finished.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks;
+    }
+};
 
 class Pool {
   public:
@@ -71,30 +111,58 @@ class Pool {
             runInline(n, grain, chunks, body);
             return;
         }
-        startWorkers(count - 1);
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            body_ = &body;
-            n_ = n;
-            grain_ = grain;
-            chunks_ = chunks;
-            next_.store(0);
-            pending_ = workers_.size();
-            error_ = nullptr;
-            errorChunk_ = chunks;
-            ++generation_;
+        // The calling thread starts alone and calls for help only once the
+        // chunks it has done promise enough work to outweigh waking the
+        // workers: a short loop never wakes a thread, and never waits for one.
+        const bool outer = insideChunk;
+        insideChunk = true;
+        const auto start = std::chrono::steady_clock::now();
+        std::shared_ptr<Job> job;
+        std::size_t c = 0;
+        std::exception_ptr error;
+        std::size_t errorChunk = chunks;
+        for (; c < chunks; ++c) {
+            try {
+                body(c * grain, std::min(n, (c + 1) * grain));
+            } catch (...) {
+                if (!error) {
+                    error = std::current_exception();
+                    errorChunk = c;
+                }
+            }
+            const std::size_t done = c + 1;
+            if (timeToLook(done)) {
+                const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+                if (worthSharing(elapsed.count(), done, chunks)) {
+                    job = std::make_shared<Job>();
+                    job->body = &body;
+                    job->n = n;
+                    job->grain = grain;
+                    job->chunks = chunks;
+                    job->next.store(done);
+                    job->finished.store(done);
+                    job->error = error;
+                    job->errorChunk = errorChunk;
+                    share(job, count - 1, chunks - done - 1);
+                    break;
+                }
+            }
         }
-        wake_.notify_all();
-        work();
-        std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [&] { return pending_ == 0; });
-        body_ = nullptr;
-        if (error_) {
-            std::exception_ptr error = error_;
-            error_ = nullptr;
-            lock.unlock();
+        if (job) {
+            for (;;) {
+                const std::size_t next = job->next.fetch_add(1, std::memory_order_relaxed);
+                if (next >= chunks)
+                    break;
+                job->runChunk(next);
+            }
+            std::unique_lock<std::mutex> lock(mutex_);
+            done_.wait(lock, [&] { return job->finished.load(std::memory_order_acquire) == chunks; });
+            current_.reset();
+            error = job->error;
+        }
+        insideChunk = outer;
+        if (error)
             std::rethrow_exception(error);
-        }
     }
 
   private:
@@ -121,43 +189,49 @@ class Pool {
             std::rethrow_exception(error);
     }
 
-    // Takes chunks until none is left.
-    void work()
+    // Publishes the loop and wakes as many workers as there are chunks left
+    // for them (at most `workers`).
+    void share(const std::shared_ptr<Job>& job, int workers, std::size_t left)
     {
-        insideChunk = true;
-        for (;;) {
-            const std::size_t c = next_.fetch_add(1);
-            if (c >= chunks_)
-                break;
-            try {
-                (*body_)(c * grain_, std::min(n_, (c + 1) * grain_));
-            } catch (...) {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (c < errorChunk_) {
-                    errorChunk_ = c;
-                    error_ = std::current_exception();
-                }
-            }
+        startWorkers(workers);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            current_ = job;
+            ++generation_;
         }
-        insideChunk = false;
+        const std::size_t wake = std::min<std::size_t>(left, workers_.size());
+        if (wake >= workers_.size())
+            wake_.notify_all();
+        else
+            for (std::size_t i = 0; i < wake; ++i)
+                wake_.notify_one();
     }
 
     // seen: the generation when the worker was started; it takes part in
-    // every loop published after it.
+    // loops published after it.
     void workerLoop(unsigned long seen)
     {
+        insideChunk = true;
         for (;;) {
+            std::shared_ptr<Job> job;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+                wake_.wait(lock, [&] { return stop_ || (generation_ != seen && current_); });
                 if (stop_)
                     return;
                 seen = generation_;
+                job = current_;
             }
-            work();
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (--pending_ == 0)
-                done_.notify_one();
+            for (;;) {
+                const std::size_t c = job->next.fetch_add(1, std::memory_order_relaxed);
+                if (c >= job->chunks)
+                    break;
+                if (job->runChunk(c)) {
+                    // The lock orders this call after the caller's last look.
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    done_.notify_all();
+                }
+            }
         }
     }
 
@@ -194,23 +268,24 @@ class Pool {
     int threads_ = 0;        // 0: not yet read
     std::vector<std::thread> workers_;
 
-    // The loop in progress, guarded by mutex_ except next_.
+    // The loop handed to the workers, guarded by mutex_.
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
-    const std::function<void(std::size_t, std::size_t)>* body_ = nullptr;
-    std::size_t n_ = 0;
-    std::size_t grain_ = 1;
-    std::size_t chunks_ = 0;
-    std::atomic<std::size_t> next_{0};
-    std::size_t pending_ = 0;
+    std::shared_ptr<Job> current_;
     unsigned long generation_ = 0;
     bool stop_ = false;
-    std::exception_ptr error_;
-    std::size_t errorChunk_ = 0;
 };
 
 } // namespace
+
+bool worthSharing(double elapsedSeconds, std::size_t done, std::size_t chunks)
+{
+    if (done == 0 || done + 1 >= chunks)
+        return false;
+    const double remaining = elapsedSeconds / static_cast<double>(done) * static_cast<double>(chunks - done);
+    return remaining >= kShareAboveSeconds;
+}
 
 int threadCount()
 {

@@ -16,6 +16,13 @@
 // overrides both. The calling thread works on chunks too, so n threads means
 // n - 1 workers.
 //
+// The calling thread takes the chunks in order until the time they took
+// promises about a millisecond of work still to do or more; only
+// then are the workers woken, and only as many as there are chunks left. A
+// loop of less work never leaves the calling thread and never waits for a
+// worker; on a longer one the caller waits only for chunks that workers
+// took. Which thread runs a chunk never changes what it computes.
+//
 // A loop started from inside a chunk (nested) runs on the calling thread
 // alone. The random-number generator is not thread-safe: chunks never draw.
 #include <cstddef>
@@ -37,6 +44,14 @@ void setThreadCount(int threads);
 // the remaining chunks still run, and the exception of the lowest chunk that
 // threw is thrown again here.
 void forChunks(std::size_t n, std::size_t grain, const std::function<void(std::size_t, std::size_t)>& body);
+
+// Estimated work left (in seconds) above which a loop calls for help.
+constexpr double kShareAboveSeconds = 1e-3;
+
+// The rule by which the calling thread calls for help: after `done` of
+// `chunks` chunks in elapsedSeconds, whether the rest is estimated at
+// kShareAboveSeconds or more (never with one chunk or none left).
+bool worthSharing(double elapsedSeconds, std::size_t done, std::size_t chunks);
 
 // The number of chunks forChunks(n, grain, ...) makes.
 inline std::size_t chunkCount(std::size_t n, std::size_t grain)

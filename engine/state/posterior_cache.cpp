@@ -455,6 +455,21 @@ void PosteriorCache::markAllDirty()
     sumsValid_ = false;
 }
 
+void PosteriorCache::diagonalInSums(std::vector<double>& out) const
+{
+    if (termsBehind_) {
+        out = trialDiag_;
+        return;
+    }
+    out.assign(toIndex(cap_), 0.0);
+    if (termT_.capacity() != cap_)
+        return;
+    for (int k = 0; k < numPops(); ++k) {
+        const int sk = slotOf(k);
+        out[toIndex(sk)] = termT_.at(sk, sk);
+    }
+}
+
 bool PosteriorCache::applies(const State& s, const State* ref) const
 {
     const std::size_t K = s.popSize().size();
@@ -514,7 +529,10 @@ void PosteriorCache::syncInputs(const State& s) const
         case 4: {
             const double f0 = s.F[0];
             const double d0 = s.delta.empty() ? -1.0 : s.delta[0];
-            const bool changed = !sameBits(f0, cacheF0_) || !sameBits(d0, cacheD0_);
+            const bool fChanged = !sameBits(f0, cacheF0_);
+            const bool changed = fChanged || !sameBits(d0, cacheD0_);
+            if (all || !wasClean)
+                hasSaved_ = false; // the saved sums belong to another partition
             if (termsBehind_ && (all || !wasClean)) {
                 // The model or the partition changed since the sums were
                 // formed: the terms must be brought up to date.
@@ -522,21 +540,33 @@ void PosteriorCache::syncInputs(const State& s) const
                 termsBehind_ = false;
             } else if (changed && !all) {
                 sumsValid_ = false;
-                if (termsBehind_) {
-                    if (sameBits(f0, termsF_) && sameBits(d0, termsD_)) {
-                        // Back to the values the terms belong to.
-                        rowSumLL_.swap(savedRowSums_);
-                        termsBehind_ = false;
-                        ratesDirty_ = true;
-                    } else {
-                        trial_ = true;
-                    }
-                } else if (sameBits(f0, cacheF0_)) {
+                if (!termsBehind_) {
+                    termsF_ = cacheF0_;
+                    termsD_ = cacheD0_;
+                }
+                if (hasSaved_ && sameBits(f0, savedF_) && sameBits(d0, savedD_)) {
+                    // Back to the values of the sums before the last trial
+                    // (the sampler's rejected proposal): swap them in; the
+                    // sums given up can come back the same way.
+                    std::vector<double> diag;
+                    diagonalInSums(diag);
+                    rowSumLL_.swap(savedRowSums_);
+                    trialDiag_.swap(savedDiag_);
+                    savedDiag_.swap(diag);
+                    savedF_ = cacheF0_;
+                    savedD_ = cacheD0_;
+                    termsBehind_ = !(sameBits(f0, termsF_) && sameBits(d0, termsD_));
+                    ratesDirty_ = true;
+                } else if (!fChanged) {
+                    // Delta alone: only the diagonal pairs change, whether
+                    // the terms are current or not.
                     diagDirty_ = true;
                 } else if (wasClean) {
                     savedRowSums_ = rowSumLL_;
-                    termsF_ = cacheF0_;
-                    termsD_ = cacheD0_;
+                    diagonalInSums(savedDiag_);
+                    savedF_ = cacheF0_;
+                    savedD_ = cacheD0_;
+                    hasSaved_ = true;
                     trial_ = true;
                 } else {
                     all = true;

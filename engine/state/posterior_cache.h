@@ -125,6 +125,7 @@ class PosteriorCache {
 
   private:
     struct Pass;
+    struct MergedPop;
     // Scratch lines of the bulk rescoring (beta + x, lgamma(beta), x, log m,
     // lgamma(beta + x), terms) and which pairs add a term; one set per
     // thread where rows are rescored in parallel.
@@ -152,16 +153,29 @@ class PosteriorCache {
     double scorePair(const Pass& p, int a, int b) const;
     void lineTerms(const Pass& p, int fixed, bool fixedIsRow, LineScratch& scratch) const;
     void storeRow(const Pass& p, std::size_t sa, const double* term) const;
+    bool offRatesValid(const Pass& p) const;
+    bool sparseRows(const Pass& p) const;
     void formTrialSums(const Pass& p) const;
     void rescoreAll(const Pass& p) const;
+    void rescoreAllByRow(const Pass& p) const;
+    void rescoreAllByDonor(const Pass& p) const;
     void dropGoneColumns(const Pass& p) const;
     void rescoreDirtyColumns(const Pass& p) const;
     void rescoreDiagonal(const Pass& p) const;
+    double diagonalTerm(const Pass& p, int a) const;
+    void diagonalInSums(std::vector<double>& out) const;
     void rescoreDirtyRows(const Pass& p) const;
     void resumRows(const Pass& p) const;
     void updateHeads(const Pass& p) const;
     void refreshLengthTerms(const State& s) const;
     void refreshTotalsTerms(const State& s) const;
+
+    // A merge scored step by step (mergedPosterior).
+    MergedPop mergedPop(const State& s, int a, int b) const;
+    void mergedColumn(const MergedPop& m, int K, double* colM) const;
+    void mergedPriorWeights(const MergedPop& m, int K, double* accB) const;
+    double mergedRow(const State& s, const MergedPop& m, double& head) const;
+    void mergedOtherRows(const MergedPop& m, int K, const double* colM, double* heads, double* acc) const;
 
     // Slot layout.
     int cap_ = 0;
@@ -238,18 +252,26 @@ class PosteriorCache {
     mutable bool diagDirty_ = false;  // model 4: delta changed alone
     mutable bool ratesDirty_ = false; // model 4: every population's rates to recompute
     // Model 4, a change of F on a complete cache: the new row sums are formed
-    // without storing the new terms, which stay those of termsF_/termsD_ with
-    // their row sums in savedRowSums_. Writing those values back restores the
-    // sums in O(K); anything else brings the terms up to date first.
+    // without storing the new terms, which stay those of termsF_/termsD_
+    // (termsBehind_). The sums before the change are kept with the values
+    // they belong to: writing those values back swaps them in again in
+    // O(K). A change of delta alone moves only the diagonal terms in the
+    // sums; a change of the partition brings the terms up to date first.
     mutable bool trial_ = false;       // the next refresh forms sums only
     mutable bool termsBehind_ = false; // termT_ belongs to termsF_/termsD_
     mutable double termsF_ = 0.0;
     mutable double termsD_ = 0.0;
+    mutable std::vector<double> trialDiag_; // while termsBehind_: each row's diagonal term in rowSumLL_
+    mutable bool hasSaved_ = false;         // savedRowSums_ holds the sums for savedF_/savedD_
+    mutable double savedF_ = 0.0;
+    mutable double savedD_ = 0.0;
     mutable std::vector<double> savedRowSums_;
+    mutable std::vector<double> savedDiag_; // their diagonal terms
     mutable LineScratch batch_;
-    // Scratch of a trial under a new F, by slot: each donor's rate (1 where
-    // the slot is not scored), its log size and 1 where it is scored.
+    // Scratch of a trial under a new F, by slot: each donor's rate and log
+    // size, and a set bit where the slot holds a population.
     mutable std::vector<double> trialBeta_;
     mutable std::vector<double> trialLogN_;
-    mutable std::vector<double> trialLive_;
+    mutable std::vector<unsigned char> trialLive_;
+    mutable std::vector<double> trialLiveDense_; // the same as 1.0 and 0.0
 };

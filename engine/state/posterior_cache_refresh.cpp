@@ -120,6 +120,7 @@ void PosteriorCache::refreshCountTerms(const State& s) const
     if (allDirty_) {
         trial_ = false;
         termsBehind_ = false;
+        hasSaved_ = false;
     }
     const bool all = allDirty_;
     updatePopulationRates(p, all || ratesDirty_ || trial_, diagDirty_);
@@ -306,54 +307,169 @@ void PosteriorCache::storeRow(const Pass& p, std::size_t sa, const double* term)
     }
 }
 
+// Whether every population's off-diagonal rate is a finite number above 0,
+// so that a pair whose copy total is 0 adds exactly 0 (lgamma(beta + 0) -
+// lgamma(beta) - 0): such pairs are then skipped. Otherwise the evaluation
+// must come out as NaN, as the plain one does.
+bool PosteriorCache::offRatesValid(const Pass& p) const
+{
+    for (int b = 0; b < p.K; ++b) {
+        if (p.sizes[toIndex(b)] <= 0)
+            continue; // never a donor
+        const std::size_t sb = toIndex(slotOf(b));
+        if (!(colOff_[sb] > 0.0 && colOff_[sb] < std::numeric_limits<double>::infinity()) ||
+            std::isnan(colLgOff_[sb]))
+            return false;
+    }
+    return true;
+}
+
+// The diagonal term of population a under the current rates.
+double PosteriorCache::diagonalTerm(const Pass& p, int a) const
+{
+    const std::size_t sa = toIndex(slotOf(a));
+    if (p.sizes[toIndex(a)] - 1 <= 0)
+        return 0.0;
+    const double beta = colDiag_[sa];
+    return pairTerm(beta, State::lgammaFast(beta), xmat_.at(static_cast<int>(sa), static_cast<int>(sa)),
+                    colLogNm1_[sa], &State::lgammaFast);
+}
+
+namespace {
+
+// Scratch of the rows of a trial, one per thread, kept from trial to trial
+// so that a chunk of a few rows allocates nothing: the live slots as bits
+// (a row switches its own off) and the sparse sum's work space.
+struct TrialScratch {
+    std::vector<unsigned char> live;
+    std::vector<double> work;
+};
+
+} // namespace
+
+// Whether a trial should skip the pairs that copy nothing: when at most
+// half of the pairs of a sample of rows (the first populations' rows, so
+// the choice depends on the data alone) copy something.
+bool PosteriorCache::sparseRows(const Pass& p) const
+{
+    constexpr int kSampleRows = 16;
+    std::size_t cells = 0;
+    std::size_t copying = 0;
+    for (int a = 0; a < std::min(p.K, kSampleRows); ++a) {
+        const double* row = xmat_.row(slotOf(a));
+        for (int b = 0; b < p.K; ++b)
+            copying += row[slotOf(b)] != 0.0 ? 1 : 0;
+        cells += toIndex(p.K);
+    }
+    return 2 * copying <= cells;
+}
+
 // Sums only: the stored terms stay those of termsF_ and termsD_. Trials arise
 // under beta model 4 alone, where every donor but the recipient itself has
-// the same rate towards all recipients: a row is one pass over its slots of
-// the copy matrix, and the log-gammas of the rates are summed once.
+// the same rate towards all recipients. A row is one sparse sum over its
+// slots of the copy matrix: the pairs that copy nothing add exactly 0 and
+// cost no log-gamma (most pairs of a large data set are such), and the
+// log-gammas of the rates are looked up.
 void PosteriorCache::formTrialSums(const Pass& p) const
 {
     const std::size_t Cs = toIndex(cap_);
     trialBeta_.assign(Cs, 1.0);
     trialLogN_.assign(Cs, 0.0);
-    trialLive_.assign(Cs, 0.0);
-    double sumLgOff = 0.0;
+    trialLive_.assign(Cs / 8 + 1, 0);
+    trialDiag_.assign(Cs, 0.0);
     for (int b = 0; b < p.K; ++b) {
         if (p.sizes[toIndex(b)] <= 0)
             continue;
         const std::size_t sb = toIndex(slotOf(b));
         trialBeta_[sb] = colOff_[sb];
         trialLogN_[sb] = colLogN_[sb];
-        trialLive_[sb] = 1.0;
-        sumLgOff += colLgOff_[sb];
+        trialLive_[sb >> 3] = static_cast<unsigned char>(trialLive_[sb >> 3] | (1u << (sb & 7)));
+    }
+    if (!offRatesValid(p)) {
+        std::fill(rowSumLL_.begin(), rowSumLL_.end(), std::numeric_limits<double>::quiet_NaN());
+        trial_ = false;
+        termsBehind_ = true;
+        return;
     }
     // Rows are independent: on large matrices they are spread over the
-    // thread pool, each chunk with its own copy of the live flags (a row
-    // switches its own slot off while it is summed).
+    // thread pool.
     const std::size_t grain = rowGrain(cap_);
+    if (!sparseRows(p)) {
+        // Most pairs copy something: one dense sum over every slot of the
+        // row is cheaper than picking the pairs, and the log-gammas of the
+        // rates are summed once for all rows.
+        trialLiveDense_.assign(Cs, 0.0);
+        double sumLgOff = 0.0;
+        for (int b = 0; b < p.K; ++b) {
+            if (p.sizes[toIndex(b)] <= 0)
+                continue;
+            const std::size_t sb = toIndex(slotOf(b));
+            trialLiveDense_[sb] = 1.0;
+            sumLgOff += colLgOff_[sb];
+        }
+        threadpool::forChunks(toIndex(p.K), grain, [&](std::size_t begin, std::size_t end) {
+            thread_local std::vector<double> live;
+            live = trialLiveDense_;
+            for (std::size_t a = begin; a < end; ++a) {
+                const int sa = slotOf(static_cast<int>(a));
+                const std::size_t sai = toIndex(sa);
+                const double own = live[sai];
+                live[sai] = 0.0;
+                double sum =
+                    lgammaSeriesSum(trialBeta_.data(), xmat_.row(sa), trialLogN_.data(), live.data(), Cs);
+                live[sai] = own;
+                sum -= own != 0.0 ? sumLgOff - colLgOff_[sai] : sumLgOff;
+                const double diag = diagonalTerm(p, static_cast<int>(a));
+                trialDiag_[sai] = diag;
+                rowSumLL_[sai] = sum + diag;
+            }
+        });
+        trial_ = false;
+        termsBehind_ = true;
+        return;
+    }
     threadpool::forChunks(toIndex(p.K), grain, [&](std::size_t begin, std::size_t end) {
-        std::vector<double> live = trialLive_;
+        thread_local TrialScratch t;
+        t.live = trialLive_;
+        t.work.resize(std::max(t.work.size(), lgammaSeriesSparseWork(Cs)));
         for (std::size_t a = begin; a < end; ++a) {
             const int sa = slotOf(static_cast<int>(a));
             const std::size_t sai = toIndex(sa);
-            const double own = live[sai];
-            live[sai] = 0.0;
-            const double* row = xmat_.row(sa);
-            double sum = lgammaSeriesSum(trialBeta_.data(), row, trialLogN_.data(), live.data(), Cs);
-            live[sai] = own;
-            sum -= own != 0.0 ? sumLgOff - colLgOff_[sai] : sumLgOff;
-            if (p.sizes[a] - 1 > 0) {
-                const double beta = colDiag_[sai];
-                sum += pairTerm(beta, State::lgammaFast(beta), row[sai], colLogNm1_[sai], &State::lgammaFast);
-            }
-            rowSumLL_[sai] = sum;
+            const unsigned char own = t.live[sai >> 3];
+            t.live[sai >> 3] = static_cast<unsigned char>(own & ~(1u << (sai & 7)));
+            const double sum = lgammaSeriesSparseSum(trialBeta_.data(), xmat_.row(sa), trialLogN_.data(),
+                                                     colLgOff_.data(), t.live.data(), Cs, t.work.data());
+            t.live[sai >> 3] = own;
+            const double diag = diagonalTerm(p, static_cast<int>(a));
+            trialDiag_[sai] = diag;
+            rowSumLL_[sai] = sum + diag;
         }
     });
     trial_ = false;
     termsBehind_ = true;
 }
 
-// Every pair, row by row: the copy matrix is read along its rows.
+// Every pair. Where each donor has one rate towards all other recipients
+// (beta models 1, 2 and 4) and every rate is valid, donor by donor: the pairs
+// that copy nothing add exactly 0 and are skipped; otherwise row by row.
 void PosteriorCache::rescoreAll(const Pass& p) const
+{
+    const bool byDonor = p.betaModel == 4 ? offRatesValid(p)
+                                          : (p.betaModel == 1 || p.betaModel == 2) && cacheG_ > 0.0 &&
+                                                cacheG_ < std::numeric_limits<double>::infinity() &&
+                                                !std::isnan(cacheLgG_);
+    if (byDonor)
+        rescoreAllByDonor(p);
+    else
+        rescoreAllByRow(p);
+    std::fill(colIn_.begin(), colIn_.end(), 0);
+    for (int b = 0; b < p.K; ++b)
+        colIn_[toIndex(slotOf(b))] = 1;
+    resumAll_ = true;
+}
+
+// The copy matrix is read along its rows.
+void PosteriorCache::rescoreAllByRow(const Pass& p) const
 {
     // Rows are independent: spread over the thread pool on large matrices,
     // each chunk with scratch lines of its own.
@@ -367,10 +483,103 @@ void PosteriorCache::rescoreAll(const Pass& p) const
             storeRow(p, toIndex(slotOf(ai)), scratch.terms());
         }
     });
-    std::fill(colIn_.begin(), colIn_.end(), 0);
-    for (int b = 0; b < p.K; ++b)
-        colIn_[toIndex(slotOf(b))] = 1;
-    resumAll_ = true;
+}
+
+namespace {
+
+// Donor slots taken together by rescoreAllByDonor: one cache line of a
+// recipient's row of the copy matrix.
+constexpr std::size_t kDonorTile = 8;
+
+// Scratch of donor tiles, one per thread (see TrialScratch).
+struct DonorScratch {
+    std::vector<double> column; // kDonorTile columns of K copy totals
+    std::vector<unsigned> pick; // recipients with a copy total other than 0
+    std::vector<double> z;
+    std::vector<double> lg;
+    void fit(std::size_t K)
+    {
+        if (pick.size() >= K)
+            return;
+        column.resize(kDonorTile * K);
+        pick.resize(K);
+        z.resize(K);
+        lg.resize(K);
+    }
+};
+
+} // namespace
+
+// Each donor's terms are a row of termT_, written in one pass; its copy
+// totals are its column of the copy matrix, gathered for eight donor slots
+// at a time (one cache line of every recipient's row). The log-gamma series
+// runs over the recipients that copy from the donor, every other pair adds 0.
+void PosteriorCache::rescoreAllByDonor(const Pass& p) const
+{
+    const std::size_t K = toIndex(p.K);
+    const std::size_t Cs = toIndex(cap_);
+    const int* const slots = popSlot_.data();
+    std::vector<int> popOfSlot(Cs, -1);
+    for (std::size_t k = 0; k < K; ++k)
+        popOfSlot[toIndex(slots[k])] = static_cast<int>(k);
+    const bool model4 = p.betaModel == 4;
+    const std::size_t tiles = (Cs + kDonorTile - 1) / kDonorTile;
+    const std::size_t grain = std::max<std::size_t>(1, 16384 / (kDonorTile * std::max<std::size_t>(1, K)));
+    threadpool::forChunks(tiles, grain, [&](std::size_t begin, std::size_t end) {
+        thread_local DonorScratch t;
+        t.fit(K);
+        for (std::size_t tile = begin; tile < end; ++tile) {
+            const std::size_t s0 = tile * kDonorTile;
+            const std::size_t w = std::min(Cs, s0 + kDonorTile) - s0;
+            bool any = false;
+            for (std::size_t j = 0; j < w; ++j)
+                any = any || popOfSlot[s0 + j] >= 0;
+            if (!any)
+                continue;
+            constexpr std::size_t kAhead = 8;
+            for (std::size_t a = 0; a < K; ++a) {
+                if (a + kAhead < K)
+                    __builtin_prefetch(xmat_.row(slots[a + kAhead]) + s0);
+                const double* cells = xmat_.row(slots[a]) + s0;
+                for (std::size_t j = 0; j < w; ++j)
+                    t.column[j * K + a] = cells[j];
+            }
+            for (std::size_t j = 0; j < w; ++j) {
+                const int b = popOfSlot[s0 + j];
+                if (b < 0)
+                    continue;
+                const std::size_t sb = s0 + j;
+                const std::size_t bi = toIndex(b);
+                const double* x = t.column.data() + j * K;
+                double* const out = termT_.row(static_cast<int>(sb));
+                for (std::size_t a = 0; a < K; ++a)
+                    out[slots[a]] = 0.0;
+                const int nb = p.sizes[bi];
+                if (nb <= 0)
+                    continue;
+                const double beta = model4 ? colOff_[sb] : cacheG_;
+                const double lgBeta = model4 ? colLgOff_[sb] : cacheLgG_;
+                const double logN = colLogN_[sb];
+                std::size_t k = 0;
+                for (std::size_t a = 0; a < K; ++a) {
+                    t.pick[k] = static_cast<unsigned>(a);
+                    k += static_cast<std::size_t>((x[a] != 0.0) & (a != bi));
+                }
+                for (std::size_t i = 0; i < k; ++i)
+                    t.z[i] = beta + x[t.pick[i]];
+                lgammaSeries(t.z.data(), t.lg.data(), k);
+                for (std::size_t i = 0; i < k; ++i) {
+                    const std::size_t a = t.pick[i];
+                    out[slots[a]] = t.lg[i] - lgBeta - x[a] * logN;
+                }
+                if (nb - 1 > 0) {
+                    const double diag = model4 ? colDiag_[sb] : cacheG_;
+                    const double lgDiag = model4 ? State::lgammaFast(diag) : cacheLgG_;
+                    out[sb] = pairTerm(diag, lgDiag, x[bi], colLogNm1_[sb], &State::lgammaFast);
+                }
+            }
+        }
+    });
 }
 
 // The columns of populations that are gone leave every clean row sum.
@@ -416,15 +625,23 @@ void PosteriorCache::rescoreDirtyColumns(const Pass& p) const
     }
 }
 
-// A change of delta alone: the diagonal pairs of the clean populations.
+// A change of delta alone: the diagonal pairs of the clean populations (in
+// the sums only, while the stored terms belong to an earlier F).
 void PosteriorCache::rescoreDiagonal(const Pass& p) const
 {
     for (int a = 0; a < p.K; ++a) {
         const int sa = slotOf(a);
-        if (rowDirty_[toIndex(sa)] || colDirty_[toIndex(sa)])
+        const std::size_t sai = toIndex(sa);
+        if (rowDirty_[sai] || colDirty_[sai])
             continue;
+        if (termsBehind_) {
+            const double diag = diagonalTerm(p, a);
+            rowSumLL_[sai] += diag - trialDiag_[sai];
+            trialDiag_[sai] = diag;
+            continue;
+        }
         const double old = termT_.at(sa, sa);
-        rowSumLL_[toIndex(sa)] += scorePair(p, a, a) - old;
+        rowSumLL_[sai] += scorePair(p, a, a) - old;
     }
 }
 
@@ -602,79 +819,100 @@ bool PosteriorCache::prepareMergeScores(const State& s) const
     return true;
 }
 
-std::optional<double> PosteriorCache::mergedPosterior(const State& s, int a, int b,
-                                                      MergeScratch& scratch) const
-{
+// The merged population M of a scored merge, as removePop(hi, lo) would
+// build it: its size, donor total, fixed-group test, self copies and rates.
+struct PosteriorCache::MergedPop {
+    int lo;
+    int hi;
+    std::size_t sL; // slots of lo and hi
+    std::size_t sH;
+    bool model4;
+    double q;
+    int n;
+    double donorSum;
+    bool flagged;
+    double selfCopies;
+    double logN;
+    double logNm1;
+    double base;
+    double off; // model 4: its rate towards every other population
+    double lgOff;
+    double diag;
+};
 
-    const int K = numPops();
-    const int C = cap_;
+PosteriorCache::MergedPop PosteriorCache::mergedPop(const State& s, int a, int b) const
+{
     const std::vector<int>& sizes = s.popSize();
     const std::vector<std::vector<int>>& lists = s.indinp();
-    const int lo = std::min(a, b);
-    const int hi = std::max(a, b);
-    const int sL = slotOf(lo);
-    const int sH = slotOf(hi);
-    const std::size_t sLi = toIndex(sL);
-    const std::size_t sHi = toIndex(sH);
-    const double q = s.betaOffFactor();
-    const bool model4 = s.betaModel() == 4;
-    double (*const lg)(double) = &State::lgammaFast;
-
-    // The merged population M, as removePop(hi, lo) would build it.
-    const int nM = sizes[toIndex(lo)] + sizes[toIndex(hi)];
-    double SM = donorSum_[sLi];
-    for (const int m : lists[toIndex(hi)])
-        SM += s.getData()->rowSums[toIndex(m)] / s.cFactor();
-    const bool flaggedM =
-        flagCount_[sLi] + flagCount_[sHi] > 0 && lists[toIndex(lo)].size() + lists[toIndex(hi)].size() > 1;
-    const double XMM = xmat_.at(sL, sL) + xmat_.at(sL, sH) + xmat_.at(sH, sL) + xmat_.at(sH, sH);
-    const double n = nM;
-    const double logNM = std::log(n);
-    const double logNm1M = std::log(n - 1);
-    const double baseM = s.betaBase(SM);
-    double offM = 0.0;
-    double lgOffM = 0.0;
-    double diagM;
-    if (model4) {
+    MergedPop m{};
+    m.lo = std::min(a, b);
+    m.hi = std::max(a, b);
+    const int sL = slotOf(m.lo);
+    const int sH = slotOf(m.hi);
+    m.sL = toIndex(sL);
+    m.sH = toIndex(sH);
+    m.model4 = s.betaModel() == 4;
+    m.q = s.betaOffFactor();
+    m.n = sizes[toIndex(m.lo)] + sizes[toIndex(m.hi)];
+    m.donorSum = donorSum_[m.sL];
+    for (const int i : lists[toIndex(m.hi)])
+        m.donorSum += s.getData()->rowSums[toIndex(i)] / s.cFactor();
+    m.flagged = flagCount_[m.sL] + flagCount_[m.sH] > 0 &&
+                lists[toIndex(m.lo)].size() + lists[toIndex(m.hi)].size() > 1;
+    m.selfCopies = xmat_.at(sL, sL) + xmat_.at(sL, sH) + xmat_.at(sH, sL) + xmat_.at(sH, sH);
+    const double n = m.n;
+    m.logN = std::log(n);
+    m.logNm1 = std::log(n - 1);
+    m.base = s.betaBase(m.donorSum);
+    if (m.model4) {
         const double f = s.F[0];
         const double d = s.delta.empty() ? -1.0 : s.delta[0];
         const double r = (1 - f) / f;
-        offM = baseM * r * q;
-        diagM = baseM * (d + 1) * r * ((n - 1) / n);
-        lgOffM = lg(offM);
+        m.off = m.base * r * m.q;
+        m.diag = m.base * (d + 1) * r * ((n - 1) / n);
+        m.lgOff = State::lgammaFast(m.off);
     } else {
-        diagM = baseM * rowDeltaP1_[sLi] * rowRatio_[sLi] * ((n - 1) / n);
+        m.diag = m.base * rowDeltaP1_[m.sL] * rowRatio_[m.sL] * ((n - 1) / n);
     }
+    return m;
+}
 
-    // Column M for every other recipient, and the total prior weights in the
-    // merged order (donor hi gone, donor lo replaced by M).
-    scratch.col.resize(toIndex(C));
-    double* colM = scratch.col.data();
+// Column M: the term of every other recipient for donor M.
+void PosteriorCache::mergedColumn(const MergedPop& m, int K, double* colM) const
+{
+    double (*const lg)(double) = &State::lgammaFast;
+    const int sL = static_cast<int>(m.sL);
+    const int sH = static_cast<int>(m.sH);
     for (int r = 0; r < K; ++r) {
-        if (r == lo || r == hi)
+        if (r == m.lo || r == m.hi)
             continue;
         const int sr = slotOf(r);
         const double x = xmat_.at(sr, sL) + xmat_.at(sr, sH);
-        const double beta = model4 ? offM : baseM * rowRatio_[toIndex(sr)] * q;
-        colM[toIndex(sr)] = nM > 0 ? pairTerm(beta, model4 ? lgOffM : lg(beta), x, logNM, lg) : 0.0;
+        const double beta = m.model4 ? m.off : m.base * rowRatio_[toIndex(sr)] * m.q;
+        colM[toIndex(sr)] = m.n > 0 ? pairTerm(beta, m.model4 ? m.lgOff : lg(beta), x, m.logN, lg) : 0.0;
     }
-    scratch.b.assign(toIndex(C), 0.0);
-    double* accB = scratch.b.data();
+}
+
+// The total prior weight of every recipient slot in the merged order (donor
+// hi gone, donor lo replaced by M).
+void PosteriorCache::mergedPriorWeights(const MergedPop& m, int K, double* accB) const
+{
+    const int C = cap_;
     const double* ratio = rowRatio_.data();
     for (int d = 0; d < K; ++d) {
-        if (d == hi)
+        if (d == m.hi)
             continue;
-        if (d == lo) {
-            if (model4) {
-                addConstant(accB, offM, 0, C);
+        if (d == m.lo) {
+            if (m.model4) {
+                addConstant(accB, m.off, 0, C);
             } else {
                 for (int t = 0; t < C; ++t)
-                    accB[t] += baseM * ratio[t] * q;
+                    accB[t] += m.base * ratio[t] * m.q;
             }
             continue;
         }
         const int sd = slotOf(d);
-        if (model4) {
+        if (m.model4) {
             const double v = colOff_[toIndex(sd)];
             addConstant(accB, v, 0, sd);
             accB[sd] += colDiag_[toIndex(sd)];
@@ -682,31 +920,40 @@ std::optional<double> PosteriorCache::mergedPosterior(const State& s, int a, int
         } else {
             const double base = colOff_[toIndex(sd)];
             for (int t = 0; t < sd; ++t)
-                accB[t] += base * ratio[t] * q;
+                accB[t] += base * ratio[t] * m.q;
             accB[sd] += colDiag_[toIndex(sd)];
             for (int t = sd + 1; t < C; ++t)
-                accB[t] += base * ratio[t] * q;
+                accB[t] += base * ratio[t] * m.q;
         }
     }
+}
 
-    // Row M: its rate towards every donor, its head and its terms.
+// Row M: its head (into head) and its head plus terms (returned).
+double PosteriorCache::mergedRow(const State& s, const MergedPop& m, double& head) const
+{
+    const int K = numPops();
+    const std::vector<int>& sizes = s.popSize();
+    double (*const lg)(double) = &State::lgammaFast;
     double BM = 0.0;
     for (int d = 0; d < K; ++d) {
-        if (d == hi)
+        if (d == m.hi)
             continue;
-        if (d == lo)
-            BM += diagM;
+        if (d == m.lo)
+            BM += m.diag;
         else
-            BM += model4 ? colOff_[toIndex(slotOf(d))] : colOff_[toIndex(slotOf(d))] * rowRatio_[sLi] * q;
+            BM +=
+                m.model4 ? colOff_[toIndex(slotOf(d))] : colOff_[toIndex(slotOf(d))] * rowRatio_[m.sL] * m.q;
     }
-    double llM = lg(BM) - lg(SM + BM);
-    const double headM = llM;
+    double llM = lg(BM) - lg(m.donorSum + BM);
+    head = llM;
+    const int sL = static_cast<int>(m.sL);
+    const int sH = static_cast<int>(m.sH);
     for (int d = 0; d < K; ++d) {
-        if (d == hi)
+        if (d == m.hi)
             continue;
-        if (d == lo) {
-            if (nM - 1 > 0)
-                llM += pairTerm(diagM, lg(diagM), XMM, logNm1M, lg);
+        if (d == m.lo) {
+            if (m.n - 1 > 0)
+                llM += pairTerm(m.diag, lg(m.diag), m.selfCopies, m.logNm1, lg);
             else
                 llM += 0.0;
             continue;
@@ -716,46 +963,74 @@ std::optional<double> PosteriorCache::mergedPosterior(const State& s, int a, int
         double term = 0.0;
         if (sizes[toIndex(d)] > 0) {
             const double x = xmat_.at(sL, sd) + xmat_.at(sH, sd);
-            if (model4) {
+            if (m.model4) {
                 term = pairTerm(colOff_[sdi], colLgOff_[sdi], x, colLogN_[sdi], lg);
             } else {
-                const double beta = colOff_[sdi] * rowRatio_[sLi] * q;
+                const double beta = colOff_[sdi] * rowRatio_[m.sL] * m.q;
                 term = pairTerm(beta, lg(beta), x, colLogN_[sdi], lg);
             }
         }
         llM += term;
     }
+    return llM;
+}
 
-    // Every other population: new head, then its terms with column M in
-    // place of lo and without hi.
-    scratch.acc.assign(toIndex(C), 0.0);
-    double* acc = scratch.acc.data();
+// Every other population: its new head (into heads, for the fixed-group
+// test) and its head plus terms, with column M in place of lo and without
+// hi (into acc).
+void PosteriorCache::mergedOtherRows(const MergedPop& m, int K, const double* colM, double* heads,
+                                     double* acc) const
+{
+    double (*const lg)(double) = &State::lgammaFast;
+    const int C = cap_;
     for (int r = 0; r < K; ++r) {
-        if (r == lo || r == hi)
+        if (r == m.lo || r == m.hi)
             continue;
         const std::size_t sr = toIndex(slotOf(r));
-        const double B = accB[sr];
+        const double B = heads[sr]; // the prior weight, replaced by the head
         acc[sr] = lg(B) - lg(donorSum_[sr] + B);
-        scratch.b[sr] = acc[sr]; // the head, for the fixed-group test below
+        heads[sr] = acc[sr];
     }
     for (int d = 0; d < K; ++d) {
-        if (d == hi)
+        if (d == m.hi)
             continue;
-        if (d == lo)
+        if (d == m.lo)
             addColumn(acc, colM, 0, C);
         else
             addColumn(acc, termT_.row(slotOf(d)), 0, C);
     }
+}
+
+std::optional<double> PosteriorCache::mergedPosterior(const State& s, int a, int b,
+                                                      MergeScratch& scratch) const
+{
+    const int K = numPops();
+    const std::size_t Cs = toIndex(cap_);
+    const std::vector<int>& sizes = s.popSize();
+    const std::vector<std::vector<int>>& lists = s.indinp();
+    double (*const lg)(double) = &State::lgammaFast;
+    const MergedPop m = mergedPop(s, a, b);
+
+    scratch.col.resize(Cs);
+    mergedColumn(m, K, scratch.col.data());
+    scratch.b.assign(Cs, 0.0);
+    mergedPriorWeights(m, K, scratch.b.data());
+    double headM = 0.0;
+    const double llM = mergedRow(s, m, headM);
+    scratch.acc.assign(Cs, 0.0);
+    mergedOtherRows(m, K, scratch.col.data(), scratch.b.data(), scratch.acc.data());
+    const double* const heads = scratch.b.data();
+    const double* const acc = scratch.acc.data();
 
     double post = (K - 1) * std::log(s.alpha);
     for (int k = 0; k < K; ++k) {
-        if (k == hi)
+        if (k == m.hi)
             continue;
         double lgn;
         double ll;
-        if (k == lo) {
-            lgn = lg(nM);
-            if (flaggedM) {
+        if (k == m.lo) {
+            lgn = lg(m.n);
+            if (m.flagged) {
                 if (std::isnan(headM))
                     return std::nullopt;
                 ll = -std::numeric_limits<double>::infinity();
@@ -766,7 +1041,7 @@ std::optional<double> PosteriorCache::mergedPosterior(const State& s, int a, int
             const std::size_t sk = toIndex(slotOf(k));
             lgn = lg(sizes[toIndex(k)]);
             if (flagCount_[sk] > 0 && lists[toIndex(k)].size() > 1) {
-                if (std::isnan(scratch.b[sk]))
+                if (std::isnan(heads[sk]))
                     return std::nullopt;
                 ll = -std::numeric_limits<double>::infinity();
             } else {

@@ -168,6 +168,40 @@ TEST_P(LgammaSeriesPath, SumIsNaNWhenALiveArgumentIsInvalid)
     }
 }
 
+// The sparse sum takes the pairs that copy something among the live ones
+// (live as bits), each less the log-gamma of its rate; the others, garbage
+// included, are never looked at.
+TEST_P(LgammaSeriesPath, SparseSumTakesTheLivePairsThatCopySomething)
+{
+    for (const std::size_t n : {0u, 1u, 7u, 8u, 9u, 17u, 255u, 1000u, 4099u}) {
+        SumCase c = randomRow(n, static_cast<unsigned>(n) + 29u);
+        std::mt19937_64 gen(n + 5);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        std::vector<unsigned char> bits(n / 8 + 1, 0);
+        std::vector<double> lgBeta(n);
+        long double expected = 0.0L;
+        double scale = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const bool live = c.live[i] != 0.0;
+            if (live && unit(gen) < 0.6)
+                c.x[i] = 0.0; // copies nothing: skipped, whatever its rate
+            if (live)
+                bits[i / 8] = static_cast<unsigned char>(bits[i / 8] | (1u << (i % 8)));
+            lgBeta[i] = live ? std::lgamma(c.beta[i]) : std::nan("");
+            if (live && c.x[i] != 0.0) {
+                expected += std::lgamma(static_cast<long double>(c.beta[i]) + c.x[i]) - lgBeta[i] -
+                            static_cast<long double>(c.x[i]) * c.logm[i];
+                scale += std::fabs(std::lgamma(c.beta[i] + c.x[i])) + std::fabs(lgBeta[i]) +
+                         std::fabs(c.x[i] * c.logm[i]);
+            }
+        }
+        std::vector<double> work(lgammaSeriesSparseWork(n));
+        const double got = lgammaSeriesSparseSum(c.beta.data(), c.x.data(), c.logm.data(), lgBeta.data(),
+                                                 bits.data(), n, work.data());
+        EXPECT_NEAR(got, static_cast<double>(expected), 1e-14 * scale + 1e-12) << "n=" << n;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllPaths, LgammaSeriesPath, testing::ValuesIn(kPaths),
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);

@@ -84,6 +84,35 @@ TEST_F(ThreadPoolTest, WorkIsSharedAmongThreads)
     EXPECT_LE(ids.size(), 4u);
 }
 
+// The calling thread calls for help only when the chunks it has done promise
+// at least a millisecond more: an empty loop of hundreds of chunks never
+// wakes a worker, a loop of a few long chunks does at once.
+TEST(ThreadPoolSharing, HelpIsCalledOnlyForEnoughWorkLeft)
+{
+    struct Row {
+        double elapsed;
+        std::size_t done;
+        std::size_t chunks;
+        bool share;
+    };
+    const Row rows[] = {
+        {0.2e-6, 1, 208, false},  // empty chunks
+        {40e-6, 1, 208, true},    // a row of a few hundred populations each
+        {40e-6, 1, 25, false},    // 0.96 ms left
+        {40e-6, 1, 27, true},     // 1.04 ms left
+        {3e-3, 1, 2, false},      // one chunk left: the caller takes it
+        {3e-3, 2, 3, false},      // none left
+        {0.0, 0, 100, false},     // nothing measured yet
+        {0.1e-3, 64, 4096, true}, // many tiny chunks that add up
+        {0.1e-3, 64, 256, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.elapsed) + " s for " + std::to_string(row.done) + " of " +
+                     std::to_string(row.chunks));
+        EXPECT_EQ(row.share, threadpool::worthSharing(row.elapsed, row.done, row.chunks));
+    }
+}
+
 TEST_F(ThreadPoolTest, TheLowestFailingChunkIsReportedAfterEveryChunkRan)
 {
     for (const int threads : {1, 3, 8}) {
