@@ -81,6 +81,52 @@ RecipientRates recipientRates(int betaModel, int a, const std::vector<double>& F
     return rates;
 }
 
+// The sum of ln G(beta[i]) for i < n, beta[i] the rate of a donor, keyed
+// by keys[i] (twice the donor's slot, plus one for its rate towards
+// itself). A donor's rate towards the other populations depends only on
+// its own members, and a split or merge proposal changes the members of
+// two or three populations between two scorings of a row: the log-gamma of
+// every other rate is the one computed for the same rate before. So each
+// thread keeps, per key, the last rate and its log-gamma, and computes
+// only the rates it has not seen (in one batch). The key is the rate
+// itself, so that a value is never taken for another argument, whatever state
+// the slot belonged to. NaN where a rate is not a finite number above 0.
+double priorLogGammas(const double* beta, const int* keys, std::size_t n)
+{
+    thread_local std::vector<double> seenRate;
+    thread_local std::vector<double> seenLog;
+    thread_local std::vector<std::size_t> missing;
+    thread_local std::vector<double> args;
+    thread_local std::vector<double> logs;
+    missing.clear();
+    args.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t s = toIndex(keys[i]);
+        if (s >= seenRate.size()) {
+            seenRate.resize(std::max(2 * seenRate.size(), s + 1), std::nan(""));
+            seenLog.resize(seenRate.size(), 0.0);
+        }
+        // NaN never equals, so a fresh slot is always computed.
+        if (!(seenRate[s] == beta[i])) {
+            missing.push_back(i);
+            args.push_back(beta[i]);
+        }
+    }
+    if (!missing.empty()) {
+        logs.resize(args.size());
+        lgammaSeries(args.data(), logs.data(), args.size());
+        for (std::size_t k = 0; k < missing.size(); ++k) {
+            const std::size_t s = toIndex(keys[missing[k]]);
+            seenRate[s] = args[k];
+            seenLog[s] = logs[k];
+        }
+    }
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i)
+        sum += seenLog[toIndex(keys[i])];
+    return sum;
+}
+
 } // namespace
 
 double State::logGammaDensity(double shape, double scale, double x)
@@ -147,10 +193,6 @@ double State::popLLWith(int a, bool literal) const
         T = cache_.donorSum(a);
     if (na == 0)
         return 0.0;
-    const double B = totalPriorWeight(a);
-    double LL = lgamma(B) - lgamma(T + B);
-    if (popHasFlaggedIndiv(a))
-        return -std::numeric_limits<double>::infinity();
     // The log-gammas of beta + x and of beta for every donor in one batch;
     // should any argument be invalid, the scalar loop below reports it.
     // The literal evaluation takes them with the scalar formula's own
@@ -162,28 +204,37 @@ double State::popLLWith(int a, bool literal) const
     thread_local std::vector<double> betas;
     thread_local std::vector<double> xs;
     thread_local std::vector<double> logms;
-    thread_local std::vector<double> ones;  // only ever 1.0
-    thread_local std::vector<double> zeros; // only ever 0.0
+    thread_local std::vector<int> keys;
+    thread_local std::vector<double> ones; // only ever 1.0
     const std::size_t Ks = toIndex(K);
     if (betas.size() < Ks) {
         betas.resize(Ks);
         xs.resize(Ks);
         logms.resize(Ks);
+        keys.resize(Ks);
         ones.resize(Ks, 1.0);
-        zeros.resize(Ks, 0.0);
     }
     if (literal)
         args.clear();
     const RecipientRates rates = recipientRates(betaModel_, a, F, delta, popSize_[toIndex(a)], data_->numRows,
                                                 data_->totalCopies, cFactor_);
+    // With the rates at hand the total prior weight is summed in the same
+    // pass, donor by donor as totalPriorWeight sums it.
+    double B = 0.0;
     std::size_t n = 0;
     for (int b = 0; b < K; ++b) {
         const int nb = popSize_[toIndex(b)];
         const int m = b == a ? nb - 1 : nb;
+        double beta = 0.0;
+        if (rates.apply) {
+            beta = rates.of(cache_.donorSum(b), a == b);
+            B += beta;
+        }
         if (m <= 0)
             continue;
+        if (!rates.apply)
+            beta = getBeta(a, b);
         const double x = cache_.xmat(a, b);
-        const double beta = rates.apply ? rates.of(cache_.donorSum(b), a == b) : getBeta(a, b);
         if (literal) {
             args.push_back(beta + x);
             args.push_back(beta);
@@ -191,8 +242,15 @@ double State::popLLWith(int a, bool literal) const
         betas[n] = beta;
         xs[n] = x;
         logms[n] = logCount(m);
+        // A slot's rate towards itself and towards others are kept apart.
+        keys[n] = 2 * cache_.slotOf(b) + (a == b ? 1 : 0);
         ++n;
     }
+    if (!rates.apply)
+        B = totalPriorWeight(a);
+    double LL = lgamma(B) - lgamma(T + B);
+    if (popHasFlaggedIndiv(a))
+        return -std::numeric_limits<double>::infinity();
     if (literal) {
         values.resize(2 * n);
         work.resize(4 * n);
@@ -207,9 +265,7 @@ double State::popLLWith(int a, bool literal) const
         }
     } else {
         const double withX = lgammaSeriesSum(betas.data(), xs.data(), logms.data(), ones.data(), n);
-        // Zero copies and zero log sizes.
-        const double priors = lgammaSeriesSum(betas.data(), zeros.data(), zeros.data(), ones.data(), n);
-        const double sum = withX - priors;
+        const double sum = withX - priorLogGammas(betas.data(), keys.data(), n);
         if (!std::isnan(sum))
             return LL + sum;
     }
