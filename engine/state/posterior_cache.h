@@ -66,6 +66,12 @@ class PosteriorCache {
     double sumLgammaX(int a, int b) const { return sumLgammaX_.at(slotOf(a), slotOf(b)); }
     double donorSum(int p) const { return donorSum_[static_cast<std::size_t>(slotOf(p))]; }
     int flagCount(int p) const { return flagCount_[static_cast<std::size_t>(slotOf(p))]; }
+    // Flat views for loops over every population: the slot of each
+    // population, the donor totals by slot, and a's row of the copy sums by
+    // slot.
+    const int* slots() const { return popSlot_.data(); }
+    const double* donorSums() const { return donorSum_.data(); }
+    const double* xmatRow(int a) const { return xmat_.row(slotOf(a)); }
 
     void setXmat(int a, int b, double x) { xmat_.at(slotOf(a), slotOf(b)) = x; }
     void setLengthSums(int a, int b, double xl, double xlog, double lg);
