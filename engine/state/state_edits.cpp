@@ -47,6 +47,8 @@ void State::ensureAscending()
     for (std::size_t j = 0; j < indPop_.size(); ++j)
         ascMembers_[toIndex(indPop_[j])].push_back(static_cast<int>(j));
     ascValid_ = true;
+    // Sums kept from member lists that were replaced no longer hold.
+    cache_.forgetMoveSums();
 }
 
 void State::prefetchMove(int ind) const
