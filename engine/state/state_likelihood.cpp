@@ -21,9 +21,8 @@ using statedetail::toIndex;
 
 namespace {
 
-// ln m for a member count m, from a table filled by std::log: the same
-// value without a logarithm per donor.
-// The table of ln m for m = 0..upTo (ln 0 is -inf and never used).
+// ln m for member counts m = 0..upTo, from a table filled by std::log: the
+// same values without a logarithm per donor (ln 0 is -inf and never used).
 const double* logCounts(std::size_t upTo)
 {
     thread_local std::vector<double> table;
@@ -98,17 +97,17 @@ RecipientRates recipientRates(int betaModel, int a, const std::vector<double>& F
     return rates;
 }
 
-// The sum of ln G(beta[i]) for i < n, beta[i] the rate of a donor, keyed
-// by keys[i] (twice the donor's slot, plus one for its rate towards
-// itself), over the i with live[i] != 0. A donor's rate towards the other populations depends only on
-// its own members, and a split or merge proposal changes the members of
-// two or three populations between two scorings of a row: the log-gamma of
-// every other rate is the one computed for the same rate before. So each
-// thread keeps, per key, the last rate and its log-gamma, and computes
-// only the rates it has not seen (in one batch). The key is the rate
-// itself, so that a value is never taken for another argument, whatever state
-// the slot belonged to. Keys lie below keyCount. NaN where a rate is not a
-// finite number above 0.
+// The sum of ln G(beta[i]) over the i < n with live[i] != 0, beta[i] the
+// rate of a donor and keys[i] (below keyCount) twice the donor's slot, plus
+// one for its rate towards itself. A donor's rate towards the other
+// populations depends only on its own members, and a split or merge
+// proposal changes the members of two or three populations between two
+// scorings of a row: the log-gamma of every other rate was computed before.
+// So each thread keeps, per key, the last rate and its log-gamma, and
+// computes only the rates that differ from the kept ones (in one batch). A
+// kept value is used only for the very rate it was computed for, whatever
+// state the slot belonged to. NaN where a rate is not a finite number
+// above 0.
 double priorLogGammas(const double* beta, const int* keys, const double* live, std::size_t n,
                       std::size_t keyCount)
 {
