@@ -56,6 +56,7 @@ void PosteriorCache::reset(int K, bool withLengths)
     colIn_.clear();
     lgN_.clear();
     lgNFor_.clear();
+    slotVersion_.clear();
     resizeSlotVectors(cap_);
     markAllDirty();
 }
@@ -78,6 +79,9 @@ void PosteriorCache::resizeSlotVectors(int newCap)
     colIn_.resize(n, 0);
     lgN_.resize(n, 0.0);
     lgNFor_.resize(n, -1);
+    slotVersion_.resize(n, 0);
+    // Kept sums are stored by slot for the old capacity.
+    moveMemo_.clear();
 }
 
 void PosteriorCache::addPop()
@@ -117,12 +121,14 @@ int PosteriorCache::takeSlot()
     flagCount_[s] = 0;
     rowF_[s] = rowDelta_[s] = headB_[s] = headT_[s] = head_[s] = nan;
     rowDirty_[s] = colDirty_[s] = 1;
+    ++slotVersion_[s];
     sumsValid_ = false;
     return slot;
 }
 
 void PosteriorCache::releaseSlot(int slot)
 {
+    ++slotVersion_[toIndex(slot)];
     freeSlots_.push_back(slot);
     sumsValid_ = false;
 }
@@ -171,6 +177,8 @@ void PosteriorCache::compactSlots()
     gather(colIn_, static_cast<char>(0));
     gather(lgN_, 0.0);
     gather(lgNFor_, -1);
+    gather(slotVersion_, 0u);
+    moveMemo_.clear();
     // Columns dropped here may still be counted in the row sums.
     resumAll_ = true;
     for (int p = 0; p < K; ++p)
@@ -223,6 +231,21 @@ void divideAll(const double* __restrict in, double c, double* __restrict out, st
     }
     for (; j < n; ++j)
         out[j] = in[j] / c;
+}
+
+// The sums of row[j] and col[j] over the members j of one population, from
+// 0.0 in ascending order, as sumByPopulation forms them.
+void sumMembers(const double* row, const double* col, const std::vector<int>& list, double& rowOut,
+                double& colOut)
+{
+    double sumR = 0.0;
+    double sumD = 0.0;
+    for (const int j : list) {
+        sumR += row[j];
+        sumD += col[j];
+    }
+    rowOut = sumR;
+    colOut = sumD;
 }
 
 // For every population p with member list lists[p] (ascending individual
@@ -367,21 +390,50 @@ void PosteriorCache::moveIndividual(int ind, int from, int to, double self, cons
     double* const fromPop = moveFrom_.data();
     double* const toPop = moveTo_.data();
     if (again) {
-        for (const int p : moveSumsStale_) {
-            double sumR = 0.0;
-            double sumD = 0.0;
-            for (const int j : ascending[toIndex(p)]) {
-                sumR += r[j];
-                sumD += d[j];
-            }
-            fromPop[p] = sumR;
-            toPop[p] = sumD;
-        }
+        for (const int p : moveSumsStale_)
+            sumMembers(r, d, ascending[toIndex(p)], fromPop[p], toPop[p]);
     } else {
-        sumByPopulation(r, d, ascending, fromPop, toPop);
+        // The sums kept for the individual hold for every population whose
+        // slot kept its version; the others are formed afresh, unless so
+        // many changed that one pass over all individuals is quicker.
+        MoveSumMemo::Entry& kept = moveMemo_.entryFor(ind, cap_);
+        bool reuse = kept.ind == ind;
+        if (reuse) {
+            staleScratch_.clear();
+            for (int p = 0; p < K; ++p) {
+                const std::size_t sp = toIndex(slotOf(p));
+                if (kept.version[sp] != slotVersion_[sp])
+                    staleScratch_.push_back(p);
+            }
+            reuse = staleScratch_.size() * 8 <= toIndex(K);
+        }
+        if (reuse) {
+            for (const int p : staleScratch_) {
+                const std::size_t sp = toIndex(slotOf(p));
+                sumMembers(r, d, ascending[toIndex(p)], kept.from[sp], kept.to[sp]);
+                kept.version[sp] = slotVersion_[sp];
+            }
+            for (int p = 0; p < K; ++p) {
+                const std::size_t sp = toIndex(slotOf(p));
+                fromPop[p] = kept.from[sp];
+                toPop[p] = kept.to[sp];
+            }
+        } else {
+            sumByPopulation(r, d, ascending, fromPop, toPop);
+            kept.ind = ind;
+            for (int p = 0; p < K; ++p) {
+                const std::size_t sp = toIndex(slotOf(p));
+                kept.from[sp] = fromPop[p];
+                kept.to[sp] = toPop[p];
+                kept.version[sp] = slotVersion_[sp];
+            }
+        }
     }
     moveSumsInd_ = ind;
     moveSumsStale_ = {from, to};
+    ++slotVersion_[toIndex(sF)];
+    if (sT != sF)
+        ++slotVersion_[toIndex(sT)];
     constexpr int kAhead = 8;
     for (int p = 0; p < K; ++p) {
         if (p + kAhead < K) {
@@ -423,6 +475,8 @@ void PosteriorCache::foldPop(int rem, int into)
 {
     const int sR = slotOf(rem);
     const int sI = slotOf(into);
+    ++slotVersion_[toIndex(sI)];
+    ++slotVersion_[toIndex(sR)];
     flagCount_[toIndex(sI)] += flagCount_[toIndex(sR)];
     for (SlotMatrix* m : {&xmat_, &sumXL_, &sumXLogXL_, &sumLgammaX_}) {
         if (m->empty())
@@ -434,6 +488,34 @@ void PosteriorCache::foldPop(int rem, int into)
         }
         m->at(sI, sI) += m->at(sR, sR);
     }
+}
+
+void PosteriorCache::forgetMoveSums()
+{
+    moveSumsInd_ = -1;
+    moveMemo_.clear();
+}
+
+PosteriorCache::MoveSumMemo::Entry& PosteriorCache::MoveSumMemo::entryFor(int ind, int cap)
+{
+    // About 16 MB of kept sums: a few hundred individuals at the capacities
+    // of a run's middle phase.
+    constexpr std::size_t kBudget = std::size_t{16} << 20;
+    constexpr std::size_t kPerSlot = 2 * sizeof(double) + sizeof(std::uint32_t);
+    if (cap != cap_ || entries_.empty()) {
+        entries_.clear();
+        cap_ = cap;
+        const std::size_t count = std::max<std::size_t>(1, kBudget / (kPerSlot * toIndex(std::max(cap, 1))));
+        entries_.resize(count);
+    }
+    Entry& e = entries_[toIndex(ind) % entries_.size()];
+    if (e.from.size() != toIndex(cap)) {
+        e.from.assign(toIndex(cap), 0.0);
+        e.to.assign(toIndex(cap), 0.0);
+        e.version.assign(toIndex(cap), 0);
+        e.ind = -1;
+    }
+    return e;
 }
 
 // ---------------------------------------------------------------- what to rescore
@@ -449,6 +531,7 @@ void PosteriorCache::markPopDirty(int p)
 void PosteriorCache::markAllDirty()
 {
     moveSumsInd_ = -1; // the copies may have changed
+    moveMemo_.clear();
     allDirty_ = true;
     lengthAllDirty_ = true;
     totalsAllDirty_ = true;

@@ -29,6 +29,7 @@
 // Population indices given to it are not checked: the State checks them.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -66,6 +67,12 @@ class PosteriorCache {
     double sumLgammaX(int a, int b) const { return sumLgammaX_.at(slotOf(a), slotOf(b)); }
     double donorSum(int p) const { return donorSum_[static_cast<std::size_t>(slotOf(p))]; }
     int flagCount(int p) const { return flagCount_[static_cast<std::size_t>(slotOf(p))]; }
+    // Flat views for loops over every population: the slot of each
+    // population, the donor totals by slot, and a's row of the copy sums by
+    // slot.
+    const int* slots() const { return popSlot_.data(); }
+    const double* donorSums() const { return donorSum_.data(); }
+    const double* xmatRow(int a) const { return xmat_.row(slotOf(a)); }
 
     void setXmat(int a, int b, double x) { xmat_.at(slotOf(a), slotOf(b)) = x; }
     void setLengthSums(int a, int b, double xl, double xlog, double lg);
@@ -94,6 +101,9 @@ class PosteriorCache {
                                const std::vector<double>& fromInd, const std::vector<double>& toInd);
     // Adds population rem's rows, columns and flag count to population into.
     void foldPop(int rem, int into);
+    // Forgets every copy sum kept for moved individuals: the member lists
+    // they were formed from were replaced.
+    void forgetMoveSums();
 
     // ----- Posterior -------------------------------------------------------
     // The populations whose sums or members changed: their pairs are
@@ -200,6 +210,45 @@ class PosteriorCache {
     // two populations whose members changed since they were formed.
     int moveSumsInd_ = -1;
     std::array<int, 2> moveSumsStale_{};
+    // Raised whenever a slot's members change or the slot is taken or freed:
+    // a sum over a slot's members formed at one version holds while the
+    // version stays.
+    std::vector<std::uint32_t> slotVersion_;
+    // The copy sums of the individuals moved lately, by slot, with the
+    // version of each slot they were formed at: the split and merge
+    // proposals move the same individuals again and again while most
+    // populations keep their members, and only the sums of the populations
+    // that changed are formed afresh. Direct-mapped by individual, within a
+    // fixed memory budget. A copy of the cache starts with none.
+    class MoveSumMemo {
+      public:
+        struct Entry {
+            int ind = -1;
+            std::vector<double> from;
+            std::vector<double> to;
+            std::vector<std::uint32_t> version;
+        };
+        MoveSumMemo() = default;
+        MoveSumMemo(const MoveSumMemo&) {}
+        MoveSumMemo& operator=(const MoveSumMemo&)
+        {
+            clear();
+            return *this;
+        }
+        MoveSumMemo(MoveSumMemo&&) noexcept = default;
+        MoveSumMemo& operator=(MoveSumMemo&&) noexcept = default;
+        ~MoveSumMemo() = default;
+        void clear() { entries_.clear(); }
+        // The entry for ind in storage of cap slots (a new or reused one
+        // whose ind is not ind when nothing is kept for it).
+        Entry& entryFor(int ind, int cap);
+
+      private:
+        std::vector<Entry> entries_;
+        int cap_ = 0;
+    };
+    MoveSumMemo moveMemo_;
+    std::vector<int> staleScratch_;
 
     // Pair terms, donor-major (row = donor slot) so that the population sums
     // run over contiguous memory, one donor at a time, in population order.

@@ -47,6 +47,8 @@ void State::ensureAscending()
     for (std::size_t j = 0; j < indPop_.size(); ++j)
         ascMembers_[toIndex(indPop_[j])].push_back(static_cast<int>(j));
     ascValid_ = true;
+    // Sums kept from member lists that were replaced no longer hold.
+    cache_.forgetMoveSums();
 }
 
 void State::prefetchMove(int ind) const
@@ -274,21 +276,26 @@ double State::split(int i, int j, bool greedy, const State* ref)
         std::cout << "SEEDING WITH " << data_->getName(i) << " and " << data_->getName(j) << std::endl;
 
     double logP = 0.0;
-    // The scores of bj and a with the last individual in bj: the state the
-    // next individual starts from when the last one stayed in bj (a score is
-    // a function of the state alone).
-    bool keptScores = false;
+    // The scores of the last individual's two trial states: (bj, a) with it
+    // in bj, (bi, a) with it in bi. The next individual starts from the one
+    // that was chosen, and takes those scores over (a score is a function of
+    // the partition alone).
+    int kept = -1;
     double keptJ = 0.0;
     double keptA = 0.0;
+    double keptIi = 0.0;
+    double keptIa = 0.0;
     for (std::size_t k = 0; k < rest.size(); ++k) {
         const int m = rest[k];
         if (k + 1 < rest.size())
             prefetchMove(rest[k + 1]);
-        const double Li = popPosterior(bi, ref);
-        const double Lj = keptScores ? keptJ : popPosterior(bj, ref);
-        const double La = keptScores ? keptA : popPosterior(a, ref);
+        const double Li = kept == bi ? keptIi : popPosterior(bi, ref);
+        const double Lj = kept == bj ? keptJ : popPosterior(bj, ref);
+        const double La = kept == bj ? keptA : kept == bi ? keptIa : popPosterior(a, ref);
         moveInd(m, bi);
-        const double di = (popPosterior(bi, ref) - Li) + (popPosterior(a, ref) - La);
+        keptIi = popPosterior(bi, ref);
+        keptIa = popPosterior(a, ref);
+        const double di = (keptIi - Li) + (keptIa - La);
         const double ni = popSize_[toIndex(bi)];
         if (verbose)
             std::cout << "trying to move " << data_->getName(m) << " to pop " << bi << ": " << ni << " + log "
@@ -321,7 +328,7 @@ double State::split(int i, int j, bool greedy, const State* ref)
             }
         }
         // m stands in bj already; a move to bj would change nothing.
-        keptScores = chosen == bj;
+        kept = chosen;
         if (chosen != bj)
             moveInd(m, chosen);
         if (verbose)
@@ -365,20 +372,24 @@ double State::mergeWithSplitProb(int i, int j, const State* ref)
     const int Ni = indPop_[toIndex(i)];
     const int Nj = indPop_[toIndex(j)];
     double logP = 0.0;
-    // The scores of Nj and G with the last individual in Nj, kept for the
-    // next one when the last one stayed there (as in split).
-    bool keptScores = false;
+    // The scores of the last individual's two trial states, taken over by
+    // the next one from the state it went back to (as in split).
+    int kept = -1;
     double keptJ = 0.0;
     double keptG = 0.0;
+    double keptIi = 0.0;
+    double keptIg = 0.0;
     for (std::size_t k = 0; k < rest.size(); ++k) {
         const int m = rest[k];
         if (k + 1 < rest.size())
             prefetchMove(rest[k + 1]);
-        const double La = popPosterior(Ni, ref);
-        const double Lb = keptScores ? keptJ : popPosterior(Nj, ref);
-        const double Lg = keptScores ? keptG : popPosterior(G, ref);
+        const double La = kept == Ni ? keptIi : popPosterior(Ni, ref);
+        const double Lb = kept == Nj ? keptJ : popPosterior(Nj, ref);
+        const double Lg = kept == Nj ? keptG : kept == Ni ? keptIg : popPosterior(G, ref);
         moveInd(m, Ni);
-        const double da = popPosterior(Ni, ref) + popPosterior(G, ref) - La - Lg;
+        keptIi = popPosterior(Ni, ref);
+        keptIg = popPosterior(G, ref);
+        const double da = keptIi + keptIg - La - Lg;
         const double na = popSize_[toIndex(Ni)];
         moveInd(m, Nj);
         keptJ = popPosterior(Nj, ref);
@@ -391,7 +402,7 @@ double State::mergeWithSplitProb(int i, int j, const State* ref)
             std::cout << "trying to move " << data_->getName(m) << " to pop " << Ni << ": " << na << " + "
                       << da << std::endl;
         int back;
-        keptScores = fromB[k] == 1;
+        kept = fromB[k] == 1 ? Nj : Ni;
         if (fromB[k] == 1) {
             logP += pb;
             back = Nj;

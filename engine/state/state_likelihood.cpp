@@ -21,19 +21,23 @@ using statedetail::toIndex;
 
 namespace {
 
-// ln m for a member count m, from a table filled by std::log: the same
-// value without a logarithm per donor.
-double logCount(int m)
+// ln m for member counts m = 0..upTo, from a table filled by std::log: the
+// same values without a logarithm per donor (ln 0 is -inf and never used).
+const double* logCounts(std::size_t upTo)
 {
     thread_local std::vector<double> table;
-    const std::size_t i = toIndex(m);
-    if (i >= table.size()) {
+    if (upTo >= table.size()) {
         const std::size_t old = table.size();
-        table.resize(std::max(2 * old, i + 1));
+        table.resize(std::max(2 * old, upTo + 1));
         for (std::size_t k = old; k < table.size(); ++k)
             table[k] = std::log(static_cast<double>(k));
     }
-    return table[i];
+    return table.data();
+}
+
+double logCount(int m)
+{
+    return logCounts(toIndex(m))[toIndex(m)];
 }
 
 // The rates getBeta gives recipient a under beta models 3 and 4, with the
@@ -52,6 +56,17 @@ struct RecipientRates {
     {
         const double base = donorSum / denom;
         return same ? base * deltaP1 * ratio * sizeFactor : base * ratio * offFactor;
+    }
+
+    // The same rates within a few units in the last place as donorSum *
+    // selfScale or donorSum * offScale, one multiplication instead of a
+    // division: for the working evaluation, which scores many rows in a row.
+    double selfScale = 0.0;
+    double offScale = 0.0;
+    void prepareScales()
+    {
+        selfScale = deltaP1 * ratio * sizeFactor / denom;
+        offScale = ratio * offFactor / denom;
     }
 };
 
@@ -78,7 +93,133 @@ RecipientRates recipientRates(int betaModel, int a, const std::vector<double>& F
     rates.ratio = (1 - f) / f;
     rates.sizeFactor = (size - 1) / size;
     rates.offFactor = rows / (rows - 1);
+    rates.prepareScales();
     return rates;
+}
+
+// The sum of ln G(beta[i]) over the i < n with live[i] != 0, beta[i] the
+// rate of a donor and keys[i] (below keyCount) twice the donor's slot, plus
+// one for its rate towards itself. A donor's rate towards the other
+// populations depends only on its own members, and a split or merge
+// proposal changes the members of two or three populations between two
+// scorings of a row: the log-gamma of every other rate was computed before.
+// So each thread keeps, per key, the last rate and its log-gamma, and
+// computes only the rates that differ from the kept ones (in one batch). A
+// kept value is used only for the very rate it was computed for, whatever
+// state the slot belonged to. NaN where a rate is not a finite number
+// above 0.
+double priorLogGammas(const double* beta, const int* keys, const double* live, std::size_t n,
+                      std::size_t keyCount)
+{
+    thread_local std::vector<double> seenRate;
+    thread_local std::vector<double> seenLog;
+    thread_local std::vector<std::size_t> missing;
+    thread_local std::vector<double> args;
+    thread_local std::vector<double> logs;
+    if (seenRate.size() < keyCount) {
+        // NaN never equals a rate, so a new key is always computed.
+        seenRate.resize(keyCount, std::nan(""));
+        seenLog.resize(keyCount, 0.0);
+    }
+    missing.clear();
+    args.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (live[i] != 0.0 && !(seenRate[toIndex(keys[i])] == beta[i])) {
+            missing.push_back(i);
+            args.push_back(beta[i]);
+        }
+    }
+    if (!missing.empty()) {
+        logs.resize(args.size());
+        lgammaSeries(args.data(), logs.data(), args.size());
+        for (std::size_t k = 0; k < missing.size(); ++k) {
+            const std::size_t s = toIndex(keys[missing[k]]);
+            seenRate[s] = args[k];
+            seenLog[s] = logs[k];
+        }
+    }
+    // Four interleaved partial sums: the additions need not wait for each
+    // other.
+    const double* const known = seenLog.data();
+    double s0 = 0.0;
+    double s1 = 0.0;
+    double s2 = 0.0;
+    double s3 = 0.0;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        s0 += live[i] != 0.0 ? known[keys[i]] : 0.0;
+        s1 += live[i + 1] != 0.0 ? known[keys[i + 1]] : 0.0;
+        s2 += live[i + 2] != 0.0 ? known[keys[i + 2]] : 0.0;
+        s3 += live[i + 3] != 0.0 ? known[keys[i + 3]] : 0.0;
+    }
+    for (; i < n; ++i)
+        s0 += live[i] != 0.0 ? known[keys[i]] : 0.0;
+    return (s0 + s1) + (s2 + s3);
+}
+
+// The sum over the donors b of population a of
+//   ln G(beta_b + x_ab) - ln G(beta_b) - x_ab ln m_b
+// (m_b = n_b, or n_a - 1 for b = a; donors with m_b = 0 add nothing) with
+// the rates of `rates`, and the total prior weight B of a in `B`: the
+// working evaluation under beta models 3 and 4, in one pass over the
+// populations without branches. sizes, slots and donor are per population,
+// per population and per slot; row is a's row of the copy sums, by slot;
+// rows is the number of rows of the data, which no size exceeds.
+double workingPairSum(int a, int K, int capacity, int rows, const RecipientRates& rates, const int* sizes,
+                      const int* slots, const double* donor, const double* row, double& B)
+{
+    thread_local std::vector<double> betas;
+    thread_local std::vector<double> xs;
+    thread_local std::vector<double> logms;
+    thread_local std::vector<double> live;
+    thread_local std::vector<int> keys;
+    const std::size_t Ks = toIndex(K);
+    if (betas.size() < Ks) {
+        betas.resize(Ks);
+        xs.resize(Ks);
+        logms.resize(Ks);
+        live.resize(Ks);
+        keys.resize(Ks);
+    }
+    const double* const logm = logCounts(toIndex(rows));
+    double* const beta = betas.data();
+    double* const x = xs.data();
+    double* const lm = logms.data();
+    double* const on = live.data();
+    int* const key = keys.data();
+    for (std::size_t b = 0; b < Ks; ++b) {
+        const int sb = slots[b];
+        const int nb = sizes[b];
+        beta[b] = donor[sb] * rates.offScale;
+        x[b] = row[sb];
+        on[b] = nb > 0 ? 1.0 : 0.0;
+        lm[b] = logm[nb > 0 ? nb : 1];
+        key[b] = 2 * sb;
+    }
+    // The population's own pair: its rate towards itself, over its other
+    // members.
+    const std::size_t sa = toIndex(a);
+    const int own = sizes[sa] - 1;
+    beta[sa] = donor[slots[sa]] * rates.selfScale;
+    on[sa] = own > 0 ? 1.0 : 0.0;
+    lm[sa] = logm[own > 0 ? own : 1];
+    key[sa] = 2 * slots[sa] + 1;
+    double b0 = 0.0;
+    double b1 = 0.0;
+    double b2 = 0.0;
+    double b3 = 0.0;
+    std::size_t i = 0;
+    for (; i + 4 <= Ks; i += 4) {
+        b0 += beta[i];
+        b1 += beta[i + 1];
+        b2 += beta[i + 2];
+        b3 += beta[i + 3];
+    }
+    for (; i < Ks; ++i)
+        b0 += beta[i];
+    B = (b0 + b1) + (b2 + b3);
+    const double withX = lgammaSeriesSum(beta, x, lm, on, Ks);
+    return withX - priorLogGammas(beta, key, on, Ks, 2 * toIndex(capacity));
 }
 
 } // namespace
@@ -147,6 +288,20 @@ double State::popLLWith(int a, bool literal) const
         T = cache_.donorSum(a);
     if (na == 0)
         return 0.0;
+    const RecipientRates rates = recipientRates(betaModel_, a, F, delta, popSize_[toIndex(a)], data_->numRows,
+                                                data_->totalCopies, cFactor_);
+    if (!literal && rates.apply) {
+        // The split proposals score every move of an individual with this.
+        double B = 0.0;
+        const double sum = workingPairSum(a, K, slotCapacity(), data_->numRows, rates, popSize_.data(),
+                                          cache_.slots(), cache_.donorSums(), cache_.xmatRow(a), B);
+        const double LL = lgamma(B) - lgamma(T + B);
+        if (popHasFlaggedIndiv(a))
+            return -std::numeric_limits<double>::infinity();
+        if (!std::isnan(sum))
+            return LL + sum;
+        // An invalid argument: the general pass below reports it.
+    }
     const double B = totalPriorWeight(a);
     double LL = lgamma(B) - lgamma(T + B);
     if (popHasFlaggedIndiv(a))
@@ -154,8 +309,7 @@ double State::popLLWith(int a, bool literal) const
     // The log-gammas of beta + x and of beta for every donor in one batch;
     // should any argument be invalid, the scalar loop below reports it.
     // The literal evaluation takes them with the scalar formula's own
-    // operations; the working one (the split proposals score every move of
-    // an individual with it) sums them through the series.
+    // operations; the working one sums them through the series.
     thread_local std::vector<double> args;
     thread_local std::vector<double> values;
     thread_local std::vector<double> work;
@@ -174,8 +328,6 @@ double State::popLLWith(int a, bool literal) const
     }
     if (literal)
         args.clear();
-    const RecipientRates rates = recipientRates(betaModel_, a, F, delta, popSize_[toIndex(a)], data_->numRows,
-                                                data_->totalCopies, cFactor_);
     std::size_t n = 0;
     for (int b = 0; b < K; ++b) {
         const int nb = popSize_[toIndex(b)];

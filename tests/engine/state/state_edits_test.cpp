@@ -605,16 +605,20 @@ void expectExactMove(State& s, const Data& data, int ind, int to)
                 << "move of " << ind << " to " << to << ", cell " << a << "," << b;
 }
 
+// With many populations an individual moved again takes most of its sums
+// from those kept at its last move and forms only those of the populations
+// whose members changed since: those must be the sums a fresh pass gives.
 TEST(StateMoveSums, EveryMoveAddsTheCopiesInAscendingOrder)
 {
     for (const double c : {1.0, 2.5, 0.3}) {
-        for (unsigned seed = 1; seed <= 4; ++seed) {
+        for (unsigned seed = 1; seed <= 8; ++seed) {
+            const int startK = seed <= 4 ? 5 : 30;
             SCOPED_TRACE("c " + std::to_string(c) + " seed " + std::to_string(seed));
             seedQuietly();
             std::mt19937 gen(seed);
             const int n = 37;
             Data data(randomMatrix(n, seed + 40), names(n));
-            State s = randomState(data, defaultPrior(), 5, c);
+            State s = randomState(data, defaultPrior(), startK, c);
             auto anyInd = [&] { return std::uniform_int_distribution<int>(0, n - 1)(gen); };
             auto anyPop = [&] { return std::uniform_int_distribution<int>(0, s.numPops() - 1)(gen); };
             for (int step = 0; step < 150 && !HasFatalFailure(); ++step) {
@@ -667,6 +671,44 @@ TEST(StateMoveSums, EveryMoveAddsTheCopiesInAscendingOrder)
                         s.removePop(p, -1);
             }
         }
+    }
+}
+
+// An individual moved again after other populations changed: the sums kept
+// from its last move hold only for the populations that kept their members.
+TEST(StateMoveSums, KeptSumsFollowTheChangesOfOtherPopulations)
+{
+    // Enough populations that a few changed ones are formed alone.
+    const int n = 90;
+    Data data(randomMatrix(n, 77), names(n));
+    const std::vector<std::string> edits{"merge", "move another", "split", "new population"};
+    for (const std::string& edit : edits) {
+        SCOPED_TRACE(edit);
+        seedQuietly();
+        State s = randomState(data, defaultPrior(), 70);
+        // x goes to the last population and back; the other edits touch
+        // populations 0 and 1 (neither holds x).
+        int x = -1;
+        for (int i = 0; i < n && x < 0; ++i)
+            if (s.getPop(i) > 1 && s.getPop(i) + 1 < s.numPops())
+                x = i;
+        ASSERT_GE(x, 0);
+        const int home = s.getPop(x);
+        expectExactMove(s, data, x, s.numPops() - 1);
+        if (edit == "merge") {
+            s.merge(0, 1);
+        } else if (edit == "move another") {
+            expectExactMove(s, data, s.members(0).front(), 1);
+        } else if (edit == "split") {
+            const std::vector<int> both{s.members(0).front(), s.members(1).front()};
+            s.merge(0, 1);
+            s.split(both[0], both[1], false, nullptr);
+        } else {
+            const int fresh = s.addPop();
+            expectExactMove(s, data, s.members(1).front(), fresh);
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        expectExactMove(s, data, x, s.getPop(s.members(home > 1 ? home - 1 : home).front()));
     }
 }
 

@@ -295,6 +295,42 @@ TEST(StatePosterior, HyperparameterShortcutsStayExactAmongEdits)
     }
 }
 
+// The population terms that the split proposals use (popLL) are summed
+// through other code than the literal evaluation and keep the log-gammas of
+// donor rates from one call to the next. Two states over the same slots with
+// different rates are scored in turn, under both beta models that score
+// this way, so that a log-gamma kept for one state would show in the other;
+// every score must agree with the literal posterior.
+TEST(StatePosterior, PopulationTermsAgreeWithTheLiteralEvaluation)
+{
+    Data data(randomMatrix(14, 33), names(14));
+    for (const int model : {4, 3}) {
+        SCOPED_TRACE(model);
+        initRng(false);
+        std::vector<State> states;
+        for (const double f : {0.3, 0.6}) {
+            states.push_back(
+                State::StateRandom(&data, 5, {-f, -0.25, 1.0, 1.0}, 1.3, model, 1.0, nullptr, -1, 1));
+            for (double& value : states.back().F)
+                value = f;
+        }
+        std::mt19937 gen(9);
+        for (int round = 0; round < 120; ++round) {
+            SCOPED_TRACE(round);
+            State& s = states[static_cast<std::size_t>(round % 2)];
+            const int ind = static_cast<int>(gen() % 14);
+            const int from = s.getPop(ind);
+            const int K = s.numPops();
+            if (s.members(from).size() > 1 && K > 1)
+                s.moveInd(ind, (from + 1 + static_cast<int>(gen() % static_cast<unsigned>(K - 1))) % K);
+            double fromTerms = K * std::log(s.alpha);
+            for (int k = 0; k < s.numPops(); ++k)
+                fromTerms += State::lgamma(s.popSize()[static_cast<std::size_t>(k)]) + s.popLL(k);
+            expectSamePosterior(s.posteriorPlain(), fromTerms, "population terms");
+        }
+    }
+}
+
 // ----- Diagnostics
 
 class StateDiagnostics : public ::testing::Test {
