@@ -230,6 +230,15 @@ class InputData {
     // Value of the heat-map cell at display positions (i, j) in view `mode`;
     // `order` maps display positions to rows.
     double getM(int i, int j, int mode, const std::vector<int>& order) const;
+    // Folds the cells of view `mode` over every pair of rows 0..n-1 (n the
+    // rows of the copy matrix), with the values getM gives them, into the
+    // smallest positive value (min, when wantMin) and the largest (max, when
+    // wantMax). The rows are visited in storage order: for these two extremes
+    // that is the same as any display order that puts every row once. False,
+    // with nothing folded, for a view that is not one cell per pair of rows
+    // (104 and unknown codes) or matrices too short for the rows; the caller
+    // then asks getM cell by cell.
+    bool foldRowPairExtremes(int mode, bool wantMin, bool wantMax, double& min, double& max) const;
     // Cells along an axis of the grid for view `mode`.
     int getCountForMode(int mode) const;
     // Size of the view's cell matrix along its first or second index.
