@@ -20,6 +20,7 @@
 //
 // Throughout, N is the number of rows of the copy matrix (super individuals
 // merged), K the number of populations of the shown state.
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <vector>
@@ -270,4 +271,21 @@ class InputData {
     // The tree node with the given id, or null when there is none.
     PopTreeNode* nodeById(int id) const;
     int numCopyRows() const;
+
+    // What a display matrix was last built from and how it was left, as
+    // digests (input_data_stamp.cpp). A build from inputs that digest the
+    // same over a matrix that still digests as it was left would write every
+    // cell as it stands, so it is skipped: checking reads the numbers once
+    // and writes nothing, where a build writes N x N cells.
+    struct MatrixStamp {
+        bool valid = false;
+        std::uint64_t inputs = 0;
+        std::uint64_t cells = 0;
+    };
+    MatrixStamp indStamp_;
+    MatrixStamp popStamp_;
+    std::uint64_t indMatrixInputs(double lo, double hi) const;
+    std::uint64_t indMatrixCells() const;
+    std::uint64_t popMatrixInputs(double lo, double hi) const;
+    std::uint64_t popMatrixCells() const;
 };
