@@ -265,6 +265,8 @@ bool InputData::readCopyData()
         indColMax = std::move(ind.colMax);
         indRowMin = std::move(ind.rowMin);
         indRowMax = std::move(ind.rowMax);
+        // Built as makeIndMatrix(-1, -1) builds it.
+        indStamp_ = MatrixStamp{true, indMatrixInputs(-1.0, -1.0), indMatrixCells()};
         return true;
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
