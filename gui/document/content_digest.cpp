@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "thread_pool.h"
+
 namespace {
 
 constexpr std::uint64_t kOdd = 0x9e3779b97f4a7c15ULL;
@@ -69,8 +71,18 @@ void ContentDigest::add(const std::vector<int>& values)
 void ContentDigest::add(const std::vector<std::vector<double>>& rows)
 {
     add(static_cast<std::uint64_t>(rows.size()));
-    for (const std::vector<double>& row : rows) {
-        add(row);
+    // Each row on its own, spread over the engine's threads, then the rows'
+    // digests in row order: the result does not depend on the threads.
+    std::vector<std::uint64_t> digests(rows.size());
+    threadpool::forChunks(rows.size(), 32, [&rows, &digests](std::size_t begin, std::size_t end) {
+        for (std::size_t r = begin; r < end; ++r) {
+            ContentDigest row;
+            row.add(rows[r]);
+            digests[r] = row.state_;
+        }
+    });
+    for (std::uint64_t d : digests) {
+        add(d);
     }
 }
 
