@@ -25,6 +25,9 @@
 //   --n=4000 --burnin=10000 --runlength=10000 --skip=100
 //   --treetestmax=10000 --hillclimb=10000 --sample=generate|planted|both
 //   --keep (keep the work folder)
+//   --export-views (also export view101.png .. view104.png, each right after
+//   its view step and outside its timing, to compare the pictures of two
+//   builds; with --keep the folder is named on standard output)
 // Run it under xvfb-run, e.g.
 //   xvfb-run -a -s "-screen 0 1600x1200x24" build/bench/large_data_bench --sample=both
 // It works in a fresh folder under /tmp and removes it at the end.
@@ -82,6 +85,7 @@ struct Options {
     int treeTestMax = runmodel::kDefaultTreeTestMax;
     int hillClimb = runmodel::kDefaultHillClimbSteps;
     bool keep = false;
+    bool exportViews = false;
     // generate: the sampler's run, which the tree is built from; planted:
     // a sample of the planted partition read through "Read MCMC file"
     // instead; both: the run is made and timed, then the planted sample is
@@ -106,6 +110,8 @@ Options parseOptions(int argc, char** argv)
         const std::string arg = argv[k];
         if (arg == "--keep") {
             o.keep = true;
+        } else if (arg == "--export-views") {
+            o.exportViews = true;
         } else if (arg.compare(0, 9, "--sample=") == 0) {
             o.sample = arg.substr(9);
             if (o.sample != "generate" && o.sample != "planted" && o.sample != "both") {
@@ -116,7 +122,8 @@ Options parseOptions(int argc, char** argv)
                      intFlag(arg, "treetestmax", o.treeTestMax) || intFlag(arg, "hillclimb", o.hillClimb))) {
             throw std::runtime_error(
                 "unknown argument " + arg +
-                " (--n= --burnin= --runlength= --skip= --treetestmax= --hillclimb= --sample= --keep)");
+                " (--n= --burnin= --runlength= --skip= --treetestmax= --hillclimb= --sample= --keep"
+                " --export-views)");
         }
     }
     if (o.individuals < 40) {
@@ -269,7 +276,8 @@ class Run {
         delete window; // closes the file manager with it
         if (!folder.empty() && !options.keep) {
             for (const char* name :
-                 {"data.csv", "sample.xml", "planted.xml", "data.tree", "session.xml", "export.png"}) {
+                 {"data.csv", "sample.xml", "planted.xml", "data.tree", "session.xml", "export.png",
+                  "view101.png", "view102.png", "view103.png", "view104.png"}) {
                 std::remove((folder + "/" + name).c_str());
             }
             if (chdir("/") == 0) {
@@ -439,12 +447,12 @@ class Run {
         expect(window->display->settings->mainView == viewModeOf(code), "the view was not chosen");
     }
 
-    void exportImage()
+    void exportImage(const std::string& name = "export.png")
     {
-        std::remove("export.png");
-        wxTEST_DIALOG(menu(mainids::kExportImage), ExportChooser(folder + "/export.png"));
+        std::remove(name.c_str());
+        wxTEST_DIALOG(menu(mainids::kExportImage), ExportChooser(folder + "/" + name));
         paint();
-        expect(wxFileName::FileExists("export.png"), "no image was written");
+        expect(wxFileName::FileExists(name), "no image was written");
     }
 
     void saveSession()
@@ -606,6 +614,13 @@ int main(int argc, char** argv)
                           << mb(row.rssAfter) << std::setw(10) << mb(row.heapAfter) << std::setw(10)
                           << mb(row.budgetAfter) << std::setw(10) << mb(row.peak - baseRss - budget)
                           << std::setw(8) << row.paints << std::endl;
+                if (options.exportViews && name.compare(0, 5, "view ") == 0) {
+                    NullConsole quiet;
+                    run.exportImage("view" + name.substr(5, 3) + ".png");
+                }
+            }
+            if (options.keep) {
+                std::cout << "work folder kept: " << run.folder << std::endl;
             }
             std::cout
                 << "peak MB: VmHWM during the step; +base: above the baseline RSS; RSS MB: after the step,"

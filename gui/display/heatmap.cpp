@@ -35,9 +35,7 @@ void Heatmap::draw(wxDC& dc)
         return;
     }
     const HeatmapCells cells(*primaryData, secondaryData, *settings);
-    const CellRange range = cells.range(settings->scaleMin, settings->scaleMax);
-    rangeMin = range.min;
-    rangeMax = range.max;
+    setRange(cells);
     if (size.x <= 0 || size.y <= 0) {
         return;
     }
@@ -50,6 +48,20 @@ void Heatmap::draw(wxDC& dc)
                    [&](int i, int j) { return scale_.colourFor(cells.value(i, j), rangeMin, rangeMax); });
     const wxImage image(size.x, size.y, rgb.get(), true);
     dc.DrawBitmap(wxBitmap(image), 0, 0, false);
+}
+
+void Heatmap::updateRange()
+{
+    if (primaryData) {
+        setRange(HeatmapCells(*primaryData, secondaryData, *settings));
+    }
+}
+
+void Heatmap::setRange(const HeatmapCells& cells)
+{
+    const CellRange range = cells.range(settings->scaleMin, settings->scaleMax);
+    rangeMin = range.min;
+    rangeMax = range.max;
 }
 
 wxColour Heatmap::colourAt(double x) const

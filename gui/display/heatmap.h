@@ -13,6 +13,7 @@
 #include "wx_virtual_panel.h"
 
 class DisplaySettings;
+class HeatmapCells;
 class InputData;
 class wxEraseEvent;
 class wxPaintEvent;
@@ -32,6 +33,9 @@ class Heatmap : public wxVirtualPanel {
     InputData* secondaryData;
 
     void draw(wxDC& dc) override;
+    // Puts in force the range of the data and settings as they stand, the
+    // first step of draw, for the scale panel to show without a drawing.
+    void updateRange();
 
     // The colour of fraction x of the scale, and of a raw value under the
     // range in force (ColourScale).
@@ -54,6 +58,8 @@ class Heatmap : public wxVirtualPanel {
 
   private:
     ColourScale scale_;
+
+    void setRange(const HeatmapCells& cells);
 
     void onPaint(wxPaintEvent& event);
     void onSize(wxSizeEvent& event);

@@ -11,6 +11,22 @@ namespace {
 
 constexpr int kAskDocument = -2;
 
+// Whether `order` holds each of 0..n-1 exactly once.
+bool isPermutation(const std::vector<int>& order, std::size_t n)
+{
+    if (order.size() != n) {
+        return false;
+    }
+    std::vector<char> seen(n, 0);
+    for (int k : order) {
+        if (k < 0 || static_cast<std::size_t>(k) >= n || seen[static_cast<std::size_t>(k)]) {
+            return false;
+        }
+        seen[static_cast<std::size_t>(k)] = 1;
+    }
+    return true;
+}
+
 bool rescaledPopulations(const InputData& data, int mode)
 {
     return mode == viewCode(ViewMode::Populations) && data.sepcontscale && data.copyData && data.state;
@@ -37,6 +53,13 @@ HeatmapCells::HeatmapCells(const InputData& primary, const InputData* secondary,
     useSecond_ = settings.usesecondata && secondary != nullptr &&
                  cols == secondary->getDimForMode(false, secondView_) &&
                  rows == secondary->getDimForMode(true, secondView_);
+    // The cells of views 101 to 103 are pairs of copy-matrix rows; getM
+    // takes display positions up to the length of the order.
+    const bool rowPairView = mainView_ == viewCode(ViewMode::Raw) ||
+                             mainView_ == viewCode(ViewMode::Coincidence) ||
+                             mainView_ == viewCode(ViewMode::Aggregated);
+    spansRowPairs_ = rowPairView && columns_ > 0 && columns_ == rows_ &&
+                     isPermutation(*order_, static_cast<std::size_t>(columns_));
     firstMembers_ = firstMembersOf(primary, mainView_);
     if (useSecond_) {
         secondFirstMembers_ = firstMembersOf(*secondary, secondView_);
@@ -113,9 +136,11 @@ CellRange HeatmapCells::range(double scaleMin, double scaleMax) const
     if (autoMax) {
         range.max = std::numeric_limits<double>::min();
     }
-    if (autoMin || autoMax) {
-        // Row by row: the extremes do not depend on the order of the visit,
-        // and the document's rows are read along their length.
+    const bool folded = (autoMin || autoMax) && spansRowPairs_ &&
+                        primary_->foldRowPairExtremes(mainView_, autoMin, autoMax, range.min, range.max);
+    if ((autoMin || autoMax) && !folded) {
+        // Cell by cell, row by row: the extremes do not depend on the order
+        // of the visit.
         for (int j = 0; j < rows_; ++j) {
             for (int i = 0; i < columns_; ++i) {
                 const double v = mainValue(i, j);

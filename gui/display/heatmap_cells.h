@@ -11,6 +11,11 @@
 // diagonal. Every value comes from InputData::getM with the first data set's
 // display order (its tree order when it has a tree, else file order).
 //
+// The range visits the cells as they lie in the document's matrices when the
+// display order is a permutation of the rows (the extremes of a set do not
+// depend on the order of the visit), so a repaint reads each matrix once,
+// row after row, however the tree orders the individuals.
+//
 // View 104 with rescaled continents asks getM for the first member of two
 // populations at every cell; the members of each population are looked up
 // once here instead, when the cells are made.
@@ -59,6 +64,10 @@ class HeatmapCells {
     int columns_ = 0;
     int rows_ = 0;
     bool useSecond_ = false;
+    // The main view has one cell per pair of rows and the order puts every
+    // row once: the range can be read from the document's matrices in
+    // storage order rather than cell by cell through the order.
+    bool spansRowPairs_ = false;
     // Per population slot: the first member of its population for view 104
     // with rescaling, -1 without members, kAskDocument when the lookup fails
     // (getM then reports the failure itself).

@@ -210,7 +210,12 @@ bool KarvDisplay::saveImage(const wxString& path)
 void KarvDisplay::onPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    renderAll(dc);
+    // Every shown panel is a child window over its own place, painted by
+    // its own handler right after this one: drawn here too it would never
+    // be seen, and at thousands of rows it would double every repaint. What
+    // the panels share is the heat map's range, which the scale shows and
+    // may paint before the heat map: it is put in force here.
+    heatmap->updateRange();
 }
 
 void KarvDisplay::onSize(wxSizeEvent&)

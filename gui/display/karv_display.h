@@ -3,8 +3,9 @@
 // namely the tree strips left of and above the heat map, the label strips
 // left of and above it, the heat map and the colour scale to its right. It
 // places the panels from its whole size and the shown strips
-// (display_layout.h), recomputes the cell grid at every layout, paints all
-// panels together and saves the whole display as an image.
+// (display_layout.h), recomputes the cell grid at every layout, draws all
+// panels together into one picture and saves it as an image. On the screen
+// each panel paints itself.
 #include <wx/panel.h>
 
 class DisplaySettings;

@@ -298,6 +298,8 @@ bool InputData::readCopyData()
         indColMax = std::move(ind.colMax);
         indRowMin = std::move(ind.rowMin);
         indRowMax = std::move(ind.rowMax);
+        // Built as makeIndMatrix(-1, -1) builds it.
+        indStamp_ = MatrixStamp{true, indMatrixInputs(-1.0, -1.0), indMatrixCells()};
         return true;
     } catch (const std::bad_alloc&) {
         // What the read had built is released by now, so there is room
@@ -324,12 +326,17 @@ void InputData::makeIndMatrix(double lo, double hi)
     if (!copyData) {
         return;
     }
+    const std::uint64_t inputs = indMatrixInputs(lo, hi);
+    if (indStamp_.valid && indStamp_.inputs == inputs && indStamp_.cells == indMatrixCells()) {
+        return; // built from these inputs, and left as built
+    }
     DisplayMatrix ind = buildIndMatrix(*copyData, lo, hi, indMatrix);
     indMatrix = std::move(ind.cells);
     indColMin = std::move(ind.colMin);
     indColMax = std::move(ind.colMax);
     indRowMin = std::move(ind.rowMin);
     indRowMax = std::move(ind.rowMax);
+    indStamp_ = MatrixStamp{true, inputs, indMatrixCells()};
 }
 
 void InputData::makePopMatrix(double lo, double hi)
@@ -348,6 +355,10 @@ void InputData::makePopMatrix(double lo, double hi)
         if (popAverages[static_cast<std::size_t>(p)].size() < static_cast<std::size_t>(k)) {
             return;
         }
+    }
+    const std::uint64_t inputs = popMatrixInputs(lo, hi);
+    if (popStamp_.valid && popStamp_.inputs == inputs && popStamp_.cells == popMatrixCells()) {
+        return; // built from these inputs, and left as built
     }
     const std::vector<int> counts = rowCounts(*copyData);
     const std::vector<bool> flags = rowFlags(*copyData);
@@ -386,6 +397,7 @@ void InputData::makePopMatrix(double lo, double hi)
     popColMax = std::move(m.colMax);
     popRowMin = std::move(m.rowMin);
     popRowMax = std::move(m.rowMax);
+    popStamp_ = MatrixStamp{true, inputs, popMatrixCells()};
 }
 
 void InputData::clearTreeAndPopulations()

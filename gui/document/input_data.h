@@ -20,6 +20,7 @@
 //
 // Throughout, N is the number of rows of the copy matrix (super individuals
 // merged), K the number of populations of the shown state.
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <vector>
@@ -237,6 +238,15 @@ class InputData {
     // Value of the heat-map cell at display positions (i, j) in view `mode`;
     // `order` maps display positions to rows.
     double getM(int i, int j, int mode, const std::vector<int>& order) const;
+    // Folds the cells of view `mode` over every pair of rows 0..n-1 (n the
+    // rows of the copy matrix), with the values getM gives them, into the
+    // smallest positive value (min, when wantMin) and the largest (max, when
+    // wantMax). The rows are visited in storage order: for these two extremes
+    // that is the same as any display order that puts every row once. False,
+    // with nothing folded, for a view that is not one cell per pair of rows
+    // (104 and unknown codes) or matrices too short for the rows; the caller
+    // then asks getM cell by cell.
+    bool foldRowPairExtremes(int mode, bool wantMin, bool wantMax, double& min, double& max) const;
     // Cells along an axis of the grid for view `mode`.
     int getCountForMode(int mode) const;
     // Size of the view's cell matrix along its first or second index.
@@ -268,4 +278,21 @@ class InputData {
     // The tree node with the given id, or null when there is none.
     PopTreeNode* nodeById(int id) const;
     int numCopyRows() const;
+
+    // What a display matrix was last built from and how it was left, as
+    // digests (input_data_stamp.cpp). A build from inputs that digest the
+    // same over a matrix that still digests as it was left would write every
+    // cell as it stands, so it is skipped: checking reads the numbers once
+    // and writes nothing, where a build writes N x N cells.
+    struct MatrixStamp {
+        bool valid = false;
+        std::uint64_t inputs = 0;
+        std::uint64_t cells = 0;
+    };
+    MatrixStamp indStamp_;
+    MatrixStamp popStamp_;
+    std::uint64_t indMatrixInputs(double lo, double hi) const;
+    std::uint64_t indMatrixCells() const;
+    std::uint64_t popMatrixInputs(double lo, double hi) const;
+    std::uint64_t popMatrixCells() const;
 };

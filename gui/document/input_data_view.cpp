@@ -2,6 +2,8 @@
 // cell values per view, names, members, orders and nodes.
 #include "input_data.h"
 
+#include <algorithm>
+#include <exception>
 #include <iostream>
 #include <string>
 
@@ -34,6 +36,29 @@ double cellOf(const std::vector<std::vector<double>>& m, int row, int col)
     return m[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
 }
 
+// View 101 off the diagonal: the copies of a recipient row of countD
+// individuals from a donor row of countC, per pair of individuals. A count
+// of 1 (every ordinary row) skips its division, which would leave the value
+// as it is.
+double rawPairValue(double copies, int countD, int countC)
+{
+    if (countD == 1 && countC == 1) {
+        return copies;
+    }
+    return copies / static_cast<double>(countD) / static_cast<double>(countC);
+}
+
+// View 101 on the diagonal of a row of `count` (> 1) individuals whose
+// diagonal sum is `diagonal`, where no rescaled cell is in force: per pair
+// of distinct members, or per pair of members when continents are rescaled.
+double rawDiagonalValue(double diagonal, int count, bool rescaled)
+{
+    if (rescaled) {
+        return diagonal / count / count;
+    }
+    return diagonal / count / (count - 1.0);
+}
+
 } // namespace
 
 double InputData::getM(int i, int j, int mode, const std::vector<int>& order) const
@@ -58,8 +83,7 @@ double InputData::getM(int i, int j, int mode, const std::vector<int>& order) co
                 return cellOf(indMatrix, d, c);
             }
             // The heat map asks for every cell on each repaint: the counts
-            // are read in place, and a count of 1 (every ordinary row)
-            // skips its division, which would leave the value as it is.
+            // are read in place.
             const double value = x.at(static_cast<std::size_t>(d)).at(static_cast<std::size_t>(c));
             const std::vector<int>& counts = copyData->indCounts;
             const std::size_t ud = static_cast<std::size_t>(d);
@@ -67,25 +91,17 @@ double InputData::getM(int i, int j, int mode, const std::vector<int>& order) co
             if (ud >= counts.size() || uc >= counts.size()) {
                 throw TextError("Invalid individual count requested!");
             }
-            const int countD = counts[ud];
-            const int countC = counts[uc];
-            if (countD == 1 && countC == 1) {
-                return value;
-            }
-            return value / static_cast<double>(countD) / static_cast<double>(countC);
+            return rawPairValue(value, counts[ud], counts[uc]);
         }
         const int count = copyData->getCount(c);
         if (count == 1) {
             return 0.0;
         }
         const double diagonal = x.at(static_cast<std::size_t>(c)).at(static_cast<std::size_t>(c));
-        if (sepcontscale) {
-            if (covers(indMatrix, c, c)) {
-                return cellOf(indMatrix, c, c);
-            }
-            return diagonal / count / count;
+        if (sepcontscale && covers(indMatrix, c, c)) {
+            return cellOf(indMatrix, c, c);
         }
-        return diagonal / count / (count - 1.0);
+        return rawDiagonalValue(diagonal, count, sepcontscale);
     }
     case ViewMode::Coincidence:
         return covers(pairwiseCoincidence, c, d) ? cellOf(pairwiseCoincidence, c, d) : 0.0;
@@ -132,6 +148,120 @@ double InputData::getM(int i, int j, int mode, const std::vector<int>& order) co
     default:
         return -1.0;
     }
+}
+
+bool InputData::foldRowPairExtremes(int mode, bool wantMin, bool wantMax, double& min, double& max) const
+{
+    const std::size_t n = static_cast<std::size_t>(numCopyRows());
+    double lo = min;
+    double hi = max;
+    // The range rule of the heat map, value by value. Cells that getM gives
+    // as 0 because a matrix does not cover them all fold the same 0, so one
+    // of them stands for all.
+    const auto fold = [&](double v) {
+        if (wantMin && v < lo && v > 0) {
+            lo = v;
+        }
+        if (wantMax && v > hi) {
+            hi = v;
+        }
+    };
+    switch (viewModeOf(mode)) {
+    case ViewMode::Raw: {
+        if (!copyData) {
+            break; // no rows
+        }
+        // getM reads with range checks; here every row is checked once.
+        const std::vector<std::vector<double>>& x = copyData->copyMatrix;
+        const std::vector<int>& counts = copyData->indCounts;
+        if (counts.size() < n) {
+            return false;
+        }
+        for (const std::vector<double>& row : x) {
+            if (row.size() < n) {
+                return false;
+            }
+        }
+        for (std::size_t d = 0; d < n; ++d) {
+            const double* copies = x[d].data();
+            const int countD = counts[d];
+            // Rescaled cells of this row: the first `covered` donors.
+            const bool rescaledRow = sepcontscale && d < indMatrix.size();
+            const double* rescaled = rescaledRow ? indMatrix[d].data() : nullptr;
+            const std::size_t covered = rescaledRow ? std::min(indMatrix[d].size(), n) : 0;
+            for (std::size_t c = 0; c < n; ++c) {
+                if (c == d) {
+                    if (countD == 1) {
+                        fold(0.0);
+                    } else if (c < covered) {
+                        fold(rescaled[c]);
+                    } else {
+                        fold(rawDiagonalValue(copies[c], countD, sepcontscale));
+                    }
+                } else if (c < covered) {
+                    fold(rescaled[c]);
+                } else {
+                    fold(rawPairValue(copies[c], countD, counts[c]));
+                }
+            }
+        }
+        break;
+    }
+    case ViewMode::Coincidence: {
+        // Cell (c, d) is coincidence[c][d]: row by row of the stored matrix.
+        const std::size_t rows = std::min(pairwiseCoincidence.size(), n);
+        bool uncovered = rows < n;
+        for (std::size_t c = 0; c < rows; ++c) {
+            const std::vector<double>& row = pairwiseCoincidence[c];
+            const std::size_t length = std::min(row.size(), n);
+            uncovered = uncovered || length < n;
+            for (std::size_t d = 0; d < length; ++d) {
+                fold(row[d]);
+            }
+        }
+        if (uncovered && n > 0) {
+            fold(0.0);
+        }
+        break;
+    }
+    case ViewMode::Aggregated: {
+        if (!copyData || !state) {
+            if (n > 0) {
+                fold(0.0);
+            }
+            break;
+        }
+        // The population of every row, looked up once; a row the state does
+        // not know is left to getM, which reports it where a cell needs it.
+        std::vector<int> pops(n);
+        try {
+            for (std::size_t k = 0; k < n; ++k) {
+                pops[k] = state->getPop(static_cast<int>(k));
+            }
+        } catch (const std::exception&) {
+            return false;
+        }
+        for (std::size_t d = 0; d < n; ++d) {
+            const bool rescaledRow = sepcontscale && d < popMatrix.size();
+            const double* rescaled = rescaledRow ? popMatrix[d].data() : nullptr;
+            const std::size_t covered = rescaledRow ? std::min(popMatrix[d].size(), n) : 0;
+            const int pd = pops[d];
+            for (std::size_t c = 0; c < n; ++c) {
+                if (c < covered) {
+                    fold(rescaled[c]);
+                } else {
+                    fold(covers(popAverages, pd, pops[c]) ? cellOf(popAverages, pd, pops[c]) : 0.0);
+                }
+            }
+        }
+        break;
+    }
+    default:
+        return false;
+    }
+    min = lo;
+    max = hi;
+    return true;
 }
 
 int InputData::getCountForMode(int mode) const

@@ -13,7 +13,7 @@
 #include "state.h"
 #include "state_test_support.h"
 
-using namespace statetest;
+using namespace enginetest;
 
 namespace {
 

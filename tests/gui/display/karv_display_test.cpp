@@ -4,23 +4,32 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/utils.h>
 
 #include "console_capture.h"
+#include "data.h"
 #include "display_layout.h"
 #include "display_settings.h"
 #include "display_window_test.h"
 #include "file_size_limit.h"
 #include "heatmap.h"
+#include "heatmap_cells.h"
 #include "image_export.h"
 #include "scale.h"
 #include "show_labels.h"
@@ -333,6 +342,51 @@ TEST_F(Display, APaintOfTheDisplayEqualsItsExport)
         }
     }
     EXPECT_EQ(differing, 0);
+}
+
+// Runs the toolkit's queue and repaints until `done` or ten seconds have
+// passed (the server maps a new window in its own time).
+bool paintUntil(wxWindow* window, const std::function<bool()>& done)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < limit) {
+        wxTheApp->ProcessPendingEvents();
+        window->Update();
+        while (wxTheApp->Pending()) {
+            wxTheApp->Dispatch();
+        }
+        wxMilliSleep(5);
+    }
+    return done();
+}
+
+TEST_F(Display, TheScaleShowsTheRangeOfTheDataAsTheyStandWhateverPaintsFirst)
+{
+    // On the screen every panel paints itself, the scale possibly before the
+    // heat map; the range it shows is that of the data as they stand when
+    // the display repaints, not that of the heat map's last drawing.
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    std::vector<double> shownMax;
+    display->scale->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        shownMax.push_back(display->heatmap->rangeMax);
+        event.Skip();
+    });
+    frame->SetClientSize(display->wholeWidth, display->wholeHeight);
+    display->SetSize(display->wholeWidth, display->wholeHeight);
+    frame->Show();
+    display->layout(false);
+    ASSERT_TRUE(paintUntil(frame, [&] { return !shownMax.empty(); }));
+    const double before = HeatmapCells(first, &second, *display->settings).range(-1, -1).max;
+    EXPECT_EQ(shownMax.back(), before);
+
+    // One copy count above all others, written in place, then a repaint of
+    // the display: the scale's first paint already shows it.
+    first.copyData->copyMatrix[0][1] = 10 * before;
+    shownMax.clear();
+    display->Refresh(true);
+    ASSERT_TRUE(paintUntil(frame, [&] { return !shownMax.empty(); }));
+    EXPECT_EQ(shownMax.front(), 10 * before);
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 #include "input_data.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include "console_capture.h"
 #include "data.h"
 #include "document_test_util.h"
+#include "state.h"
 #include "view_mode.h"
 
 using documenttest::installRunModelState;
@@ -445,6 +448,75 @@ TEST(InputDataDisplayMatrices, ARebuildOverOldCellsEqualsAFreshBuild)
     EXPECT_EQ(reused->popMatrix, fresh->popMatrix);
     EXPECT_EQ(reused->popColMax, fresh->popColMax);
     EXPECT_EQ(reused->popRowMin, fresh->popRowMin);
+}
+
+// A build from the inputs of the one before, over the matrix as that build
+// left it, is skipped. Whatever changed in between, an input or a cell of
+// the matrix itself, the next build gives what a fresh document gives.
+TEST(InputDataDisplayMatrices, ABuildAfterAnyChangeEqualsAFreshBuild)
+{
+    using Step = std::function<void(InputData&, double&, double&)>;
+    const std::vector<std::pair<std::string, Step>> steps = {
+        {"nothing", [](InputData&, double&, double&) {}},
+        {"the low end", [](InputData&, double& lo, double&) { lo = 0.5; }},
+        {"the high end", [](InputData&, double&, double& hi) { hi = 9; }},
+        {"a copy count, in place", [](InputData& d, double&, double&) { d.copyData->copyMatrix[0][1] = 30; }},
+        {"a copy count of the super individual",
+         [](InputData& d, double&, double&) { d.copyData->copyMatrix[3][0] += 1; }},
+        {"a cell of each matrix, in place",
+         [](InputData& d, double&, double&) {
+             d.indMatrix[1][0] = -5;
+             d.popMatrix[2][3] = -5;
+         }},
+        {"a range of each matrix",
+         [](InputData& d, double&, double&) {
+             d.indColMax[2] = 1000;
+             d.popRowMin[0] = -1000;
+         }},
+        {"a population average, in place", [](InputData& d, double&, double&) { d.popAverages[1][2] = 50; }},
+        {"another state of the same populations' count",
+         [](InputData& d, double&, double&) { installRunModelState(d, "(A,B)(C)(G)"); }},
+        {"the matrices emptied",
+         [](InputData& d, double&, double&) {
+             d.indMatrix.clear();
+             d.popMatrix.clear();
+         }},
+    };
+    InputData doc;
+    doc.copyData = std::make_unique<Data>(
+        Matrix{
+            {0, 1, 2, 3, 4}, {5, 0, 6, 7, 8}, {9, 10, 0, 11, 12}, {13, 14, 15, 0, 16}, {17, 18, 19, 20, 0}},
+        std::vector<std::string>{"A", "B", "C", "G1", "G2"});
+    doc.copyData->mergeSuperIndividual("G", {3, 4});
+    installRunModelState(doc, "(A)(B,C)(G)");
+    doc.popAverages = {{0, 2, 4}, {6, 1, 8}, {10, 12, 3}};
+    double lo = -1;
+    double hi = -1;
+    for (const auto& [name, change] : steps) {
+        SCOPED_TRACE(name);
+        doc.makeIndMatrix(lo, hi);
+        doc.makePopMatrix(lo, hi);
+        change(doc, lo, hi);
+        doc.makeIndMatrix(lo, hi);
+        doc.makePopMatrix(lo, hi);
+
+        InputData fresh;
+        fresh.copyData = std::make_unique<Data>(*doc.copyData);
+        fresh.state = std::make_unique<State>(*doc.state);
+        fresh.popAverages = doc.popAverages;
+        fresh.makeIndMatrix(lo, hi);
+        fresh.makePopMatrix(lo, hi);
+        EXPECT_EQ(doc.indMatrix, fresh.indMatrix);
+        EXPECT_EQ(doc.indColMin, fresh.indColMin);
+        EXPECT_EQ(doc.indColMax, fresh.indColMax);
+        EXPECT_EQ(doc.indRowMin, fresh.indRowMin);
+        EXPECT_EQ(doc.indRowMax, fresh.indRowMax);
+        EXPECT_EQ(doc.popMatrix, fresh.popMatrix);
+        EXPECT_EQ(doc.popColMin, fresh.popColMin);
+        EXPECT_EQ(doc.popColMax, fresh.popColMax);
+        EXPECT_EQ(doc.popRowMin, fresh.popRowMin);
+        EXPECT_EQ(doc.popRowMax, fresh.popRowMax);
+    }
 }
 
 } // namespace

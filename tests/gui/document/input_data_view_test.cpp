@@ -1,9 +1,13 @@
 // Cell values of the views and the small accessors of the document.
 #include "input_data.h"
 
+#include <cfloat>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -327,6 +331,159 @@ TEST(InputDataAccessors, ClearTreeKeepsNamesAndState)
     EXPECT_TRUE(doc.popAverages.empty());
     EXPECT_NE(doc.state, nullptr);
     EXPECT_EQ(doc.getPopName(0, true), "Pop1");
+}
+
+// ---- The extremes of a view over every pair of rows ----
+
+// Rows A, B, C, D and the super individual G of E and F; every count differs
+// and some are 0, so each value can be told apart.
+std::unique_ptr<Data> sixInFiveRows()
+{
+    Matrix rows(6, std::vector<double>(6, 0.0));
+    for (std::size_t r = 0; r < 6; ++r) {
+        for (std::size_t c = 0; c < 6; ++c) {
+            rows[r][c] = r == c || (r + c) % 5 == 0 ? 0.0 : static_cast<double>(3 * r + 7 * c + 1);
+        }
+    }
+    auto data = std::make_unique<Data>(rows, std::vector<std::string>{"A", "B", "C", "D", "E", "F"});
+    data->mergeSuperIndividual("G", {4, 5});
+    return data;
+}
+
+// The extremes the heat map's rule gives when it asks getM for every cell,
+// starting from (min, max).
+void foldCellByCell(const InputData& doc, int mode, bool wantMin, bool wantMax, double& min, double& max)
+{
+    const int n = static_cast<int>(doc.naturalOrder.size());
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            const double v = doc.getM(i, j, mode, doc.naturalOrder);
+            if (wantMin && v < min && v > 0) {
+                min = v;
+            }
+            if (wantMax && v > max) {
+                max = v;
+            }
+        }
+    }
+}
+
+TEST(InputDataFoldRowPairExtremes, EqualsTheCellByCellRuleInEveryState)
+{
+    // Values drawn afresh for every trial, so that over the trials every
+    // cell of every state is the smallest or the largest some time, and a
+    // cell read from the wrong matrix or missed shows in the extremes.
+    std::uint64_t seed = 12345;
+    const auto draw = [&seed]() {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const int k = static_cast<int>((seed >> 33) % 41) - 10; // -10 .. 30
+        return k % 7 == 0 ? 0.0 : k * 0.25;
+    };
+    const auto fill = [&draw](Matrix& m) {
+        for (std::vector<double>& row : m) {
+            for (double& v : row) {
+                v = draw();
+            }
+        }
+    };
+    // Each state is applied on top of the one before it.
+    const std::vector<std::pair<std::string, std::function<void(InputData&)>>> states = {
+        {"plain rows, no sample, no state", [](InputData&) {}},
+        {"continents rescaled over every cell",
+         [](InputData& d) {
+             d.makeIndMatrix(-1, -1);
+             d.sepcontscale = true;
+         }},
+        {"rescaled cells missing for part of the rows",
+         [](InputData& d) {
+             d.indMatrix.pop_back();
+             d.indMatrix[1].resize(2);
+         }},
+        {"a sample with missing cells",
+         [&fill](InputData& d) {
+             d.pairwiseCoincidence = {Matrix::value_type(4), Matrix::value_type(5), Matrix::value_type(5)};
+             fill(d.pairwiseCoincidence);
+         }},
+        {"a state whose averages miss a population",
+         [&fill](InputData& d) {
+             installRunModelState(d, "(A,B)(C,G)(D)");
+             d.popAverages = {Matrix::value_type(3), Matrix::value_type(2)};
+             fill(d.popAverages);
+         }},
+        {"rescaled population cells for part of the rows",
+         [&fill](InputData& d) {
+             d.popMatrix = {Matrix::value_type(5), Matrix::value_type(2), {}, Matrix::value_type(5)};
+             fill(d.popMatrix);
+         }},
+        {"rescaling off again", [](InputData& d) { d.sepcontscale = false; }},
+    };
+    struct Start {
+        bool wantMin;
+        bool wantMax;
+        double min;
+        double max;
+    };
+    // The heat map's automatic ends, one end fixed, and starts that zeros and
+    // negative values can still move.
+    const Start starts[] = {{true, true, DBL_MAX, DBL_MIN},
+                            {true, false, DBL_MAX, 6.0},
+                            {false, true, 0.5, DBL_MIN},
+                            {true, true, 1e300, -1e300}};
+    for (int trial = 0; trial < 100; ++trial) {
+        InputData doc;
+        doc.copyData = sixInFiveRows();
+        fill(doc.copyData->copyMatrix);
+        doc.naturalOrder = {0, 1, 2, 3, 4};
+        for (const auto& [name, apply] : states) {
+            apply(doc);
+            for (int mode : {kViewRaw, kViewCoincidence, kViewAggregated}) {
+                for (const Start& s : starts) {
+                    SCOPED_TRACE(::testing::Message() << "trial " << trial << ", " << name << ", view "
+                                                      << mode << ", start " << s.min << " " << s.max);
+                    double min = s.min;
+                    double max = s.max;
+                    ASSERT_TRUE(doc.foldRowPairExtremes(mode, s.wantMin, s.wantMax, min, max));
+                    double expectedMin = s.min;
+                    double expectedMax = s.max;
+                    foldCellByCell(doc, mode, s.wantMin, s.wantMax, expectedMin, expectedMax);
+                    ASSERT_EQ(min, expectedMin);
+                    ASSERT_EQ(max, expectedMax);
+                }
+            }
+        }
+    }
+}
+
+TEST(InputDataFoldRowPairExtremes, LeavesToGetMWhatIsNotOneCellPerPairOfRows)
+{
+    InputData doc;
+    doc.copyData = sixInFiveRows();
+    doc.naturalOrder = {0, 1, 2, 3, 4};
+    installRunModelState(doc, "(A,B)(C,G)(D)");
+    doc.popAverages = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+    const auto refused = [&doc](int mode) {
+        double min = 1.0;
+        double max = 2.0;
+        const bool folded = doc.foldRowPairExtremes(mode, true, true, min, max);
+        EXPECT_EQ(min, 1.0);
+        EXPECT_EQ(max, 2.0);
+        return !folded;
+    };
+    EXPECT_TRUE(refused(kViewPopulations));
+    EXPECT_TRUE(refused(kViewSecondOff));
+    // A row of the copy matrix shorter than the rows: getM reports it.
+    doc.copyData->copyMatrix[2].pop_back();
+    EXPECT_TRUE(refused(kViewRaw));
+    EXPECT_FALSE(refused(kViewCoincidence));
+    // A state that knows fewer rows than the data.
+    doc.copyData = sixInFiveRows();
+    installRunModelState(doc, "(A,B)(C,G)(D)");
+    doc.copyData->copyMatrix.emplace_back(6, 1.0);
+    for (std::vector<double>& row : doc.copyData->copyMatrix) {
+        row.resize(6, 1.0);
+    }
+    doc.copyData->indCounts.push_back(1);
+    EXPECT_TRUE(refused(kViewAggregated));
 }
 
 } // namespace
