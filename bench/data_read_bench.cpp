@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "data.h"
@@ -14,19 +16,17 @@
 
 namespace {
 
-constexpr int kIndividuals = 2000;
-
 // The simulated file, written once per process and removed at exit.
 class MatrixFile {
   public:
-    MatrixFile()
+    explicit MatrixFile(int individuals)
         : path_((std::filesystem::temp_directory_path() /
-                 ("karv_data_read_bench_" +
+                 ("karv_data_read_bench_" + std::to_string(individuals) + "_" +
                   std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".csv"))
                     .string())
     {
         SimParams params;
-        params.individuals = kIndividuals;
+        params.individuals = individuals;
         params.populations = 20;
         params.continents = 4;
         params.seed = 2000;
@@ -42,15 +42,20 @@ class MatrixFile {
     std::string path_;
 };
 
-const std::string& matrixPath()
+// One file per size, written when first asked for.
+const std::string& matrixPath(int individuals)
 {
-    static const MatrixFile file;
-    return file.path();
+    static std::map<int, std::unique_ptr<MatrixFile>> files;
+    std::unique_ptr<MatrixFile>& file = files[individuals];
+    if (!file) {
+        file = std::make_unique<MatrixFile>(individuals);
+    }
+    return file->path();
 }
 
 void BM_ReadLinesOnly(benchmark::State& state)
 {
-    const std::string& path = matrixPath();
+    const std::string& path = matrixPath(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         std::ifstream in(path);
         std::string line;
@@ -62,20 +67,20 @@ void BM_ReadLinesOnly(benchmark::State& state)
         state.counters["MB"] = static_cast<double>(bytes) / 1e6;
     }
 }
-BENCHMARK(BM_ReadLinesOnly)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ReadLinesOnly)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_ReadData(benchmark::State& state)
 {
-    const std::string& path = matrixPath();
+    const std::string& path = matrixPath(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         const Data data(path, 0, false, false);
         benchmark::DoNotOptimize(data.totalCopies);
-        if (data.numRows != kIndividuals) {
+        if (data.numRows != state.range(0)) {
             state.SkipWithError("wrong number of rows read");
         }
     }
 }
-BENCHMARK(BM_ReadData)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ReadData)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -1,4 +1,4 @@
-// The session file at N = 2000 individuals: a session naming a data file, an
+// The session file at N = 2000 and 4000 individuals: a session naming a data file, an
 // MCMC sample of 100 records and a tree, with both trees and label strips
 // shown. Loading it into a shown main window (display off while it reads,
 // on at the end, then painted) and saving it. Run under xvfb-run.
@@ -159,7 +159,7 @@ void BM_LoadSession(benchmark::State& state)
     state.counters["N"] = static_cast<double>(s.window->primaryData->naturalOrder.size());
     state.counters["peakMB"] = bench::peakRssMb();
 }
-BENCHMARK(BM_LoadSession)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadSession)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SaveSession(benchmark::State& state)
 {
