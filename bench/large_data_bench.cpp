@@ -64,6 +64,7 @@
 #include "data.h"
 #include "data_window.h"
 #include "display_settings.h"
+#include "file_chooser_driver.h"
 #include "heatmap.h"
 #include "input_data.h"
 #include "karv_display.h"
@@ -251,22 +252,6 @@ void writePlantedSample(const std::string& path, const std::vector<std::string>&
 
 // ---- The window ----------------------------------------------------------------
 
-// The export's file chooser, answered with a fixed path.
-class ExportChooser : public wxExpectModalBase<wxFileDialog, ExportChooser> {
-  public:
-    explicit ExportChooser(const wxString& path) : path_(path) {}
-
-  protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        dialog->SetPath(path_);
-        return wxID_OK;
-    }
-
-  private:
-    wxString path_;
-};
-
 class Run {
   public:
     explicit Run(const Options& options) : options(options) {}
@@ -450,7 +435,12 @@ class Run {
     void exportImage(const std::string& name = "export.png")
     {
         std::remove(name.c_str());
-        wxTEST_DIALOG(menu(mainids::kExportImage), ExportChooser(folder + "/" + name));
+        {
+            // The real chooser, with the path typed: the window reads the
+            // path back from a chooser that was shown.
+            windowtest::FileChooserAnswer answer(wxString::FromUTF8(folder + "/" + name));
+            menu(mainids::kExportImage);
+        }
         paint();
         expect(wxFileName::FileExists(name), "no image was written");
     }
@@ -523,6 +513,9 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // The file chooser keeps its settings in memory: no settings daemon is
+    // needed, and the user's own are left alone.
+    setenv("GSETTINGS_BACKEND", "memory", 1);
     wxApp::SetInstance(new wxApp());
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
