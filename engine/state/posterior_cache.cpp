@@ -348,26 +348,18 @@ void sumByPopulation(const double* row, const double* col, const std::vector<std
 
 } // namespace
 
-void PosteriorCache::moveIndividual(int ind, int from, int to, double self, const double* row,
-                                    const double* column, const std::vector<std::vector<int>>& ascending,
-                                    std::size_t n, double c)
+void PosteriorCache::formMoveSums(int ind, const double* row, const double* column,
+                                  const std::vector<std::vector<int>>& ascending, std::size_t n, double c)
 {
     const int K = numPops();
-    const int sF = slotOf(from);
-    const int sT = slotOf(to);
-    moveSelf(xmat_, sF, sT, self);
-    // The copies of the individual from and to every population first, then
-    // the updates: columns sT and sF are spread over the whole matrix, and
-    // with the sums out of the loop the processor can fetch many of their
-    // cells at once (helped by prefetching a few populations ahead). The
-    // copies are divided by c once each (not at all for c = 1, where the
+    // The copies are divided by c once each (not at all for c = 1, where the
     // quotient is the copy itself) and summed per population over its
     // members in ascending order.
     //
-    // The same individual moved again (a split tries each individual on both
-    // sides, a rejected move is undone): only the two populations of its
-    // last move changed members since, every other population's sums are
-    // those of the last move.
+    // The same individual again (a split scores each individual on both
+    // sides before it moves, a rejected move is undone): only the
+    // populations whose members changed since its sums were formed are
+    // summed afresh.
     const bool again = ind == moveSumsInd_;
     const double* r = row;
     const double* d = column;
@@ -390,8 +382,10 @@ void PosteriorCache::moveIndividual(int ind, int from, int to, double self, cons
     double* const fromPop = moveFrom_.data();
     double* const toPop = moveTo_.data();
     if (again) {
-        for (const int p : moveSumsStale_)
+        for (int k = 0; k < moveSumsStaleCount_; ++k) {
+            const int p = moveSumsStale_[toIndex(k)];
             sumMembers(r, d, ascending[toIndex(p)], fromPop[p], toPop[p]);
+        }
     } else {
         // The sums kept for the individual hold for every population whose
         // slot kept its version; the others are formed afresh, unless so
@@ -430,7 +424,26 @@ void PosteriorCache::moveIndividual(int ind, int from, int to, double self, cons
         }
     }
     moveSumsInd_ = ind;
+    moveSumsStaleCount_ = 0;
+}
+
+void PosteriorCache::moveIndividual(int ind, int from, int to, double self, const double* row,
+                                    const double* column, const std::vector<std::vector<int>>& ascending,
+                                    std::size_t n, double c)
+{
+    const int K = numPops();
+    const int sF = slotOf(from);
+    const int sT = slotOf(to);
+    moveSelf(xmat_, sF, sT, self);
+    // The copies of the individual from and to every population first, then
+    // the updates: columns sT and sF are spread over the whole matrix, and
+    // with the sums out of the loop the processor can fetch many of their
+    // cells at once (helped by prefetching a few populations ahead).
+    formMoveSums(ind, row, column, ascending, n, c);
+    const double* const fromPop = moveFrom_.data();
+    const double* const toPop = moveTo_.data();
     moveSumsStale_ = {from, to};
+    moveSumsStaleCount_ = 2;
     ++slotVersion_[toIndex(sF)];
     if (sT != sF)
         ++slotVersion_[toIndex(sT)];

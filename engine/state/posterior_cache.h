@@ -93,6 +93,15 @@ class PosteriorCache {
     // sums of the two populations of its last move are formed afresh.
     void moveIndividual(int ind, int from, int to, double self, const double* row, const double* column,
                         const std::vector<std::vector<int>>& ascending, std::size_t n, double c);
+    // The copies of individual ind from (first) and to (second) every
+    // population, by population, as moveIndividual forms them before it
+    // updates the sums: formed for the present members, and taken over by
+    // the next moveIndividual of the same individual when nothing changed in
+    // between. Lets a proposal score a move before it makes it.
+    void formMoveSums(int ind, const double* row, const double* column,
+                      const std::vector<std::vector<int>>& ascending, std::size_t n, double c);
+    const double* moveFromSums() const { return moveFrom_.data(); }
+    const double* moveToSums() const { return moveTo_.data(); }
     // The same for one chunk-length sum: self is the individual's own pair
     // (applied only where `withSelf`), fromInd[p] / toInd[p] its sums from
     // and to the members of population p.
@@ -210,6 +219,7 @@ class PosteriorCache {
     // two populations whose members changed since they were formed.
     int moveSumsInd_ = -1;
     std::array<int, 2> moveSumsStale_{};
+    int moveSumsStaleCount_ = 0;
     // Raised whenever a slot's members change or the slot is taken or freed:
     // a sum over a slot's members formed at one version holds while the
     // version stays.

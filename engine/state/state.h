@@ -325,6 +325,10 @@ class State {
     // the current list.
     void setindinpop(const std::vector<int>& v, int pop);
     void setLastMerge(int i, int j);
+    // Off: the split proposals score each side of an individual by moving it
+    // there, as under the models whose scores cannot be taken ahead; the
+    // reference the scores taken ahead are checked against. On by default.
+    void setScoreMovesAhead(bool on) { scoreMovesAhead_ = on; }
     void print(std::ostream& out, bool verbose) const;
 
     // ----- Parameters and bookkeeping (public, written by the sampler) -------
@@ -382,6 +386,22 @@ class State {
     double lengthSumWith(int pop, int ind, bool toIndiv, double (*term)(double, double, bool)) const;
     double totalPriorWeight(int a) const;
     double popLLWith(int a, bool literal) const;
+    // popLLWith's working evaluation under beta models 3 and 4, with a's row
+    // of the copy sums given by slot and whether a holds a fixed individual
+    // besides another member; NaN where the rates do not apply or an
+    // argument is invalid. priorWeight, where given, gets a's total prior
+    // weight B.
+    double workingPopLL(int a, const double* row, bool flagged, double* priorWeight = nullptr) const;
+    // Its sum over the donors, without the head term; B gets the total
+    // prior weight.
+    double workingPairSumOf(int a, const double* row, double& B) const;
+    // The working prior rate towards recipient a, of `size`, of a donor
+    // whose total is `donor` (a's own rate where `same`); NaN where the
+    // rates do not apply.
+    double workingRate(int a, int size, double donor, bool same) const;
+    // One donor's term of the working sum: ln G(beta + x) - x ln m -
+    // ln G(beta), 0 where m <= 0.
+    static double workingPairTerm(double beta, double x, int m);
     double lengthPairValue(double x, double xl, double xlog, double lgx, bool same, bool fast) const;
     double totalChunksValue(int a, bool fast) const;
     double countTermOf(int k, const State* ref, bool literal) const;
@@ -398,6 +418,38 @@ class State {
     void prefetchMove(int ind) const;
     int findMemberPos(int pop, int ind) const;
     [[noreturn]] void missingIndividual(int from) const;
+
+    // The sequential allocation of split and mergeWithSplitProb: every
+    // individual of `rest`, a member of population a, is scored in bi and in
+    // bj (its population and a rescored) and goes to the side chosen: side
+    // (*forced)[k] (0 bi, 1 bj) when forced is given, else drawn by the two
+    // sides' probabilities (the likelier one when greedy). Returns the log
+    // probability of the sides taken (0 when greedy).
+    double allocateSequentially(const std::vector<int>& rest, int a, int bi, int bj,
+                                const std::vector<int>* forced, bool greedy, const State* ref);
+    // Whether popPosterior under ref can be taken for a move before it is
+    // made (scoreMoveAhead): the copy counts alone, scored under beta model
+    // 3 or 4 without a reference.
+    bool canScoreMovesAhead(const State* ref) const;
+    // Forms the copies of individual ind from and to every population for
+    // its next move (PosteriorCache::formMoveSums).
+    void formMoveSumsOf(int ind);
+    // The scores an allocation step needs, taken without moving individual
+    // ind out of population a (its sums formed by formMoveSumsOf; a's total
+    // prior weight priorWeightA): with ind in bi, popPosterior of bi (joinI,
+    // bit for bit what moving it there and scoring gives) and a's score
+    // (leaveI) up to a part the same for both sides, which only verbose
+    // runs add, with their total prior weights; the same with ind in bj.
+    // False where the working evaluation cannot tell (an invalid argument),
+    // for moveInd and popPosterior to report.
+    struct SideTrials {
+        double joinI = 0.0, joinIB = 0.0, leaveI = 0.0, leaveIB = 0.0;
+        double joinJ = 0.0, joinJB = 0.0, leaveJ = 0.0, leaveJB = 0.0;
+    };
+    bool scoreSidesAhead(int ind, int a, int bi, int bj, double priorWeightA, SideTrials& out);
+    // The working terms of recipient o's pairs with donors p and q, and in
+    // `rates` the sum of their prior rates.
+    double sidePairs(int o, int p, int q, double& rates) const;
 
     const Data* data_ = nullptr;
     const Data* lengthData_ = nullptr;
@@ -427,7 +479,8 @@ class State {
     bool useLengths_ = false;
     bool useTotals_ = false;
     int copymodel_ = 1;
-    bool paramsReady_ = false; // createParams has run
+    bool paramsReady_ = false;    // createParams has run
+    bool scoreMovesAhead_ = true; // see setScoreMovesAhead
 
     // The population sums and the cached terms of the log posterior.
     PosteriorCache cache_;

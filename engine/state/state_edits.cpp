@@ -275,65 +275,7 @@ double State::split(int i, int j, bool greedy, const State* ref)
     if (verbose)
         std::cout << "SEEDING WITH " << data_->getName(i) << " and " << data_->getName(j) << std::endl;
 
-    double logP = 0.0;
-    // The scores of the last individual's two trial states: (bj, a) with it
-    // in bj, (bi, a) with it in bi. The next individual starts from the one
-    // that was chosen, and takes those scores over (a score is a function of
-    // the partition alone).
-    int kept = -1;
-    double keptJ = 0.0;
-    double keptA = 0.0;
-    double keptIi = 0.0;
-    double keptIa = 0.0;
-    for (std::size_t k = 0; k < rest.size(); ++k) {
-        const int m = rest[k];
-        if (k + 1 < rest.size())
-            prefetchMove(rest[k + 1]);
-        const double Li = kept == bi ? keptIi : popPosterior(bi, ref);
-        const double Lj = kept == bj ? keptJ : popPosterior(bj, ref);
-        const double La = kept == bj ? keptA : kept == bi ? keptIa : popPosterior(a, ref);
-        moveInd(m, bi);
-        keptIi = popPosterior(bi, ref);
-        keptIa = popPosterior(a, ref);
-        const double di = (keptIi - Li) + (keptIa - La);
-        const double ni = popSize_[toIndex(bi)];
-        if (verbose)
-            std::cout << "trying to move " << data_->getName(m) << " to pop " << bi << ": " << ni << " + log "
-                      << di << std::endl;
-        moveInd(m, bj);
-        keptJ = popPosterior(bj, ref);
-        keptA = popPosterior(a, ref);
-        const double dj = (keptJ - Lj) + (keptA - La);
-        const double nj = popSize_[toIndex(bj)];
-        const double pi = -std::log(std::exp(dj - di) * nj / ni + 1);
-        const double pj = -std::log(std::exp(di - dj) * ni / nj + 1);
-        if (verbose)
-            std::cout << "Prob of pop " << bi << "=" << pi << " and of pop " << bj << "=" << pj << std::endl;
-        int chosen;
-        if (greedy) {
-            if (pi > std::log(0.5000001))
-                chosen = bi;
-            else if (pi > std::log(0.499999) && runifOpen() < 0.5)
-                chosen = bi;
-            else
-                chosen = bj;
-        } else {
-            const double u = runifOpen();
-            if (std::log(u) < pi) {
-                chosen = bi;
-                logP += pi;
-            } else {
-                chosen = bj;
-                logP += pj;
-            }
-        }
-        // m stands in bj already; a move to bj would change nothing.
-        kept = chosen;
-        if (chosen != bj)
-            moveInd(m, chosen);
-        if (verbose)
-            std::cout << "Moved to " << chosen << std::endl;
-    }
+    const double logP = allocateSequentially(rest, a, bi, bj, nullptr, greedy, ref);
     removePop(a, -1);
     lastMergeA = i;
     lastMergeB = j;
@@ -371,49 +313,7 @@ double State::mergeWithSplitProb(int i, int j, const State* ref)
     const int G = std::min(A, B);
     const int Ni = indPop_[toIndex(i)];
     const int Nj = indPop_[toIndex(j)];
-    double logP = 0.0;
-    // The scores of the last individual's two trial states, taken over by
-    // the next one from the state it went back to (as in split).
-    int kept = -1;
-    double keptJ = 0.0;
-    double keptG = 0.0;
-    double keptIi = 0.0;
-    double keptIg = 0.0;
-    for (std::size_t k = 0; k < rest.size(); ++k) {
-        const int m = rest[k];
-        if (k + 1 < rest.size())
-            prefetchMove(rest[k + 1]);
-        const double La = kept == Ni ? keptIi : popPosterior(Ni, ref);
-        const double Lb = kept == Nj ? keptJ : popPosterior(Nj, ref);
-        const double Lg = kept == Nj ? keptG : kept == Ni ? keptIg : popPosterior(G, ref);
-        moveInd(m, Ni);
-        keptIi = popPosterior(Ni, ref);
-        keptIg = popPosterior(G, ref);
-        const double da = keptIi + keptIg - La - Lg;
-        const double na = popSize_[toIndex(Ni)];
-        moveInd(m, Nj);
-        keptJ = popPosterior(Nj, ref);
-        keptG = popPosterior(G, ref);
-        const double db = keptJ + keptG - Lb - Lg;
-        const double nb = popSize_[toIndex(Nj)];
-        const double pa = -std::log(std::exp(db - da) * nb / na + 1);
-        const double pb = -std::log(std::exp(da - db) * na / nb + 1);
-        if (verbose)
-            std::cout << "trying to move " << data_->getName(m) << " to pop " << Ni << ": " << na << " + "
-                      << da << std::endl;
-        int back;
-        kept = fromB[k] == 1 ? Nj : Ni;
-        if (fromB[k] == 1) {
-            logP += pb;
-            back = Nj;
-        } else {
-            logP += pa;
-            back = Ni;
-            moveInd(m, Ni);
-        }
-        if (verbose)
-            std::cout << "Moved to " << back << std::endl;
-    }
+    const double logP = allocateSequentially(rest, G, Ni, Nj, &fromB, false, ref);
     removePop(G, -1);
     return logP;
 }

@@ -111,31 +111,42 @@ RecipientRates recipientRates(int betaModel, int a, const std::vector<double>& F
 double priorLogGammas(const double* beta, const int* keys, const double* live, std::size_t n,
                       std::size_t keyCount)
 {
-    thread_local std::vector<double> seenRate;
-    thread_local std::vector<double> seenLog;
-    thread_local std::vector<std::size_t> missing;
-    thread_local std::vector<double> args;
-    thread_local std::vector<double> logs;
+    thread_local std::vector<double> seenRateStore;
+    thread_local std::vector<double> seenLogStore;
+    thread_local std::vector<std::size_t> missingStore;
+    thread_local std::vector<double> argsStore;
+    thread_local std::vector<double> logsStore;
+    // Plain references: the loops below then need not look the thread's
+    // storage up again at every write.
+    std::vector<double>& seenRate = seenRateStore;
+    std::vector<double>& seenLog = seenLogStore;
     if (seenRate.size() < keyCount) {
         // NaN never equals a rate, so a new key is always computed.
         seenRate.resize(keyCount, std::nan(""));
         seenLog.resize(keyCount, 0.0);
     }
-    missing.clear();
-    args.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (live[i] != 0.0 && !(seenRate[toIndex(keys[i])] == beta[i])) {
-            missing.push_back(i);
-            args.push_back(beta[i]);
-        }
+    if (missingStore.size() < n) {
+        missingStore.resize(n);
+        argsStore.resize(n);
+        logsStore.resize(n);
     }
-    if (!missing.empty()) {
-        logs.resize(args.size());
-        lgammaSeries(args.data(), logs.data(), args.size());
-        for (std::size_t k = 0; k < missing.size(); ++k) {
+    std::size_t* const missing = missingStore.data();
+    double* const args = argsStore.data();
+    double* const logs = logsStore.data();
+    double* const rates = seenRate.data();
+    std::size_t stale = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        missing[stale] = i;
+        args[stale] = beta[i];
+        stale += live[i] != 0.0 && !(rates[toIndex(keys[i])] == beta[i]) ? 1 : 0;
+    }
+    if (stale > 0) {
+        lgammaSeries(args, logs, stale);
+        double* const values = seenLog.data();
+        for (std::size_t k = 0; k < stale; ++k) {
             const std::size_t s = toIndex(keys[missing[k]]);
-            seenRate[s] = args[k];
-            seenLog[s] = logs[k];
+            rates[s] = args[k];
+            values[s] = logs[k];
         }
     }
     // Four interleaved partial sums: the additions need not wait for each
@@ -276,6 +287,55 @@ double State::totalPriorWeight(int a) const
     }
 }
 
+double State::workingPairSumOf(int a, const double* row, double& B) const
+{
+    const RecipientRates rates = recipientRates(betaModel_, a, F, delta, popSize_[toIndex(a)], data_->numRows,
+                                                data_->totalCopies, cFactor_);
+    if (!rates.apply)
+        return std::nan("");
+    return workingPairSum(a, numPops(), slotCapacity(), data_->numRows, rates, popSize_.data(),
+                          cache_.slots(), cache_.donorSums(), row, B);
+}
+
+double State::workingPopLL(int a, const double* row, bool flagged, double* priorWeight) const
+{
+    const int na = popSize_[toIndex(a)];
+    const double T = cache_.donorSum(a);
+    if (na == 0)
+        return 0.0;
+    const RecipientRates rates =
+        recipientRates(betaModel_, a, F, delta, na, data_->numRows, data_->totalCopies, cFactor_);
+    if (!rates.apply)
+        return std::nan("");
+    double B = 0.0;
+    const double sum = workingPairSum(a, numPops(), slotCapacity(), data_->numRows, rates, popSize_.data(),
+                                      cache_.slots(), cache_.donorSums(), row, B);
+    if (priorWeight != nullptr)
+        *priorWeight = B;
+    const double LL = lgamma(B) - lgamma(T + B);
+    if (flagged)
+        return -std::numeric_limits<double>::infinity();
+    return std::isnan(sum) ? sum : LL + sum;
+}
+
+double State::workingRate(int a, int size, double donor, bool same) const
+{
+    const RecipientRates rates =
+        recipientRates(betaModel_, a, F, delta, size, data_->numRows, data_->totalCopies, cFactor_);
+    if (!rates.apply)
+        return std::nan("");
+    return donor * (same ? rates.selfScale : rates.offScale);
+}
+
+double State::workingPairTerm(double beta, double x, int m)
+{
+    if (m <= 0)
+        return 0.0;
+    double z[2] = {beta + x, beta};
+    lgammaSeries(z, z, 2);
+    return z[0] - x * logCount(m) - z[1];
+}
+
 double State::popLLWith(int a, bool literal) const
 {
     const std::vector<int>& list = members(a);
@@ -292,14 +352,9 @@ double State::popLLWith(int a, bool literal) const
                                                 data_->totalCopies, cFactor_);
     if (!literal && rates.apply) {
         // The split proposals score every move of an individual with this.
-        double B = 0.0;
-        const double sum = workingPairSum(a, K, slotCapacity(), data_->numRows, rates, popSize_.data(),
-                                          cache_.slots(), cache_.donorSums(), cache_.xmatRow(a), B);
-        const double LL = lgamma(B) - lgamma(T + B);
-        if (popHasFlaggedIndiv(a))
-            return -std::numeric_limits<double>::infinity();
-        if (!std::isnan(sum))
-            return LL + sum;
+        const double value = workingPopLL(a, cache_.xmatRow(a), popHasFlaggedIndiv(a));
+        if (!std::isnan(value))
+            return value;
         // An invalid argument: the general pass below reports it.
     }
     const double B = totalPriorWeight(a);

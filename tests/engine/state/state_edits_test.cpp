@@ -276,6 +276,64 @@ INSTANTIATE_TEST_SUITE_P(Models, EditProperty, ::testing::ValuesIn(modelCases())
                              return std::string(info.param.name);
                          });
 
+// The split proposals score an individual's two sides without moving it
+// where the model allows: the partitions drawn, and their probabilities to
+// rounding, must be those of scoring each side after moving there. Larger
+// populations than the property test's, so that each allocation runs long
+// enough to carry its kept scores from one individual to the next.
+TEST_P(EditProperty, SplitScoresTakenAheadMatchScoresAfterMoving)
+{
+    const ModelCase& model = GetParam();
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 gen(seed);
+        seedQuietly();
+        const int n = 12 + 5 * static_cast<int>(seed);
+        Data data(randomMatrix(n, seed), names(n));
+        if (seed % 2 == 0)
+            data.mergeSuperIndividual("G", {1, 3});
+        if (seed == 4)
+            data.mergeSuperIndividual("*Fixed", {0});
+        const int rows = static_cast<int>(data.copyMatrix.size());
+        Data lengths(randomMatrix(rows, seed + 100), names(rows, "L"));
+        std::vector<double> prior = model.prior;
+        if (model.betaModel == 5) {
+            std::uniform_real_distribution<double> u(0.1, 2.0);
+            for (int k = 0; k < rows * rows; ++k)
+                prior.push_back(u(gen));
+        }
+        ConsoleCapture quiet;
+        State s = State::StateRandom(&data, 2 + static_cast<int>(seed % 3), prior, 1.0, model.betaModel,
+                                     1.0 + 0.5 * (seed % 2), &lengths, model.dataType, model.copymodel);
+        auto anyInd = [&] { return std::uniform_int_distribution<int>(0, rows - 1)(gen); };
+        for (int step = 0; step < 12; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            State after = s;
+            after.setScoreMovesAhead(false);
+            const int i = anyInd();
+            int j = anyInd();
+            while (j == i)
+                j = anyInd();
+            const bool split = s.getPop(i) == s.getPop(j);
+            const bool greedy = split && gen() % 3 == 0;
+            seedQuietly();
+            const double ahead = split ? s.split(i, j, greedy, nullptr) : s.mergeWithSplitProb(i, j, nullptr);
+            seedQuietly();
+            const double moved =
+                split ? after.split(i, j, greedy, nullptr) : after.mergeWithSplitProb(i, j, nullptr);
+            ASSERT_EQ(after.indinp(), s.indinp()) << (split ? "split" : "mergeWithSplitProb");
+            if (std::isfinite(moved))
+                expectRelNear(moved, ahead, 1e-9, "log probability of the allocation");
+            else
+                EXPECT_EQ(std::isnan(moved), std::isnan(ahead));
+            expectSamePosterior(after.posteriorPlain(), s.posterior());
+            // Half of the splits are kept, the rest merged back.
+            if (split && gen() % 2)
+                s.merge(s.getPop(i), s.getPop(j));
+        }
+    }
+}
+
 // A fixture of six named individuals, one population each.
 class EditCases : public ::testing::Test {
   protected:
