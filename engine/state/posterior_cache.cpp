@@ -388,18 +388,23 @@ void PosteriorCache::formMoveSums(int ind, const double* row, const double* colu
         }
     } else {
         // The sums kept for the individual hold for every population whose
-        // slot kept its version; the others are formed afresh, unless so
-        // many changed that one pass over all individuals is quicker.
+        // slot kept its version; the others are formed afresh, unless their
+        // members are so many that one pass over all individuals is quicker
+        // (it sums four populations side by side, a population alone is
+        // one chain of additions).
         MoveSumMemo::Entry& kept = moveMemo_.entryFor(ind, cap_);
         bool reuse = kept.ind == ind;
         if (reuse) {
             staleScratch_.clear();
+            std::size_t staleMembers = 0;
             for (int p = 0; p < K; ++p) {
                 const std::size_t sp = toIndex(slotOf(p));
-                if (kept.version[sp] != slotVersion_[sp])
+                if (kept.version[sp] != slotVersion_[sp]) {
                     staleScratch_.push_back(p);
+                    staleMembers += ascending[toIndex(p)].size();
+                }
             }
-            reuse = staleScratch_.size() * 8 <= toIndex(K);
+            reuse = 4 * staleMembers + staleScratch_.size() <= n;
         }
         if (reuse) {
             for (const int p : staleScratch_) {

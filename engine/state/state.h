@@ -395,13 +395,14 @@ class State {
     // Its sum over the donors, without the head term; B gets the total
     // prior weight.
     double workingPairSumOf(int a, const double* row, double& B) const;
-    // The working prior rate towards recipient a, of `size`, of a donor
-    // whose total is `donor` (a's own rate where `same`); NaN where the
-    // rates do not apply.
-    double workingRate(int a, int size, double donor, bool same) const;
-    // One donor's term of the working sum: ln G(beta + x) - x ln m -
-    // ln G(beta), 0 where m <= 0.
-    static double workingPairTerm(double beta, double x, int m);
+    // The working prior rates towards recipient a of `size`: a donor's
+    // rate is its donor total times offScale, a's own times selfScale. False
+    // where the rates do not apply.
+    bool workingScales(int a, int size, double& offScale, double& selfScale) const;
+    // One donor's term of the working sum for each i < n: ln G(beta + x) -
+    // x ln m - ln G(beta), 0 where m <= 0.
+    static void workingPairTerms(const double* beta, const double* x, const int* m, double* out,
+                                 std::size_t n);
     double lengthPairValue(double x, double xl, double xlog, double lgx, bool same, bool fast) const;
     double totalChunksValue(int a, bool fast) const;
     double countTermOf(int k, const State* ref, bool literal) const;

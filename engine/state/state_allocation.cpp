@@ -170,47 +170,62 @@ bool State::scoreSidesAhead(int ind, int a, int bi, int bj, double priorWeightA,
         cache_.setDonorSum(bj, donorJ);
     }
     // a's prior weight changes by its own rate and the rates of bi and bj.
-    const double rateI = workingRate(a, sizeA, donorI, false);
-    const double rateJ = workingRate(a, sizeA, donorJ, false);
-    const double rateIn = workingRate(a, sizeA, donorI + rowSum, false);
-    const double rateJn = workingRate(a, sizeA, donorJ + rowSum, false);
-    const double restB = priorWeightA - (workingRate(a, sizeA, donorA, true) + rateI + rateJ) +
-                         workingRate(a, sizeA - count, without, true);
+    double offScale = 0.0;
+    double selfScale = 0.0;
+    double selfScaleAfter = 0.0;
+    const bool rates = workingScales(a, sizeA, offScale, selfScale) &&
+                       workingScales(a, sizeA - count, offScale, selfScaleAfter);
+    if (!rates)
+        return false;
+    const double rateI = donorI * offScale;
+    const double rateJ = donorJ * offScale;
+    const double rateIn = (donorI + rowSum) * offScale;
+    const double rateJn = (donorJ + rowSum) * offScale;
+    const double restB = priorWeightA - (donorA * selfScale + rateI + rateJ) + without * selfScaleAfter;
+
+    // The two pairs of a with bi and bj for each side: ind in bi, then ind
+    // in bj.
+    const double beta[4] = {rateIn, rateJ, rateI, rateJn};
+    const double x[4] = {blockI.at, cache_.xmat(a, bj) - R[bj], cache_.xmat(a, bi) - R[bi], blockJ.at};
+    const int sizes[4] = {sizeI + count, sizeJ, sizeI, sizeJ + count};
+    double terms[4];
+    workingPairTerms(beta, x, sizes, terms, 4);
 
     const bool emptyA = sizeA - count == 0;
     const bool flaggedA = indinp_[toIndex(a)].size() - 1 > 1 && cache_.flagCount(a) - flag > 0;
-    // Pairs of a with bi and bj where ind went to bi (toI) or to bj.
-    const auto leave = [&](bool toI, double& L, double& B) {
-        const double xI = toI ? blockI.at : cache_.xmat(a, bi) - R[bi];
-        const double xJ = toI ? cache_.xmat(a, bj) - R[bj] : blockJ.at;
-        const double betaI = toI ? rateIn : rateI;
-        const double betaJ = toI ? rateJ : rateJn;
-        B = restB + betaI + betaJ;
+    const auto leave = [&](int side, double& L, double& B) {
+        B = restB + beta[2 * side] + beta[2 * side + 1];
         if (emptyA) {
             L = 0.0;
             return;
         }
         const double head = lgamma(B) - lgamma(without + B);
-        const double pairs = workingPairTerm(betaI, xI, sizeI + (toI ? count : 0)) +
-                             workingPairTerm(betaJ, xJ, sizeJ + (toI ? 0 : count));
+        const double pairs = terms[2 * side] + terms[2 * side + 1];
         L = flaggedA ? -std::numeric_limits<double>::infinity() : head + (rest + pairs);
         if (std::isnan(rest) || std::isnan(pairs))
             L = std::nan("");
     };
-    leave(true, out.leaveI, out.leaveIB);
-    leave(false, out.leaveJ, out.leaveJB);
+    leave(0, out.leaveI, out.leaveIB);
+    leave(1, out.leaveJ, out.leaveJB);
     return !std::isnan(out.joinI) && !std::isnan(out.joinJ) && !std::isnan(out.leaveI) &&
            !std::isnan(out.leaveJ);
 }
 
 double State::sidePairs(int o, int p, int q, double& rates) const
 {
-    const int size = popSize_[toIndex(o)];
-    const double betaP = workingRate(o, size, cache_.donorSum(p), false);
-    const double betaQ = workingRate(o, size, cache_.donorSum(q), false);
-    rates = betaP + betaQ;
-    return workingPairTerm(betaP, cache_.xmat(o, p), popSize_[toIndex(p)]) +
-           workingPairTerm(betaQ, cache_.xmat(o, q), popSize_[toIndex(q)]);
+    double offScale = 0.0;
+    double selfScale = 0.0;
+    if (!workingScales(o, popSize_[toIndex(o)], offScale, selfScale)) {
+        rates = std::nan("");
+        return rates;
+    }
+    const double beta[2] = {cache_.donorSum(p) * offScale, cache_.donorSum(q) * offScale};
+    const double x[2] = {cache_.xmat(o, p), cache_.xmat(o, q)};
+    const int sizes[2] = {popSize_[toIndex(p)], popSize_[toIndex(q)]};
+    double terms[2];
+    workingPairTerms(beta, x, sizes, terms, 2);
+    rates = beta[0] + beta[1];
+    return terms[0] + terms[1];
 }
 
 double State::allocateSequentially(const std::vector<int>& rest, int a, int bi, int bj,

@@ -318,22 +318,31 @@ double State::workingPopLL(int a, const double* row, bool flagged, double* prior
     return std::isnan(sum) ? sum : LL + sum;
 }
 
-double State::workingRate(int a, int size, double donor, bool same) const
+bool State::workingScales(int a, int size, double& offScale, double& selfScale) const
 {
     const RecipientRates rates =
         recipientRates(betaModel_, a, F, delta, size, data_->numRows, data_->totalCopies, cFactor_);
-    if (!rates.apply)
-        return std::nan("");
-    return donor * (same ? rates.selfScale : rates.offScale);
+    offScale = rates.offScale;
+    selfScale = rates.selfScale;
+    return rates.apply;
 }
 
-double State::workingPairTerm(double beta, double x, int m)
+void State::workingPairTerms(const double* beta, const double* x, const int* m, double* out, std::size_t n)
 {
-    if (m <= 0)
-        return 0.0;
-    double z[2] = {beta + x, beta};
-    lgammaSeries(z, z, 2);
-    return z[0] - x * logCount(m) - z[1];
+    constexpr std::size_t kMost = 8;
+    double z[2 * kMost];
+    for (std::size_t done = 0; done < n; done += kMost) {
+        const std::size_t count = std::min(kMost, n - done);
+        for (std::size_t i = 0; i < count; ++i) {
+            z[2 * i] = beta[done + i] + x[done + i];
+            z[2 * i + 1] = beta[done + i];
+        }
+        lgammaSeries(z, z, 2 * count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t k = done + i;
+            out[k] = m[k] <= 0 ? 0.0 : z[2 * i] - x[k] * logCount(m[k]) - z[2 * i + 1];
+        }
+    }
 }
 
 double State::popLLWith(int a, bool literal) const
