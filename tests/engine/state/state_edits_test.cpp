@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <random>
 #include <set>
 
@@ -97,6 +98,35 @@ void PrintTo(const ModelCase& model, std::ostream* os)
 
 class EditProperty : public ::testing::TestWithParam<ModelCase> {};
 
+// Random copy data of n rows for a model case: rows 1 and 3 merged into a
+// super individual where `super`, row 0 made a fixed one where `fixed`, and
+// chunk lengths of the same rows.
+struct ModelData {
+    Data data;
+    std::unique_ptr<Data> lengths;
+    ModelData(int n, unsigned seed, bool super, bool fixed) : data(randomMatrix(n, seed), names(n))
+    {
+        if (super)
+            data.mergeSuperIndividual("G", {1, 3});
+        if (fixed)
+            data.mergeSuperIndividual("*Fixed", {0});
+        lengths = std::make_unique<Data>(randomMatrix(rows(), seed + 100), names(rows(), "L"));
+    }
+    int rows() const { return static_cast<int>(data.copyMatrix.size()); }
+};
+
+// The model's hyperprior, with a random prior copy matrix under beta model 5.
+std::vector<double> modelPrior(const ModelCase& model, int rows, std::mt19937& gen)
+{
+    std::vector<double> prior = model.prior;
+    if (model.betaModel == 5) {
+        std::uniform_real_distribution<double> u(0.1, 2.0);
+        for (int k = 0; k < rows * rows; ++k)
+            prior.push_back(u(gen));
+    }
+    return prior;
+}
+
 // Picks a random population with at least two members, or -1.
 int popWithTwo(const State& s, std::mt19937& gen)
 {
@@ -128,21 +158,13 @@ TEST_P(EditProperty, CachesFollowEverySequenceOfEdits)
         std::mt19937 gen(seed);
         seedQuietly();
         const int n = 2 + static_cast<int>(seed % 11);
-        Data data(randomMatrix(n, seed), names(n));
         // Some seeds merge rows into super individuals, one of them fixed.
-        if (seed % 3 == 0 && n >= 5) {
-            data.mergeSuperIndividual("G", {1, 3});
-            if (seed % 2 == 0)
-                data.mergeSuperIndividual("*Fixed", {0});
-        }
-        const int rows = static_cast<int>(data.copyMatrix.size());
-        Data lengths(randomMatrix(rows, seed + 100), names(rows, "L"));
-        std::vector<double> prior = model.prior;
-        if (model.betaModel == 5) {
-            std::uniform_real_distribution<double> u(0.1, 2.0);
-            for (int k = 0; k < rows * rows; ++k)
-                prior.push_back(u(gen));
-        }
+        const bool super = seed % 3 == 0 && n >= 5;
+        ModelData md(n, seed, super, super && seed % 2 == 0);
+        Data& data = md.data;
+        Data& lengths = *md.lengths;
+        const int rows = md.rows();
+        const std::vector<double> prior = modelPrior(model, rows, gen);
         const int startK = seed % 2 == 0 ? -1 : 1 + static_cast<int>(seed % 3);
         // (The chunk-length model lists its pairs on standard output.)
         ConsoleCapture quiet;
@@ -288,20 +310,11 @@ TEST_P(EditProperty, SplitScoresTakenAheadMatchScoresAfterMoving)
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 gen(seed);
         seedQuietly();
-        const int n = 12 + 5 * static_cast<int>(seed);
-        Data data(randomMatrix(n, seed), names(n));
-        if (seed % 2 == 0)
-            data.mergeSuperIndividual("G", {1, 3});
-        if (seed == 4)
-            data.mergeSuperIndividual("*Fixed", {0});
-        const int rows = static_cast<int>(data.copyMatrix.size());
-        Data lengths(randomMatrix(rows, seed + 100), names(rows, "L"));
-        std::vector<double> prior = model.prior;
-        if (model.betaModel == 5) {
-            std::uniform_real_distribution<double> u(0.1, 2.0);
-            for (int k = 0; k < rows * rows; ++k)
-                prior.push_back(u(gen));
-        }
+        ModelData md(12 + 5 * static_cast<int>(seed), seed, seed % 2 == 0, seed == 4);
+        Data& data = md.data;
+        Data& lengths = *md.lengths;
+        const int rows = md.rows();
+        const std::vector<double> prior = modelPrior(model, rows, gen);
         ConsoleCapture quiet;
         State s = State::StateRandom(&data, 2 + static_cast<int>(seed % 3), prior, 1.0, model.betaModel,
                                      1.0 + 0.5 * (seed % 2), &lengths, model.dataType, model.copymodel);
