@@ -392,13 +392,17 @@ void PosteriorCache::formMoveSums(int ind, const double* row, const double* colu
         // members are so many that one pass over all individuals is quicker
         // (it sums four populations side by side, a population alone is
         // one chain of additions).
-        MoveSumMemo::Entry& kept = moveMemo_.entryFor(ind, cap_);
+        MoveSumMemo::Entry& kept = moveMemo_.entryFor(ind, cap_, n);
         bool reuse = kept.ind == ind;
         if (reuse) {
+            // The kept sums are taken in the same pass that finds the stale
+            // ones.
             staleScratch_.clear();
             std::size_t staleMembers = 0;
             for (int p = 0; p < K; ++p) {
                 const std::size_t sp = toIndex(slotOf(p));
+                fromPop[p] = kept.from[sp];
+                toPop[p] = kept.to[sp];
                 if (kept.version[sp] != slotVersion_[sp]) {
                     staleScratch_.push_back(p);
                     staleMembers += ascending[toIndex(p)].size();
@@ -411,9 +415,6 @@ void PosteriorCache::formMoveSums(int ind, const double* row, const double* colu
                 const std::size_t sp = toIndex(slotOf(p));
                 sumMembers(r, d, ascending[toIndex(p)], kept.from[sp], kept.to[sp]);
                 kept.version[sp] = slotVersion_[sp];
-            }
-            for (int p = 0; p < K; ++p) {
-                const std::size_t sp = toIndex(slotOf(p));
                 fromPop[p] = kept.from[sp];
                 toPop[p] = kept.to[sp];
             }
@@ -514,16 +515,21 @@ void PosteriorCache::forgetMoveSums()
     moveMemo_.clear();
 }
 
-PosteriorCache::MoveSumMemo::Entry& PosteriorCache::MoveSumMemo::entryFor(int ind, int cap)
+PosteriorCache::MoveSumMemo::Entry& PosteriorCache::MoveSumMemo::entryFor(int ind, int cap, std::size_t individuals)
 {
     // About 16 MB of kept sums: a few hundred individuals at the capacities
-    // of a run's middle phase.
+    // of a run's middle phase. Up to 64 MB where that keeps the sums of
+    // every individual: then no two individuals share an entry.
     constexpr std::size_t kBudget = std::size_t{16} << 20;
+    constexpr std::size_t kWholeBudget = std::size_t{64} << 20;
     constexpr std::size_t kPerSlot = 2 * sizeof(double) + sizeof(std::uint32_t);
     if (cap != cap_ || entries_.empty()) {
         entries_.clear();
         cap_ = cap;
-        const std::size_t count = std::max<std::size_t>(1, kBudget / (kPerSlot * toIndex(std::max(cap, 1))));
+        const std::size_t perEntry = kPerSlot * toIndex(std::max(cap, 1));
+        std::size_t count = std::max<std::size_t>(1, kBudget / perEntry);
+        if (count < individuals && individuals * perEntry <= kWholeBudget)
+            count = individuals;
         entries_.resize(count);
     }
     Entry& e = entries_[toIndex(ind) % entries_.size()];

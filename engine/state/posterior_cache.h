@@ -249,9 +249,10 @@ class PosteriorCache {
         MoveSumMemo& operator=(MoveSumMemo&&) noexcept = default;
         ~MoveSumMemo() = default;
         void clear() { entries_.clear(); }
-        // The entry for ind in storage of cap slots (a new or reused one
-        // whose ind is not ind when nothing is kept for it).
-        Entry& entryFor(int ind, int cap);
+        // The entry for ind in storage of cap slots, for a state of
+        // `individuals` individuals (a new or reused one whose ind is not
+        // ind when nothing is kept for it).
+        Entry& entryFor(int ind, int cap, std::size_t individuals);
 
       private:
         std::vector<Entry> entries_;
