@@ -254,12 +254,12 @@ void sumMembers(const double* row, const double* col, const std::vector<int>& li
 // individuals in order would sum them. A population's sum is a chain of
 // dependent additions, so four populations are summed side by side (eight
 // chains in flight); the order in which populations are taken changes no
-// sum.
+// sum. With `only`, just the populations it lists are summed.
 void sumByPopulation(const double* row, const double* col, const std::vector<std::vector<int>>& lists,
-                     double* rowOut, double* colOut)
+                     double* rowOut, double* colOut, const std::vector<int>* only = nullptr)
 {
     constexpr int kLanes = 4;
-    const std::size_t K = lists.size();
+    const std::size_t K = only ? only->size() : lists.size();
     const int* it[kLanes];
     const int* end[kLanes];
     std::size_t pop[kLanes];
@@ -271,16 +271,17 @@ void sumByPopulation(const double* row, const double* col, const std::vector<std
     // to 0.0 at once. False when none is left.
     const auto fill = [&](int l) {
         while (next < K) {
-            const std::vector<int>& list = lists[next];
+            const std::size_t p = only ? static_cast<std::size_t>((*only)[next]) : next;
+            ++next;
+            const std::vector<int>& list = lists[p];
             if (list.empty()) {
-                rowOut[next] = 0.0;
-                colOut[next] = 0.0;
-                ++next;
+                rowOut[p] = 0.0;
+                colOut[p] = 0.0;
                 continue;
             }
             it[l] = list.data();
             end[l] = list.data() + list.size();
-            pop[l] = next++;
+            pop[l] = p;
             r[l] = 0.0;
             d[l] = 0.0;
             return true;
@@ -389,9 +390,8 @@ void PosteriorCache::formMoveSums(int ind, const double* row, const double* colu
     } else {
         // The sums kept for the individual hold for every population whose
         // slot kept its version; the others are formed afresh, unless their
-        // members are so many that one pass over all individuals is quicker
-        // (it sums four populations side by side, a population alone is
-        // one chain of additions).
+        // members are so many that one pass over all individuals is as
+        // quick.
         MoveSumMemo::Entry& kept = moveMemo_.entryFor(ind, cap_, n);
         bool reuse = kept.ind == ind;
         if (reuse) {
@@ -408,15 +408,15 @@ void PosteriorCache::formMoveSums(int ind, const double* row, const double* colu
                     staleMembers += ascending[toIndex(p)].size();
                 }
             }
-            reuse = 4 * staleMembers + staleScratch_.size() <= n;
+            reuse = staleMembers + staleScratch_.size() <= n;
         }
         if (reuse) {
+            sumByPopulation(r, d, ascending, fromPop, toPop, &staleScratch_);
             for (const int p : staleScratch_) {
                 const std::size_t sp = toIndex(slotOf(p));
-                sumMembers(r, d, ascending[toIndex(p)], kept.from[sp], kept.to[sp]);
+                kept.from[sp] = fromPop[p];
+                kept.to[sp] = toPop[p];
                 kept.version[sp] = slotVersion_[sp];
-                fromPop[p] = kept.from[sp];
-                toPop[p] = kept.to[sp];
             }
         } else {
             sumByPopulation(r, d, ascending, fromPop, toPop);
@@ -515,7 +515,8 @@ void PosteriorCache::forgetMoveSums()
     moveMemo_.clear();
 }
 
-PosteriorCache::MoveSumMemo::Entry& PosteriorCache::MoveSumMemo::entryFor(int ind, int cap, std::size_t individuals)
+PosteriorCache::MoveSumMemo::Entry& PosteriorCache::MoveSumMemo::entryFor(int ind, int cap,
+                                                                          std::size_t individuals)
 {
     // About 16 MB of kept sums: a few hundred individuals at the capacities
     // of a run's middle phase. Up to 64 MB where that keeps the sums of
