@@ -59,6 +59,7 @@
 //
 // Every failure is thrown as TextError. Refused input leaves the state as it
 // was unless the comment of the operation says otherwise.
+#include <initializer_list>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -417,6 +418,10 @@ class State {
     // Asks the processor to fetch the copies of individual ind from and to
     // everyone (what a move of it reads) while other work goes on.
     void prefetchMove(int ind) const;
+    // The same for the copies between ind and the members of `pops` only:
+    // what its sums need when only those populations changed since they
+    // were formed.
+    void prefetchSums(int ind, std::initializer_list<int> pops) const;
     int findMemberPos(int pop, int ind) const;
     [[noreturn]] void missingIndividual(int from) const;
 

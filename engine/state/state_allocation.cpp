@@ -4,11 +4,14 @@
 //
 // Each individual is scored on both sides. Where the model allows it, the
 // two trial states are scored without moving the individual: its population
-// sums to and from every population are formed once, the two rows each side
-// would have are built beside the matrix, and the individual then moves once,
-// to the side taken. The rows are built with the very operations the move
-// applies, so the score of the side taken is, bit for bit, what scoring it
-// after the move gives.
+// sums to and from every population are formed once, the row each side
+// would have with it is built beside the matrix, and the individual then
+// moves once, to the side taken. The rows are built with the very operations
+// the move applies, so the score of the side taken is, bit for bit, what
+// scoring it after the move gives. Of the population it leaves only what
+// differs between the two sides is scored (the rest cancels in the choice),
+// and the side not taken is brought up to date through the two pairs the
+// move changed.
 #include "state.h"
 
 #include <cmath>
@@ -252,8 +255,15 @@ double State::allocateSequentially(const std::vector<int>& rest, int a, int bi, 
     };
     for (std::size_t k = 0; k < rest.size(); ++k) {
         const int m = rest[k];
-        if (k + 1 < rest.size())
-            prefetchMove(rest[k + 1]);
+        // The next individual's copies: scored ahead, its sums change only
+        // with the three populations of the allocation (and what changed
+        // since it last moved); moved to each side, every population's.
+        if (k + 1 < rest.size()) {
+            if (ahead)
+                prefetchSums(rest[k + 1], {a, bi, bj});
+            else
+                prefetchMove(rest[k + 1]);
+        }
         current(bi, si);
         current(bj, sj);
         current(a, sa);

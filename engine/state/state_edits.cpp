@@ -66,6 +66,22 @@ void State::prefetchMove(int ind) const
     }
 }
 
+void State::prefetchSums(int ind, std::initializer_list<int> pops) const
+{
+    if (!copyT_)
+        return;
+    const auto& x = X();
+    const std::size_t n = x.size();
+    const double* const row = x[toIndex(ind)].data();
+    const double* const column = copyT_->data() + toIndex(ind) * n;
+    for (const int p : pops) {
+        for (const int m : indinp_[toIndex(p)]) {
+            __builtin_prefetch(row + m, 0, 2);
+            __builtin_prefetch(column + m, 0, 2);
+        }
+    }
+}
+
 void State::moveInd(int ind, int to)
 {
     checkInd(ind);
