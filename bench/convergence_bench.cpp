@@ -21,8 +21,6 @@
 // five minutes at N = 2000 on a quiet machine; not run by the test script.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,15 +34,15 @@
 
 #include "data.h"
 #include "mcmc_sampler.h"
+#include "planted_data.h"
 #include "rng.h"
 #include "run_model.h"
-#include "simulate.h"
 #include "state.h"
 #include "thread_pool.h"
 
 namespace {
 
-constexpr int kPlanted = 20;
+constexpr int kPlanted = bench::kPlantedPopulations;
 
 struct Options {
     long long hold = 50000;
@@ -74,23 +72,6 @@ double cpuNow()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-std::unique_ptr<Data> simulatedData(int individuals)
-{
-    std::unique_ptr<Data> data;
-    {
-        SimParams params;
-        params.individuals = individuals;
-        params.populations = kPlanted;
-        params.continents = 4;
-        params.copiesPerIndividual = 1000.0;
-        params.seed = static_cast<std::uint64_t>(individuals);
-        const SimResult sim = simulateCopyMatrix(params);
-        data = std::make_unique<Data>(sim.matrix, sim.names);
-    }
-    malloc_trim(0);
-    return data;
 }
 
 struct Phase {
@@ -200,7 +181,7 @@ void printTable(int individuals, const RunFigures& f)
 void BM_Convergence(benchmark::State& bench)
 {
     const int individuals = static_cast<int>(bench.range(0));
-    const std::unique_ptr<Data> data = simulatedData(individuals);
+    const std::unique_ptr<Data> data = bench::plantedData(individuals);
     RunFigures f;
     for (auto _ : bench)
         f = convergenceRun(*data);

@@ -28,7 +28,6 @@
 // plain evaluation; reports both times and their ratio (goal: 20 or more).
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -44,9 +43,9 @@
 #include "data.h"
 #include "lgamma_series.h"
 #include "mcmc_sampler.h"
+#include "planted_data.h"
 #include "rng.h"
 #include "run_model.h"
-#include "simulate.h"
 #include "state.h"
 #include "thread_pool.h"
 
@@ -76,25 +75,6 @@ double residentMegabytes()
         std::fclose(statm);
     }
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
-}
-
-std::unique_ptr<Data> simulatedData(int individuals)
-{
-    std::unique_ptr<Data> data;
-    {
-        SimParams params;
-        params.individuals = individuals;
-        params.populations = 20;
-        params.continents = 4;
-        params.seed = static_cast<std::uint64_t>(individuals);
-        const SimResult sim = simulateCopyMatrix(params);
-        data = std::make_unique<Data>(sim.matrix, sim.names);
-    }
-    // The simulated matrix is gone; hand its pages back so that the peak
-    // measured afterwards is the run's, as in the program, which reads the
-    // data from a file.
-    malloc_trim(0);
-    return data;
 }
 
 // The program's start state: one population per individual under the run
@@ -137,7 +117,7 @@ void defaultRun(benchmark::State& bench, int startK)
     bench.SetLabel(std::string(lgammaSeriesPath()) + ", " + std::to_string(threadpool::threadCount()) +
                    " threads");
     const int individuals = static_cast<int>(bench.range(0));
-    const std::unique_ptr<Data> data = simulatedData(individuals);
+    const std::unique_ptr<Data> data = bench::plantedData(individuals);
     NullBuffer nullBuffer;
     std::ostream quiet(&nullBuffer);
     const std::string path = "karv_mcmc_bench_" + std::to_string(individuals) + ".xml";
@@ -194,7 +174,7 @@ BENCHMARK(BM_DefaultRunAvx2)->Args({2000, 0})->Unit(benchmark::kSecond)->Iterati
 void BM_CachedVersusPlain(benchmark::State& bench)
 {
     const int individuals = static_cast<int>(bench.range(0));
-    const std::unique_ptr<Data> data = simulatedData(individuals);
+    const std::unique_ptr<Data> data = bench::plantedData(individuals);
     constexpr int kSteps = 500;
     constexpr unsigned long kSeed = 12345UL;
     const auto timeSteps = [&](bool plain, std::string& finalPop) {

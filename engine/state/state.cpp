@@ -340,11 +340,12 @@ double State::sumPriorXab(int a, int b) const
 
 // ---------------------------------------------------------------- population sums
 
-double State::donorSumOf(const std::vector<int>& memberList) const
+double State::donorSumOf(const std::vector<int>& memberList, int skip) const
 {
     double sum = 0.0;
     for (const int m : memberList)
-        sum += data_->rowSums[static_cast<std::size_t>(m)] / cFactor_;
+        if (m != skip)
+            sum += data_->rowSums[static_cast<std::size_t>(m)] / cFactor_;
     return sum;
 }
 

@@ -362,7 +362,9 @@ class State {
     const std::vector<std::vector<double>>& X() const;
 
     void rebuildPartitionCaches(bool printLengthPairs);
-    double donorSumOf(const std::vector<int>& memberList) const;
+    // The donor total of the members listed, summed in list order (without
+    // individual `skip`, where one is given).
+    double donorSumOf(const std::vector<int>& memberList, int skip = -1) const;
     int flagCountOf(const std::vector<int>& memberList) const;
     void applyPartition(std::vector<int> indPop, std::vector<int> popSize,
                         std::vector<std::vector<int>> indinp);
@@ -411,6 +413,10 @@ class State {
                                      int u, int e, int E, int Fp, int R, int A, int B) const;
 
     // Edits' pieces.
+    //
+    // moveInd, taking the donor total `from` has without ind from the
+    // caller where it has it already (donorSumOf of its list without ind).
+    void moveIndWith(int ind, int to, const double* fromDonorSum);
     void ensureOwnData();
     void ensureTransposed();
     // Builds ascMembers_ from indPop_ unless it is current.
@@ -451,6 +457,7 @@ class State {
     struct SideTrials {
         double joinI = 0.0, joinIB = 0.0, leaveI = 0.0, leaveIB = 0.0;
         double joinJ = 0.0, joinJB = 0.0, leaveJ = 0.0, leaveJB = 0.0;
+        double leaveDonor = 0.0; // a's donor total without ind
     };
     bool scoreSidesAhead(int ind, int a, int bi, int bj, double priorWeightA, SideTrials& out);
     // The working terms of recipient o's pairs with donors p and q, and in

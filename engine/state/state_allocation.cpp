@@ -67,11 +67,10 @@ bool State::scoreSidesAhead(int ind, int a, int bi, int bj, double priorWeightA,
     const double rowSum = data_->rowSums[toIndex(ind)] / cFactor_;
     const int flag = data_->isSet(ind) ? 1 : 0;
 
-    // a's donor total without ind: its list summed afresh, as the move does.
-    double without = 0.0;
-    for (const int m : indinp_[toIndex(a)])
-        if (m != ind)
-            without += data_->rowSums[toIndex(m)] / cFactor_;
+    // a's donor total without ind: its list summed afresh, as the move does
+    // (which takes it from here).
+    const double without = donorSumOf(indinp_[toIndex(a)], ind);
+    out.leaveDonor = without;
     const int sizeA = popSize_[toIndex(a)];
     const double donorA = cache_.donorSum(a);
 
@@ -344,7 +343,7 @@ double State::allocateSequentially(const std::vector<int>& rest, int a, int bi, 
             double ratesBefore = 0.0;
             double ratesAfter = 0.0;
             const double before = sidePairs(o, a, chosen, ratesBefore);
-            moveInd(m, chosen);
+            moveIndWith(m, chosen, &trial.leaveDonor);
             const double after = sidePairs(o, a, chosen, ratesAfter);
             const double T = cache_.donorSum(o);
             const double B = other.B - ratesBefore + ratesAfter;

@@ -84,6 +84,11 @@ void State::prefetchSums(int ind, std::initializer_list<int> pops) const
 
 void State::moveInd(int ind, int to)
 {
+    moveIndWith(ind, to, nullptr);
+}
+
+void State::moveIndWith(int ind, int to, const double* fromDonorSum)
+{
     checkInd(ind);
     const int K = numPops();
     if (to < 0 || to >= K) {
@@ -142,7 +147,7 @@ void State::moveInd(int ind, int to)
     // afresh.
     if (from != to)
         cache_.addToDonorSum(to, data_->rowSums[self] / cFactor_);
-    cache_.setDonorSum(from, donorSumOf(indinp_[toIndex(from)]));
+    cache_.setDonorSum(from, fromDonorSum ? *fromDonorSum : donorSumOf(indinp_[toIndex(from)]));
     if (data_->isSet(ind)) {
         cache_.addToFlagCount(to, 1);
         cache_.addToFlagCount(from, -1);
