@@ -30,7 +30,9 @@
 //   builds; with --keep the folder is named on standard output)
 // Run it under xvfb-run, e.g.
 //   xvfb-run -a -s "-screen 0 1600x1200x24" build/bench/large_data_bench --sample=both
-// It works in a fresh folder under /tmp and removes it at the end.
+// It works in a fresh folder under /tmp and removes it at the end. Without a
+// session bus in the environment it runs as without one on a desktop (see
+// main()).
 #include <malloc.h>
 #include <unistd.h>
 
@@ -516,6 +518,16 @@ int main(int argc, char** argv)
     // The file chooser keeps its settings in memory: no settings daemon is
     // needed, and the user's own are left alone.
     setenv("GSETTINGS_BACKEND", "memory", 1);
+    // A desktop session has a message bus. Without one (bare Xvfb) the
+    // toolkit's first file chooser forks a process to start one, which
+    // leaves every page of this process copy-on-write: each N x N matrix
+    // written after the export then pays a page fault per page, some
+    // 1.4 s in the session load at N = 4000 that no desktop user pays. An
+    // address that names no bus makes the toolkit go without.
+    const bool noBus = getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr;
+    if (noBus) {
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    }
     wxApp::SetInstance(new wxApp());
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
@@ -544,6 +556,9 @@ int main(int argc, char** argv)
                       << options.burnin << "/" << options.runLength << "/" << options.skip << "; tree "
                       << options.treeTestMax << "/" << options.hillClimb << " (sample: " << options.sample
                       << "); load average " << loadAverage() << std::endl;
+            if (noBus) {
+                std::cout << "(no session bus: DBUS_SESSION_BUS_ADDRESS set to \"disabled:\")" << std::endl;
+            }
             if (!peakResets) {
                 std::cout << "(/proc/self/clear_refs refused: the peak column is the process's peak so far)"
                           << std::endl;

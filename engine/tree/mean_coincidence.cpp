@@ -14,7 +14,8 @@
 #include "text_error.h"
 #include "thread_pool.h"
 
-MeanCoincidence::MeanCoincidence(const Data* data, TagFileReader* reader, bool verbose)
+MeanCoincidence::MeanCoincidence(const Data* data, TagFileReader* reader, bool verbose,
+                                 std::vector<std::vector<double>> storage)
     : data(data), verbose(verbose)
 {
     if (data == nullptr)
@@ -31,7 +32,13 @@ MeanCoincidence::MeanCoincidence(const Data* data, TagFileReader* reader, bool v
     // each chunk makes and fills rows of its own, the records gathered a
     // batch at a time.
     constexpr std::size_t kRowGrain = 32;
-    meanX.assign(n, std::vector<double>());
+    const bool reuse =
+        storage.size() == n && std::all_of(storage.begin(), storage.end(),
+                                           [n](const std::vector<double>& row) { return row.size() == n; });
+    if (reuse)
+        meanX = std::move(storage);
+    else
+        meanX.assign(n, std::vector<double>());
     threadpool::forChunks(n, kRowGrain, [&](std::size_t begin, std::size_t end) {
         for (std::size_t j = begin; j < end; ++j)
             meanX[j].assign(n, 0.0);

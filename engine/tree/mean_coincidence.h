@@ -14,8 +14,11 @@ class MeanCoincidence {
   public:
     // Reads every record from the reader's position on (a new reader stands
     // at the start of the file). Throws "No iterations found in file!" when
-    // there is none; reader and record errors pass out unchanged.
-    MeanCoincidence(const Data* data, TagFileReader* reader, bool verbose);
+    // there is none; reader and record errors pass out unchanged. The matrix
+    // is built over `storage` when that holds N rows of N values (a matrix
+    // of the same size let go of); otherwise its storage is new.
+    MeanCoincidence(const Data* data, TagFileReader* reader, bool verbose,
+                    std::vector<std::vector<double>> storage = {});
     ~MeanCoincidence();
     MeanCoincidence(const MeanCoincidence&) = delete;
     MeanCoincidence& operator=(const MeanCoincidence&) = delete;

@@ -172,7 +172,7 @@ void KarvMainWindow::newSession()
 
     for (InputData* d : {primaryData, secondaryData}) {
         d->clearTree();
-        d->pairwiseCoincidence.clear();
+        d->clearPairwiseCoincidence();
         // The display matrices go with the data they are built from: left
         // in place they would be held beside the next data set's while it
         // is read.

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "atomic_file_writer.h"
@@ -101,6 +102,30 @@ SessionLoadOutcome SettingsMetafile::load(const SessionLoadOptions& how)
     }
     storedTreeWanted_ = false;
     orderRead_.reset();
+    // The new session's matrices are built over the storage of the old
+    // one's where they are of the same size; what is not taken is freed
+    // when the load ends, however it ends.
+    struct KeepStorage {
+        std::vector<InputData*> docs;
+        explicit KeepStorage(std::vector<InputData*> d) : docs(std::move(d))
+        {
+            for (InputData* doc : docs) {
+                if (doc != nullptr) {
+                    doc->keepMatrixStorage(true);
+                }
+            }
+        }
+        ~KeepStorage()
+        {
+            for (InputData* doc : docs) {
+                if (doc != nullptr) {
+                    doc->keepMatrixStorage(false);
+                }
+            }
+        }
+        KeepStorage(const KeepStorage&) = delete;
+        KeepStorage& operator=(const KeepStorage&) = delete;
+    } keepStorage({primary, secondary});
     try {
         if (how.displayOffDuringLoad) {
             mainWindow->switchDisplay(false);

@@ -264,16 +264,18 @@ bool InputData::readCopyData()
             names.push_back(wxString::FromUTF8(data->getName(i)));
         }
         // The new display matrix is built over the storage of the old one
-        // when they have the same size (a file read again, a session loaded
-        // over itself): nothing can fail after the build, so the old matrix
-        // is not needed any more, and at thousands of rows a second one
-        // would be the largest thing the document ever held.
-        std::vector<std::vector<double>> fresh;
+        // when they have the same size (a file read again): nothing can fail
+        // after the build, so the old matrix is not needed any more, and at
+        // thousands of rows a second one would be the largest thing the
+        // document ever held. A session loading over the same data has let
+        // go of the old matrix already; the storage kept from it serves.
         const bool sameSize =
             indMatrix.size() == static_cast<std::size_t>(n) &&
             std::all_of(indMatrix.begin(), indMatrix.end(), [n](const std::vector<double>& row) {
                 return row.size() == static_cast<std::size_t>(n);
             });
+        std::vector<std::vector<double>> fresh =
+            sameSize ? std::vector<std::vector<double>>() : spares_.take(static_cast<std::size_t>(n));
         DisplayMatrix ind = buildIndMatrix(*data, -1.0, -1.0, sameSize ? indMatrix : fresh);
 
         // A sample is of the rows it was run on: it stays only while the
@@ -284,7 +286,7 @@ bool InputData::readCopyData()
             if (!pairwiseCoincidence.empty()) {
                 std::cout << "The MCMC sample does not fit the new data and is no longer shown." << std::endl;
             }
-            std::vector<std::vector<double>>().swap(pairwiseCoincidence);
+            clearPairwiseCoincidence();
             clearTraces();
         }
         if (tree || state) {
@@ -316,9 +318,20 @@ void InputData::clearCopyData()
 {
     copyData.reset();
     indnames.clear();
-    // Swapped out, not cleared, so that the storage goes too.
-    std::vector<std::vector<double>>().swap(indMatrix);
-    std::vector<std::vector<double>>().swap(popMatrix);
+    // Swapped out, not cleared, so that the storage goes too (or is kept
+    // for the next matrices while a session loads).
+    spares_.release(indMatrix);
+    spares_.release(popMatrix);
+}
+
+void InputData::clearPairwiseCoincidence()
+{
+    spares_.release(pairwiseCoincidence);
+}
+
+void InputData::keepMatrixStorage(bool on)
+{
+    spares_.setKeeping(on);
 }
 
 void InputData::makeIndMatrix(double lo, double hi)
@@ -372,7 +385,8 @@ void InputData::makePopMatrix(double lo, double hi)
     }
     const std::vector<int>& pop = state->indPop();
 
-    DisplayMatrix m(static_cast<std::size_t>(n), std::move(popMatrix));
+    DisplayMatrix m(static_cast<std::size_t>(n),
+                    popMatrix.empty() ? spares_.take(static_cast<std::size_t>(n)) : std::move(popMatrix));
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
         const std::size_t popI = static_cast<std::size_t>(pop[i]);
         const std::vector<double>& averages = popAverages[popI];
@@ -413,7 +427,7 @@ void InputData::clearTreeAndPopulations()
     displaylabels.clear();
     continentPops.clear();
     popAverages.clear();
-    popMatrix.clear();
+    spares_.release(popMatrix);
     popColMin.clear();
     popColMax.clear();
     popRowMin.clear();

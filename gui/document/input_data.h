@@ -28,6 +28,7 @@
 #include <wx/string.h>
 
 #include "run_model.h"
+#include "spare_matrices.h"
 
 class Data;
 class PopTreeNode;
@@ -133,6 +134,14 @@ class InputData {
     // the orders and everything else stay. Nothing reads the display
     // matrices without copy data.
     void clearCopyData();
+
+    // Forgets the sample's pairwise coincidence, its storage too.
+    void clearPairwiseCoincidence();
+
+    // While on (a session being loaded), the storage of the N x N matrices
+    // the document lets go of is kept for its next matrix of the same size
+    // (see SpareMatrices); turning it off frees whatever was not taken.
+    void keepMatrixStorage(bool on);
 
     // Individual display matrix: per-individual copies, with the rows and
     // columns of super individuals stretched onto the range of the ordinary
@@ -289,6 +298,7 @@ class InputData {
         std::uint64_t inputs = 0;
         std::uint64_t cells = 0;
     };
+    SpareMatrices spares_;
     MatrixStamp indStamp_;
     MatrixStamp popStamp_;
     std::uint64_t indMatrixInputs(double lo, double hi) const;

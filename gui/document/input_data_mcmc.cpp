@@ -141,7 +141,9 @@ bool InputData::readMcmcFile()
             readHeaderInto(reader, inflation, mcmcburnin, mcmcrunlength, mcmcskip, mcmcDataFileName);
         }
         TagFileReader reader(toFileName(path));
-        MeanCoincidence mean(copyData.get(), &reader, true);
+        // While a session loads, the storage of the sample it let go of
+        // serves for this one.
+        MeanCoincidence mean(copyData.get(), &reader, true, spares_.take(copyData->copyMatrix.size()));
         pairwiseCoincidence = mean.takeMeanX();
         std::cout << "success..." << std::endl;
         clearTraces();
