@@ -250,8 +250,9 @@ class InputData {
     // Folds the cells of view `mode` over every pair of rows 0..n-1 (n the
     // rows of the copy matrix), with the values getM gives them, into the
     // smallest positive value (min, when wantMin) and the largest (max, when
-    // wantMax). The rows are visited in storage order: for these two extremes
-    // that is the same as any display order that puts every row once. False,
+    // wantMax). The rows are visited in storage order, split over the
+    // threads: for these two extremes that is the same as any display order
+    // that puts every row once, and any split of the rows. False,
     // with nothing folded, for a view that is not one cell per pair of rows
     // (104 and unknown codes) or matrices too short for the rows; the caller
     // then asks getM cell by cell.

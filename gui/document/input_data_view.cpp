@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "scale_format.h"
 #include "state.h"
 #include "text_error.h"
+#include "thread_pool.h"
 #include "tree_builder.h"
 #include "view_mode.h"
 
@@ -153,19 +155,44 @@ double InputData::getM(int i, int j, int mode, const std::vector<int>& order) co
 bool InputData::foldRowPairExtremes(int mode, bool wantMin, bool wantMax, double& min, double& max) const
 {
     const std::size_t n = static_cast<std::size_t>(numCopyRows());
-    double lo = min;
-    double hi = max;
-    // The range rule of the heat map, value by value. Cells that getM gives
-    // as 0 because a matrix does not cover them all fold the same 0, so one
-    // of them stands for all.
-    const auto fold = [&](double v) {
-        if (wantMin && v < lo && v > 0) {
-            lo = v;
+    // The range rule of the heat map, value by value.
+    struct Extremes {
+        double lo;
+        double hi;
+    };
+    const auto fold = [wantMin, wantMax](Extremes& e, double v) {
+        if (wantMin && v < e.lo && v > 0) {
+            e.lo = v;
         }
-        if (wantMax && v > hi) {
-            hi = v;
+        if (wantMax && v > e.hi) {
+            e.hi = v;
         }
     };
+    Extremes all{min, max};
+    // Rows are folded in chunks spread over the threads, each from the
+    // extremes given, and the chunks' extremes folded together: the extremes
+    // of a set do not depend on how it is split, so the range is the same
+    // for any number of threads.
+    const auto foldRows = [&](const std::function<void(std::size_t, Extremes&)>& row) {
+        constexpr std::size_t kRowGrain = 32;
+        std::vector<Extremes> chunks(threadpool::chunkCount(n, kRowGrain), all);
+        threadpool::forChunks(n, kRowGrain, [&](std::size_t begin, std::size_t end) {
+            Extremes& e = chunks[begin / kRowGrain];
+            for (std::size_t d = begin; d < end; ++d) {
+                row(d, e);
+            }
+        });
+        for (const Extremes& e : chunks) {
+            if (e.lo < all.lo) {
+                all.lo = e.lo;
+            }
+            if (e.hi > all.hi) {
+                all.hi = e.hi;
+            }
+        }
+    };
+    // Cells that getM gives as 0 because a matrix does not cover them all
+    // fold the same 0, so one of them stands for all.
     switch (viewModeOf(mode)) {
     case ViewMode::Raw: {
         if (!copyData) {
@@ -182,7 +209,7 @@ bool InputData::foldRowPairExtremes(int mode, bool wantMin, bool wantMax, double
                 return false;
             }
         }
-        for (std::size_t d = 0; d < n; ++d) {
+        foldRows([&](std::size_t d, Extremes& e) {
             const double* copies = x[d].data();
             const int countD = counts[d];
             // Rescaled cells of this row: the first `covered` donors.
@@ -192,19 +219,19 @@ bool InputData::foldRowPairExtremes(int mode, bool wantMin, bool wantMax, double
             for (std::size_t c = 0; c < n; ++c) {
                 if (c == d) {
                     if (countD == 1) {
-                        fold(0.0);
+                        fold(e, 0.0);
                     } else if (c < covered) {
-                        fold(rescaled[c]);
+                        fold(e, rescaled[c]);
                     } else {
-                        fold(rawDiagonalValue(copies[c], countD, sepcontscale));
+                        fold(e, rawDiagonalValue(copies[c], countD, sepcontscale));
                     }
                 } else if (c < covered) {
-                    fold(rescaled[c]);
+                    fold(e, rescaled[c]);
                 } else {
-                    fold(rawPairValue(copies[c], countD, counts[c]));
+                    fold(e, rawPairValue(copies[c], countD, counts[c]));
                 }
             }
-        }
+        });
         break;
     }
     case ViewMode::Coincidence: {
@@ -212,22 +239,27 @@ bool InputData::foldRowPairExtremes(int mode, bool wantMin, bool wantMax, double
         const std::size_t rows = std::min(pairwiseCoincidence.size(), n);
         bool uncovered = rows < n;
         for (std::size_t c = 0; c < rows; ++c) {
+            uncovered = uncovered || pairwiseCoincidence[c].size() < n;
+        }
+        foldRows([&](std::size_t c, Extremes& e) {
+            if (c >= rows) {
+                return;
+            }
             const std::vector<double>& row = pairwiseCoincidence[c];
             const std::size_t length = std::min(row.size(), n);
-            uncovered = uncovered || length < n;
             for (std::size_t d = 0; d < length; ++d) {
-                fold(row[d]);
+                fold(e, row[d]);
             }
-        }
+        });
         if (uncovered && n > 0) {
-            fold(0.0);
+            fold(all, 0.0);
         }
         break;
     }
     case ViewMode::Aggregated: {
         if (!copyData || !state) {
             if (n > 0) {
-                fold(0.0);
+                fold(all, 0.0);
             }
             break;
         }
@@ -241,26 +273,26 @@ bool InputData::foldRowPairExtremes(int mode, bool wantMin, bool wantMax, double
         } catch (const std::exception&) {
             return false;
         }
-        for (std::size_t d = 0; d < n; ++d) {
+        foldRows([&](std::size_t d, Extremes& e) {
             const bool rescaledRow = sepcontscale && d < popMatrix.size();
             const double* rescaled = rescaledRow ? popMatrix[d].data() : nullptr;
             const std::size_t covered = rescaledRow ? std::min(popMatrix[d].size(), n) : 0;
             const int pd = pops[d];
             for (std::size_t c = 0; c < n; ++c) {
                 if (c < covered) {
-                    fold(rescaled[c]);
+                    fold(e, rescaled[c]);
                 } else {
-                    fold(covers(popAverages, pd, pops[c]) ? cellOf(popAverages, pd, pops[c]) : 0.0);
+                    fold(e, covers(popAverages, pd, pops[c]) ? cellOf(popAverages, pd, pops[c]) : 0.0);
                 }
             }
-        }
+        });
         break;
     }
     default:
         return false;
     }
-    min = lo;
-    max = hi;
+    min = all.lo;
+    max = all.hi;
     return true;
 }
 

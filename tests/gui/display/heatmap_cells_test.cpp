@@ -12,6 +12,7 @@
 #include "display_settings.h"
 #include "display_test_data.h"
 #include "input_data.h"
+#include "thread_pool.h"
 
 namespace {
 
@@ -236,6 +237,77 @@ TEST(HeatmapCells, PopulationsWithoutMembersShowZeroLikeTheDocument)
             EXPECT_EQ(cells.value(i, j), doc.getM(i, j, 104, doc.treeIndOrder)) << i << "," << j;
         }
     }
+}
+
+// Rows enough for the range to be read in several pieces: 100 individuals
+// in four populations, with the largest and the smallest positive value in
+// rows of different pieces, and a sample that puts every pair somewhere
+// between 0 and 1.
+displaytest::DataSetFiles hundredInFour()
+{
+    displaytest::DataSetFiles f;
+    f.stem = "hundred";
+    constexpr int n = 100;
+    for (int r = 0; r < n; ++r) {
+        f.names.push_back("I" + std::to_string(r));
+    }
+    for (int r = 0; r < n; ++r) {
+        std::vector<double> row;
+        for (int c = 0; c < n; ++c) {
+            row.push_back(r == c ? 0.0 : 2.0 + (r * 37 + c * 11) % 97);
+        }
+        f.rows.push_back(row);
+    }
+    f.rows[77][3] = 500.0;
+    f.rows[45][60] = 1.0;
+    std::string newick;
+    for (int p = 0; p < 4; ++p) {
+        f.pops += "(";
+        std::string comb;
+        for (int k = 0; k < 25; ++k) {
+            const std::string name = f.names[static_cast<std::size_t>(25 * p + k)];
+            f.pops += (k > 0 ? "," : "") + name;
+            comb = k == 0 ? name : "(" + comb + ":1e-05," + name + ":1e-05)";
+        }
+        f.pops += ")";
+        newick = p == 0 ? comb : "(" + newick + ":1," + comb + ":1)";
+    }
+    f.newick = newick + ";";
+    return f;
+}
+
+TEST(HeatmapCells, RangeOfManyRowsIsTheSameForAnyNumberOfThreads)
+{
+    InputData doc;
+    load(doc, hundredInFour());
+    const std::size_t n = 100;
+    doc.pairwiseCoincidence.assign(n, std::vector<double>(n, 0.0));
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            doc.pairwiseCoincidence[i][j] = i == j ? 1.0 : static_cast<double>((i * 13 + j * 7) % 50) / 100.0;
+        }
+    }
+    doc.pairwiseCoincidence[90][10] = 0.001;
+    DisplaySettings settings(1, 1, 1);
+    for (const bool rescaled : {false, true}) {
+        doc.sepcontscale = rescaled;
+        for (int view : {101, 102, 103}) {
+            settings.mainView = viewModeOf(view);
+            const CellRange expected = referenceRange(doc, view, -1, -1);
+            for (int threads : {1, 3, 8}) {
+                SCOPED_TRACE(std::to_string(view) + (rescaled ? " rescaled, " : ", ") +
+                             std::to_string(threads) + " threads");
+                threadpool::setThreadCount(threads);
+                const CellRange r = HeatmapCells(doc, nullptr, settings).range(-1, -1);
+                EXPECT_EQ(r.min, expected.min);
+                EXPECT_EQ(r.max, expected.max);
+            }
+        }
+    }
+    threadpool::setThreadCount(0);
+    // The extremes planted in the data are the ones found.
+    settings.mainView = ViewMode::Coincidence;
+    EXPECT_EQ(HeatmapCells(doc, nullptr, settings).range(-1, -1).min, 0.001);
 }
 
 } // namespace
