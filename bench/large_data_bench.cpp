@@ -521,9 +521,9 @@ int main(int argc, char** argv)
     // A desktop session has a message bus. Without one (bare Xvfb) the
     // toolkit's first file chooser forks a process to start one, which
     // leaves every page of this process copy-on-write: each N x N matrix
-    // written after the export then pays a page fault per page, some
-    // 1.4 s in the session load at N = 4000 that no desktop user pays. An
-    // address that names no bus makes the toolkit go without.
+    // written after the export then pays a page fault per page, well over
+    // a second of the session load at N = 4000 that no desktop user pays.
+    // An address that names no bus makes the toolkit go without.
     const bool noBus = getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr;
     if (noBus) {
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
