@@ -130,12 +130,14 @@ class InputData {
     bool readCopyData();
 
     // Forgets the copy data, the names of its rows and the two display
-    // matrices built from it (their storage too); their ranges, the state,
+    // matrices built from it (their storage too, but for what
+    // keepMatrixStorage keeps); their ranges, the state,
     // the orders and everything else stay. Nothing reads the display
     // matrices without copy data.
     void clearCopyData();
 
-    // Forgets the sample's pairwise coincidence, its storage too.
+    // Forgets the sample's pairwise coincidence, its storage too (but for
+    // what keepMatrixStorage keeps).
     void clearPairwiseCoincidence();
 
     // While on (a session being loaded), the storage of the N x N matrices
