@@ -440,7 +440,7 @@ class State {
     double allocateSequentially(const std::vector<int>& rest, int a, int bi, int bj,
                                 const std::vector<int>* forced, bool greedy, const State* ref);
     // Whether popPosterior under ref can be taken for a move before it is
-    // made (scoreMoveAhead): the copy counts alone, scored under beta model
+    // made (scoreSidesAhead): the copy counts alone, scored under beta model
     // 3 or 4 without a reference.
     bool canScoreMovesAhead(const State* ref) const;
     // Forms the copies of individual ind from and to every population for
