@@ -54,6 +54,8 @@ void PosteriorCache::reset(int K, bool withLengths)
     colDirty_.clear();
     rowSumLL_.clear();
     colIn_.clear();
+    colStale_.clear();
+    termsBehind_ = false;
     lgN_.clear();
     lgNFor_.clear();
     slotVersion_.clear();
@@ -77,6 +79,9 @@ void PosteriorCache::resizeSlotVectors(int newCap)
     colDirty_.resize(n, 1);
     rowSumLL_.resize(n, 0.0);
     colIn_.resize(n, 0);
+    colStale_.resize(n, 0);
+    dropKeptColumns();
+    keptAt_.assign(n, -1);
     lgN_.resize(n, 0.0);
     lgNFor_.resize(n, -1);
     slotVersion_.resize(n, 0);
@@ -114,6 +119,8 @@ int PosteriorCache::takeSlot()
     const int slot = freeSlots_.back();
     freeSlots_.pop_back();
     const std::size_t s = toIndex(slot);
+    // The slot may have held a population until the last evaluation.
+    keepColumn(slot);
     for (SlotMatrix* m : {&xmat_, &sumXL_, &sumXLogXL_, &sumLgammaX_})
         m->clearSlot(slot);
     const double nan = std::nan("");
@@ -133,8 +140,52 @@ void PosteriorCache::releaseSlot(int slot)
     sumsValid_ = false;
 }
 
+// The copy sums of a stale column before an edit first changes them; see
+// colStale_.
+void PosteriorCache::keepColumn(int slot)
+{
+    const std::size_t s = toIndex(slot);
+    if (!termsBehind_ || allDirty_ || keptAt_[s] >= 0 || !colIn_[s] || !colStale_[s])
+        return;
+    // Many edits between two evaluations: rescoring everything then costs
+    // less than keeping ever more columns.
+    if (keptSlots_.size() >= toIndex(std::max(8, cap_ / 32))) {
+        allDirty_ = true;
+        dropKeptColumns();
+        return;
+    }
+    keptColumnOf(s);
+}
+
+// A kept column for the slot, holding the slot's copy sums now (those of the
+// populations' rows).
+double* PosteriorCache::keptColumnOf(std::size_t slot) const
+{
+    const std::size_t at = keptSlots_.size();
+    if (keptColumns_.size() <= at)
+        keptColumns_.emplace_back();
+    std::vector<double>& column = keptColumns_[at];
+    column.resize(toIndex(cap_));
+    const int col = static_cast<int>(slot);
+    for (const int sp : popSlot_)
+        column[toIndex(sp)] = xmat_.at(sp, col);
+    keptAt_[slot] = static_cast<int>(at);
+    keptSlots_.push_back(col);
+    return column.data();
+}
+
+void PosteriorCache::dropKeptColumns() const
+{
+    for (const int s : keptSlots_)
+        keptAt_[toIndex(s)] = -1;
+    keptSlots_.clear();
+}
+
 void PosteriorCache::growSlots(int newCap)
 {
+    // Kept columns and stale terms are by slot: start over from every pair.
+    if (termsBehind_)
+        allDirty_ = true;
     for (SlotMatrix* m : {&xmat_, &sumXL_, &sumXLogXL_, &sumLgammaX_, &termT_, &lengthTermT_})
         m->grow(newCap);
     resizeSlotVectors(newCap);
@@ -152,6 +203,8 @@ void PosteriorCache::compactSlots()
         return;
     const int newCap = K + 2;
     const std::size_t nc = toIndex(newCap);
+    if (termsBehind_)
+        allDirty_ = true;
     // New slot q holds what population q held; the two spare slots are empty.
     const std::vector<int> oldOf = popSlot_;
     for (SlotMatrix* m : {&xmat_, &sumXL_, &sumXLogXL_, &sumLgammaX_, &termT_, &lengthTermT_})
@@ -175,6 +228,9 @@ void PosteriorCache::compactSlots()
     gather(colDirty_, static_cast<char>(1));
     gather(rowSumLL_, 0.0);
     gather(colIn_, static_cast<char>(0));
+    gather(colStale_, static_cast<char>(0));
+    dropKeptColumns();
+    keptAt_.assign(nc, -1);
     gather(lgN_, 0.0);
     gather(lgNFor_, -1);
     gather(slotVersion_, 0u);
@@ -440,6 +496,8 @@ void PosteriorCache::moveIndividual(int ind, int from, int to, double self, cons
     const int K = numPops();
     const int sF = slotOf(from);
     const int sT = slotOf(to);
+    keepColumn(sT);
+    keepColumn(sF);
     moveSelf(xmat_, sF, sT, self);
     // The copies of the individual from and to every population first, then
     // the updates: columns sT and sF are spread over the whole matrix, and
@@ -494,6 +552,7 @@ void PosteriorCache::foldPop(int rem, int into)
 {
     const int sR = slotOf(rem);
     const int sI = slotOf(into);
+    keepColumn(sI);
     ++slotVersion_[toIndex(sI)];
     ++slotVersion_[toIndex(sR)];
     flagCount_[toIndex(sI)] += flagCount_[toIndex(sR)];
@@ -641,17 +700,13 @@ void PosteriorCache::syncInputs(const State& s) const
             const bool changed = fChanged || !sameBits(d0, cacheD0_);
             if (all || !wasClean)
                 hasSaved_ = false; // the saved sums belong to another partition
-            if (termsBehind_ && (all || !wasClean)) {
-                // The model or the partition changed since the sums were
-                // formed: the terms must be brought up to date.
+            if (termsBehind_ && (all || (changed && !wasClean))) {
+                // The model changed, or the parameters and the partition
+                // together, since the sums were formed: every term anew.
                 all = true;
                 termsBehind_ = false;
             } else if (changed && !all) {
                 sumsValid_ = false;
-                if (!termsBehind_) {
-                    termsF_ = cacheF0_;
-                    termsD_ = cacheD0_;
-                }
                 if (hasSaved_ && sameBits(f0, savedF_) && sameBits(d0, savedD_)) {
                     // Back to the values of the sums before the last trial
                     // (the sampler's rejected proposal): swap them in; the
@@ -661,9 +716,10 @@ void PosteriorCache::syncInputs(const State& s) const
                     rowSumLL_.swap(savedRowSums_);
                     trialDiag_.swap(savedDiag_);
                     savedDiag_.swap(diag);
+                    std::swap(termsBehind_, savedBehind_);
+                    colStale_.swap(savedColStale_);
                     savedF_ = cacheF0_;
                     savedD_ = cacheD0_;
-                    termsBehind_ = !(sameBits(f0, termsF_) && sameBits(d0, termsD_));
                     ratesDirty_ = true;
                 } else if (!fChanged) {
                     // Delta alone: only the diagonal pairs change, whether
@@ -672,6 +728,10 @@ void PosteriorCache::syncInputs(const State& s) const
                 } else if (wasClean) {
                     savedRowSums_ = rowSumLL_;
                     diagonalInSums(savedDiag_);
+                    savedBehind_ = termsBehind_;
+                    savedColStale_ = colStale_;
+                    // The new sums leave every stored term behind.
+                    std::fill(colStale_.begin(), colStale_.end(), 1);
                     savedF_ = cacheF0_;
                     savedD_ = cacheD0_;
                     hasSaved_ = true;

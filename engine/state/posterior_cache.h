@@ -22,7 +22,11 @@
 // touches only the diagonal pairs. A change of F forms the new row sums
 // without storing the new terms: writing the old value back before the next
 // edit (the sampler's rejected hyperparameter proposal) only restores the old
-// row sums; any other next step rescores the terms first.
+// row sums. Edits after a change of F kept (an accepted proposal) rescore
+// only what they change, as ever: a column whose stored terms still belong to
+// the earlier F leaves the clean row sums by its old copy sums, kept before
+// the edit first changed them, scored under the current F. The columns left
+// behind are rescored when the row sums are next summed afresh.
 //
 // The cache reads the model (partition, parameters, data) from the State it
 // belongs to, which every evaluation passes in; it is copied with the State.
@@ -74,7 +78,11 @@ class PosteriorCache {
     const double* donorSums() const { return donorSum_.data(); }
     const double* xmatRow(int a) const { return xmat_.row(slotOf(a)); }
 
-    void setXmat(int a, int b, double x) { xmat_.at(slotOf(a), slotOf(b)) = x; }
+    void setXmat(int a, int b, double x)
+    {
+        keepColumn(slotOf(b));
+        xmat_.at(slotOf(a), slotOf(b)) = x;
+    }
     void setLengthSums(int a, int b, double xl, double xlog, double lg);
     void setDonorSum(int p, double sum) { donorSum_[static_cast<std::size_t>(slotOf(p))] = sum; }
     void addToDonorSum(int p, double add) { donorSum_[static_cast<std::size_t>(slotOf(p))] += add; }
@@ -157,6 +165,12 @@ class PosteriorCache {
 
     // Slot storage.
     int takeSlot();
+    // Keeps the copy sums of column `slot` as they are, before an edit first
+    // changes them, where the clean row sums hold a term of that column that
+    // the stored terms no longer give (see colStale_).
+    void keepColumn(int slot);
+    double* keptColumnOf(std::size_t slot) const;
+    void dropKeptColumns() const;
     void releaseSlot(int slot);
     void growSlots(int newCap);
     void compactSlots();
@@ -174,10 +188,13 @@ class PosteriorCache {
     void storeRow(const Pass& p, std::size_t sa, const double* term) const;
     bool offRatesValid(const Pass& p) const;
     bool sparseRows(const Pass& p) const;
+    bool scoreKeptColumns(const Pass& p) const;
+    const double* oldColumnTerms(std::size_t slot) const;
+    void catchUpStaleColumns(const Pass& p) const;
     void formTrialSums(const Pass& p) const;
     void rescoreAll(const Pass& p) const;
     void rescoreAllByRow(const Pass& p) const;
-    void rescoreAllByDonor(const Pass& p) const;
+    void rescoreAllByDonor(const Pass& p, const char* onlySlots = nullptr) const;
     void dropGoneColumns(const Pass& p) const;
     void rescoreDirtyColumns(const Pass& p) const;
     void rescoreDiagonal(const Pass& p) const;
@@ -312,21 +329,33 @@ class PosteriorCache {
     mutable bool diagDirty_ = false;  // model 4: delta changed alone
     mutable bool ratesDirty_ = false; // model 4: every population's rates to recompute
     // Model 4, a change of F on a complete cache: the new row sums are formed
-    // without storing the new terms, which stay those of termsF_/termsD_
-    // (termsBehind_). The sums before the change are kept with the values
-    // they belong to: writing those values back swaps them in again in
-    // O(K). A change of delta alone moves only the diagonal terms in the
-    // sums; a change of the partition brings the terms up to date first.
+    // without storing the new terms (termsBehind_: some stored terms belong
+    // to earlier values of F or delta). The sums before the change are kept
+    // with the values they belong to: writing those values back swaps them
+    // in again in O(K). A change of delta alone moves only the diagonal terms
+    // in the sums. Edits while the terms are behind rescore the columns they
+    // change (colStale_, keptAt_); the other columns are rescored when every
+    // row is next summed afresh.
     mutable bool trial_ = false;       // the next refresh forms sums only
-    mutable bool termsBehind_ = false; // termT_ belongs to termsF_/termsD_
-    mutable double termsF_ = 0.0;
-    mutable double termsD_ = 0.0;
+    mutable bool termsBehind_ = false; // see above; the diagonal terms in the sums are trialDiag_
     mutable std::vector<double> trialDiag_; // while termsBehind_: each row's diagonal term in rowSumLL_
-    mutable bool hasSaved_ = false;         // savedRowSums_ holds the sums for savedF_/savedD_
+    // While termsBehind_, by slot: the column's stored terms belong to an
+    // earlier F (1), or were scored for the current row sums (0).
+    mutable std::vector<char> colStale_;
+    mutable bool hasSaved_ = false; // savedRowSums_ holds the sums for savedF_/savedD_
     mutable double savedF_ = 0.0;
     mutable double savedD_ = 0.0;
     mutable std::vector<double> savedRowSums_;
     mutable std::vector<double> savedDiag_; // their diagonal terms
+    mutable bool savedBehind_ = false;      // termsBehind_ and colStale_ with those sums
+    mutable std::vector<char> savedColStale_;
+    // The copy sums of stale columns as the row sums knew them, by recipient
+    // slot, kept between two evaluations before an edit first changed them;
+    // at the evaluation turned into the column's old terms under the current
+    // rates (clean rows only).
+    mutable std::vector<int> keptAt_; // slot -> index into keptColumns_ (-1: none)
+    mutable std::vector<int> keptSlots_;
+    mutable std::vector<std::vector<double>> keptColumns_;
     mutable LineScratch batch_;
     // Scratch of a trial under a new F, by slot: each donor's rate and log
     // size, and a set bit where the slot holds a population.

@@ -98,6 +98,7 @@ void PosteriorCache::refresh(const State& s) const
         refreshTotalsTerms(s);
     std::fill(rowDirty_.begin(), rowDirty_.end(), 0);
     std::fill(colDirty_.begin(), colDirty_.end(), 0);
+    dropKeptColumns();
     allDirty_ = false;
     lengthAllDirty_ = false;
     totalsAllDirty_ = false;
@@ -117,6 +118,8 @@ void PosteriorCache::refreshCountTerms(const State& s) const
         rowSumLL_.assign(toIndex(cap_), 0.0);
         allDirty_ = true;
     }
+    if (!allDirty_ && termsBehind_ && !trial_ && !scoreKeptColumns(p))
+        allDirty_ = true;
     if (allDirty_) {
         trial_ = false;
         termsBehind_ = false;
@@ -138,6 +141,8 @@ void PosteriorCache::refreshCountTerms(const State& s) const
         rescoreDirtyRows(p);
         if (++refreshesSinceResum_ >= std::max(64, p.K))
             resumAll_ = true;
+        if (resumAll_ && termsBehind_)
+            catchUpStaleColumns(p);
     }
     if (resumAll_ && !termsBehind_)
         resumRows(p);
@@ -364,7 +369,7 @@ bool PosteriorCache::sparseRows(const Pass& p) const
     return 2 * copying <= cells;
 }
 
-// Sums only: the stored terms stay those of termsF_ and termsD_. Trials arise
+// Sums only: the stored terms stay those of earlier values. Trials arise
 // under beta model 4 alone, where every donor but the recipient itself has
 // the same rate towards all recipients. A row is one sparse sum over its
 // slots of the copy matrix: the pairs that copy nothing add exactly 0 and
@@ -465,6 +470,7 @@ void PosteriorCache::rescoreAll(const Pass& p) const
     std::fill(colIn_.begin(), colIn_.end(), 0);
     for (int b = 0; b < p.K; ++b)
         colIn_[toIndex(slotOf(b))] = 1;
+    std::fill(colStale_.begin(), colStale_.end(), 0);
     resumAll_ = true;
 }
 
@@ -514,14 +520,15 @@ struct DonorScratch {
 // totals are its column of the copy matrix, gathered for eight donor slots
 // at a time (one cache line of every recipient's row). The log-gamma series
 // runs over the recipients that copy from the donor, every other pair adds 0.
-void PosteriorCache::rescoreAllByDonor(const Pass& p) const
+void PosteriorCache::rescoreAllByDonor(const Pass& p, const char* onlySlots) const
 {
     const std::size_t K = toIndex(p.K);
     const std::size_t Cs = toIndex(cap_);
     const int* const slots = popSlot_.data();
     std::vector<int> popOfSlot(Cs, -1);
     for (std::size_t k = 0; k < K; ++k)
-        popOfSlot[toIndex(slots[k])] = static_cast<int>(k);
+        if (!onlySlots || onlySlots[slots[k]])
+            popOfSlot[toIndex(slots[k])] = static_cast<int>(k);
     const bool model4 = p.betaModel == 4;
     const std::size_t tiles = (Cs + kDonorTile - 1) / kDonorTile;
     const std::size_t grain = std::max<std::size_t>(1, 16384 / (kDonorTile * std::max<std::size_t>(1, K)));
@@ -582,6 +589,91 @@ void PosteriorCache::rescoreAllByDonor(const Pass& p) const
     });
 }
 
+// While the stored terms are behind, an edit's stale columns (see colStale_)
+// are scored as the clean row sums hold them: their kept copy sums (or the
+// present ones, for a column no edit changed) under the rates of the last
+// evaluation, which are still in place. False where those rates or sums are
+// not valid numbers: everything must then be rescored.
+bool PosteriorCache::scoreKeptColumns(const Pass& p) const
+{
+    const std::size_t Cs = toIndex(cap_);
+    liveSlot_.assign(Cs, 0);
+    for (int k = 0; k < p.K; ++k)
+        liveSlot_[toIndex(slotOf(k))] = 1;
+    std::vector<double>& z = batch_.lines[0];
+    std::vector<double>& lg = batch_.lines[4];
+    std::vector<int> pick;
+    bool checkedSums = false;
+    for (std::size_t s = 0; s < Cs; ++s) {
+        if (!colIn_[s] || !colStale_[s] || !(colDirty_[s] || !liveSlot_[s]))
+            continue;
+        if (!checkedSums) {
+            for (int a = 0; a < p.K; ++a) {
+                const std::size_t sa = toIndex(slotOf(a));
+                if (!rowDirty_[sa] && !std::isfinite(rowSumLL_[sa]))
+                    return false;
+            }
+            checkedSums = true;
+        }
+        double* column = keptAt_[s] >= 0 ? keptColumns_[toIndex(keptAt_[s])].data() : keptColumnOf(s);
+        const double beta = colOff_[s];
+        const double lgBeta = colLgOff_[s];
+        const double logN = colLogN_[s];
+        pick.clear();
+        for (int a = 0; a < p.K; ++a) {
+            const std::size_t sa = toIndex(slotOf(a));
+            if (rowDirty_[sa] || column[sa] == 0.0) {
+                column[sa] = 0.0;
+                continue;
+            }
+            pick.push_back(static_cast<int>(sa));
+        }
+        if (pick.empty())
+            continue;
+        if (!(beta > 0.0 && beta < std::numeric_limits<double>::infinity()) || std::isnan(lgBeta) ||
+            !std::isfinite(logN))
+            return false;
+        const std::size_t n = pick.size();
+        if (z.size() < n) {
+            z.resize(n);
+            lg.resize(n);
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            z[i] = beta + column[pick[i]];
+        lgammaSeries(z.data(), lg.data(), n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double x = column[pick[i]];
+            column[pick[i]] = lg[i] - lgBeta - x * logN;
+        }
+    }
+    return true;
+}
+
+// The terms of column `slot` that the clean row sums hold: the stored ones,
+// or those scoreKeptColumns formed for a stale column.
+const double* PosteriorCache::oldColumnTerms(std::size_t slot) const
+{
+    if (termsBehind_ && colStale_[slot] && keptAt_[slot] >= 0)
+        return keptColumns_[toIndex(keptAt_[slot])].data();
+    return termT_.row(static_cast<int>(slot));
+}
+
+// Every row is about to be summed afresh from the stored terms: the columns
+// still behind are rescored, and the diagonal terms are those in the sums.
+void PosteriorCache::catchUpStaleColumns(const Pass& p) const
+{
+    if (offRatesValid(p))
+        rescoreAllByDonor(p, colStale_.data());
+    else
+        rescoreAllByRow(p);
+    for (int k = 0; k < p.K; ++k) {
+        const int sk = slotOf(k);
+        termT_.at(sk, sk) = trialDiag_[toIndex(sk)];
+    }
+    std::fill(colStale_.begin(), colStale_.end(), 0);
+    termsBehind_ = false;
+}
+
 // The columns of populations that are gone leave every clean row sum.
 void PosteriorCache::dropGoneColumns(const Pass& p) const
 {
@@ -592,13 +684,14 @@ void PosteriorCache::dropGoneColumns(const Pass& p) const
     for (std::size_t s = 0; s < Cs; ++s) {
         if (!colIn_[s] || liveSlot_[s])
             continue;
-        const double* column = termT_.row(static_cast<int>(s));
+        const double* column = oldColumnTerms(s);
         for (int a = 0; a < p.K; ++a) {
             const std::size_t sa = toIndex(slotOf(a));
             if (!rowDirty_[sa])
                 rowSumLL_[sa] -= column[sa];
         }
         colIn_[s] = 0;
+        colStale_[s] = 0;
     }
 }
 
@@ -611,17 +704,19 @@ void PosteriorCache::rescoreDirtyColumns(const Pass& p) const
         if (!colDirty_[toIndex(sb)])
             continue;
         const bool included = colIn_[toIndex(sb)] != 0;
+        const double* const oldTerms = oldColumnTerms(toIndex(sb));
         lineTerms(p, b, false, batch_);
         double* const column = termT_.row(sb);
         for (int a = 0; a < p.K; ++a) {
             const std::size_t sa = toIndex(slotOf(a));
             if (rowDirty_[sa])
                 continue;
-            const double old = included ? column[sa] : 0.0;
+            const double old = included ? oldTerms[sa] : 0.0;
             column[sa] = term[toIndex(a)];
             rowSumLL_[sa] += term[toIndex(a)] - old;
         }
         colIn_[toIndex(sb)] = 1;
+        colStale_[toIndex(sb)] = 0;
     }
 }
 
@@ -659,6 +754,8 @@ void PosteriorCache::rescoreDirtyRows(const Pass& p) const
         for (int b = 0; b < p.K; ++b)
             sum += term[toIndex(b)];
         rowSumLL_[sa] = sum;
+        if (termsBehind_)
+            trialDiag_[sa] = term[toIndex(a)];
     }
 }
 

@@ -1,6 +1,7 @@
 // The cached posterior under changes of F and delta (beta model 4), alone and
-// between partition edits, on copy matrices where most pairs copy nothing:
-// after every step the cached value agrees with the plain evaluation.
+// between partition edits (one at a time or several before an evaluation),
+// on copy matrices where most pairs copy nothing: after every step the
+// cached value agrees with the plain evaluation.
 #include <ostream>
 #include <random>
 #include <string>
@@ -40,7 +41,11 @@ Matrix sparseMatrix(int n, double zeroShare, unsigned seed)
 //   f / d  F / delta back to the value before the last F / D (a rejection),
 //   m      an individual moves to another population,
 //   j      two populations merge (leaving a dead slot),
-//   s      a new population takes an individual.
+//   s      a new population takes an individual,
+//   x      several edits without an evaluation between them: three
+//          individuals move, two populations merge and a new population
+//          takes an individual (the slot the merge freed),
+//   w      twelve individuals move without an evaluation between them.
 struct Case {
     const char* name;
     const char* steps;
@@ -60,7 +65,18 @@ const Case kCases[] = {
     {"F after merges and new populations", "jFsfFjDdm"},
     {"alternating moves", "FDFDfdmFDmjsFf"},
     {"delta alone", "DdDDm"},
+    {"edits in a row after an accepted F", "FxFxfDxFfx"},
+    {"many edits after an accepted F", "FwFmwfFw"},
+    {"accepted F, edits, then back to the F before", "FmFmfmDxd"},
 };
+
+// Moves individual ind to population `to` where its population keeps other
+// members.
+void moveIfNotAlone(State& s, int ind, int to)
+{
+    if (s.popSize()[static_cast<std::size_t>(s.getPop(ind))] > 1 && s.getPop(ind) != to)
+        s.moveInd(ind, to);
+}
 
 class PosteriorCacheHyper : public ::testing::TestWithParam<Case> {};
 
@@ -111,6 +127,24 @@ TEST_P(PosteriorCacheHyper, CachedPosteriorFollowsEveryStep)
                     s.moveInd(ind, s.addPop());
                 break;
             }
+            case 'x': {
+                for (int k = 0; k < 3; ++k) {
+                    const int ind = static_cast<int>(u(gen) * s.numInds());
+                    moveIfNotAlone(s, ind, static_cast<int>(u(gen) * s.numPops()));
+                }
+                if (s.numPops() > 2)
+                    s.merge(1, s.numPops() - 1);
+                const int ind = static_cast<int>(u(gen) * s.numInds());
+                if (s.popSize()[static_cast<std::size_t>(s.getPop(ind))] > 1)
+                    s.moveInd(ind, s.addPop());
+                break;
+            }
+            case 'w':
+                for (int k = 0; k < 12; ++k) {
+                    const int ind = static_cast<int>(u(gen) * s.numInds());
+                    moveIfNotAlone(s, ind, static_cast<int>(u(gen) * s.numPops()));
+                }
+                break;
             default:
                 FAIL() << "unknown step";
             }
@@ -130,6 +164,54 @@ INSTANTIATE_TEST_SUITE_P(Steps, PosteriorCacheHyper, ::testing::ValuesIn(kCases)
                                      name += c;
                              return name;
                          });
+
+// A long mixed run, as the sampler makes it: F and delta proposals, most of
+// them written back, between edits of every kind, often several edits
+// before the next evaluation. Far more evaluations than populations, so
+// that the row sums are summed afresh many times while F values are kept.
+TEST(PosteriorCacheHyperRun, CachedPosteriorFollowsALongMixedRun)
+{
+    for (const double zeroShare : {0.0, 0.9}) {
+        SCOPED_TRACE("share of empty pairs " + std::to_string(zeroShare));
+        Data data(sparseMatrix(30, zeroShare, 8), names(30));
+        seedQuietly();
+        State s = randomState(data, defaultPrior(), 12);
+        std::mt19937 gen(23);
+        std::uniform_real_distribution<double> u(0.0, 1.0);
+        const auto anyPop = [&] { return static_cast<int>(u(gen) * s.numPops()); };
+        const auto anyInd = [&] { return static_cast<int>(u(gen) * s.numInds()); };
+        for (int step = 0; step < 600; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            const double r = u(gen);
+            if (r < 0.3) {
+                // A hyperparameter proposal, kept one time in three.
+                const bool isF = u(gen) < 0.5;
+                double& value = isF ? s.F[0] : s.delta[0];
+                const double before = value;
+                value = isF ? 0.05 + 0.9 * u(gen) : 0.01 + 2.0 * u(gen);
+                expectSamePosterior(s.posteriorPlain(), s.posterior());
+                if (u(gen) < 0.67)
+                    value = before;
+            } else {
+                const int edits = u(gen) < 0.7 ? 1 : 2 + static_cast<int>(u(gen) * 4);
+                for (int e = 0; e < edits; ++e) {
+                    const double kind = u(gen);
+                    if (kind < 0.6)
+                        moveIfNotAlone(s, anyInd(), anyPop());
+                    else if (kind < 0.8 && s.numPops() > 3)
+                        s.merge(anyPop() % (s.numPops() - 1), s.numPops() - 1);
+                    else if (s.numPops() < 20) {
+                        const int ind = anyInd();
+                        if (s.popSize()[static_cast<std::size_t>(s.getPop(ind))] > 1)
+                            s.moveInd(ind, s.addPop());
+                    }
+                }
+            }
+            expectSamePosterior(s.posteriorPlain(), s.posterior());
+        }
+        expectConsistent(s);
+    }
+}
 
 // A donor whose copies total 0 has a rate of 0: the trial under a new F
 // fails as the plain evaluation does, even though it skips the pairs that
