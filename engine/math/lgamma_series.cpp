@@ -47,9 +47,10 @@ void valuesScalar(const double* z, double* out, std::size_t n)
     series::values<Scalar>(z, out, n);
 }
 
-double sumScalar(const double* beta, const double* x, const double* logm, const double* live, std::size_t n)
+double sumScalar(const double* beta, const double* x, const double* logm, const double* live, std::size_t n,
+                 const double* lgBeta)
 {
-    return series::sum<Scalar>(beta, x, logm, live, n);
+    return series::sum<Scalar>(beta, x, logm, live, n, lgBeta);
 }
 
 double sparseSumScalar(const double* beta, const double* x, const double* logm, const double* lgBeta,
@@ -64,7 +65,7 @@ double sparseSumScalar(const double* beta, const double* x, const double* logm, 
 struct Path {
     const char* name;
     void (*values)(const double*, double*, std::size_t);
-    double (*sum)(const double*, const double*, const double*, const double*, std::size_t);
+    double (*sum)(const double*, const double*, const double*, const double*, std::size_t, const double*);
     double (*sparseSum)(const double*, const double*, const double*, const double*, const unsigned char*,
                         std::size_t, double*);
 };
@@ -105,7 +106,13 @@ void lgammaSeries(const double* z, double* out, std::size_t n)
 double lgammaSeriesSum(const double* beta, const double* x, const double* logm, const double* live,
                        std::size_t n)
 {
-    return current()->sum(beta, x, logm, live, n);
+    return current()->sum(beta, x, logm, live, n, nullptr);
+}
+
+double lgammaSeriesSumLess(const double* beta, const double* x, const double* logm, const double* lgBeta,
+                           const double* live, std::size_t n)
+{
+    return current()->sum(beta, x, logm, live, n, lgBeta);
 }
 
 double lgammaSeriesSparseSum(const double* beta, const double* x, const double* logm, const double* lgBeta,

@@ -27,6 +27,14 @@ void lgammaSeries(const double* z, double* out, std::size_t n);
 // hold anything.
 double lgammaSeriesSum(const double* beta, const double* x, const double* logm, const double* live,
                        std::size_t n);
+// The same sum of
+//   ln G(beta[i] + x[i]) - lgBeta[i] - x[i] * logm[i],
+// lgBeta[i] being ln G(beta[i]) as the caller takes it, each term formed
+// before it joins the sum: where the rates are large, ln G(beta + x) and
+// ln G(beta) are large and nearly equal, and a sum of either alone would
+// lose the digits of their difference.
+double lgammaSeriesSumLess(const double* beta, const double* x, const double* logm, const double* lgBeta,
+                           const double* live, std::size_t n);
 
 // The sum over the i in [0, n) with x[i] != 0 and bit i of `live` set
 // (live[i / 8] >> (i % 8) & 1) of

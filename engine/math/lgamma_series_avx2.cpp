@@ -66,9 +66,9 @@ void lgammaSeriesAvx2(const double* z, double* out, std::size_t n)
 }
 
 double lgammaSeriesSumAvx2(const double* beta, const double* x, const double* logm, const double* live,
-                           std::size_t n)
+                           std::size_t n, const double* lgBeta)
 {
-    return series::sum<Avx2>(beta, x, logm, live, n);
+    return series::sum<Avx2>(beta, x, logm, live, n, lgBeta);
 }
 
 double lgammaSeriesSparseSumAvx2(const double* beta, const double* x, const double* logm,

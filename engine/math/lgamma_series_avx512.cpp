@@ -84,9 +84,9 @@ void lgammaSeriesAvx512(const double* z, double* out, std::size_t n)
 }
 
 double lgammaSeriesSumAvx512(const double* beta, const double* x, const double* logm, const double* live,
-                             std::size_t n)
+                             std::size_t n, const double* lgBeta)
 {
-    return series::sum<Avx512>(beta, x, logm, live, n);
+    return series::sum<Avx512>(beta, x, logm, live, n, lgBeta);
 }
 
 double lgammaSeriesSparseSumAvx512(const double* beta, const double* x, const double* logm,

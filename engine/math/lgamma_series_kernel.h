@@ -147,7 +147,7 @@ template <class V> struct SumState {
 // product of a run never leaves the range of a double).
 template <class V>
 inline void sumVector(SumState<V>& st, typename V::Vec b, typename V::Vec xv, typename V::Vec lm,
-                      typename V::Vec lv)
+                      typename V::Vec lv, typename V::Vec lgb)
 {
     using Vec = typename V::Vec;
     const Vec one = V::set1(1.0);
@@ -160,7 +160,7 @@ inline void sumVector(SumState<V>& st, typename V::Vec b, typename V::Vec xv, ty
     const auto use = V::andMask(isLive, valid);
     const Vec a = V::select(use, raw, one);
     const Parts<V> p = parts<V>(a);
-    Vec term = V::sub(p.value, V::mul(xv, lm));
+    Vec term = V::sub(V::sub(p.value, lgb), V::mul(xv, lm));
     const auto tiny = V::andMask(use, V::lt(a, V::set1(kTinyArgument)));
     if (V::any(tiny))
         term = V::sub(term, V::select(tiny, logPositive<V>(p.product), zero));
@@ -168,8 +168,12 @@ inline void sumVector(SumState<V>& st, typename V::Vec b, typename V::Vec xv, ty
     st.product = V::mul(st.product, V::select(V::andNotMask(tiny, use), p.product, one));
 }
 
+// With lgBeta, each term is less lgBeta[i], taken before the term joins the
+// sum: where the rates are large, ln G(beta + x) and ln G(beta) are large
+// and nearly equal, and only their difference keeps its digits in a sum.
 template <class V>
-double sum(const double* beta, const double* x, const double* logm, const double* live, std::size_t n)
+double sum(const double* beta, const double* x, const double* logm, const double* live, std::size_t n,
+           const double* lgBeta = nullptr)
 {
     constexpr std::size_t W = V::kWidth;
     // Shift products are multiplied together four vectors at a time before
@@ -184,7 +188,7 @@ double sum(const double* beta, const double* x, const double* logm, const double
             __builtin_prefetch(x + i + j + kPrefetchAhead);
         for (std::size_t j = 0; j < W * kRun; j += W)
             sumVector<V>(st, V::load(beta + i + j), V::load(x + i + j), V::load(logm + i + j),
-                         V::load(live + i + j));
+                         V::load(live + i + j), lgBeta ? V::load(lgBeta + i + j) : V::set1(0.0));
         st.acc = V::sub(st.acc, logPositive<V, Range::Normal>(st.product));
         st.product = V::set1(1.0);
     }
@@ -193,14 +197,16 @@ double sum(const double* beta, const double* x, const double* logm, const double
         double xs[W];
         double lm[W];
         double lv[W];
+        double lg[W];
         for (std::size_t k = 0; k < W; ++k) {
             const bool inside = i + k < n;
             b[k] = inside ? beta[i + k] : 1.0;
             xs[k] = inside ? x[i + k] : 0.0;
             lm[k] = inside ? logm[i + k] : 0.0;
             lv[k] = inside ? live[i + k] : 0.0;
+            lg[k] = inside && lgBeta ? lgBeta[i + k] : 0.0;
         }
-        sumVector<V>(st, V::load(b), V::load(xs), V::load(lm), V::load(lv));
+        sumVector<V>(st, V::load(b), V::load(xs), V::load(lm), V::load(lv), V::load(lg));
     }
     st.acc = V::sub(st.acc, logPositive<V, Range::Normal>(st.product));
     if (st.invalid)
@@ -251,20 +257,11 @@ inline std::size_t pickOneByOne(const double* beta, const double* x, const doubl
 }
 
 // The sum of a sparse line over the k picked pairs: the dense sum with
-// their copy totals as the live flags (every one is other than 0), less the
-// log-gammas of the rates.
+// their copy totals as the live flags (every one is other than 0), each
+// term less the log-gamma of its rate.
 template <class V> double sparseSum(const Picked& in, std::size_t k)
 {
-    constexpr std::size_t W = V::kWidth;
-    const double total = sum<V>(in.beta, in.x, in.logm, in.x, k);
-    typename V::Vec acc = V::set1(0.0);
-    std::size_t i = 0;
-    for (; i + W <= k; i += W)
-        acc = V::add(acc, V::load(in.lgBeta + i));
-    double rest = V::sum(acc);
-    for (; i < k; ++i)
-        rest += in.lgBeta[i];
-    return total - rest;
+    return sum<V>(in.beta, in.x, in.logm, in.x, k, in.lgBeta);
 }
 
 } // namespace series

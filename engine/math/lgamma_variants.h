@@ -16,7 +16,7 @@ void lgammaBatchAvx512(const double* z, double* out, double* work, std::size_t n
 #if defined(KARV_SERIES_AVX2)
 void lgammaSeriesAvx2(const double* z, double* out, std::size_t n);
 double lgammaSeriesSumAvx2(const double* beta, const double* x, const double* logm, const double* live,
-                           std::size_t n);
+                           std::size_t n, const double* lgBeta);
 double lgammaSeriesSparseSumAvx2(const double* beta, const double* x, const double* logm,
                                  const double* lgBeta, const unsigned char* live, std::size_t n,
                                  double* work);
@@ -24,7 +24,7 @@ double lgammaSeriesSparseSumAvx2(const double* beta, const double* x, const doub
 #if defined(KARV_SERIES_AVX512)
 void lgammaSeriesAvx512(const double* z, double* out, std::size_t n);
 double lgammaSeriesSumAvx512(const double* beta, const double* x, const double* logm, const double* live,
-                             std::size_t n);
+                             std::size_t n, const double* lgBeta);
 double lgammaSeriesSparseSumAvx512(const double* beta, const double* x, const double* logm,
                                    const double* lgBeta, const unsigned char* live, std::size_t n,
                                    double* work);

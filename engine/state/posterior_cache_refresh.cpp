@@ -401,16 +401,12 @@ void PosteriorCache::formTrialSums(const Pass& p) const
     const std::size_t grain = rowGrain(cap_);
     if (!sparseRows(p)) {
         // Most pairs copy something: one dense sum over every slot of the
-        // row is cheaper than picking the pairs, and the log-gammas of the
-        // rates are summed once for all rows.
+        // row is cheaper than picking the pairs.
         trialLiveDense_.assign(Cs, 0.0);
-        double sumLgOff = 0.0;
         for (int b = 0; b < p.K; ++b) {
             if (p.sizes[toIndex(b)] <= 0)
                 continue;
-            const std::size_t sb = toIndex(slotOf(b));
-            trialLiveDense_[sb] = 1.0;
-            sumLgOff += colLgOff_[sb];
+            trialLiveDense_[toIndex(slotOf(b))] = 1.0;
         }
         threadpool::forChunks(toIndex(p.K), grain, [&](std::size_t begin, std::size_t end) {
             thread_local std::vector<double> live;
@@ -420,10 +416,9 @@ void PosteriorCache::formTrialSums(const Pass& p) const
                 const std::size_t sai = toIndex(sa);
                 const double own = live[sai];
                 live[sai] = 0.0;
-                double sum =
-                    lgammaSeriesSum(trialBeta_.data(), xmat_.row(sa), trialLogN_.data(), live.data(), Cs);
+                const double sum = lgammaSeriesSumLess(trialBeta_.data(), xmat_.row(sa), trialLogN_.data(),
+                                                       colLgOff_.data(), live.data(), Cs);
                 live[sai] = own;
-                sum -= own != 0.0 ? sumLgOff - colLgOff_[sai] : sumLgOff;
                 const double diag = diagonalTerm(p, static_cast<int>(a));
                 trialDiag_[sai] = diag;
                 rowSumLL_[sai] = sum + diag;

@@ -97,8 +97,8 @@ RecipientRates recipientRates(int betaModel, int a, const std::vector<double>& F
     return rates;
 }
 
-// The sum of ln G(beta[i]) over the i < n with live[i] != 0, beta[i] the
-// rate of a donor and keys[i] (below keyCount) twice the donor's slot, plus
+// ln G(beta[i]) into out[i] for the i < n with live[i] != 0 (0 for the
+// others), beta[i] the rate of a donor and keys[i] (below keyCount) twice the donor's slot, plus
 // one for its rate towards itself. A donor's rate towards the other
 // populations depends only on its own members, and a split or merge
 // proposal changes the members of two or three populations between two
@@ -108,8 +108,8 @@ RecipientRates recipientRates(int betaModel, int a, const std::vector<double>& F
 // kept value is used only for the very rate it was computed for, whatever
 // state the slot belonged to. NaN where a rate is not a finite number
 // above 0.
-double priorLogGammas(const double* beta, const int* keys, const double* live, std::size_t n,
-                      std::size_t keyCount)
+void priorLogGammas(const double* beta, const int* keys, const double* live, std::size_t n,
+                    std::size_t keyCount, double* out)
 {
     thread_local std::vector<double> seenRateStore;
     thread_local std::vector<double> seenLogStore;
@@ -149,23 +149,9 @@ double priorLogGammas(const double* beta, const int* keys, const double* live, s
             values[s] = logs[k];
         }
     }
-    // Four interleaved partial sums: the additions need not wait for each
-    // other.
     const double* const known = seenLog.data();
-    double s0 = 0.0;
-    double s1 = 0.0;
-    double s2 = 0.0;
-    double s3 = 0.0;
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        s0 += live[i] != 0.0 ? known[keys[i]] : 0.0;
-        s1 += live[i + 1] != 0.0 ? known[keys[i + 1]] : 0.0;
-        s2 += live[i + 2] != 0.0 ? known[keys[i + 2]] : 0.0;
-        s3 += live[i + 3] != 0.0 ? known[keys[i + 3]] : 0.0;
-    }
-    for (; i < n; ++i)
-        s0 += live[i] != 0.0 ? known[keys[i]] : 0.0;
-    return (s0 + s1) + (s2 + s3);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = live[i] != 0.0 ? known[keys[i]] : 0.0;
 }
 
 // The sum over the donors b of population a of
@@ -229,8 +215,11 @@ double workingPairSum(int a, int K, int capacity, int rows, const RecipientRates
     for (; i < Ks; ++i)
         b0 += beta[i];
     B = (b0 + b1) + (b2 + b3);
-    const double withX = lgammaSeriesSum(beta, x, lm, on, Ks);
-    return withX - priorLogGammas(beta, key, on, Ks, 2 * toIndex(capacity));
+    thread_local std::vector<double> lgBetas;
+    if (lgBetas.size() < Ks)
+        lgBetas.resize(Ks);
+    priorLogGammas(beta, key, on, Ks, 2 * toIndex(capacity), lgBetas.data());
+    return lgammaSeriesSumLess(beta, x, lm, lgBetas.data(), on, Ks);
 }
 
 } // namespace
@@ -380,15 +369,15 @@ double State::popLLWith(int a, bool literal) const
     thread_local std::vector<double> betas;
     thread_local std::vector<double> xs;
     thread_local std::vector<double> logms;
-    thread_local std::vector<double> ones;  // only ever 1.0
-    thread_local std::vector<double> zeros; // only ever 0.0
+    thread_local std::vector<double> ones; // only ever 1.0
+    thread_local std::vector<double> lgBetas;
     const std::size_t Ks = toIndex(K);
     if (betas.size() < Ks) {
         betas.resize(Ks);
         xs.resize(Ks);
         logms.resize(Ks);
         ones.resize(Ks, 1.0);
-        zeros.resize(Ks, 0.0);
+        lgBetas.resize(Ks);
     }
     if (literal)
         args.clear();
@@ -422,10 +411,9 @@ double State::popLLWith(int a, bool literal) const
             return LL;
         }
     } else {
-        const double withX = lgammaSeriesSum(betas.data(), xs.data(), logms.data(), ones.data(), n);
-        // Zero copies and zero log sizes.
-        const double priors = lgammaSeriesSum(betas.data(), zeros.data(), zeros.data(), ones.data(), n);
-        const double sum = withX - priors;
+        lgammaSeries(betas.data(), lgBetas.data(), n);
+        const double sum =
+            lgammaSeriesSumLess(betas.data(), xs.data(), logms.data(), lgBetas.data(), ones.data(), n);
         if (!std::isnan(sum))
             return LL + sum;
     }

@@ -202,6 +202,50 @@ TEST_P(LgammaSeriesPath, SparseSumTakesTheLivePairsThatCopySomething)
     }
 }
 
+// Rates so large that ln G(beta + x) and ln G(beta) are near 1e12 while
+// their difference is a few hundred: the sums less the rates' log-gammas
+// (dense and sparse) keep the digits of every difference. lgBeta is the
+// series' own ln G(beta), so that pairs which copy nothing add exactly 0 and
+// the expected sum is that of the differences alone.
+TEST_P(LgammaSeriesPath, SumsLessTheRatesKeepTheDigitsOfLargeRates)
+{
+    for (const std::size_t n : {1u, 9u, 256u, 4099u}) {
+        std::mt19937_64 gen(n + 41);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        std::vector<double> beta(n);
+        std::vector<double> x(n);
+        std::vector<double> logm(n);
+        std::vector<double> live(n, 1.0);
+        std::vector<unsigned char> bits(n / 8 + 1, 0xff);
+        for (std::size_t i = 0; i < n; ++i) {
+            beta[i] = 1e10 * (1.0 + unit(gen));
+            x[i] = unit(gen) < 0.5 ? 0.0 : std::floor(1.0 + 20.0 * unit(gen));
+            logm[i] = std::log(1.0 + 30.0 * unit(gen));
+        }
+        std::vector<double> lgBeta(n);
+        std::vector<double> lgWith(n);
+        std::vector<double> z(n);
+        for (std::size_t i = 0; i < n; ++i)
+            z[i] = beta[i] + x[i];
+        lgammaSeries(beta.data(), lgBeta.data(), n);
+        lgammaSeries(z.data(), lgWith.data(), n);
+        long double expected = 0.0L;
+        for (std::size_t i = 0; i < n; ++i)
+            expected +=
+                static_cast<long double>(lgWith[i] - lgBeta[i]) - static_cast<long double>(x[i]) * logm[i];
+        const double dense =
+            lgammaSeriesSumLess(beta.data(), x.data(), logm.data(), lgBeta.data(), live.data(), n);
+        std::vector<double> work(lgammaSeriesSparseWork(n));
+        const double sparse = lgammaSeriesSparseSum(beta.data(), x.data(), logm.data(), lgBeta.data(),
+                                                    bits.data(), n, work.data());
+        // Each difference is exact (a few hundred, formed from numbers near
+        // 1e12); only the sum of n such differences rounds.
+        const double tolerance = 1e-12 * static_cast<double>(n) * 500.0;
+        EXPECT_NEAR(dense, static_cast<double>(expected), tolerance) << "n=" << n;
+        EXPECT_NEAR(sparse, static_cast<double>(expected), tolerance) << "n=" << n;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllPaths, LgammaSeriesPath, testing::ValuesIn(kPaths),
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);

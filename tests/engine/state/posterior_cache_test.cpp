@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "data.h"
+#include "lgamma_series.h"
 #include "rng.h"
 #include "state.h"
 #include "state_test_support.h"
@@ -211,6 +212,37 @@ TEST(PosteriorCacheHyperRun, CachedPosteriorFollowsALongMixedRun)
         }
         expectConsistent(s);
     }
+}
+
+// F near 0 makes every rate large (here about 1e6), so that the log-gammas
+// of a row are large and nearly cancel: the trial under such an F, the
+// edits after it is kept and the plain evaluation still agree.
+TEST(PosteriorCacheTrial, TinyFKeepsTheDigitsOfEveryPair)
+{
+    const std::string before = lgammaSeriesPath();
+    for (const char* path : {"avx512", "avx2", "scalar"}) {
+        if (!lgammaSeriesUsePath(path))
+            continue;
+        for (const double zeroShare : {0.0, 0.9}) {
+            SCOPED_TRACE(std::string(path) + ", share of empty pairs " + std::to_string(zeroShare));
+            Data data(sparseMatrix(200, zeroShare, 4), names(200));
+            seedQuietly();
+            State s = randomState(data, defaultPrior(), 30);
+            std::mt19937 gen(3);
+            std::uniform_real_distribution<double> u(0.0, 1.0);
+            s.F[0] = 1e-3;
+            expectSamePosterior(s.posteriorPlain(), s.posterior(), "start");
+            for (const double f : {1e-7, 3e-8, 1e-7}) {
+                s.F[0] = f;
+                expectSamePosterior(s.posteriorPlain(), s.posterior(), "trial");
+                for (int k = 0; k < 5; ++k)
+                    moveIfNotAlone(s, static_cast<int>(u(gen) * s.numInds()),
+                                   static_cast<int>(u(gen) * s.numPops()));
+                expectSamePosterior(s.posteriorPlain(), s.posterior(), "after edits");
+            }
+        }
+    }
+    lgammaSeriesUsePath(before.c_str());
 }
 
 // A donor whose copies total 0 has a rate of 0: the trial under a new F

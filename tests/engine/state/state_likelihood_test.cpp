@@ -57,8 +57,9 @@ TEST(StatePosterior, SingletonsHaveNoTermTowardsThemselves)
         expected += lg(s.getBeta(1, b) + x) - lg(s.getBeta(1, b)); // log(1) = 0
     }
     EXPECT_NEAR(expected, s.popLL(1), 1e-10 * std::fabs(expected));
-    // The per-individual model scores a singleton exactly as the plain one.
-    EXPECT_EQ(s.popLL(1), s.popLLPerIndiv(1));
+    // The per-individual model scores a singleton as the plain one (the two
+    // add the same terms in another order).
+    EXPECT_NEAR(s.popLL(1), s.popLLPerIndiv(1), 1e-13 * std::fabs(expected));
 }
 
 TEST(StatePosterior, AFixedIndividualMayOnlyStandAlone)
