@@ -336,8 +336,8 @@ class PosteriorCache {
     // in the sums. Edits while the terms are behind rescore the columns they
     // change (colStale_, keptAt_); the other columns are rescored when every
     // row is next summed afresh.
-    mutable bool trial_ = false;       // the next refresh forms sums only
-    mutable bool termsBehind_ = false; // see above; the diagonal terms in the sums are trialDiag_
+    mutable bool trial_ = false;            // the next refresh forms sums only
+    mutable bool termsBehind_ = false;      // see above; the diagonal terms in the sums are trialDiag_
     mutable std::vector<double> trialDiag_; // while termsBehind_: each row's diagonal term in rowSumLL_
     // While termsBehind_, by slot: the column's stored terms belong to an
     // earlier F (1), or were scored for the current row sums (0).
