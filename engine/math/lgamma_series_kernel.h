@@ -6,6 +6,10 @@
 
 #include <cstddef>
 
+// For kLargeRise alone: the functions there are never called from here, so
+// no copy of them is built for an instruction set.
+#include "lgamma_rise.h"
+
 namespace {
 namespace series {
 
@@ -134,12 +138,39 @@ template <class V> void values(const double* z, double* out, std::size_t n)
     }
 }
 
+// ln G(b + x) - ln G(b) for b at least kLargeRise, as lgammaRiseLarge
+// forms it; log1p(t) as log(u) - ((u - 1) - t) / u with u = 1 + t, which
+// takes the rounding of u back.
+template <class V> inline typename V::Vec stirlingTailOf(typename V::Vec z)
+{
+    const typename V::Vec y = V::recip(z);
+    const typename V::Vec y2 = V::mul(y, y);
+    return V::mul(
+        y, V::fmadd(y2, V::fmadd(y2, V::set1(1.0 / 1260.0), V::set1(-1.0 / 360.0)), V::set1(1.0 / 12.0)));
+}
+
+template <class V> inline typename V::Vec riseLarge(typename V::Vec b, typename V::Vec x)
+{
+    using Vec = typename V::Vec;
+    const Vec one = V::set1(1.0);
+    const Vec t = V::div(x, b);
+    const Vec u = V::add(one, t);
+    const Vec log1p = V::sub(logPositive<V, Range::Normal>(u), V::div(V::sub(V::sub(u, one), t), u));
+    const Vec bx = V::add(b, x);
+    const Vec tail = V::sub(stirlingTailOf<V>(bx), stirlingTailOf<V>(b));
+    const Vec main =
+        V::add(V::mul(V::sub(b, V::set1(0.5)), log1p), V::mul(x, logPositive<V, Range::Normal>(bx)));
+    return V::add(V::sub(main, x), tail);
+}
+
 // The running state of sum(): the terms so far, and the shift products
-// whose logarithm is still to be subtracted.
+// whose logarithm is still to be subtracted; `less`: the terms are less the
+// rates' log-gammas, and rates from kLargeRise on take riseLarge.
 template <class V> struct SumState {
     typename V::Vec acc;
     typename V::Vec product;
     bool invalid;
+    bool less;
 };
 
 // One vector of sum(): adds its terms, multiplies its shift products into
@@ -161,6 +192,11 @@ inline void sumVector(SumState<V>& st, typename V::Vec b, typename V::Vec xv, ty
     const Vec a = V::select(use, raw, one);
     const Parts<V> p = parts<V>(a);
     Vec term = V::sub(V::sub(p.value, lgb), V::mul(xv, lm));
+    if (st.less) {
+        const auto large = V::andNotMask(V::lt(b, V::set1(kLargeRise)), use);
+        if (V::any(large))
+            term = V::select(large, V::sub(riseLarge<V>(b, xv), V::mul(xv, lm)), term);
+    }
     const auto tiny = V::andMask(use, V::lt(a, V::set1(kTinyArgument)));
     if (V::any(tiny))
         term = V::sub(term, V::select(tiny, logPositive<V>(p.product), zero));
@@ -180,7 +216,7 @@ double sum(const double* beta, const double* x, const double* logm, const double
     // their logarithm is taken; each lies in [9! 1e-50, 3.4e11], so four
     // stay far inside the range of a double.
     constexpr std::size_t kRun = 4;
-    SumState<V> st{V::set1(0.0), V::set1(1.0), false};
+    SumState<V> st{V::set1(0.0), V::set1(1.0), false, lgBeta != nullptr};
     std::size_t i = 0;
     for (; i + W * kRun <= n; i += W * kRun) {
         // The copy counts usually stream from memory: fetch well ahead.

@@ -154,10 +154,10 @@ class PosteriorCache {
     struct Pass;
     struct MergedPop;
     // Scratch lines of the bulk rescoring (beta + x, lgamma(beta), x, log m,
-    // lgamma(beta + x), terms) and which pairs add a term; one set per
+    // lgamma(beta + x), terms, beta) and which pairs add a term; one set per
     // thread where rows are rescored in parallel.
     struct LineScratch {
-        std::array<std::vector<double>, 6> lines;
+        std::array<std::vector<double>, 7> lines;
         std::vector<unsigned char> live;
         void fit(std::size_t n);
         const double* terms() const { return lines[5].data(); }

@@ -16,6 +16,7 @@
 #include <limits>
 
 #include "data.h"
+#include "lgamma_rise.h"
 #include "lgamma_series.h"
 #include "state.h"
 #include "state_detail.h"
@@ -29,7 +30,13 @@ namespace {
 // forms it with the same operations.
 double pairTerm(double beta, double lgBeta, double x, double logm, double (*lg)(double))
 {
-    return lg(beta + x) - lgBeta - x * logm;
+    return (largeRise(beta) ? lgammaRiseLarge(beta, x) : lg(beta + x) - lgBeta) - x * logm;
+}
+
+// The head lgamma(B) - lgamma(T + B) of a recipient.
+double headTerm(double B, double T, double (*lg)(double))
+{
+    return -lgammaRiseBy(B, T, lg);
 }
 
 // acc[s] += add[s] for s in [begin, end). Every element is its own sum, so
@@ -261,6 +268,7 @@ void PosteriorCache::lineTerms(const Pass& p, int fixed, bool fixedIsRow, LineSc
     double* const lgBetaOut = scratch.lines[1].data();
     double* const xOut = scratch.lines[2].data();
     double* const logMOut = scratch.lines[3].data();
+    double* const betaOut = scratch.lines[6].data();
     unsigned char* const live = scratch.live.data();
     constexpr int kAhead = 8;
     for (int i = 0; i < K; ++i) {
@@ -286,6 +294,7 @@ void PosteriorCache::lineTerms(const Pass& p, int fixed, bool fixedIsRow, LineSc
         double lgBeta;
         pairBeta(p, same, toIndex(sa), toIndex(sb), beta, lgBeta);
         zOut[ii] = beta + x;
+        betaOut[ii] = beta;
         lgBetaOut[ii] = lgBeta;
         xOut[ii] = x;
         logMOut[ii] = same ? colLogNm1_[toIndex(sb)] : colLogN_[toIndex(sb)];
@@ -294,7 +303,7 @@ void PosteriorCache::lineTerms(const Pass& p, int fixed, bool fixedIsRow, LineSc
     double* const term = scratch.lines[5].data();
     lgammaSeries(zOut, lg, Ks);
     for (std::size_t i = 0; i < Ks; ++i)
-        term[i] = live[i] ? lg[i] - lgBetaOut[i] - xOut[i] * logMOut[i] : 0.0;
+        term[i] = live[i] ? lgammaRise(betaOut[i], xOut[i], lg[i], lgBetaOut[i]) - xOut[i] * logMOut[i] : 0.0;
 }
 
 // A row's terms from the last scratch line into the donor-major store: one
@@ -567,12 +576,19 @@ void PosteriorCache::rescoreAllByDonor(const Pass& p, const char* onlySlots) con
                     t.pick[k] = static_cast<unsigned>(a);
                     k += static_cast<std::size_t>((x[a] != 0.0) & (a != bi));
                 }
-                for (std::size_t i = 0; i < k; ++i)
-                    t.z[i] = beta + x[t.pick[i]];
-                lgammaSeries(t.z.data(), t.lg.data(), k);
-                for (std::size_t i = 0; i < k; ++i) {
-                    const std::size_t a = t.pick[i];
-                    out[slots[a]] = t.lg[i] - lgBeta - x[a] * logN;
+                if (largeRise(beta)) {
+                    for (std::size_t i = 0; i < k; ++i) {
+                        const std::size_t a = t.pick[i];
+                        out[slots[a]] = lgammaRiseLarge(beta, x[a]) - x[a] * logN;
+                    }
+                } else {
+                    for (std::size_t i = 0; i < k; ++i)
+                        t.z[i] = beta + x[t.pick[i]];
+                    lgammaSeries(t.z.data(), t.lg.data(), k);
+                    for (std::size_t i = 0; i < k; ++i) {
+                        const std::size_t a = t.pick[i];
+                        out[slots[a]] = t.lg[i] - lgBeta - x[a] * logN;
+                    }
                 }
                 if (nb - 1 > 0) {
                     const double diag = model4 ? colDiag_[sb] : cacheG_;
@@ -638,7 +654,7 @@ bool PosteriorCache::scoreKeptColumns(const Pass& p) const
         lgammaSeries(z.data(), lg.data(), n);
         for (std::size_t i = 0; i < n; ++i) {
             const double x = column[pick[i]];
-            column[pick[i]] = lg[i] - lgBeta - x * logN;
+            column[pick[i]] = lgammaRise(beta, x, lg[i], lgBeta) - x * logN;
         }
     }
     return true;
@@ -786,7 +802,7 @@ void PosteriorCache::updateHeads(const Pass& p) const
             B = rowRatio_[sa] * p.q * (sumOff - colOff_[sa]) + colDiag_[sa];
         const double T = donorSum_[sa];
         if (!(B == headB_[sa]) || !(T == headT_[sa])) {
-            head_[sa] = State::lgammaFast(B) - State::lgammaFast(T + B);
+            head_[sa] = headTerm(B, T, &State::lgammaFast);
             headB_[sa] = B;
             headT_[sa] = T;
         }
@@ -1036,7 +1052,7 @@ double PosteriorCache::mergedRow(const State& s, const MergedPop& m, double& hea
             BM +=
                 m.model4 ? colOff_[toIndex(slotOf(d))] : colOff_[toIndex(slotOf(d))] * rowRatio_[m.sL] * m.q;
     }
-    double llM = lg(BM) - lg(m.donorSum + BM);
+    double llM = headTerm(BM, m.donorSum, lg);
     head = llM;
     const int sL = static_cast<int>(m.sL);
     const int sH = static_cast<int>(m.sH);
@@ -1080,7 +1096,7 @@ void PosteriorCache::mergedOtherRows(const MergedPop& m, int K, const double* co
             continue;
         const std::size_t sr = toIndex(slotOf(r));
         const double B = heads[sr]; // the prior weight, replaced by the head
-        acc[sr] = lg(B) - lg(donorSum_[sr] + B);
+        acc[sr] = headTerm(B, donorSum_[sr], lg);
         heads[sr] = acc[sr];
     }
     for (int d = 0; d < K; ++d) {

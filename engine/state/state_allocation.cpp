@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "data.h"
+#include "lgamma_rise.h"
 #include "rng.h"
 #include "state_detail.h"
 
@@ -201,7 +202,7 @@ bool State::scoreSidesAhead(int ind, int a, int bi, int bj, double priorWeightA,
             L = 0.0;
             return;
         }
-        const double head = lgamma(B) - lgamma(without + B);
+        const double head = -lgammaRiseBy(B, without, &State::lgamma);
         const double pairs = terms[2 * side] + terms[2 * side + 1];
         L = flaggedA ? -std::numeric_limits<double>::infinity() : head + (rest + pairs);
         if (std::isnan(rest) || std::isnan(pairs))
@@ -350,8 +351,8 @@ double State::allocateSequentially(const std::vector<int>& rest, int a, int bi, 
             if (std::isinf(other.L) && other.L < 0) {
                 other.B = B;
             } else {
-                const double L = other.L - (lgamma(other.B) - lgamma(T + other.B)) +
-                                 (lgamma(B) - lgamma(T + B)) + (after - before);
+                const double L = other.L + lgammaRiseBy(other.B, T, &State::lgamma) -
+                                 lgammaRiseBy(B, T, &State::lgamma) + (after - before);
                 other = Side{L, B, !std::isnan(L)};
             }
         } else {

@@ -12,6 +12,7 @@
 
 #include "data.h"
 #include "lgamma_batch.h"
+#include "lgamma_rise.h"
 #include "lgamma_series.h"
 #include "state_detail.h"
 #include "text_error.h"
@@ -301,7 +302,7 @@ double State::workingPopLL(int a, const double* row, bool flagged, double* prior
                                       cache_.slots(), cache_.donorSums(), row, B);
     if (priorWeight != nullptr)
         *priorWeight = B;
-    const double LL = lgamma(B) - lgamma(T + B);
+    const double LL = -lgammaRiseBy(B, T, &State::lgamma);
     if (flagged)
         return -std::numeric_limits<double>::infinity();
     return std::isnan(sum) ? sum : LL + sum;
@@ -329,7 +330,12 @@ void State::workingPairTerms(const double* beta, const double* x, const int* m, 
         lgammaSeries(z, z, 2 * count);
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t k = done + i;
-            out[k] = m[k] <= 0 ? 0.0 : z[2 * i] - x[k] * logCount(m[k]) - z[2 * i + 1];
+            if (m[k] <= 0)
+                out[k] = 0.0;
+            else if (largeRise(beta[k]))
+                out[k] = lgammaRiseLarge(beta[k], x[k]) - x[k] * logCount(m[k]);
+            else
+                out[k] = z[2 * i] - x[k] * logCount(m[k]) - z[2 * i + 1];
         }
     }
 }
@@ -356,7 +362,7 @@ double State::popLLWith(int a, bool literal) const
         // An invalid argument: the general pass below reports it.
     }
     const double B = totalPriorWeight(a);
-    double LL = lgamma(B) - lgamma(T + B);
+    double LL = -lgammaRiseBy(B, T, &State::lgamma);
     if (popHasFlaggedIndiv(a))
         return -std::numeric_limits<double>::infinity();
     // The log-gammas of beta + x and of beta for every donor in one batch;
@@ -407,7 +413,7 @@ double State::popLLWith(int a, bool literal) const
             valid = valid && !std::isnan(values[i]);
         if (valid) {
             for (std::size_t i = 0; i < n; ++i)
-                LL += values[2 * i] - values[2 * i + 1] - xs[i] * logms[i];
+                LL += lgammaRise(betas[i], xs[i], values[2 * i], values[2 * i + 1]) - xs[i] * logms[i];
             return LL;
         }
     } else {
@@ -419,7 +425,7 @@ double State::popLLWith(int a, bool literal) const
     }
     // An invalid argument: the checked scalar lgamma reports it.
     for (std::size_t i = 0; i < n; ++i)
-        LL += lgamma(betas[i] + xs[i]) - lgamma(betas[i]) - xs[i] * logms[i];
+        LL += lgammaRiseBy(betas[i], xs[i], &State::lgamma) - xs[i] * logms[i];
     return LL;
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lgamma_rise.h"
 #include "lgamma_series.h"
 
 namespace {
@@ -202,47 +203,56 @@ TEST_P(LgammaSeriesPath, SparseSumTakesTheLivePairsThatCopySomething)
     }
 }
 
-// Rates so large that ln G(beta + x) and ln G(beta) are near 1e12 while
-// their difference is a few hundred: the sums less the rates' log-gammas
-// (dense and sparse) keep the digits of every difference. lgBeta is the
-// series' own ln G(beta), so that pairs which copy nothing add exactly 0 and
-// the expected sum is that of the differences alone.
+// Rates so large that ln G(beta + x) and ln G(beta) are near 1e5 or 1e11
+// while their difference is a few hundred: the sums less the rates'
+// log-gammas (dense and sparse) keep the digits of every difference. Below
+// kLargeRise each term is the series' own difference (lgBeta is the series'
+// ln G(beta), so pairs that copy nothing add exactly 0); from kLargeRise on
+// each is the rise itself, here sum of log(beta + k) over k < x for whole x.
 TEST_P(LgammaSeriesPath, SumsLessTheRatesKeepTheDigitsOfLargeRates)
 {
-    for (const std::size_t n : {1u, 9u, 256u, 4099u}) {
-        std::mt19937_64 gen(n + 41);
-        std::uniform_real_distribution<double> unit(0.0, 1.0);
-        std::vector<double> beta(n);
-        std::vector<double> x(n);
-        std::vector<double> logm(n);
-        std::vector<double> live(n, 1.0);
-        std::vector<unsigned char> bits(n / 8 + 1, 0xff);
-        for (std::size_t i = 0; i < n; ++i) {
-            beta[i] = 1e10 * (1.0 + unit(gen));
-            x[i] = unit(gen) < 0.5 ? 0.0 : std::floor(1.0 + 20.0 * unit(gen));
-            logm[i] = std::log(1.0 + 30.0 * unit(gen));
+    for (const double base : {1e4, 1e10}) {
+        for (const std::size_t n : {1u, 9u, 256u, 4099u}) {
+            std::mt19937_64 gen(n + 41);
+            std::uniform_real_distribution<double> unit(0.0, 1.0);
+            std::vector<double> beta(n);
+            std::vector<double> x(n);
+            std::vector<double> logm(n);
+            std::vector<double> live(n, 1.0);
+            std::vector<unsigned char> bits(n / 8 + 1, 0xff);
+            for (std::size_t i = 0; i < n; ++i) {
+                beta[i] = base * (1.0 + unit(gen));
+                x[i] = unit(gen) < 0.5 ? 0.0 : std::floor(1.0 + 20.0 * unit(gen));
+                logm[i] = std::log(1.0 + 30.0 * unit(gen));
+            }
+            std::vector<double> lgBeta(n);
+            std::vector<double> lgWith(n);
+            std::vector<double> z(n);
+            for (std::size_t i = 0; i < n; ++i)
+                z[i] = beta[i] + x[i];
+            lgammaSeries(beta.data(), lgBeta.data(), n);
+            lgammaSeries(z.data(), lgWith.data(), n);
+            long double expected = 0.0L;
+            for (std::size_t i = 0; i < n; ++i) {
+                long double rise = 0.0L;
+                if (beta[i] < kLargeRise)
+                    rise = static_cast<long double>(lgWith[i] - lgBeta[i]);
+                else
+                    for (int k = 0; k < static_cast<int>(x[i]); ++k)
+                        rise += std::log(static_cast<long double>(beta[i]) + k);
+                expected += rise - static_cast<long double>(x[i]) * logm[i];
+            }
+            const double dense =
+                lgammaSeriesSumLess(beta.data(), x.data(), logm.data(), lgBeta.data(), live.data(), n);
+            std::vector<double> work(lgammaSeriesSparseWork(n));
+            const double sparse = lgammaSeriesSparseSum(beta.data(), x.data(), logm.data(), lgBeta.data(),
+                                                        bits.data(), n, work.data());
+            // Each term is exact to about 1e-13 (a few hundred); only their
+            // sum rounds.
+            const double tolerance = 1e-12 * static_cast<double>(n) * 500.0;
+            EXPECT_NEAR(dense, static_cast<double>(expected), tolerance) << "base=" << base << " n=" << n;
+            EXPECT_NEAR(sparse, static_cast<double>(expected), tolerance) << "base=" << base << " n=" << n;
         }
-        std::vector<double> lgBeta(n);
-        std::vector<double> lgWith(n);
-        std::vector<double> z(n);
-        for (std::size_t i = 0; i < n; ++i)
-            z[i] = beta[i] + x[i];
-        lgammaSeries(beta.data(), lgBeta.data(), n);
-        lgammaSeries(z.data(), lgWith.data(), n);
-        long double expected = 0.0L;
-        for (std::size_t i = 0; i < n; ++i)
-            expected +=
-                static_cast<long double>(lgWith[i] - lgBeta[i]) - static_cast<long double>(x[i]) * logm[i];
-        const double dense =
-            lgammaSeriesSumLess(beta.data(), x.data(), logm.data(), lgBeta.data(), live.data(), n);
-        std::vector<double> work(lgammaSeriesSparseWork(n));
-        const double sparse = lgammaSeriesSparseSum(beta.data(), x.data(), logm.data(), lgBeta.data(),
-                                                    bits.data(), n, work.data());
-        // Each difference is exact (a few hundred, formed from numbers near
-        // 1e12); only the sum of n such differences rounds.
-        const double tolerance = 1e-12 * static_cast<double>(n) * 500.0;
-        EXPECT_NEAR(dense, static_cast<double>(expected), tolerance) << "n=" << n;
-        EXPECT_NEAR(sparse, static_cast<double>(expected), tolerance) << "n=" << n;
     }
 }
 
@@ -258,6 +268,32 @@ TEST(LgammaSeries, ThePathInUseRunsHere)
     EXPECT_TRUE(lgammaSeriesUsePath(path.c_str()));
     EXPECT_FALSE(lgammaSeriesUsePath("no such path"));
     EXPECT_EQ(lgammaSeriesPath(), path);
+}
+
+// The stable rise against the sum of logarithms it stands for (whole x),
+// and against the difference of two log-gammas where that still keeps its
+// digits, just above kLargeRise; an infinite rate is no rise.
+TEST(LgammaRise, LargeRatesMatchTheSumOfLogarithms)
+{
+    for (const double b : {1e6, 3.7e8, 1e12, 4e15}) {
+        for (const int x : {0, 1, 2, 7, 40, 300}) {
+            long double expected = 0.0L;
+            for (int k = 0; k < x; ++k)
+                expected += std::log(static_cast<long double>(b) + k);
+            EXPECT_NEAR(lgammaRiseLarge(b, x), static_cast<double>(expected),
+                        4e-15 * (1.0 + std::fabs(static_cast<double>(expected))))
+                << "b=" << b << " x=" << x;
+        }
+    }
+    for (const double x : {0.25, 3.5, 1000.0}) {
+        const long double b = kLargeRise;
+        const long double expected = std::lgamma(b + x) - std::lgamma(b);
+        EXPECT_NEAR(lgammaRiseLarge(kLargeRise, x), static_cast<double>(expected), 1e-9) << "x=" << x;
+    }
+    EXPECT_FALSE(largeRise(std::numeric_limits<double>::infinity()));
+    EXPECT_FALSE(largeRise(std::nan("")));
+    EXPECT_FALSE(largeRise(kLargeRise * 0.999));
+    EXPECT_TRUE(largeRise(kLargeRise));
 }
 
 } // namespace

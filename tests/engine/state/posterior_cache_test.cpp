@@ -214,9 +214,10 @@ TEST(PosteriorCacheHyperRun, CachedPosteriorFollowsALongMixedRun)
     }
 }
 
-// F near 0 makes every rate large (here about 1e6), so that the log-gammas
-// of a row are large and nearly cancel: the trial under such an F, the
-// edits after it is kept and the plain evaluation still agree.
+// F near 0 makes every rate large (here from about 1e6 to 1e11), so that
+// the log-gammas of a pair or a row are large and nearly cancel: the trial
+// under such an F, the edits after it is kept and the plain evaluation still
+// agree.
 TEST(PosteriorCacheTrial, TinyFKeepsTheDigitsOfEveryPair)
 {
     const std::string before = lgammaSeriesPath();
@@ -232,7 +233,7 @@ TEST(PosteriorCacheTrial, TinyFKeepsTheDigitsOfEveryPair)
             std::uniform_real_distribution<double> u(0.0, 1.0);
             s.F[0] = 1e-3;
             expectSamePosterior(s.posteriorPlain(), s.posterior(), "start");
-            for (const double f : {1e-7, 3e-8, 1e-7}) {
+            for (const double f : {1e-7, 1e-10, 3e-12, 3e-8}) {
                 s.F[0] = f;
                 expectSamePosterior(s.posteriorPlain(), s.posterior(), "trial");
                 for (int k = 0; k < 5; ++k)
