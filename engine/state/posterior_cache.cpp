@@ -205,8 +205,11 @@ void PosteriorCache::compactSlots()
     const std::size_t nc = toIndex(newCap);
     if (termsBehind_)
         allDirty_ = true;
-    // New slot q holds what population q held; the two spare slots are empty.
-    const std::vector<int> oldOf = popSlot_;
+    // The populations' slots keep their order: new slot q holds the q-th
+    // slot in use, so that the matrices pack in place; the two spare slots
+    // are empty.
+    std::vector<int> oldOf = popSlot_;
+    std::sort(oldOf.begin(), oldOf.end());
     for (SlotMatrix* m : {&xmat_, &sumXL_, &sumXLogXL_, &sumLgammaX_, &termT_, &lengthTermT_})
         m->pack(oldOf, newCap);
     auto gather = [&](auto& v, auto fill) {
@@ -238,7 +241,8 @@ void PosteriorCache::compactSlots()
     // Columns dropped here may still be counted in the row sums.
     resumAll_ = true;
     for (int p = 0; p < K; ++p)
-        popSlot_[toIndex(p)] = p;
+        popSlot_[toIndex(p)] = static_cast<int>(
+            std::lower_bound(oldOf.begin(), oldOf.end(), popSlot_[toIndex(p)]) - oldOf.begin());
     freeSlots_ = {K + 1, K};
     cap_ = newCap;
     sumsValid_ = false;

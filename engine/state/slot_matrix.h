@@ -36,10 +36,14 @@ class SlotMatrix {
     // when empty()).
     void grow(int newCap);
     // Packs into newCap slots: new slot q holds old slot oldOf[q] for
-    // q < oldOf.size(), the others are zero (nothing when empty()).
+    // q < oldOf.size(), the others are zero (nothing when empty()). Where
+    // oldOf ascends and the matrix shrinks, in place, handing the storage
+    // left over back to the system.
     void pack(const std::vector<int>& oldOf, int newCap);
 
   private:
+    void packInPlace(const std::vector<int>& oldOf, int newCap);
+
     int cap_ = 0;
     std::vector<double> values_;
 };

@@ -49,20 +49,47 @@ TEST(SlotMatrix, GrowKeepsEveryEntryAtItsSlots)
     }
 }
 
+// Slots in any order (a new buffer), and ascending slots of a matrix that
+// shrinks, large enough to span many pages (packed in place, the second
+// slot kept where it was and the others moved down): every value lands at
+// its new slot, everything else is 0, and the matrix grows again to zeros.
 TEST(SlotMatrix, PackMovesTheNamedSlotsToTheFrontAndZeroesTheRest)
 {
-    SlotMatrix m = numbered(6);
-    const std::vector<int> oldOf = {4, 1, 3};
-    m.pack(oldOf, 5);
-    ASSERT_EQ(5, m.capacity());
-    for (int p = 0; p < 5; ++p) {
-        for (int q = 0; q < 5; ++q) {
-            SCOPED_TRACE(testing::Message() << "p=" << p << " q=" << q);
-            const double expected = p < 3 && q < 3 ? 100.0 * oldOf[static_cast<std::size_t>(p)] +
-                                                         oldOf[static_cast<std::size_t>(q)] + 1
-                                                   : 0.0;
-            EXPECT_EQ(expected, m.at(p, q));
+    struct Case {
+        int cap;
+        std::vector<int> oldOf;
+        int newCap;
+    };
+    const Case cases[] = {
+        {6, {4, 1, 3}, 5},
+        {6, {1, 3, 4}, 5},
+        {300, {2, 3, 17, 40, 41, 150, 299}, 9},
+        {300, {0, 1, 2, 3, 200}, 120},
+    };
+    // Unique values at every size asked here.
+    const auto value = [](int r, int c) { return 1000.0 * r + c + 1; };
+    for (const Case& c : cases) {
+        SlotMatrix m;
+        m.assign(c.cap);
+        for (int r = 0; r < c.cap; ++r)
+            for (int col = 0; col < c.cap; ++col)
+                m.at(r, col) = value(r, col);
+        m.pack(c.oldOf, c.newCap);
+        ASSERT_EQ(c.newCap, m.capacity());
+        const int n = static_cast<int>(c.oldOf.size());
+        for (int p = 0; p < c.newCap; ++p) {
+            for (int q = 0; q < c.newCap; ++q) {
+                SCOPED_TRACE(testing::Message() << "cap=" << c.cap << " p=" << p << " q=" << q);
+                const double expected = p < n && q < n ? value(c.oldOf[static_cast<std::size_t>(p)],
+                                                               c.oldOf[static_cast<std::size_t>(q)])
+                                                       : 0.0;
+                ASSERT_EQ(expected, m.at(p, q));
+            }
         }
+        m.grow(c.cap);
+        for (int p = 0; p < c.cap; ++p)
+            for (int q = c.newCap; q < c.cap; ++q)
+                ASSERT_EQ(0.0, m.at(p, q)) << "p=" << p << " q=" << q;
     }
 }
 
