@@ -149,7 +149,8 @@ template <class V> inline typename V::Vec stirlingTailOf(typename V::Vec z)
         y, V::fmadd(y2, V::fmadd(y2, V::set1(1.0 / 1260.0), V::set1(-1.0 / 360.0)), V::set1(1.0 / 12.0)));
 }
 
-template <class V> inline typename V::Vec riseLarge(typename V::Vec b, typename V::Vec x)
+// Out of line: rates this large are rare, and the loop of sum() stays small.
+template <class V> __attribute__((noinline)) typename V::Vec riseLarge(typename V::Vec b, typename V::Vec x)
 {
     using Vec = typename V::Vec;
     const Vec one = V::set1(1.0);
@@ -177,8 +178,9 @@ template <class V> struct SumState {
 // the state's (tiny arguments have theirs taken on their own, so that the
 // product of a run never leaves the range of a double).
 template <class V>
-inline void sumVector(SumState<V>& st, typename V::Vec b, typename V::Vec xv, typename V::Vec lm,
-                      typename V::Vec lv, typename V::Vec lgb)
+__attribute__((always_inline)) inline void sumVector(SumState<V>& st, typename V::Vec b, typename V::Vec xv,
+                                                     typename V::Vec lm, typename V::Vec lv,
+                                                     typename V::Vec lgb)
 {
     using Vec = typename V::Vec;
     const Vec one = V::set1(1.0);
