@@ -191,6 +191,15 @@ __attribute__((always_inline)) inline void sumVector(SumState<V>& st, typename V
     if (V::any(V::andNotMask(valid, isLive)))
         st.invalid = true;
     const auto use = V::andMask(isLive, valid);
+    if (st.less) {
+        const auto large = V::andNotMask(V::lt(b, V::set1(kLargeRise)), use);
+        if (V::any(large) && !V::any(V::andNotMask(large, use))) {
+            // Every lane taken has a large rate: the series is not needed.
+            const Vec rise = riseLarge<V>(V::select(use, b, V::set1(kLargeRise)), V::select(use, xv, zero));
+            st.acc = V::add(st.acc, V::select(use, V::sub(rise, V::mul(xv, lm)), zero));
+            return;
+        }
+    }
     const Vec a = V::select(use, raw, one);
     const Parts<V> p = parts<V>(a);
     Vec term = V::sub(V::sub(p.value, lgb), V::mul(xv, lm));

@@ -204,14 +204,15 @@ TEST_P(LgammaSeriesPath, SparseSumTakesTheLivePairsThatCopySomething)
 }
 
 // Rates so large that ln G(beta + x) and ln G(beta) are near 1e5 or 1e11
-// while their difference is a few hundred: the sums less the rates'
+// (or both kinds in one vector) while their difference is a few hundred: the sums less the rates'
 // log-gammas (dense and sparse) keep the digits of every difference. Below
 // kLargeRise each term is the series' own difference (lgBeta is the series'
 // ln G(beta), so pairs that copy nothing add exactly 0); from kLargeRise on
 // each is the rise itself, here sum of log(beta + k) over k < x for whole x.
 TEST_P(LgammaSeriesPath, SumsLessTheRatesKeepTheDigitsOfLargeRates)
 {
-    for (const double base : {1e4, 1e10}) {
+    // base 0: rates of both kinds side by side.
+    for (const double base : {1e4, 1e10, 0.0}) {
         for (const std::size_t n : {1u, 9u, 256u, 4099u}) {
             std::mt19937_64 gen(n + 41);
             std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -221,7 +222,7 @@ TEST_P(LgammaSeriesPath, SumsLessTheRatesKeepTheDigitsOfLargeRates)
             std::vector<double> live(n, 1.0);
             std::vector<unsigned char> bits(n / 8 + 1, 0xff);
             for (std::size_t i = 0; i < n; ++i) {
-                beta[i] = base * (1.0 + unit(gen));
+                beta[i] = (base > 0.0 ? base : i % 3 == 0 ? 1e4 : 1e10) * (1.0 + unit(gen));
                 x[i] = unit(gen) < 0.5 ? 0.0 : std::floor(1.0 + 20.0 * unit(gen));
                 logm[i] = std::log(1.0 + 30.0 * unit(gen));
             }
