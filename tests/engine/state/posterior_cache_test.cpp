@@ -69,6 +69,7 @@ const Case kCases[] = {
     {"edits in a row after an accepted F", "FxFxfDxFfx"},
     {"many edits after an accepted F", "FwFmwfFw"},
     {"accepted F, edits, then back to the F before", "FmFmfmDxd"},
+    {"accepted F while the storage grows and packs", "FssssssFjjjjjjjjjjjjm"},
 };
 
 // Moves individual ind to population `to` where its population keeps other
