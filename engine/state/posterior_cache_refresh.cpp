@@ -39,6 +39,25 @@ double headTerm(double B, double T, double (*lg)(double))
     return -lgammaRiseBy(B, T, lg);
 }
 
+// The terms of one donor of rate beta (lgBeta its log-gamma, logN the log of
+// its size) towards n recipients whose copy totals are xs, into out: the
+// series over all of them below kLargeRise, the stable rise above. z: n
+// doubles of scratch; out may be xs.
+void donorTerms(double beta, double lgBeta, double logN, const double* xs, std::size_t n, double* z,
+                double* out)
+{
+    if (largeRise(beta)) {
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = lgammaRiseLarge(beta, xs[i]) - xs[i] * logN;
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        z[i] = beta + xs[i];
+    lgammaSeries(z, z, n);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = z[i] - lgBeta - xs[i] * logN;
+}
+
 // acc[s] += add[s] for s in [begin, end). Every element is its own sum, so
 // the four-way split changes no result; it lets the compiler use vector
 // instructions.
@@ -506,7 +525,7 @@ struct DonorScratch {
     std::vector<double> column; // kDonorTile columns of K copy totals
     std::vector<unsigned> pick; // recipients with a copy total other than 0
     std::vector<double> z;
-    std::vector<double> lg;
+    std::vector<double> picked; // their copy totals, then their terms
     void fit(std::size_t K)
     {
         if (pick.size() >= K)
@@ -514,7 +533,7 @@ struct DonorScratch {
         column.resize(kDonorTile * K);
         pick.resize(K);
         z.resize(K);
-        lg.resize(K);
+        picked.resize(K);
     }
 };
 
@@ -576,20 +595,11 @@ void PosteriorCache::rescoreAllByDonor(const Pass& p, const char* onlySlots) con
                     t.pick[k] = static_cast<unsigned>(a);
                     k += static_cast<std::size_t>((x[a] != 0.0) & (a != bi));
                 }
-                if (largeRise(beta)) {
-                    for (std::size_t i = 0; i < k; ++i) {
-                        const std::size_t a = t.pick[i];
-                        out[slots[a]] = lgammaRiseLarge(beta, x[a]) - x[a] * logN;
-                    }
-                } else {
-                    for (std::size_t i = 0; i < k; ++i)
-                        t.z[i] = beta + x[t.pick[i]];
-                    lgammaSeries(t.z.data(), t.lg.data(), k);
-                    for (std::size_t i = 0; i < k; ++i) {
-                        const std::size_t a = t.pick[i];
-                        out[slots[a]] = t.lg[i] - lgBeta - x[a] * logN;
-                    }
-                }
+                for (std::size_t i = 0; i < k; ++i)
+                    t.picked[i] = x[t.pick[i]];
+                donorTerms(beta, lgBeta, logN, t.picked.data(), k, t.z.data(), t.picked.data());
+                for (std::size_t i = 0; i < k; ++i)
+                    out[slots[t.pick[i]]] = t.picked[i];
                 if (nb - 1 > 0) {
                     const double diag = model4 ? colDiag_[sb] : cacheG_;
                     const double lgDiag = model4 ? State::lgammaFast(diag) : cacheLgG_;
@@ -612,7 +622,7 @@ bool PosteriorCache::scoreKeptColumns(const Pass& p) const
     for (int k = 0; k < p.K; ++k)
         liveSlot_[toIndex(slotOf(k))] = 1;
     std::vector<double>& z = batch_.lines[0];
-    std::vector<double>& lg = batch_.lines[4];
+    std::vector<double>& picked = batch_.lines[4];
     std::vector<int> pick;
     bool checkedSums = false;
     for (std::size_t s = 0; s < Cs; ++s) {
@@ -647,15 +657,13 @@ bool PosteriorCache::scoreKeptColumns(const Pass& p) const
         const std::size_t n = pick.size();
         if (z.size() < n) {
             z.resize(n);
-            lg.resize(n);
+            picked.resize(n);
         }
         for (std::size_t i = 0; i < n; ++i)
-            z[i] = beta + column[pick[i]];
-        lgammaSeries(z.data(), lg.data(), n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const double x = column[pick[i]];
-            column[pick[i]] = lgammaRise(beta, x, lg[i], lgBeta) - x * logN;
-        }
+            picked[i] = column[pick[i]];
+        donorTerms(beta, lgBeta, logN, picked.data(), n, z.data(), picked.data());
+        for (std::size_t i = 0; i < n; ++i)
+            column[pick[i]] = picked[i];
     }
     return true;
 }
