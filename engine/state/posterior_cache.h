@@ -148,6 +148,14 @@ class PosteriorCache {
         std::vector<double> acc;
     };
     bool prepareMergeScores(const State& s) const;
+    // The change of the log posterior that s.merge(a, b) would make, in O(K)
+    // log-gamma calls from the terms as they stand (also while the stored
+    // terms are behind a change of F): equal to the difference of the two
+    // evaluations up to rounding. Nothing where the model is not one
+    // canScoreMergeGain accepts, or where a term is not finite (a population
+    // with a fixed-group member among others included).
+    bool canScoreMergeGain(const State& s) const;
+    std::optional<double> mergeGain(const State& s, int a, int b) const;
     std::optional<double> mergedPosterior(const State& s, int a, int b, MergeScratch& scratch) const;
 
   private:

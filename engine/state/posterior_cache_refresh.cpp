@@ -917,12 +917,17 @@ std::optional<double> PosteriorCache::posteriorIfMerged(const State& s, int a, i
     return mergedPosterior(s, a, b, mergeScratch_);
 }
 
-bool PosteriorCache::prepareMergeScores(const State& s) const
+bool PosteriorCache::canScoreMergeGain(const State& s) const
 {
     // Beta models 1 and 2 rescale every rate with K, and the chunk-length and
     // total-chunks terms keep sums of their own: those score a merged copy.
-    if (!s.useCounts() || s.useLengths() || s.useTotals() || (s.betaModel() != 3 && s.betaModel() != 4) ||
-        !applies(s, nullptr))
+    return s.useCounts() && !s.useLengths() && !s.useTotals() && (s.betaModel() == 3 || s.betaModel() == 4) &&
+           applies(s, nullptr);
+}
+
+bool PosteriorCache::prepareMergeScores(const State& s) const
+{
+    if (!canScoreMergeGain(s))
         return false;
     refresh(s);
     if (termsBehind_) {
@@ -1171,4 +1176,64 @@ std::optional<double> PosteriorCache::mergedPosterior(const State& s, int a, int
         post += t;
     }
     return post;
+}
+
+// What a merge of lo and hi changes: the two rows give way to row M; every
+// other row r trades its pairs with lo and hi for its pair with M, and its
+// head moves with its total prior weight. Every pair of r with lo and hi is
+// scored afresh from the copy sums (the stored terms may belong to an
+// earlier F), so that the gain is that of the terms the row sums hold.
+std::optional<double> PosteriorCache::mergeGain(const State& s, int a, int b) const
+{
+    if (!canScoreMergeGain(s))
+        return std::nullopt;
+    refresh(s);
+    const int K = numPops();
+    const std::vector<int>& sizes = s.popSize();
+    const std::vector<std::vector<int>>& lists = s.indinp();
+    double (*const lg)(double) = &State::lgammaFast;
+    const MergedPop m = mergedPop(s, a, b);
+    const auto fixedGroup = [&](int k) {
+        return flagCount_[toIndex(slotOf(k))] > 0 && lists[toIndex(k)].size() > 1;
+    };
+    // A population with a fixed-group member among others scores -infinity:
+    // no gain to tell from it.
+    if (fixedGroup(m.lo) || fixedGroup(m.hi))
+        return std::nullopt;
+    double headM = 0.0;
+    const double llM = mergedRow(s, m, headM);
+    double gain = -std::log(s.alpha) + (lg(m.n) - lg(sizes[toIndex(m.lo)]) - lg(sizes[toIndex(m.hi)]));
+    gain += m.flagged ? -std::numeric_limits<double>::infinity() : llM - accLL_[m.sL] - accLL_[m.sH];
+    const int nLo = sizes[toIndex(m.lo)];
+    const int nHi = sizes[toIndex(m.hi)];
+    const double xLogLo = colLogN_[m.sL];
+    const double xLogHi = colLogN_[m.sH];
+    double others = 0.0;
+    for (int r = 0; r < K; ++r) {
+        if (r == m.lo || r == m.hi)
+            continue;
+        if (fixedGroup(r))
+            return std::nullopt;
+        const std::size_t sr = toIndex(slotOf(r));
+        const double ratio = m.model4 ? 1.0 : rowRatio_[sr] * m.q;
+        const double betaLo = m.model4 ? colOff_[m.sL] : colOff_[m.sL] * ratio;
+        const double betaHi = m.model4 ? colOff_[m.sH] : colOff_[m.sH] * ratio;
+        const double betaM = m.model4 ? m.off : m.base * ratio;
+        const double xLo = xmat_.at(static_cast<int>(sr), static_cast<int>(m.sL));
+        const double xHi = xmat_.at(static_cast<int>(sr), static_cast<int>(m.sH));
+        double change = 0.0;
+        if (m.n > 0)
+            change += pairTerm(betaM, m.model4 ? m.lgOff : lg(betaM), xLo + xHi, m.logN, lg);
+        if (nLo > 0)
+            change -= pairTerm(betaLo, m.model4 ? colLgOff_[m.sL] : lg(betaLo), xLo, xLogLo, lg);
+        if (nHi > 0)
+            change -= pairTerm(betaHi, m.model4 ? colLgOff_[m.sH] : lg(betaHi), xHi, xLogHi, lg);
+        const double B = headB_[sr] - betaLo - betaHi + betaM;
+        change += headTerm(B, donorSum_[sr], lg) - head_[sr];
+        others += change;
+    }
+    gain += others;
+    if (std::isnan(gain))
+        return std::nullopt;
+    return gain;
 }

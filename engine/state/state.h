@@ -62,6 +62,7 @@
 #include <initializer_list>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,29 @@ class State {
     // populations) recreates their two populations. The partition is the
     // same afterwards, renumbered: i's population second to last, j's last.
     double mergeWithSplitProb(int i, int j, const State* ref);
+    // The order in which that split takes the other members of the two
+    // populations (i's population's members, then j's, permuted at random)
+    // and the side each belongs to (fromB 1: j's), drawn as
+    // mergeWithSplitProb draws it; changes nothing else.
+    struct SplitOrder {
+        std::vector<int> rest;
+        std::vector<int> fromB;
+    };
+    SplitOrder drawSplitOrder(int i, int j) const;
+    // mergeWithSplitProb with the order drawn before (by drawSplitOrder on
+    // the same two populations). Draws nothing but what adding two
+    // populations draws (beta model 3), after the order instead of before.
+    double mergeWithSplitProb(int i, int j, const SplitOrder& order, const State* ref);
+    // The change of the log posterior that merge(a, b) would make, from the
+    // posterior cache in O(K) log-gamma calls without changing the state:
+    // equal to posterior() after the merge less posterior() before up to
+    // rounding, not bit for bit (for proposals that can be decided before the
+    // merge is made). Nothing where the cache cannot tell: other models than
+    // beta models 3 and 4 on the copy counts alone, a reference state, a
+    // posterior that is not finite.
+    std::optional<double> mergeGain(int a, int b) const;
+    // Whether mergeGain can score merges under this model.
+    bool canScoreMergeGain() const;
     void bestSplit(int pop, int cmax, const State* ref);
     void randomSplit(int pop, const State* ref, int ignored);
     void mergeAboveThreshold(const std::vector<std::vector<double>>& M, bool doMerge, double threshold);
@@ -437,6 +461,8 @@ class State {
     // (*forced)[k] (0 bi, 1 bj) when forced is given, else drawn by the two
     // sides' probabilities (the likelier one when greedy). Returns the log
     // probability of the sides taken (0 when greedy).
+    // mergeWithSplitProb once the seeds' populations bi and bj are added.
+    double splitBackProb(int i, int j, int bi, int bj, const SplitOrder& order, const State* ref);
     double allocateSequentially(const std::vector<int>& rest, int a, int bi, int bj,
                                 const std::vector<int>* forced, bool greedy, const State* ref);
     // Whether popPosterior under ref can be taken for a move before it is

@@ -303,7 +303,7 @@ double State::split(int i, int j, bool greedy, const State* ref)
     return logP;
 }
 
-double State::mergeWithSplitProb(int i, int j, const State* ref)
+State::SplitOrder State::drawSplitOrder(int i, int j) const
 {
     checkInd(i);
     checkInd(j);
@@ -311,30 +311,74 @@ double State::mergeWithSplitProb(int i, int j, const State* ref)
     const int B = indPop_[toIndex(j)];
     if (A == B)
         throw TextError("mergeWithSplitProb: the individuals must be in different populations!");
+    SplitOrder order;
+    for (const int m : indinp_[toIndex(A)]) {
+        if (m != i) {
+            order.rest.push_back(m);
+            order.fromB.push_back(0);
+        }
+    }
+    for (const int m : indinp_[toIndex(B)]) {
+        if (m != j) {
+            order.rest.push_back(m);
+            order.fromB.push_back(1);
+        }
+    }
+    rpermute(order.rest, order.fromB);
+    return order;
+}
+
+double State::mergeWithSplitProb(int i, int j, const State* ref)
+{
+    checkInd(i);
+    checkInd(j);
+    if (indPop_[toIndex(i)] == indPop_[toIndex(j)])
+        throw TextError("mergeWithSplitProb: the individuals must be in different populations!");
+    // The two seeds' populations are added (drawing their parameters under
+    // beta model 3) before the order is drawn.
+    const int bi = addPop();
+    const int bj = addPop();
+    const SplitOrder order = drawSplitOrder(i, j);
+    return splitBackProb(i, j, bi, bj, order, ref);
+}
+
+double State::mergeWithSplitProb(int i, int j, const SplitOrder& order, const State* ref)
+{
+    checkInd(i);
+    checkInd(j);
+    const int A = indPop_[toIndex(i)];
+    const int B = indPop_[toIndex(j)];
+    if (A == B)
+        throw TextError("mergeWithSplitProb: the individuals must be in different populations!");
+    if (order.rest.size() != members(A).size() + members(B).size() - 2 ||
+        order.fromB.size() != order.rest.size())
+        throw TextError("mergeWithSplitProb: the order does not list the two populations!");
+    const int bi = addPop();
+    const int bj = addPop();
+    return splitBackProb(i, j, bi, bj, order, ref);
+}
+
+double State::splitBackProb(int i, int j, int bi, int bj, const SplitOrder& order, const State* ref)
+{
+    const int A = indPop_[toIndex(i)];
+    const int B = indPop_[toIndex(j)];
     if (verbose)
         std::cout << "Merging pops of individuals " << i << "," << j << " in populations " << A << "," << B
                   << "; testing the split probability." << std::endl;
-    moveInd(i, addPop());
-    moveInd(j, addPop());
-    std::vector<int> rest = indinp_[toIndex(A)];
-    std::vector<int> fromB(rest.size(), 0);
-    for (const int m : indinp_[toIndex(B)]) {
-        rest.push_back(m);
-        fromB.push_back(1);
-    }
-    rpermute(rest, fromB);
+    moveInd(i, bi);
+    moveInd(j, bj);
     merge(A, B);
     if (A < numPops() && indinp_[toIndex(A)].empty())
         removePop(A, -1);
     if (B < numPops() && indinp_[toIndex(B)].empty())
         removePop(B, -1);
-    if (rest.empty())
+    if (order.rest.empty())
         return 0.0;
 
     const int G = std::min(A, B);
     const int Ni = indPop_[toIndex(i)];
     const int Nj = indPop_[toIndex(j)];
-    const double logP = allocateSequentially(rest, G, Ni, Nj, &fromB, false, ref);
+    const double logP = allocateSequentially(order.rest, G, Ni, Nj, &order.fromB, false, ref);
     removePop(G, -1);
     return logP;
 }

@@ -691,6 +691,22 @@ double State::posteriorIfMerged(int a, int b) const
     return copy.posterior();
 }
 
+bool State::canScoreMergeGain() const
+{
+    return cache_.canScoreMergeGain(*this);
+}
+
+std::optional<double> State::mergeGain(int a, int b) const
+{
+    if (a == b) {
+        std::cerr << "Error in state:merge - merging identical populations!" << std::endl;
+        throw TextError("Merging identical populations!");
+    }
+    checkPop(a, "Error in merge: invalid population index!");
+    checkPop(b, "Error in merge: invalid population index!");
+    return cache_.mergeGain(*this, a, b);
+}
+
 void State::posteriorsIfMerged(const std::vector<int>& a, const std::vector<int>& b,
                                const std::vector<char>& skip, std::vector<double>& values,
                                std::vector<char>& known) const

@@ -855,6 +855,78 @@ TEST(StateMergeScore, EqualsMergeThenPosteriorForEveryPair)
     }
 }
 
+// The gain of a merge scored ahead is the change of the posterior that
+// making the merge gives, to rounding: for every pair, with edits pending,
+// after a change of F kept (stored terms behind it), and at an F so small
+// that every rate is large. Models whose merges it cannot score, and
+// posteriors that are not finite, give nothing.
+TEST(StateMergeScore, GainIsTheChangeOfThePosteriorForEveryPair)
+{
+    for (const ModelCase& model : modelCases()) {
+        SCOPED_TRACE(model.name);
+        int scored = 0;
+        for (unsigned seed = 1; seed <= 6; ++seed) {
+            SCOPED_TRACE("seed " + std::to_string(seed));
+            seedQuietly();
+            const int n = 4 + static_cast<int>(seed % 9);
+            Data data(randomMatrix(n, seed + 40), names(n));
+            if (seed % 4 == 0)
+                data.mergeSuperIndividual("*Fixed", {1});
+            const int rows = static_cast<int>(data.copyMatrix.size());
+            Data lengths(randomMatrix(rows, seed + 140), names(rows, "L"));
+            std::vector<double> prior = model.prior;
+            for (int k = 0; model.betaModel == 5 && k < rows * rows; ++k)
+                prior.push_back(0.5 + 0.01 * k);
+            ConsoleCapture quiet;
+            State s = State::StateRandom(&data, seed % 3 == 0 ? -1 : 3, prior, 1.3, model.betaModel, 1.5,
+                                         &lengths, model.dataType, model.copymodel);
+            for (const char* stage : {"edits pending", "F kept", "tiny F"}) {
+                SCOPED_TRACE(stage);
+                s.posterior();
+                if (std::string(stage) != "edits pending" && s.betaModel() == 4) {
+                    s.F[0] = std::string(stage) == "F kept" ? 0.37 : 1e-9;
+                    s.posterior();
+                }
+                if (s.numPops() >= 3)
+                    s.moveInd(s.indinp()[0].front(), 2);
+                else
+                    s.moveInd(s.indinp()[0].front(), s.addPop());
+                for (int p = s.numPops() - 1; p >= 0; --p)
+                    if (s.indinp()[static_cast<std::size_t>(p)].empty())
+                        s.removePop(p, -1);
+                const Snapshot before(s);
+                const double plainBefore = s.posteriorPlain();
+                for (int a = 0; a < s.numPops(); ++a) {
+                    for (int b = 0; b < s.numPops(); ++b) {
+                        if (a == b)
+                            continue;
+                        const std::string pair = std::to_string(a) + " " + std::to_string(b);
+                        State merged = s;
+                        merged.merge(a, b);
+                        const double plainAfter = merged.posteriorPlain();
+                        const std::optional<double> gain = s.mergeGain(a, b);
+                        if (!s.canScoreMergeGain() || !std::isfinite(plainBefore)) {
+                            EXPECT_FALSE(gain) << pair;
+                            continue;
+                        }
+                        ASSERT_TRUE(gain) << pair;
+                        ++scored;
+                        if (std::isinf(plainAfter)) {
+                            EXPECT_EQ(plainAfter, *gain) << pair;
+                            continue;
+                        }
+                        EXPECT_NEAR(plainAfter - plainBefore, *gain, 1e-11 * std::fabs(plainBefore)) << pair;
+                    }
+                }
+                before.expectSame(s);
+            }
+        }
+        if (model.betaModel == 3 || (model.betaModel == 4 && model.dataType == -1 && model.copymodel == 1)) {
+            EXPECT_GT(scored, 100);
+        }
+    }
+}
+
 TEST(StateMergeScore, RefusesWhatMergeRefuses)
 {
     Data data(randomMatrix(4, 3), names(4));
@@ -864,6 +936,8 @@ TEST(StateMergeScore, RefusesWhatMergeRefuses)
     EXPECT_THROW(s.posteriorIfMerged(1, 1), TextError);
     EXPECT_EQ("Error in state:merge - merging identical populations!\n", err.errText());
     EXPECT_THROW(s.posteriorIfMerged(0, 4), TextError);
+    EXPECT_THROW(s.mergeGain(2, 2), TextError);
+    EXPECT_THROW(s.mergeGain(-1, 0), TextError);
 }
 
 } // namespace
