@@ -236,10 +236,40 @@ bool McmcSampler::splitMergeMove(bool greedy)
     } else {
         // t: log probability that a split seeded by b and c recreates the two
         // populations (the reverse move). It leaves them as the last two.
-        t = state.mergeWithSplitProb(b, c, nullptr);
+        //
+        // t is at most 0: a merge whose gain alone stays below log U is
+        // rejected whatever t is. Where the merge can be scored ahead, it is,
+        // and the reverse split is formed only when it can change the
+        // outcome. The draws are the same either way: the reverse split's
+        // order, then U. A merge decided this way that is rejected leaves the
+        // state as it was: the same populations in the same order, with the
+        // same members in the same order.
+        std::optional<double> logU;
+        const bool ahead = decidesAhead(greedy);
+        const int A = state.getPop(b);
+        const int B = state.getPop(c);
+        std::optional<EditBookkeeping> before;
+        std::vector<int> listA;
+        std::vector<int> listB;
+        if (ahead) {
+            const State::SplitOrder order = state.drawSplitOrder(b, c);
+            const std::optional<double> gain = mergeGain(A, B);
+            logU = std::log(runifOpen());
+            if (gain && *gain <= *logU - aheadMargin(old)) {
+                if (verbose)
+                    reportMergeDecidedAhead(b, c, order, old);
+                return false;
+            }
+            before.emplace(state);
+            listA = state.members(A);
+            listB = state.members(B);
+            t = state.mergeWithSplitProb(b, c, order, nullptr);
+        } else {
+            t = state.mergeWithSplitProb(b, c, nullptr);
+        }
         const bool byEdits = canUndoByEdits();
         const EditBookkeeping saved(state);
-        const std::vector<int> listB = state.members(state.getPop(c));
+        const std::vector<int> splitB = state.members(state.getPop(c));
         std::optional<State> backup;
         if (!byEdits)
             backup = state;
@@ -250,17 +280,22 @@ bool McmcSampler::splitMergeMove(bool greedy)
             state.printPop(*console);
             *console << "PROPOSED MERGE WITH split LOG PROB=" << t << std::endl;
         }
-        const double logU = std::log(runifOpen());
-        accepted = newPosterior - old + t > logU || (greedy && newPosterior > old);
+        if (!logU)
+            logU = std::log(runifOpen());
+        accepted = newPosterior - old + t > *logU || (greedy && newPosterior > old);
         if (accepted) {
             logPosterior = newPosterior;
         } else if (byEdits) {
             // The merged population is the last one, the first population's
-            // members followed by listB: move listB back out, in order.
+            // members followed by splitB: move splitB back out, in order.
             const int added = state.addPop();
-            for (const int m : listB)
+            for (const int m : splitB)
                 state.moveInd(m, added);
             saved.restore(state);
+            if (before) {
+                restoreTwo(listA, listB, A, B);
+                before->restore(state);
+            }
         } else {
             state = std::move(*backup);
         }
@@ -272,6 +307,49 @@ bool McmcSampler::splitMergeMove(bool greedy)
         state.printPop(*console);
     }
     return accepted;
+}
+
+bool McmcSampler::decidesAhead(bool greedy) const
+{
+    // Greedy moves accept on the posterior alone and take the reverse split
+    // as ever; under beta model 3 adding a population draws its parameters,
+    // which must come before the order.
+    return !greedy && canUndoByEdits() && state.canScoreMergeGain();
+}
+
+std::optional<double> McmcSampler::mergeGain(int a, int b) const
+{
+    if (!plainPosterior)
+        return state.mergeGain(a, b);
+    State merged = state;
+    merged.merge(a, b);
+    const double gain = merged.posteriorPlain() - logPosterior;
+    if (std::isnan(gain))
+        return std::nullopt;
+    return gain;
+}
+
+double McmcSampler::aheadMargin(double posterior)
+{
+    // Far above the rounding in which a gain scored ahead can differ from
+    // the two evaluations it stands for.
+    return 1e-9 * (std::fabs(posterior) + 1.0);
+}
+
+void McmcSampler::reportMergeDecidedAhead(int b, int c, const State::SplitOrder& order, double old) const
+{
+    // What the move would have shown had it merged: scored on a copy, which
+    // draws nothing.
+    State merged = state;
+    const double t = merged.mergeWithSplitProb(b, c, order, nullptr);
+    merged.merge(merged.getPop(b), merged.getPop(c));
+    const double newPosterior = plainPosterior ? merged.posteriorPlain() : merged.posterior();
+    *console << "PROPOSED STATE:" << std::endl;
+    merged.printPop(*console);
+    *console << "PROPOSED MERGE WITH split LOG PROB=" << t << std::endl;
+    *console << "Rejected:"
+             << "LL=" << newPosterior << " versus oldLL=" << old << "PofSplit(+)" << t << std::endl;
+    state.printPop(*console);
 }
 
 // -------------------------------------------------------- merge-and-resplit
@@ -305,6 +383,21 @@ void McmcSampler::restoreLastTwo(const std::vector<int>& listA, const std::vecto
     state.setindinpop(std::vector<int>(listB.rbegin(), listB.rend()), popB);
 }
 
+void McmcSampler::restoreTwo(const std::vector<int>& listA, const std::vector<int>& listB, int posA, int posB)
+{
+    restoreLastTwo(listA, listB);
+    // The last two go back to their places, the lower place first so that
+    // the other's place is counted among the populations already there.
+    const int k = state.numPops();
+    if (posA < posB) {
+        state.reorderPop(k - 2, posA);
+        state.reorderPop(k - 1, posB);
+    } else {
+        state.reorderPop(k - 1, posB);
+        state.reorderPop(k - 1, posA);
+    }
+}
+
 bool McmcSampler::MergeAndSplit(bool greedy)
 {
     if (state.numPops() <= 1)
@@ -331,7 +424,29 @@ bool McmcSampler::MergeAndSplit(bool greedy)
     // the proposal's probability carries 1 / (N - size of b's population)
     // in each direction.
     const int outsideBefore = n - memberCount(state, state.getPop(b));
-    const double e = state.mergeWithSplitProb(b, c, nullptr);
+    // e: log probability that a split seeded by b and c recreates the two
+    // populations (the reverse move), at most 0. Where the move can be
+    // undone by edits and is not greedy, only its order is drawn here (the
+    // draws come in the same order either way) and e is formed after the
+    // proposal only when it can change the outcome: a proposal whose ratio
+    // without e stays below log U, or that gives the same posterior, is
+    // rejected whatever e is.
+    // A deferred proposal that is rejected leaves the state as it was: the
+    // same populations in the same order, with the same members in the same
+    // order.
+    const bool deferred = !greedy && canUndoByEdits();
+    const int A = state.getPop(b);
+    const int B = state.getPop(c);
+    std::optional<State::SplitOrder> order;
+    std::optional<State> original;
+    double e = 0.0;
+    if (deferred) {
+        order = state.drawSplitOrder(b, c);
+        if (verbose)
+            original = state;
+    } else {
+        e = state.mergeWithSplitProb(b, c, nullptr);
+    }
     const bool byEdits = canUndoByEdits();
     const EditBookkeeping saved(state);
     std::vector<int> listA;
@@ -347,7 +462,13 @@ bool McmcSampler::MergeAndSplit(bool greedy)
     const double h = state.split(b, c, false, nullptr);
     const double newPosterior = evalPosterior();
     const int outsideAfter = n - memberCount(state, state.getPop(b));
+    const auto ratioWith = [&](double reverse) {
+        return newPosterior - old + reverse - h + std::log(static_cast<double>(outsideBefore)) -
+               std::log(static_cast<double>(outsideAfter));
+    };
     if (verbose) {
+        if (original)
+            e = original->mergeWithSplitProb(b, c, *order, nullptr);
         *console << "PROPOSED STATE:" << std::endl;
         state.printPop(*console);
         *console << "PROPOSED MERGE&SPLIT LOG PROB=" << e << "-" << h << std::endl;
@@ -358,9 +479,28 @@ bool McmcSampler::MergeAndSplit(bool greedy)
         accepted = newPosterior > old;
     } else {
         const double logU = std::log(runifOpen());
-        const double ratio = newPosterior - old + e - h + std::log(static_cast<double>(outsideBefore)) -
-                             std::log(static_cast<double>(outsideAfter));
-        accepted = ratio > logU && std::fabs(old - newPosterior) > kSamePosterior;
+        const bool same = !(std::fabs(old - newPosterior) > kSamePosterior);
+        if (!deferred) {
+            accepted = ratioWith(e) > logU && !same;
+        } else if (!same && ratioWith(0.0) > logU) {
+            // Each step of the ratio is monotone in e, so with e <= 0 the
+            // ratio never exceeds its value at e = 0, bit for bit: only here
+            // can e change the outcome. It is scored on the populations the
+            // proposal started from (restored as the last two, where the
+            // reverse split leaves them too), and the proposal is put back if
+            // it is taken.
+            const EditBookkeeping proposed(state);
+            const std::vector<int> splitA = state.members(state.getPop(b));
+            const std::vector<int> splitB = state.members(state.getPop(c));
+            restoreLastTwo(listA, listB);
+            saved.restore(state);
+            e = state.mergeWithSplitProb(b, c, *order, nullptr);
+            accepted = ratioWith(e) > logU;
+            if (accepted) {
+                restoreLastTwo(splitA, splitB);
+                proposed.restore(state);
+            }
+        }
     }
     if (verbose) {
         *console << (accepted ? "Accepted:" : "Rejected:") << "LL=" << newPosterior << " versus oldLL=" << old
@@ -369,6 +509,9 @@ bool McmcSampler::MergeAndSplit(bool greedy)
     }
     if (accepted) {
         logPosterior = newPosterior;
+    } else if (deferred) {
+        restoreTwo(listA, listB, A, B);
+        saved.restore(state);
     } else if (byEdits) {
         restoreLastTwo(listA, listB);
         saved.restore(state);

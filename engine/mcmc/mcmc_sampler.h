@@ -34,6 +34,7 @@
 // failure inside a proposal can leave the state in the proposed partition,
 // so the caller discards the run.
 #include <iosfwd>
+#include <optional>
 
 #include "state.h"
 
@@ -153,9 +154,22 @@ class McmcSampler {
     // Whether rejected merges can be undone by edits instead of a copy.
     bool canUndoByEdits() const;
     bool usesReferenceScoring() const;
+    // Whether a merge proposal is scored before its reverse split is formed
+    // (not greedy, undone by edits, a model whose merges the state scores
+    // ahead).
+    bool decidesAhead(bool greedy) const;
+    // The change of the posterior that merging populations a and b would
+    // make, without making it (nothing where it cannot be told).
+    std::optional<double> mergeGain(int a, int b) const;
+    // How far below log U a gain scored ahead must lie to reject on it.
+    static double aheadMargin(double posterior);
+    // The verbose lines of a merge rejected on its gain alone.
+    void reportMergeDecidedAhead(int b, int c, const State::SplitOrder& order, double old) const;
     // Restores the two populations holding exactly the individuals of
     // listA and listB (the last two after mergeWithSplitProb) to those lists.
     void restoreLastTwo(const std::vector<int>& listA, const std::vector<int>& listB);
+    // The same, then the two populations back at indices posA and posB.
+    void restoreTwo(const std::vector<int>& listA, const std::vector<int>& listB, int posA, int posB);
 
     const Data* data = nullptr;
     const State* reference = nullptr;

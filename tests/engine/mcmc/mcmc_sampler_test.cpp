@@ -148,77 +148,74 @@ TEST(McmcSampler, AllSingletonsRefuseIndividualAndMergeSplitMoves)
 
 // ---------------------------------------------- rejected proposals undone
 
-// The partition, populations and member order that a saved copy of the
-// state would give back, built by making the proposal's first draws and the
-// reverse-split computation on a copy.
-TEST(McmcSampler, RejectedMergeAndSplitLeavesTheSavedState)
+// A rejected merge-and-resplit or merge leaves the populations, their order
+// and their member order as they were, whether it was decided before or
+// after its reverse split was formed: with three planted populations most
+// are decided before, with one (every merge close to even) most after.
+TEST(McmcSampler, RejectedMergeAndSplitLeavesTheStateAsItWas)
 {
-    const Simulated sim = simulated(30, 3, 11);
-    initRng(false);
-    McmcSampler sampler(&sim.data, randomState(sim.data, kDefaultPrior, 6), nullptr, -1, 0.0, false);
-    const int n = sampler.getState().numInds();
-    int rejected = 0;
-    for (unsigned long seed = 1; seed < 400 && rejected < 40; ++seed) {
-        State expected = sampler.getState();
-        seedRng(seed, false);
-        const int b = runifInt(0, n - 1);
-        int c = runifInt(0, n - 1);
-        while (c == b || expected.getPop(c) == expected.getPop(b))
-            c = runifInt(0, n - 1);
-        expected.mergeWithSplitProb(b, c, nullptr);
-
-        seedRng(seed, false);
-        const bool accepted = sampler.MergeAndSplit(false);
-        if (accepted)
-            continue;
-        ++rejected;
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        ASSERT_EQ(printedPop(sampler.getState()), printedPop(expected));
-        ASSERT_EQ(sampler.getState().indPop(), expected.indPop());
-        ASSERT_EQ(sampler.getState().popSize(), expected.popSize());
-        ASSERT_NEAR(sampler.getState().posterior(), expected.posteriorPlain(), 1e-7);
-        ASSERT_NEAR(sampler.getLogPosterior(), expected.posteriorPlain(), 1e-7);
+    for (const int planted : {3, 1}) {
+        SCOPED_TRACE(std::to_string(planted) + " planted");
+        const Simulated sim = simulated(30, planted, 11);
+        initRng(false);
+        McmcSampler sampler(&sim.data, randomState(sim.data, kDefaultPrior, 6), nullptr, -1, 0.0, false);
+        int rejected = 0;
+        for (unsigned long seed = 1; seed < 400 && rejected < 40; ++seed) {
+            const State before = sampler.getState();
+            seedRng(seed, false);
+            const bool accepted = sampler.MergeAndSplit(false);
+            if (accepted)
+                continue;
+            ++rejected;
+            SCOPED_TRACE("seed " + std::to_string(seed));
+            ASSERT_EQ(printedPop(sampler.getState()), printedPop(before));
+            ASSERT_EQ(sampler.getState().indPop(), before.indPop());
+            ASSERT_EQ(sampler.getState().popSize(), before.popSize());
+            ASSERT_NEAR(sampler.getState().posterior(), before.posteriorPlain(), 1e-7);
+            ASSERT_NEAR(sampler.getLogPosterior(), before.posteriorPlain(), 1e-7);
+        }
+        EXPECT_GE(rejected, 20);
     }
-    EXPECT_GE(rejected, 20);
 }
 
-TEST(McmcSampler, RejectedMergeLeavesTheSavedState)
+TEST(McmcSampler, RejectedMergeLeavesTheStateAsItWas)
 {
-    const Simulated sim = simulated(30, 3, 12);
-    initRng(false);
-    McmcSampler sampler(&sim.data, randomState(sim.data, kDefaultPrior, 3), nullptr, -1, 0.0, false);
-    const int n = sampler.getState().numInds();
-    int rejectedMerges = 0;
-    int rejectedSplits = 0;
-    for (unsigned long seed = 1; seed < 600 && (rejectedMerges < 30 || rejectedSplits < 30); ++seed) {
-        State expected = sampler.getState();
-        const std::vector<int> canonicalBefore = enginetest::canonicalLabels(expected.indPop());
-        seedRng(seed, false);
-        const int b = runifInt(0, n - 1);
-        int c = runifInt(0, n - 1);
-        while (c == b)
-            c = runifInt(0, n - 1);
-        const bool merge = expected.getPop(b) != expected.getPop(c);
-        if (merge)
-            expected.mergeWithSplitProb(b, c, nullptr);
+    for (const int planted : {3, 1}) {
+        SCOPED_TRACE(std::to_string(planted) + " planted");
+        const Simulated sim = simulated(30, planted, 12);
+        initRng(false);
+        McmcSampler sampler(&sim.data, randomState(sim.data, kDefaultPrior, 3), nullptr, -1, 0.0, false);
+        const int n = sampler.getState().numInds();
+        int rejectedMerges = 0;
+        int rejectedSplits = 0;
+        for (unsigned long seed = 1; seed < 600 && (rejectedMerges < 30 || rejectedSplits < 30); ++seed) {
+            const State before = sampler.getState();
+            const std::vector<int> canonicalBefore = enginetest::canonicalLabels(before.indPop());
+            seedRng(seed, false);
+            const int b = runifInt(0, n - 1);
+            int c = runifInt(0, n - 1);
+            while (c == b)
+                c = runifInt(0, n - 1);
+            const bool merge = before.getPop(b) != before.getPop(c);
 
-        seedRng(seed, false);
-        if (sampler.splitMergeMove(false))
-            continue;
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        if (merge) {
-            ++rejectedMerges;
-            ASSERT_EQ(printedPop(sampler.getState()), printedPop(expected));
-            ASSERT_EQ(sampler.getState().indPop(), expected.indPop());
-        } else {
-            // A rejected split is merged back: the same partition.
-            ++rejectedSplits;
-            ASSERT_EQ(enginetest::canonicalLabels(sampler.getState().indPop()), canonicalBefore);
+            seedRng(seed, false);
+            if (sampler.splitMergeMove(false))
+                continue;
+            SCOPED_TRACE("seed " + std::to_string(seed));
+            if (merge) {
+                ++rejectedMerges;
+                ASSERT_EQ(printedPop(sampler.getState()), printedPop(before));
+                ASSERT_EQ(sampler.getState().indPop(), before.indPop());
+            } else {
+                // A rejected split is merged back: the same partition.
+                ++rejectedSplits;
+                ASSERT_EQ(enginetest::canonicalLabels(sampler.getState().indPop()), canonicalBefore);
+            }
+            ASSERT_NEAR(sampler.getLogPosterior(), sampler.getState().posteriorPlain(), 1e-7);
         }
-        ASSERT_NEAR(sampler.getLogPosterior(), sampler.getState().posteriorPlain(), 1e-7);
+        EXPECT_GE(rejectedMerges, 10);
+        EXPECT_GE(rejectedSplits, 10);
     }
-    EXPECT_GE(rejectedMerges, 10);
-    EXPECT_GE(rejectedSplits, 10);
 }
 
 TEST(McmcSampler, RejectedIndividualMoveGoesBack)
