@@ -249,6 +249,7 @@ bool McmcSampler::splitMergeMove(bool greedy)
         const int A = state.getPop(b);
         const int B = state.getPop(c);
         std::optional<EditBookkeeping> before;
+        bool inPlace = false;
         std::vector<int> listA;
         std::vector<int> listB;
         if (ahead) {
@@ -263,13 +264,19 @@ bool McmcSampler::splitMergeMove(bool greedy)
             before.emplace(state);
             listA = state.members(A);
             listB = state.members(B);
-            t = state.mergeWithSplitProb(b, c, order, nullptr);
+            // Two lone individuals: their reverse split has no one else to
+            // allocate (t = 0, nothing drawn), and they merge where they are.
+            inPlace = order.rest.empty();
+            if (!inPlace)
+                t = state.mergeWithSplitProb(b, c, order, nullptr);
         } else {
             t = state.mergeWithSplitProb(b, c, nullptr);
         }
         const bool byEdits = canUndoByEdits();
         const EditBookkeeping saved(state);
-        const std::vector<int> splitB = state.members(state.getPop(c));
+        // Undone by moving the second population's members back out: the
+        // merged population holds the first one's members followed by them.
+        const std::vector<int> splitB = state.members(std::max(state.getPop(b), state.getPop(c)));
         std::optional<State> backup;
         if (!byEdits)
             backup = state;
@@ -286,14 +293,15 @@ bool McmcSampler::splitMergeMove(bool greedy)
         if (accepted) {
             logPosterior = newPosterior;
         } else if (byEdits) {
-            // The merged population is the last one, the first population's
-            // members followed by splitB: move splitB back out, in order.
             const int added = state.addPop();
             for (const int m : splitB)
                 state.moveInd(m, added);
             saved.restore(state);
             if (before) {
-                restoreTwo(listA, listB, A, B);
+                if (inPlace)
+                    state.reorderPop(added, std::max(A, B));
+                else
+                    restoreTwo(listA, listB, A, B);
                 before->restore(state);
             }
         } else {

@@ -219,6 +219,7 @@ class PosteriorCache {
     void mergedColumn(const MergedPop& m, int K, double* colM) const;
     void mergedPriorWeights(const MergedPop& m, int K, double* accB) const;
     double mergedRow(const State& s, const MergedPop& m, double& head) const;
+    double mergedRowSum(const State& s, const MergedPop& m, double& head) const;
     void mergedOtherRows(const MergedPop& m, int K, const double* colM, double* heads, double* acc) const;
 
     // Slot layout.

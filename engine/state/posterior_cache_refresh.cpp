@@ -1178,11 +1178,15 @@ std::optional<double> PosteriorCache::mergedPosterior(const State& s, int a, int
     return post;
 }
 
-// What a merge of lo and hi changes: the two rows give way to row M; every
-// other row r trades its pairs with lo and hi for its pair with M, and its
-// head moves with its total prior weight. Every pair of r with lo and hi is
-// scored afresh from the copy sums (the stored terms may belong to an
-// earlier F), so that the gain is that of the terms the row sums hold.
+// What a merge of lo and hi changes: the two rows give way to row M, and
+// every other row r trades its pairs with lo and hi for its pair with M. A
+// donor's rate is proportional to its donor total, so M's rate is the sum of
+// those of lo and hi and no other row's total prior weight changes: its head
+// stays. Every pair of r with lo and hi is scored afresh from the copy sums
+// (the stored terms may belong to an earlier F), so that the gain is that of
+// the terms the row sums hold. Under beta model 4 a donor's rate is the same
+// towards every other row: the three columns and row M are scored as
+// vectors.
 std::optional<double> PosteriorCache::mergeGain(const State& s, int a, int b) const
 {
     if (!canScoreMergeGain(s))
@@ -1200,40 +1204,117 @@ std::optional<double> PosteriorCache::mergeGain(const State& s, int a, int b) co
     // no gain to tell from it.
     if (fixedGroup(m.lo) || fixedGroup(m.hi))
         return std::nullopt;
-    double headM = 0.0;
-    const double llM = mergedRow(s, m, headM);
-    double gain = -std::log(s.alpha) + (lg(m.n) - lg(sizes[toIndex(m.lo)]) - lg(sizes[toIndex(m.hi)]));
-    gain += m.flagged ? -std::numeric_limits<double>::infinity() : llM - accLL_[m.sL] - accLL_[m.sH];
     const int nLo = sizes[toIndex(m.lo)];
     const int nHi = sizes[toIndex(m.hi)];
-    const double xLogLo = colLogN_[m.sL];
-    const double xLogHi = colLogN_[m.sH];
-    double others = 0.0;
+    double gain = -std::log(s.alpha) + (lg(m.n) - lg(nLo) - lg(nHi));
+
+    // The other rows' copy totals from lo, hi and M.
+    const std::size_t Ks = toIndex(K);
+    auto& v = batch_.lines;
+    batch_.fit(Ks + 1);
+    double* const xLo = v[0].data();
+    double* const xHi = v[1].data();
+    double* const xM = v[2].data();
+    std::size_t rows = 0;
     for (int r = 0; r < K; ++r) {
         if (r == m.lo || r == m.hi)
             continue;
         if (fixedGroup(r))
             return std::nullopt;
-        const std::size_t sr = toIndex(slotOf(r));
-        const double ratio = m.model4 ? 1.0 : rowRatio_[sr] * m.q;
-        const double betaLo = m.model4 ? colOff_[m.sL] : colOff_[m.sL] * ratio;
-        const double betaHi = m.model4 ? colOff_[m.sH] : colOff_[m.sH] * ratio;
-        const double betaM = m.model4 ? m.off : m.base * ratio;
-        const double xLo = xmat_.at(static_cast<int>(sr), static_cast<int>(m.sL));
-        const double xHi = xmat_.at(static_cast<int>(sr), static_cast<int>(m.sH));
-        double change = 0.0;
-        if (m.n > 0)
-            change += pairTerm(betaM, m.model4 ? m.lgOff : lg(betaM), xLo + xHi, m.logN, lg);
-        if (nLo > 0)
-            change -= pairTerm(betaLo, m.model4 ? colLgOff_[m.sL] : lg(betaLo), xLo, xLogLo, lg);
-        if (nHi > 0)
-            change -= pairTerm(betaHi, m.model4 ? colLgOff_[m.sH] : lg(betaHi), xHi, xLogHi, lg);
-        const double B = headB_[sr] - betaLo - betaHi + betaM;
-        change += headTerm(B, donorSum_[sr], lg) - head_[sr];
-        others += change;
+        const int sr = slotOf(r);
+        xLo[rows] = xmat_.at(sr, static_cast<int>(m.sL));
+        xHi[rows] = xmat_.at(sr, static_cast<int>(m.sH));
+        xM[rows] = xLo[rows] + xHi[rows];
+        ++rows;
     }
+
+    double headM = 0.0;
+    double llM = 0.0;
+    double others = 0.0;
+    if (m.model4) {
+        double* const z = v[3].data();
+        double* const term = v[4].data();
+        const auto column = [&](double beta, double lgBeta, double logN, const double* xs, double sign) {
+            donorTerms(beta, lgBeta, logN, xs, rows, z, term);
+            double sum = 0.0;
+            for (std::size_t i = 0; i < rows; ++i)
+                sum += term[i];
+            others += sign * sum;
+        };
+        if (m.n > 0)
+            column(m.off, m.lgOff, m.logN, xM, 1.0);
+        if (nLo > 0)
+            column(colOff_[m.sL], colLgOff_[m.sL], colLogN_[m.sL], xLo, -1.0);
+        if (nHi > 0)
+            column(colOff_[m.sH], colLgOff_[m.sH], colLogN_[m.sH], xHi, -1.0);
+        llM = mergedRowSum(s, m, headM);
+    } else {
+        std::size_t i = 0;
+        for (int r = 0; r < K; ++r) {
+            if (r == m.lo || r == m.hi)
+                continue;
+            const std::size_t sr = toIndex(slotOf(r));
+            const double ratio = rowRatio_[sr] * m.q;
+            const double betaLo = colOff_[m.sL] * ratio;
+            const double betaHi = colOff_[m.sH] * ratio;
+            const double betaM = m.base * ratio;
+            double change = 0.0;
+            if (m.n > 0)
+                change += pairTerm(betaM, lg(betaM), xM[i], m.logN, lg);
+            if (nLo > 0)
+                change -= pairTerm(betaLo, lg(betaLo), xLo[i], colLogN_[m.sL], lg);
+            if (nHi > 0)
+                change -= pairTerm(betaHi, lg(betaHi), xHi[i], colLogN_[m.sH], lg);
+            others += change;
+            ++i;
+        }
+        llM = mergedRow(s, m, headM);
+    }
+    gain += m.flagged ? -std::numeric_limits<double>::infinity() : llM - accLL_[m.sL] - accLL_[m.sH];
     gain += others;
     if (std::isnan(gain))
         return std::nullopt;
     return gain;
+}
+
+// Row M under beta model 4 as mergedRow scores it, its pairs summed as a
+// vector.
+double PosteriorCache::mergedRowSum(const State& s, const MergedPop& m, double& head) const
+{
+    const int K = numPops();
+    const std::vector<int>& sizes = s.popSize();
+    auto& v = batch_.lines;
+    double* const beta = v[0].data();
+    double* const x = v[1].data();
+    double* const logm = v[2].data();
+    double* const lgBeta = v[3].data();
+    double* const live = v[4].data();
+    std::size_t n = 0;
+    double BM = 0.0;
+    const int sL = static_cast<int>(m.sL);
+    const int sH = static_cast<int>(m.sH);
+    for (int d = 0; d < K; ++d) {
+        if (d == m.hi)
+            continue;
+        if (d == m.lo) {
+            BM += m.diag;
+            beta[n] = m.diag;
+            lgBeta[n] = State::lgammaFast(m.diag);
+            x[n] = m.selfCopies;
+            logm[n] = m.logNm1;
+            live[n] = m.n - 1 > 0 ? 1.0 : 0.0;
+        } else {
+            const int sd = slotOf(d);
+            const std::size_t sdi = toIndex(sd);
+            BM += colOff_[sdi];
+            beta[n] = colOff_[sdi];
+            lgBeta[n] = colLgOff_[sdi];
+            x[n] = xmat_.at(sL, sd) + xmat_.at(sH, sd);
+            logm[n] = colLogN_[sdi];
+            live[n] = sizes[toIndex(d)] > 0 ? 1.0 : 0.0;
+        }
+        ++n;
+    }
+    head = headTerm(BM, m.donorSum, &State::lgammaFast);
+    return head + lgammaSeriesSumLess(beta, x, logm, lgBeta, live, n);
 }
