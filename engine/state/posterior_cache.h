@@ -218,6 +218,10 @@ class PosteriorCache {
     MergedPop mergedPop(const State& s, int a, int b) const;
     void mergedColumn(const MergedPop& m, int K, double* colM) const;
     void mergedPriorWeights(const MergedPop& m, int K, double* accB) const;
+    struct MergedLine {
+        std::vector<double> beta, lgBeta, x, logm, live;
+    };
+    std::size_t mergedRowLine(const State& s, const MergedPop& m, MergedLine& line, double& BM) const;
     double mergedRow(const State& s, const MergedPop& m, double& head) const;
     double mergedRowSum(const State& s, const MergedPop& m, double& head) const;
     void mergedOtherRows(const MergedPop& m, int K, const double* colM, double* heads, double* acc) const;

@@ -1050,49 +1050,59 @@ void PosteriorCache::mergedPriorWeights(const MergedPop& m, int K, double* accB)
 }
 
 // Row M: its head (into head) and its head plus terms (returned).
-double PosteriorCache::mergedRow(const State& s, const MergedPop& m, double& head) const
+// Row M's pairs, donors in population order without hi: each rate, its
+// log-gamma, the copy total, the log of the donor's size and whether the
+// pair adds a term (1.0 or 0.0). Returns how many, with M's total prior
+// weight in BM.
+std::size_t PosteriorCache::mergedRowLine(const State& s, const MergedPop& m, MergedLine& line,
+                                          double& BM) const
 {
     const int K = numPops();
     const std::vector<int>& sizes = s.popSize();
     double (*const lg)(double) = &State::lgammaFast;
-    double BM = 0.0;
-    for (int d = 0; d < K; ++d) {
-        if (d == m.hi)
-            continue;
-        if (d == m.lo)
-            BM += m.diag;
-        else
-            BM +=
-                m.model4 ? colOff_[toIndex(slotOf(d))] : colOff_[toIndex(slotOf(d))] * rowRatio_[m.sL] * m.q;
-    }
-    double llM = headTerm(BM, m.donorSum, lg);
-    head = llM;
+    const std::size_t Ks = toIndex(K);
+    for (std::vector<double>* v : {&line.beta, &line.lgBeta, &line.x, &line.logm, &line.live})
+        if (v->size() < Ks)
+            v->resize(Ks);
     const int sL = static_cast<int>(m.sL);
     const int sH = static_cast<int>(m.sH);
+    std::size_t n = 0;
+    BM = 0.0;
     for (int d = 0; d < K; ++d) {
         if (d == m.hi)
             continue;
         if (d == m.lo) {
-            if (m.n - 1 > 0)
-                llM += pairTerm(m.diag, lg(m.diag), m.selfCopies, m.logNm1, lg);
-            else
-                llM += 0.0;
-            continue;
+            line.beta[n] = m.diag;
+            line.lgBeta[n] = lg(m.diag);
+            line.x[n] = m.selfCopies;
+            line.logm[n] = m.logNm1;
+            line.live[n] = m.n - 1 > 0 ? 1.0 : 0.0;
+        } else {
+            const int sd = slotOf(d);
+            const std::size_t sdi = toIndex(sd);
+            line.beta[n] = m.model4 ? colOff_[sdi] : colOff_[sdi] * rowRatio_[m.sL] * m.q;
+            line.lgBeta[n] = m.model4 ? colLgOff_[sdi] : lg(line.beta[n]);
+            line.x[n] = xmat_.at(sL, sd) + xmat_.at(sH, sd);
+            line.logm[n] = colLogN_[sdi];
+            line.live[n] = sizes[toIndex(d)] > 0 ? 1.0 : 0.0;
         }
-        const int sd = slotOf(d);
-        const std::size_t sdi = toIndex(sd);
-        double term = 0.0;
-        if (sizes[toIndex(d)] > 0) {
-            const double x = xmat_.at(sL, sd) + xmat_.at(sH, sd);
-            if (m.model4) {
-                term = pairTerm(colOff_[sdi], colLgOff_[sdi], x, colLogN_[sdi], lg);
-            } else {
-                const double beta = colOff_[sdi] * rowRatio_[m.sL] * m.q;
-                term = pairTerm(beta, lg(beta), x, colLogN_[sdi], lg);
-            }
-        }
-        llM += term;
+        BM += line.beta[n];
+        ++n;
     }
+    return n;
+}
+
+double PosteriorCache::mergedRow(const State& s, const MergedPop& m, double& head) const
+{
+    double (*const lg)(double) = &State::lgammaFast;
+    thread_local MergedLine line;
+    double BM = 0.0;
+    const std::size_t n = mergedRowLine(s, m, line, BM);
+    double llM = headTerm(BM, m.donorSum, lg);
+    head = llM;
+    for (std::size_t i = 0; i < n; ++i)
+        llM +=
+            line.live[i] != 0.0 ? pairTerm(line.beta[i], line.lgBeta[i], line.x[i], line.logm[i], lg) : 0.0;
     return llM;
 }
 
@@ -1277,44 +1287,13 @@ std::optional<double> PosteriorCache::mergeGain(const State& s, int a, int b) co
     return gain;
 }
 
-// Row M under beta model 4 as mergedRow scores it, its pairs summed as a
-// vector.
+// Row M as mergedRow scores it, its pairs summed as a vector.
 double PosteriorCache::mergedRowSum(const State& s, const MergedPop& m, double& head) const
 {
-    const int K = numPops();
-    const std::vector<int>& sizes = s.popSize();
-    auto& v = batch_.lines;
-    double* const beta = v[0].data();
-    double* const x = v[1].data();
-    double* const logm = v[2].data();
-    double* const lgBeta = v[3].data();
-    double* const live = v[4].data();
-    std::size_t n = 0;
+    thread_local MergedLine line;
     double BM = 0.0;
-    const int sL = static_cast<int>(m.sL);
-    const int sH = static_cast<int>(m.sH);
-    for (int d = 0; d < K; ++d) {
-        if (d == m.hi)
-            continue;
-        if (d == m.lo) {
-            BM += m.diag;
-            beta[n] = m.diag;
-            lgBeta[n] = State::lgammaFast(m.diag);
-            x[n] = m.selfCopies;
-            logm[n] = m.logNm1;
-            live[n] = m.n - 1 > 0 ? 1.0 : 0.0;
-        } else {
-            const int sd = slotOf(d);
-            const std::size_t sdi = toIndex(sd);
-            BM += colOff_[sdi];
-            beta[n] = colOff_[sdi];
-            lgBeta[n] = colLgOff_[sdi];
-            x[n] = xmat_.at(sL, sd) + xmat_.at(sH, sd);
-            logm[n] = colLogN_[sdi];
-            live[n] = sizes[toIndex(d)] > 0 ? 1.0 : 0.0;
-        }
-        ++n;
-    }
+    const std::size_t n = mergedRowLine(s, m, line, BM);
     head = headTerm(BM, m.donorSum, &State::lgammaFast);
-    return head + lgammaSeriesSumLess(beta, x, logm, lgBeta, live, n);
+    return head + lgammaSeriesSumLess(line.beta.data(), line.x.data(), line.logm.data(), line.lgBeta.data(),
+                                      line.live.data(), n);
 }

@@ -64,6 +64,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "posterior_cache.h"
@@ -461,6 +462,9 @@ class State {
     // (*forced)[k] (0 bi, 1 bj) when forced is given, else drawn by the two
     // sides' probabilities (the likelier one when greedy). Returns the log
     // probability of the sides taken (0 when greedy).
+    // The populations of the two seeds of a reverse split; refuses seeds of
+    // one population.
+    std::pair<int, int> seedPops(int i, int j) const;
     // mergeWithSplitProb once the seeds' populations bi and bj are added.
     double splitBackProb(int i, int j, int bi, int bj, const SplitOrder& order, const State* ref);
     double allocateSequentially(const std::vector<int>& rest, int a, int bi, int bj,

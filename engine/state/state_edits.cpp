@@ -303,7 +303,7 @@ double State::split(int i, int j, bool greedy, const State* ref)
     return logP;
 }
 
-State::SplitOrder State::drawSplitOrder(int i, int j) const
+std::pair<int, int> State::seedPops(int i, int j) const
 {
     checkInd(i);
     checkInd(j);
@@ -311,6 +311,12 @@ State::SplitOrder State::drawSplitOrder(int i, int j) const
     const int B = indPop_[toIndex(j)];
     if (A == B)
         throw TextError("mergeWithSplitProb: the individuals must be in different populations!");
+    return {A, B};
+}
+
+State::SplitOrder State::drawSplitOrder(int i, int j) const
+{
+    const auto [A, B] = seedPops(i, j);
     SplitOrder order;
     for (const int m : indinp_[toIndex(A)]) {
         if (m != i) {
@@ -330,10 +336,7 @@ State::SplitOrder State::drawSplitOrder(int i, int j) const
 
 double State::mergeWithSplitProb(int i, int j, const State* ref)
 {
-    checkInd(i);
-    checkInd(j);
-    if (indPop_[toIndex(i)] == indPop_[toIndex(j)])
-        throw TextError("mergeWithSplitProb: the individuals must be in different populations!");
+    seedPops(i, j);
     // The two seeds' populations are added (drawing their parameters under
     // beta model 3) before the order is drawn.
     const int bi = addPop();
@@ -344,12 +347,7 @@ double State::mergeWithSplitProb(int i, int j, const State* ref)
 
 double State::mergeWithSplitProb(int i, int j, const SplitOrder& order, const State* ref)
 {
-    checkInd(i);
-    checkInd(j);
-    const int A = indPop_[toIndex(i)];
-    const int B = indPop_[toIndex(j)];
-    if (A == B)
-        throw TextError("mergeWithSplitProb: the individuals must be in different populations!");
+    const auto [A, B] = seedPops(i, j);
     if (order.rest.size() != members(A).size() + members(B).size() - 2 ||
         order.fromB.size() != order.rest.size())
         throw TextError("mergeWithSplitProb: the order does not list the two populations!");

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -809,6 +810,35 @@ TEST(StatePermutations, RpermuteAppliesOnePermutationToBoth)
 
 namespace {
 
+// Random data of 4 to 12 rows for a model case and a seed (row 1 made a
+// fixed group where `fixed`), chunk-length data of as many rows and a random
+// state on them (one population per individual for every third seed, else
+// three); the data live as long as the case.
+struct MergeScoreCase {
+    std::unique_ptr<Data> data;
+    std::unique_ptr<Data> lengths;
+    std::optional<State> state;
+};
+
+MergeScoreCase mergeScoreCase(const ModelCase& model, unsigned seed, bool fixed)
+{
+    MergeScoreCase c;
+    seedQuietly();
+    const int n = 4 + static_cast<int>(seed % 9);
+    c.data = std::make_unique<Data>(randomMatrix(n, seed + 40), names(n));
+    if (fixed)
+        c.data->mergeSuperIndividual("*Fixed", {1});
+    const int rows = static_cast<int>(c.data->copyMatrix.size());
+    c.lengths = std::make_unique<Data>(randomMatrix(rows, seed + 140), names(rows, "L"));
+    std::vector<double> prior = model.prior;
+    for (int k = 0; model.betaModel == 5 && k < rows * rows; ++k)
+        prior.push_back(0.5 + 0.01 * k);
+    ConsoleCapture quiet;
+    c.state.emplace(State::StateRandom(c.data.get(), seed % 3 == 0 ? -1 : 3, prior, 1.3, model.betaModel, 1.5,
+                                       c.lengths.get(), model.dataType, model.copymodel));
+    return c;
+}
+
 // Scoring a merge without making it gives what merging a copy and scoring it
 // gives (to rounding), for every pair, and leaves the state as it was.
 TEST(StateMergeScore, EqualsMergeThenPosteriorForEveryPair)
@@ -817,19 +847,8 @@ TEST(StateMergeScore, EqualsMergeThenPosteriorForEveryPair)
         SCOPED_TRACE(model.name);
         for (unsigned seed = 1; seed <= 6; ++seed) {
             SCOPED_TRACE("seed " + std::to_string(seed));
-            seedQuietly();
-            const int n = 4 + static_cast<int>(seed % 9);
-            Data data(randomMatrix(n, seed + 40), names(n));
-            if (seed % 2 == 0)
-                data.mergeSuperIndividual("*Fixed", {1});
-            const int rows = static_cast<int>(data.copyMatrix.size());
-            Data lengths(randomMatrix(rows, seed + 140), names(rows, "L"));
-            std::vector<double> prior = model.prior;
-            for (int k = 0; model.betaModel == 5 && k < rows * rows; ++k)
-                prior.push_back(0.5 + 0.01 * k);
-            ConsoleCapture quiet;
-            State s = State::StateRandom(&data, seed % 3 == 0 ? -1 : 3, prior, 1.3, model.betaModel, 1.5,
-                                         &lengths, model.dataType, model.copymodel);
+            MergeScoreCase c = mergeScoreCase(model, seed, seed % 2 == 0);
+            State& s = *c.state;
             // Leave some edits pending in the cache.
             s.posterior();
             if (s.numPops() >= 3)
@@ -867,19 +886,8 @@ TEST(StateMergeScore, GainIsTheChangeOfThePosteriorForEveryPair)
         int scored = 0;
         for (unsigned seed = 1; seed <= 6; ++seed) {
             SCOPED_TRACE("seed " + std::to_string(seed));
-            seedQuietly();
-            const int n = 4 + static_cast<int>(seed % 9);
-            Data data(randomMatrix(n, seed + 40), names(n));
-            if (seed % 4 == 0)
-                data.mergeSuperIndividual("*Fixed", {1});
-            const int rows = static_cast<int>(data.copyMatrix.size());
-            Data lengths(randomMatrix(rows, seed + 140), names(rows, "L"));
-            std::vector<double> prior = model.prior;
-            for (int k = 0; model.betaModel == 5 && k < rows * rows; ++k)
-                prior.push_back(0.5 + 0.01 * k);
-            ConsoleCapture quiet;
-            State s = State::StateRandom(&data, seed % 3 == 0 ? -1 : 3, prior, 1.3, model.betaModel, 1.5,
-                                         &lengths, model.dataType, model.copymodel);
+            MergeScoreCase c = mergeScoreCase(model, seed, seed % 4 == 0);
+            State& s = *c.state;
             for (const char* stage : {"edits pending", "F kept", "tiny F"}) {
                 SCOPED_TRACE(stage);
                 s.posterior();
