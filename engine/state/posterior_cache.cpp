@@ -198,8 +198,10 @@ void PosteriorCache::growSlots(int newCap)
 
 void PosteriorCache::compactSlots()
 {
+    // Loops over whole rows (the trial of a new F above all) read the slots
+    // not in use too: the storage is packed once a quarter of it is idle.
     const int K = numPops();
-    if (cap_ <= 2 * K + 8)
+    if (3 * cap_ <= 4 * K + 8)
         return;
     const int newCap = K + 2;
     const std::size_t nc = toIndex(newCap);
