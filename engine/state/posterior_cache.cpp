@@ -198,10 +198,13 @@ void PosteriorCache::growSlots(int newCap)
 
 void PosteriorCache::compactSlots()
 {
-    // Loops over whole rows (the trial of a new F above all) read the slots
-    // not in use too: the storage is packed once a quarter of it is idle.
+    // Packed once half of the storage is idle. Loops over whole rows (the
+    // trial of a new F above all) read the slots not in use too, so large
+    // storage is packed once a quarter of it is idle; small storage keeps
+    // its room, lest a K that rises and falls pack and grow it over and over.
+    constexpr int kLargeCapacity = 1024;
     const int K = numPops();
-    if (3 * cap_ <= 4 * K + 8)
+    if (cap_ < kLargeCapacity ? cap_ <= 2 * K + 8 : 3 * cap_ <= 4 * K + 8)
         return;
     const int newCap = K + 2;
     const std::size_t nc = toIndex(newCap);

@@ -56,7 +56,7 @@ class PosteriorCache {
     void addPop();
     // Forgets population p (its sums already folded elsewhere or empty);
     // later populations move down by one. Packs the storage when less than
-    // three quarters of it are in use.
+    // half of it is in use (three quarters where it is large).
     void removePop(int p);
     // Moves population `from` before position `to`, its row and column with
     // it.
