@@ -438,10 +438,9 @@ bool McmcSampler::MergeAndSplit(bool greedy)
     // draws come in the same order either way) and e is formed after the
     // proposal only when it can change the outcome: a proposal whose ratio
     // without e stays below log U, or that gives the same posterior, is
-    // rejected whatever e is.
-    // A deferred proposal that is rejected leaves the state as it was: the
-    // same populations in the same order, with the same members in the same
-    // order.
+    // rejected whatever e is. A deferred proposal that is rejected leaves the
+    // state as it was: the same populations in the same order, with the same
+    // members in the same order.
     const bool deferred = !greedy && canUndoByEdits();
     const int A = state.getPop(b);
     const int B = state.getPop(c);

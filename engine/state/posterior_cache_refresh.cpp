@@ -1049,7 +1049,6 @@ void PosteriorCache::mergedPriorWeights(const MergedPop& m, int K, double* accB)
     }
 }
 
-// Row M: its head (into head) and its head plus terms (returned).
 // Row M's pairs, donors in population order without hi: each rate, its
 // log-gamma, the copy total, the log of the donor's size and whether the
 // pair adds a term (1.0 or 0.0). Returns how many, with M's total prior
@@ -1092,6 +1091,7 @@ std::size_t PosteriorCache::mergedRowLine(const State& s, const MergedPop& m, Me
     return n;
 }
 
+// Row M: its head (into head) and its head plus terms (returned).
 double PosteriorCache::mergedRow(const State& s, const MergedPop& m, double& head) const
 {
     double (*const lg)(double) = &State::lgammaFast;

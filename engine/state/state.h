@@ -456,17 +456,20 @@ class State {
     int findMemberPos(int pop, int ind) const;
     [[noreturn]] void missingIndividual(int from) const;
 
+    // Refuses a == b and invalid indices as merge does.
+    void checkMergePair(int a, int b) const;
+    // The populations of the two seeds of a reverse split; refuses seeds of
+    // one population.
+    std::pair<int, int> seedPops(int i, int j) const;
+    // mergeWithSplitProb once the seeds' populations bi and bj are added.
+    double splitBackProb(int i, int j, int bi, int bj, const SplitOrder& order, const State* ref);
+
     // The sequential allocation of split and mergeWithSplitProb: every
     // individual of `rest`, a member of population a, is scored in bi and in
     // bj (its population and a rescored) and goes to the side chosen: side
     // (*forced)[k] (0 bi, 1 bj) when forced is given, else drawn by the two
     // sides' probabilities (the likelier one when greedy). Returns the log
     // probability of the sides taken (0 when greedy).
-    // The populations of the two seeds of a reverse split; refuses seeds of
-    // one population.
-    std::pair<int, int> seedPops(int i, int j) const;
-    // mergeWithSplitProb once the seeds' populations bi and bj are added.
-    double splitBackProb(int i, int j, int bi, int bj, const SplitOrder& order, const State* ref);
     double allocateSequentially(const std::vector<int>& rest, int a, int bi, int bj,
                                 const std::vector<int>* forced, bool greedy, const State* ref);
     // Whether popPosterior under ref can be taken for a move before it is

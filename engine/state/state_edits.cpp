@@ -220,7 +220,7 @@ void State::removePop(int rem, int into)
     cache_.removePop(rem);
 }
 
-void State::merge(int a, int b)
+void State::checkMergePair(int a, int b) const
 {
     if (a == b) {
         std::cerr << "Error in state:merge - merging identical populations!" << std::endl;
@@ -228,6 +228,11 @@ void State::merge(int a, int b)
     }
     checkPop(a, "Error in merge: invalid population index!");
     checkPop(b, "Error in merge: invalid population index!");
+}
+
+void State::merge(int a, int b)
+{
+    checkMergePair(a, b);
     const int lo = std::min(a, b);
     const int hi = std::max(a, b);
     if (!indinp_[toIndex(lo)].empty())

@@ -678,12 +678,7 @@ double State::posterior(const State* ref) const
 
 double State::posteriorIfMerged(int a, int b) const
 {
-    if (a == b) {
-        std::cerr << "Error in state:merge - merging identical populations!" << std::endl;
-        throw TextError("Merging identical populations!");
-    }
-    checkPop(a, "Error in merge: invalid population index!");
-    checkPop(b, "Error in merge: invalid population index!");
+    checkMergePair(a, b);
     if (const std::optional<double> value = cache_.posteriorIfMerged(*this, a, b))
         return *value;
     State copy = *this;
@@ -698,12 +693,7 @@ bool State::canScoreMergeGain() const
 
 std::optional<double> State::mergeGain(int a, int b) const
 {
-    if (a == b) {
-        std::cerr << "Error in state:merge - merging identical populations!" << std::endl;
-        throw TextError("Merging identical populations!");
-    }
-    checkPop(a, "Error in merge: invalid population index!");
-    checkPop(b, "Error in merge: invalid population index!");
+    checkMergePair(a, b);
     return cache_.mergeGain(*this, a, b);
 }
 
