@@ -4,6 +4,8 @@
 // implementation of each that this processor runs. Items are arguments.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cmath>
 #include <cstddef>
 #include <random>
 #include <string>
@@ -102,6 +104,42 @@ void BM_SeriesSum(benchmark::State& state, const char* path)
 BENCHMARK_CAPTURE(BM_SeriesSum, avx512, "avx512");
 BENCHMARK_CAPTURE(BM_SeriesSum, avx2, "avx2");
 BENCHMARK_CAPTURE(BM_SeriesSum, scalar, "scalar");
+
+// A row of a trial while F is tiny: rates near 1e5 against copy totals
+// below 1, each term from the rise's Taylor coefficients, against the same
+// sum by log-gammas.
+void BM_SeriesSumLargeRates(benchmark::State& state, bool taylor)
+{
+    constexpr std::size_t n = 7000;
+    std::mt19937_64 gen(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> beta(n), x(n), logm(n), lgBeta(n), live(n, 1.0), reach(n);
+    std::array<std::vector<double>, 5> coef;
+    for (std::vector<double>& c : coef)
+        c.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        beta[i] = 1e5 * (1.0 + unit(gen));
+        x[i] = 0.3 * unit(gen);
+        logm[i] = std::log(1.0 + 3.0 * unit(gen));
+        double c[5];
+        lgammaRiseCoefficients(beta[i], taylor ? logm[i] : 0.0, c, reach[i]);
+        if (!taylor)
+            reach[i] = -1.0;
+        for (std::size_t k = 0; k < 5; ++k)
+            coef[k][i] = c[k];
+    }
+    lgammaSeries(beta.data(), lgBeta.data(), n);
+    const LgammaRiseLines lines{{coef[0].data(), coef[1].data(), coef[2].data(), coef[3].data(), coef[4].data()},
+                                reach.data()};
+    for (auto _ : state) {
+        double s = lgammaSeriesSumLessNear(beta.data(), x.data(), logm.data(), lgBeta.data(), live.data(), n, lines);
+        benchmark::DoNotOptimize(s);
+    }
+    state.SetLabel(lgammaSeriesPath());
+    state.SetItemsProcessed(static_cast<long long>(state.iterations() * n));
+}
+BENCHMARK_CAPTURE(BM_SeriesSumLargeRates, taylor, true);
+BENCHMARK_CAPTURE(BM_SeriesSumLargeRates, logGamma, false);
 
 // A whole trial: every row of a 2000 x 2000 matrix of copy counts (32 MB,
 // more than the caches hold) summed against the same donor rates.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "kernel_paths.h"
 #include "lgamma_series_kernel.h"
@@ -53,6 +54,12 @@ double sumScalar(const double* beta, const double* x, const double* logm, const 
     return series::sum<Scalar>(beta, x, logm, live, n, lgBeta);
 }
 
+double sumNearScalar(const double* beta, const double* x, const double* logm, const double* lgBeta,
+                     const double* live, std::size_t n, const LgammaRiseLines& near)
+{
+    return series::sumNear<Scalar>({beta, x, logm, lgBeta, live, near}, n);
+}
+
 double sparseSumScalar(const double* beta, const double* x, const double* logm, const double* lgBeta,
                        const unsigned char* live, std::size_t n, double* work)
 {
@@ -66,6 +73,8 @@ struct Path {
     const char* name;
     void (*values)(const double*, double*, std::size_t);
     double (*sum)(const double*, const double*, const double*, const double*, std::size_t, const double*);
+    double (*sumNear)(const double*, const double*, const double*, const double*, const double*, std::size_t,
+                      const LgammaRiseLines&);
     double (*sparseSum)(const double*, const double*, const double*, const double*, const unsigned char*,
                         std::size_t, double*);
 };
@@ -82,12 +91,13 @@ bool runs(const char* name)
 // Widest first.
 const Path kPaths[] = {
 #if defined(KARV_SERIES_AVX512)
-    {"avx512", &lgammaSeriesAvx512, &lgammaSeriesSumAvx512, &lgammaSeriesSparseSumAvx512},
+    {"avx512", &lgammaSeriesAvx512, &lgammaSeriesSumAvx512, &lgammaSeriesSumNearAvx512,
+     &lgammaSeriesSparseSumAvx512},
 #endif
 #if defined(KARV_SERIES_AVX2)
-    {"avx2", &lgammaSeriesAvx2, &lgammaSeriesSumAvx2, &lgammaSeriesSparseSumAvx2},
+    {"avx2", &lgammaSeriesAvx2, &lgammaSeriesSumAvx2, &lgammaSeriesSumNearAvx2, &lgammaSeriesSparseSumAvx2},
 #endif
-    {"scalar", &valuesScalar, &sumScalar, &sparseSumScalar},
+    {"scalar", &valuesScalar, &sumScalar, &sumNearScalar, &sparseSumScalar},
 };
 
 const Path*& current()
@@ -113,6 +123,40 @@ double lgammaSeriesSumLess(const double* beta, const double* x, const double* lo
                            const double* live, std::size_t n)
 {
     return current()->sum(beta, x, logm, live, n, lgBeta);
+}
+
+double lgammaSeriesSumLessNear(const double* beta, const double* x, const double* logm, const double* lgBeta,
+                               const double* live, std::size_t n, const LgammaRiseLines& near)
+{
+    return current()->sumNear(beta, x, logm, lgBeta, live, n, near);
+}
+
+void lgammaRiseCoefficients(double beta, double logm, double coef[5], double& reach)
+{
+    if (!(beta >= lgammaRiseFrom && beta < std::numeric_limits<double>::infinity())) {
+        for (int k = 0; k < 5; ++k)
+            coef[k] = 0.0;
+        reach = -1.0;
+        return;
+    }
+    // The asymptotic series of psi and its first four derivatives in
+    // y = 1 / beta, to the terms whose successors are below 1e-20 of them
+    // from lgammaRiseFrom on.
+    const double y = 1.0 / beta;
+    const double y2 = y * y;
+    const double psi0 = std::log(beta) - 0.5 * y - y2 * (1.0 / 12 - y2 * (1.0 / 120 - y2 * (1.0 / 252 - y2 / 240)));
+    const double psi1 = y + y2 * (0.5 + y * (1.0 / 6 - y2 * (1.0 / 30 - y2 * (1.0 / 42 - y2 / 30))));
+    const double psi2 = -(y2 + y2 * y * (1.0 + y * (0.5 - y2 * (1.0 / 6 - y2 / 6))));
+    const double psi3 = y2 * y * (2.0 + y * (3.0 + y * (2.0 - y2 * (1.0 - y2 * 4.0 / 3))));
+    const double psi4 = -(y2 * y2 * (6.0 + y * (12.0 + y * (10.0 - 7.0 * y2))));
+    coef[0] = psi0 - logm;
+    coef[1] = psi1 / 2;
+    coef[2] = psi2 / 6;
+    coef[3] = psi3 / 24;
+    coef[4] = psi4 / 120;
+    // The first term left out, psi^(5)(beta) x^6 / 720, is about
+    // x (x / beta)^5 / 30: below 1e-17 x within beta / 1024.
+    reach = beta / 1024;
 }
 
 double lgammaSeriesSparseSum(const double* beta, const double* x, const double* logm, const double* lgBeta,

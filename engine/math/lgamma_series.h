@@ -50,6 +50,32 @@ double lgammaSeriesSparseSum(const double* beta, const double* x, const double* 
                              const unsigned char* live, std::size_t n, double* work);
 std::size_t lgammaSeriesSparseWork(std::size_t n);
 
+// Where a pair's rate is large against its copy total, its term
+//   ln G(beta + x) - ln G(beta) - x * logm
+// is the rise's Taylor series about beta,
+//   x (c0 + x (c1 + x (c2 + x (c3 + x c4)))),
+// with c0 = psi(beta) - logm and c(k-1) = psi^(k-1)(beta) / k! for k > 1:
+// five multiply-adds instead of a log-gamma, and free of the cancellation
+// between ln G(beta + x) and ln G(beta). lgammaRiseCoefficients forms them
+// for one rate (from lgammaRiseFrom on, by the asymptotic series of the
+// polygamma functions) with `reach`, the largest |x| they serve: there the
+// first term left out is below 1e-17 x. Below lgammaRiseFrom (or for a rate
+// that is not finite) the coefficients are 0 and reach is -1.
+constexpr double lgammaRiseFrom = 256.0;
+void lgammaRiseCoefficients(double beta, double logm, double coef[5], double& reach);
+
+// The lines of coefficients of lgammaSeriesSumLessNear, by entry.
+struct LgammaRiseLines {
+    const double* coef[5];
+    const double* reach;
+};
+
+// lgammaSeriesSumLess, with each live term whose |x[i]| is below reach[i]
+// taken from the Taylor coefficients; the others as there. The two forms
+// agree to rounding.
+double lgammaSeriesSumLessNear(const double* beta, const double* x, const double* logm, const double* lgBeta,
+                               const double* live, std::size_t n, const LgammaRiseLines& near);
+
 // Which implementation runs: "avx512", "avx2" or "scalar".
 const char* lgammaSeriesPath();
 

@@ -71,6 +71,12 @@ double lgammaSeriesSumAvx2(const double* beta, const double* x, const double* lo
     return series::sum<Avx2>(beta, x, logm, live, n, lgBeta);
 }
 
+double lgammaSeriesSumNearAvx2(const double* beta, const double* x, const double* logm, const double* lgBeta,
+                               const double* live, std::size_t n, const LgammaRiseLines& near)
+{
+    return series::sumNear<Avx2>({beta, x, logm, lgBeta, live, near}, n);
+}
+
 double lgammaSeriesSparseSumAvx2(const double* beta, const double* x, const double* logm,
                                  const double* lgBeta, const unsigned char* live, std::size_t n, double* work)
 {

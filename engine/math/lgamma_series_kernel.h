@@ -9,6 +9,7 @@
 // For kLargeRise alone: the functions there are never called from here, so
 // no copy of them is built for an instruction set.
 #include "lgamma_rise.h"
+#include "lgamma_series.h"
 
 namespace {
 namespace series {
@@ -254,6 +255,95 @@ double sum(const double* beta, const double* x, const double* logm, const double
             lg[k] = inside && lgBeta ? lgBeta[i + k] : 0.0;
         }
         sumVector<V>(st, V::load(b), V::load(xs), V::load(lm), V::load(lv), V::load(lg));
+    }
+    st.acc = V::sub(st.acc, logPositive<V, Range::Normal>(st.product));
+    if (st.invalid)
+        return kNaN;
+    return V::sum(st.acc);
+}
+
+// The operands of sumNear() where a vector of them is read: beside those of
+// sum(), the rise's Taylor coefficients.
+struct NearOperands {
+    const double* beta;
+    const double* x;
+    const double* logm;
+    const double* lgBeta;
+    const double* live;
+    LgammaRiseLines near;
+};
+
+// One vector of sumNear() at offset i: the lanes within reach by their
+// Taylor coefficients, the other live lanes as sumVector() takes them.
+// Returns whether a lane took sumVector(), whose shift products then wait
+// for their logarithm.
+template <class V>
+__attribute__((always_inline)) inline bool nearVector(SumState<V>& st, const NearOperands& in, std::size_t i)
+{
+    using Vec = typename V::Vec;
+    const Vec zero = V::set1(0.0);
+    const Vec xv = V::load(in.x + i);
+    const Vec lv = V::load(in.live + i);
+    const Vec reach = V::load(in.near.reach + i);
+    const auto isLive = V::nonZero(lv);
+    // NaN lies within no reach.
+    const auto within = V::andMask(V::lt(xv, reach), V::lt(V::sub(zero, reach), xv));
+    const auto taylor = V::andMask(within, isLive);
+    if (V::any(taylor)) {
+        Vec p = V::load(in.near.coef[4] + i);
+        p = V::fmadd(p, xv, V::load(in.near.coef[3] + i));
+        p = V::fmadd(p, xv, V::load(in.near.coef[2] + i));
+        p = V::fmadd(p, xv, V::load(in.near.coef[1] + i));
+        p = V::fmadd(p, xv, V::load(in.near.coef[0] + i));
+        st.acc = V::add(st.acc, V::select(taylor, V::mul(p, xv), zero));
+    }
+    if (!V::any(V::andNotMask(within, isLive)))
+        return false;
+    sumVector<V>(st, V::load(in.beta + i), xv, V::load(in.logm + i), V::select(within, zero, lv),
+                 V::load(in.lgBeta + i));
+    return true;
+}
+
+// sum() less the rates' log-gammas, with the terms within reach of the
+// rise's Taylor coefficients taken from them.
+template <class V> double sumNear(const NearOperands& in, std::size_t n)
+{
+    constexpr std::size_t W = V::kWidth;
+    constexpr std::size_t kRun = 4;
+    SumState<V> st{V::set1(0.0), V::set1(1.0), false, true};
+    std::size_t i = 0;
+    for (; i + W * kRun <= n; i += W * kRun) {
+        for (std::size_t j = 0; j < W * kRun; j += 8)
+            __builtin_prefetch(in.x + i + j + kPrefetchAhead);
+        bool shifted = false;
+        for (std::size_t j = 0; j < W * kRun; j += W)
+            shifted = nearVector<V>(st, in, i + j) || shifted;
+        if (shifted) {
+            st.acc = V::sub(st.acc, logPositive<V, Range::Normal>(st.product));
+            st.product = V::set1(1.0);
+        }
+    }
+    for (; i < n; i += W) {
+        double b[W];
+        double xs[W];
+        double lm[W];
+        double lv[W];
+        double lg[W];
+        double c[5][W];
+        double r[W];
+        for (std::size_t k = 0; k < W; ++k) {
+            const bool inside = i + k < n;
+            b[k] = inside ? in.beta[i + k] : 1.0;
+            xs[k] = inside ? in.x[i + k] : 0.0;
+            lm[k] = inside ? in.logm[i + k] : 0.0;
+            lv[k] = inside ? in.live[i + k] : 0.0;
+            lg[k] = inside ? in.lgBeta[i + k] : 0.0;
+            for (std::size_t q = 0; q < 5; ++q)
+                c[q][k] = inside ? in.near.coef[q][i + k] : 0.0;
+            r[k] = inside ? in.near.reach[i + k] : -1.0;
+        }
+        const NearOperands tail{b, xs, lm, lg, lv, {{c[0], c[1], c[2], c[3], c[4]}, r}};
+        nearVector<V>(st, tail, 0);
     }
     st.acc = V::sub(st.acc, logPositive<V, Range::Normal>(st.product));
     if (st.invalid)

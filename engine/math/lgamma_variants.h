@@ -6,6 +6,8 @@
 // signatures are written.
 #include <cstddef>
 
+#include "lgamma_series.h"
+
 #if defined(KARV_BATCH_AVX2)
 void lgammaBatchAvx2(const double* z, double* out, double* work, std::size_t n);
 #endif
@@ -17,6 +19,8 @@ void lgammaBatchAvx512(const double* z, double* out, double* work, std::size_t n
 void lgammaSeriesAvx2(const double* z, double* out, std::size_t n);
 double lgammaSeriesSumAvx2(const double* beta, const double* x, const double* logm, const double* live,
                            std::size_t n, const double* lgBeta);
+double lgammaSeriesSumNearAvx2(const double* beta, const double* x, const double* logm, const double* lgBeta,
+                               const double* live, std::size_t n, const LgammaRiseLines& near);
 double lgammaSeriesSparseSumAvx2(const double* beta, const double* x, const double* logm,
                                  const double* lgBeta, const unsigned char* live, std::size_t n,
                                  double* work);
@@ -25,6 +29,8 @@ double lgammaSeriesSparseSumAvx2(const double* beta, const double* x, const doub
 void lgammaSeriesAvx512(const double* z, double* out, std::size_t n);
 double lgammaSeriesSumAvx512(const double* beta, const double* x, const double* logm, const double* live,
                              std::size_t n, const double* lgBeta);
+double lgammaSeriesSumNearAvx512(const double* beta, const double* x, const double* logm, const double* lgBeta,
+                               const double* live, std::size_t n, const LgammaRiseLines& near);
 double lgammaSeriesSparseSumAvx512(const double* beta, const double* x, const double* logm,
                                    const double* lgBeta, const unsigned char* live, std::size_t n,
                                    double* work);

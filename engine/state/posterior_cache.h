@@ -376,4 +376,8 @@ class PosteriorCache {
     mutable std::vector<double> trialLogN_;
     mutable std::vector<unsigned char> trialLive_;
     mutable std::vector<double> trialLiveDense_; // the same as 1.0 and 0.0
+    // Each donor's Taylor coefficients of the rise and their reach (see
+    // lgammaRiseCoefficients).
+    mutable std::array<std::vector<double>, 5> trialTaylor_;
+    mutable std::vector<double> trialReach_;
 };

@@ -430,12 +430,25 @@ void PosteriorCache::formTrialSums(const Pass& p) const
     if (!sparseRows(p)) {
         // Most pairs copy something: one dense sum over every slot of the
         // row is cheaper than picking the pairs.
+        // Where a donor's rate is large against the copy totals, as while
+        // F is tiny, its terms come from the rise's Taylor coefficients.
         trialLiveDense_.assign(Cs, 0.0);
+        for (std::vector<double>& line : trialTaylor_)
+            line.assign(Cs, 0.0);
+        trialReach_.assign(Cs, -1.0);
         for (int b = 0; b < p.K; ++b) {
             if (p.sizes[toIndex(b)] <= 0)
                 continue;
-            trialLiveDense_[toIndex(slotOf(b))] = 1.0;
+            const std::size_t sb = toIndex(slotOf(b));
+            trialLiveDense_[sb] = 1.0;
+            double coef[5];
+            lgammaRiseCoefficients(trialBeta_[sb], trialLogN_[sb], coef, trialReach_[sb]);
+            for (std::size_t k = 0; k < trialTaylor_.size(); ++k)
+                trialTaylor_[k][sb] = coef[k];
         }
+        const LgammaRiseLines rise{{trialTaylor_[0].data(), trialTaylor_[1].data(), trialTaylor_[2].data(),
+                                    trialTaylor_[3].data(), trialTaylor_[4].data()},
+                                   trialReach_.data()};
         threadpool::forChunks(toIndex(p.K), grain, [&](std::size_t begin, std::size_t end) {
             thread_local std::vector<double> live;
             live = trialLiveDense_;
@@ -444,8 +457,8 @@ void PosteriorCache::formTrialSums(const Pass& p) const
                 const std::size_t sai = toIndex(sa);
                 const double own = live[sai];
                 live[sai] = 0.0;
-                const double sum = lgammaSeriesSumLess(trialBeta_.data(), xmat_.row(sa), trialLogN_.data(),
-                                                       colLgOff_.data(), live.data(), Cs);
+                const double sum = lgammaSeriesSumLessNear(trialBeta_.data(), xmat_.row(sa), trialLogN_.data(),
+                                                           colLgOff_.data(), live.data(), Cs, rise);
                 live[sai] = own;
                 const double diag = diagonalTerm(p, static_cast<int>(a));
                 trialDiag_[sai] = diag;

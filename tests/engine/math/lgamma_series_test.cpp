@@ -257,6 +257,115 @@ TEST_P(LgammaSeriesPath, SumsLessTheRatesKeepTheDigitsOfLargeRates)
     }
 }
 
+// The rise of a large rate in long double by Stirling's series, for
+// fractional x too: (b - 1/2) log1p(x / b) + x log(b + x) - x and the
+// difference of the series' tails.
+long double stirlingRise(long double b, long double x)
+{
+    const auto tail = [](long double z) {
+        const long double y = 1.0L / z;
+        const long double y2 = y * y;
+        return y * (1.0L / 12 - y2 * (1.0L / 360 - y2 * (1.0L / 1260 - y2 / 1680)));
+    };
+    return (b - 0.5L) * std::log1p(x / b) + x * std::log(b + x) - x + (tail(b + x) - tail(b));
+}
+
+// Within reach the terms come from the rise's Taylor coefficients, to a few
+// units in the last place of the term (no cancellation between two large
+// log-gammas); out of reach, or with every reach below 0, the sum is the
+// plain one's, bit for bit where nothing is within reach.
+TEST_P(LgammaSeriesPath, SumNearTakesTheTaylorTermsWithinReach)
+{
+    const std::size_t n = 1003;
+    for (const double base : {lgammaRiseFrom, 3.7e3, 1.3e5, 2e6, 5e9}) {
+        std::mt19937_64 gen(static_cast<unsigned long>(base));
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        std::vector<double> beta(n), x(n), logm(n), live(n), lgBeta(n);
+        std::vector<std::vector<double>> coef(5, std::vector<double>(n));
+        std::vector<double> reach(n);
+        std::vector<double> none(n, -1.0);
+        for (std::size_t i = 0; i < n; ++i) {
+            beta[i] = base * (1.0 + 3.0 * unit(gen));
+            logm[i] = std::log(1.0 + 30.0 * unit(gen));
+            live[i] = unit(gen) < 0.9 ? 1.0 : 0.0;
+            double c[5];
+            lgammaRiseCoefficients(beta[i], logm[i], c, reach[i]);
+            for (int k = 0; k < 5; ++k)
+                coef[static_cast<std::size_t>(k)][i] = c[k];
+        }
+        lgammaSeries(beta.data(), lgBeta.data(), n);
+        const LgammaRiseLines lines{{coef[0].data(), coef[1].data(), coef[2].data(), coef[3].data(),
+                                     coef[4].data()},
+                                    reach.data()};
+        const LgammaRiseLines outOfReach{{coef[0].data(), coef[1].data(), coef[2].data(), coef[3].data(),
+                                          coef[4].data()},
+                                         none.data()};
+        // Every x within reach: 0, tiny, both signs, up to the edge.
+        long double expected = 0.0L;
+        long double scale = 0.0L;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double edge = beta[i] / 1024;
+            const double u = unit(gen);
+            x[i] = i % 7 == 0 ? 0.0 : i % 11 == 0 ? -0.5 * u * edge : i % 13 == 0 ? 0.999 * edge : u * u * edge;
+            if (live[i] == 0.0)
+                continue;
+            const long double term = stirlingRise(beta[i], x[i]) - static_cast<long double>(x[i]) * logm[i];
+            expected += term;
+            scale += std::fabs(term);
+        }
+        const double near =
+            lgammaSeriesSumLessNear(beta.data(), x.data(), logm.data(), lgBeta.data(), live.data(), n, lines);
+        // Each term to a few units in its last place; the sum rounds on.
+        EXPECT_NEAR(near, static_cast<double>(expected), 1e-14 * static_cast<double>(scale)) << "base=" << base;
+        // Nothing within reach: the plain sum, bit for bit.
+        const double plain = lgammaSeriesSumLess(beta.data(), x.data(), logm.data(), lgBeta.data(), live.data(), n);
+        EXPECT_EQ(plain, lgammaSeriesSumLessNear(beta.data(), x.data(), logm.data(), lgBeta.data(), live.data(),
+                                                 n, outOfReach))
+            << "base=" << base;
+        // Some pairs out of reach: those as the plain sum takes them.
+        std::vector<double> inside(n, 0.0);
+        std::vector<double> outside(n, 0.0);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i % 5 == 0)
+                x[i] = beta[i] / 1024 * (1.5 + 40.0 * unit(gen));
+            (std::fabs(x[i]) < reach[i] ? inside : outside)[i] = live[i];
+        }
+        const double mixed =
+            lgammaSeriesSumLessNear(beta.data(), x.data(), logm.data(), lgBeta.data(), live.data(), n, lines);
+        const double parts =
+            lgammaSeriesSumLessNear(beta.data(), x.data(), logm.data(), lgBeta.data(), inside.data(), n, lines) +
+            lgammaSeriesSumLess(beta.data(), x.data(), logm.data(), lgBeta.data(), outside.data(), n);
+        EXPECT_NEAR(mixed, parts, 1e-13 * (std::fabs(parts) + static_cast<double>(scale))) << "base=" << base;
+    }
+    // The coefficients themselves: the polynomial, evaluated in long double
+    // at the edge of reach and at a tenth of it, is the rise to a few units
+    // in the last place of x log b. At the edge the last coefficient adds
+    // about 5e-14 x, the one before 8e-11 x.
+    for (const double b : {lgammaRiseFrom, 1000.5, 7.77e4, 3e7, 1e12}) {
+        double c[5];
+        double r = 0.0;
+        lgammaRiseCoefficients(b, 0.0, c, r);
+        EXPECT_DOUBLE_EQ(b / 1024, r);
+        for (const double x : {r * 0.999, r * 0.1, -r * 0.5}) {
+            long double poly = c[4];
+            for (int k = 3; k >= 0; --k)
+                poly = poly * x + c[k];
+            poly *= x;
+            EXPECT_NEAR(static_cast<double>(poly), static_cast<double>(stirlingRise(b, x)),
+                        1e-15 * std::fabs(x) * std::log(b))
+                << "b=" << b << " x=" << x;
+        }
+    }
+    // Below lgammaRiseFrom, or for a rate that is no finite number, nothing
+    // is within reach.
+    for (const double b : {lgammaRiseFrom * 0.999, 1.0, std::numeric_limits<double>::infinity(), std::nan("")}) {
+        double c[5];
+        double r = 0.0;
+        lgammaRiseCoefficients(b, 0.0, c, r);
+        EXPECT_LT(r, 0.0) << "b=" << b;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllPaths, LgammaSeriesPath, testing::ValuesIn(kPaths),
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
