@@ -202,17 +202,20 @@ void PosteriorCache::compactSlots()
     // trial of a new F above all) read the slots not in use too, so large
     // storage is packed once a quarter of it is idle; small storage keeps
     // its room, lest a K that rises and falls pack and grow it over and over.
+    // Large storage keeps the room a growth would add (an eighth): a split
+    // takes more than the two spare slots, and growing copies every matrix.
     constexpr int kLargeCapacity = 1024;
     const int K = numPops();
-    if (cap_ < kLargeCapacity ? cap_ <= 2 * K + 8 : 3 * cap_ <= 4 * K + 8)
+    const bool large = cap_ >= kLargeCapacity;
+    if (large ? 3 * cap_ <= 4 * K + 8 : cap_ <= 2 * K + 8)
         return;
-    const int newCap = K + 2;
+    const int newCap = K + 2 + (large ? K / 8 : 0);
     const std::size_t nc = toIndex(newCap);
     if (termsBehind_)
         allDirty_ = true;
     // The populations' slots keep their order: new slot q holds the q-th
-    // slot in use, so that the matrices pack in place; the two spare slots
-    // are empty.
+    // slot in use, so that the matrices pack in place; the spare slots are
+    // empty.
     std::vector<int> oldOf = popSlot_;
     std::sort(oldOf.begin(), oldOf.end());
     for (SlotMatrix* m : {&xmat_, &sumXL_, &sumXLogXL_, &sumLgammaX_, &termT_, &lengthTermT_})
@@ -248,7 +251,10 @@ void PosteriorCache::compactSlots()
     for (int p = 0; p < K; ++p)
         popSlot_[toIndex(p)] = static_cast<int>(
             std::lower_bound(oldOf.begin(), oldOf.end(), popSlot_[toIndex(p)]) - oldOf.begin());
-    freeSlots_ = {K + 1, K};
+    // Lowest free slot last, taken first.
+    freeSlots_.clear();
+    for (int slot = newCap - 1; slot >= K; --slot)
+        freeSlots_.push_back(slot);
     cap_ = newCap;
     sumsValid_ = false;
 }

@@ -537,6 +537,38 @@ TEST_F(EditCases, SlotsAreReusedAndCompactedAsPopulationsComeAndGo)
     expectRelNear(referencePosterior(s), s.posterior(), 1e-9, "one population");
 }
 
+// Large storage packed as populations merge keeps room for a split: the
+// populations a split adds take free slots, and the matrices are not copied
+// into a larger buffer.
+TEST(SlotStorage, LargeStoragePackedKeepsRoomForTheNextSplit)
+{
+    constexpr int kIndividuals = 1100;
+    Matrix copies(kIndividuals, std::vector<double>(kIndividuals, 0.0));
+    std::vector<std::string> names;
+    for (int i = 0; i < kIndividuals; ++i) {
+        names.push_back("ind" + std::to_string(i));
+        for (int j = 0; j < kIndividuals; ++j)
+            copies[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = i == j ? 0.0 : 1.0 + (i + j) % 3;
+    }
+    const Data data(copies, names);
+    seedQuietly();
+    State s = State::StateRandom(&data, -1, defaultPrior(), 1.0, 4, 1.0, nullptr, -1, 1);
+    ASSERT_EQ(kIndividuals, s.numPops());
+    const int startCap = s.slotCapacity();
+    while (s.slotCapacity() == startCap)
+        s.merge(0, s.numPops() - 1);
+    const int packed = s.slotCapacity();
+    EXPECT_LT(packed, startCap);
+    EXPECT_GE(packed, s.numPops() + s.numPops() / 8);
+    // Population 0 took every merge: six of its members leave it.
+    for (int k = 0; k < 6; ++k) {
+        const int b = s.addPop();
+        s.moveInd(s.indinp()[0].front(), b);
+    }
+    EXPECT_EQ(packed, s.slotCapacity());
+    expectSamePosterior(s.posteriorPlain(), s.posterior());
+}
+
 // ----- Refusals: each shows its message and leaves the state unchanged.
 
 TEST_F(EditCases, RefusedEditsLeaveTheStateUnchanged)
