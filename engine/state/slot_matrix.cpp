@@ -7,10 +7,29 @@
 #include <cstdint>
 #include <utility>
 
+#include "thread_pool.h"
+
+namespace {
+
+// Rows of a matrix of `cols` columns per chunk of a loop over its rows:
+// about a megabyte.
+std::size_t rowsPerChunk(std::size_t cols)
+{
+    return std::max<std::size_t>(1, (std::size_t{1} << 17) / std::max<std::size_t>(1, cols));
+}
+
+} // namespace
+
 void SlotMatrix::assign(int cap)
 {
     cap_ = cap;
-    values_.assign(static_cast<std::size_t>(cap) * static_cast<std::size_t>(cap), 0.0);
+    const std::size_t n = static_cast<std::size_t>(cap);
+    values_.clear();
+    values_.resize(n * n);
+    double* const data = values_.data();
+    threadpool::forChunks(n, rowsPerChunk(n), [data, n](std::size_t begin, std::size_t end) {
+        std::fill(data + begin * n, data + end * n, 0.0);
+    });
 }
 
 void SlotMatrix::clear()
@@ -34,9 +53,23 @@ void SlotMatrix::grow(int newCap)
     if (empty())
         return;
     SlotMatrix grown;
-    grown.assign(newCap);
-    for (int r = 0; r < cap_; ++r)
-        std::copy(row(r), row(r) + cap_, grown.row(r));
+    grown.cap_ = newCap;
+    const std::size_t n = static_cast<std::size_t>(newCap);
+    const std::size_t old = static_cast<std::size_t>(cap_);
+    grown.values_.resize(n * n);
+    const double* const from = values_.data();
+    double* const to = grown.values_.data();
+    threadpool::forChunks(n, rowsPerChunk(n), [from, to, n, old](std::size_t begin, std::size_t end) {
+        for (std::size_t r = begin; r < end; ++r) {
+            double* const line = to + r * n;
+            if (r < old) {
+                std::copy(from + r * old, from + (r + 1) * old, line);
+                std::fill(line + old, line + n, 0.0);
+            } else {
+                std::fill(line, line + n, 0.0);
+            }
+        }
+    });
     *this = std::move(grown);
 }
 

@@ -8,6 +8,9 @@
 // whole slots and is packed when few slots are in use. index() is the one
 // place where a slot pair becomes a position in the buffer.
 #include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 class SlotMatrix {
@@ -42,8 +45,24 @@ class SlotMatrix {
     void pack(const std::vector<int>& oldOf, int newCap);
 
   private:
+    // Leaves new entries unset: the matrix sets them itself, rows spread
+    // over the threads, so that the pages of a large matrix are first
+    // touched (and so faulted in) on every thread at once.
+    template <class T> struct UnsetAllocator : std::allocator<T> {
+        template <class U> struct rebind {
+            using other = UnsetAllocator<U>;
+        };
+        UnsetAllocator() = default;
+        template <class U> UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+        template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+        template <class U, class... Args> void construct(U* p, Args&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+
     void packInPlace(const std::vector<int>& oldOf, int newCap);
 
     int cap_ = 0;
-    std::vector<double> values_;
+    std::vector<double, UnsetAllocator<double>> values_;
 };

@@ -504,7 +504,7 @@ class State {
     // and shared by copies: a move sums one donor column over every
     // population, which the row-of-rows matrix serves with a cache miss per
     // entry.
-    std::shared_ptr<const std::vector<double>> copyT_;
+    std::shared_ptr<const double[]> copyT_;
 
     std::vector<int> indPop_;
     std::vector<int> popSize_;

@@ -40,7 +40,7 @@ void State::formMoveSumsOf(int ind)
     const auto& x = X();
     const std::size_t self = toIndex(ind);
     const std::size_t n = x.size();
-    cache_.formMoveSums(ind, x[self].data(), copyT_->data() + self * n, ascMembers_, n, cFactor_);
+    cache_.formMoveSums(ind, x[self].data(), copyT_.get() + self * n, ascMembers_, n, cFactor_);
 }
 
 namespace {

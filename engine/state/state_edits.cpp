@@ -58,7 +58,7 @@ void State::prefetchMove(int ind) const
     const auto& x = X();
     const std::size_t n = x.size();
     const char* row = reinterpret_cast<const char*>(x[toIndex(ind)].data());
-    const char* column = reinterpret_cast<const char*>(copyT_->data() + toIndex(ind) * n);
+    const char* column = reinterpret_cast<const char*>(copyT_.get() + toIndex(ind) * n);
     constexpr std::size_t kLine = 64;
     for (std::size_t byte = 0; byte < n * sizeof(double); byte += kLine) {
         __builtin_prefetch(row + byte, 0, 2);
@@ -73,7 +73,7 @@ void State::prefetchSums(int ind, std::initializer_list<int> pops) const
     const auto& x = X();
     const std::size_t n = x.size();
     const double* const row = x[toIndex(ind)].data();
-    const double* const column = copyT_->data() + toIndex(ind) * n;
+    const double* const column = copyT_.get() + toIndex(ind) * n;
     for (const int p : pops) {
         for (const int m : indinp_[toIndex(p)]) {
             __builtin_prefetch(row + m, 0, 2);
@@ -105,7 +105,7 @@ void State::moveIndWith(int ind, int to, const double* fromDonorSum)
     const auto& x = X();
     const std::size_t self = toIndex(ind);
     const std::size_t n = x.size(); // a row per individual, as indPop_
-    cache_.moveIndividual(ind, from, to, x[self][self] / cFactor_, x[self].data(), copyT_->data() + self * n,
+    cache_.moveIndividual(ind, from, to, x[self][self] / cFactor_, x[self].data(), copyT_.get() + self * n,
                           ascMembers_, n, cFactor_);
     if (useLengths_) {
         // The individual's chunk-length sums with every population, before

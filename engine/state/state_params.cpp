@@ -13,6 +13,7 @@
 #include "run_model.h"
 #include "state_detail.h"
 #include "text_error.h"
+#include "thread_pool.h"
 
 using statedetail::toIndex;
 
@@ -329,10 +330,20 @@ void State::ensureTransposed()
     if (copyT_)
         return;
     const std::size_t n = data_->copyMatrix.size();
-    auto t = std::make_shared<std::vector<double>>(n * n);
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = 0; j < n; ++j)
-            (*t)[j * n + i] = data_->copyMatrix[i][j];
+    // Blocks of 64 columns, each written row by row of the transpose while
+    // its lines stay in the cache, spread over the threads (the pages of
+    // the transpose are first touched there).
+    std::shared_ptr<double[]> t(new double[n * n]);
+    double* const out = t.get();
+    const std::vector<std::vector<double>>& x = data_->copyMatrix;
+    constexpr std::size_t kBlock = 64;
+    threadpool::forChunks(n, kBlock, [out, &x, n](std::size_t begin, std::size_t end) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const double* const row = x[i].data();
+            for (std::size_t j = begin; j < end; ++j)
+                out[j * n + i] = row[j];
+        }
+    });
     copyT_ = std::move(t);
 }
 
@@ -340,7 +351,7 @@ double State::sumToIndiv(const std::vector<int>& from, int b, bool divide) const
 {
     double sum = 0.0;
     if (copyT_) {
-        const double* column = copyT_->data() + toIndex(b) * data_->copyMatrix.size();
+        const double* column = copyT_.get() + toIndex(b) * data_->copyMatrix.size();
         if (divide) {
             for (const int i : from)
                 sum += column[i] / cFactor_;
