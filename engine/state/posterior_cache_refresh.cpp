@@ -436,6 +436,7 @@ void PosteriorCache::formTrialSums(const Pass& p) const
         for (std::vector<double>& line : trialTaylor_)
             line.assign(Cs, 0.0);
         trialReach_.assign(Cs, -1.0);
+        bool anyReach = false;
         for (int b = 0; b < p.K; ++b) {
             if (p.sizes[toIndex(b)] <= 0)
                 continue;
@@ -445,6 +446,7 @@ void PosteriorCache::formTrialSums(const Pass& p) const
             lgammaRiseCoefficients(trialBeta_[sb], trialLogN_[sb], coef, trialReach_[sb]);
             for (std::size_t k = 0; k < trialTaylor_.size(); ++k)
                 trialTaylor_[k][sb] = coef[k];
+            anyReach = anyReach || trialReach_[sb] > 0.0;
         }
         const LgammaRiseLines rise{{trialTaylor_[0].data(), trialTaylor_[1].data(), trialTaylor_[2].data(),
                                     trialTaylor_[3].data(), trialTaylor_[4].data()},
@@ -457,8 +459,13 @@ void PosteriorCache::formTrialSums(const Pass& p) const
                 const std::size_t sai = toIndex(sa);
                 const double own = live[sai];
                 live[sai] = 0.0;
-                const double sum = lgammaSeriesSumLessNear(trialBeta_.data(), xmat_.row(sa), trialLogN_.data(),
-                                                           colLgOff_.data(), live.data(), Cs, rise);
+                // With every rate out of reach, the same sum without a look
+                // at the coefficients.
+                const double sum =
+                    anyReach ? lgammaSeriesSumLessNear(trialBeta_.data(), xmat_.row(sa), trialLogN_.data(),
+                                                       colLgOff_.data(), live.data(), Cs, rise)
+                             : lgammaSeriesSumLess(trialBeta_.data(), xmat_.row(sa), trialLogN_.data(),
+                                                   colLgOff_.data(), live.data(), Cs);
                 live[sai] = own;
                 const double diag = diagonalTerm(p, static_cast<int>(a));
                 trialDiag_[sai] = diag;
