@@ -129,10 +129,11 @@ void BM_SeriesSumLargeRates(benchmark::State& state, bool taylor)
             coef[k][i] = c[k];
     }
     lgammaSeries(beta.data(), lgBeta.data(), n);
-    const LgammaRiseLines lines{{coef[0].data(), coef[1].data(), coef[2].data(), coef[3].data(), coef[4].data()},
-                                reach.data()};
+    const LgammaRiseLines lines{
+        {coef[0].data(), coef[1].data(), coef[2].data(), coef[3].data(), coef[4].data()}, reach.data()};
     for (auto _ : state) {
-        double s = lgammaSeriesSumLessNear(beta.data(), x.data(), logm.data(), lgBeta.data(), live.data(), n, lines);
+        double s =
+            lgammaSeriesSumLessNear(beta.data(), x.data(), logm.data(), lgBeta.data(), live.data(), n, lines);
         benchmark::DoNotOptimize(s);
     }
     state.SetLabel(lgammaSeriesPath());

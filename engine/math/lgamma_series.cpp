@@ -144,7 +144,8 @@ void lgammaRiseCoefficients(double beta, double logm, double coef[5], double& re
     // from lgammaRiseFrom on.
     const double y = 1.0 / beta;
     const double y2 = y * y;
-    const double psi0 = std::log(beta) - 0.5 * y - y2 * (1.0 / 12 - y2 * (1.0 / 120 - y2 * (1.0 / 252 - y2 / 240)));
+    const double psi0 =
+        std::log(beta) - 0.5 * y - y2 * (1.0 / 12 - y2 * (1.0 / 120 - y2 * (1.0 / 252 - y2 / 240)));
     const double psi1 = y + y2 * (0.5 + y * (1.0 / 6 - y2 * (1.0 / 30 - y2 * (1.0 / 42 - y2 / 30))));
     const double psi2 = -(y2 + y2 * y * (1.0 + y * (0.5 - y2 * (1.0 / 6 - y2 / 6))));
     const double psi3 = y2 * y * (2.0 + y * (3.0 + y * (2.0 - y2 * (1.0 - y2 * 4.0 / 3))));

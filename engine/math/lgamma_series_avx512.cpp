@@ -89,8 +89,9 @@ double lgammaSeriesSumAvx512(const double* beta, const double* x, const double* 
     return series::sum<Avx512>(beta, x, logm, live, n, lgBeta);
 }
 
-double lgammaSeriesSumNearAvx512(const double* beta, const double* x, const double* logm, const double* lgBeta,
-                               const double* live, std::size_t n, const LgammaRiseLines& near)
+double lgammaSeriesSumNearAvx512(const double* beta, const double* x, const double* logm,
+                                 const double* lgBeta, const double* live, std::size_t n,
+                                 const LgammaRiseLines& near)
 {
     return series::sumNear<Avx512>({beta, x, logm, lgBeta, live, near}, n);
 }

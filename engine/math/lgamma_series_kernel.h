@@ -216,6 +216,34 @@ __attribute__((always_inline)) inline void sumVector(SumState<V>& st, typename V
     st.product = V::mul(st.product, V::select(V::andNotMask(tiny, use), p.product, one));
 }
 
+// The entries of a line from i on (fewer than W of them left) in out,
+// padded to a whole vector with `fill`; all `fill` where there is no line.
+template <std::size_t W>
+inline void padded(const double* line, std::size_t i, std::size_t n, double fill, double* out)
+{
+    for (std::size_t k = 0; k < W; ++k)
+        out[k] = line != nullptr && i + k < n ? line[i + k] : fill;
+}
+
+// The operands of sum() from i on, padded to a whole vector: rates 1 and
+// nothing live beyond n.
+template <std::size_t W> struct PaddedLines {
+    double beta[W];
+    double x[W];
+    double logm[W];
+    double live[W];
+    double lgBeta[W];
+    PaddedLines(const double* b, const double* xs, const double* lm, const double* lv, const double* lg,
+                std::size_t i, std::size_t n)
+    {
+        padded<W>(b, i, n, 1.0, beta);
+        padded<W>(xs, i, n, 0.0, x);
+        padded<W>(lm, i, n, 0.0, logm);
+        padded<W>(lv, i, n, 0.0, live);
+        padded<W>(lg, i, n, 0.0, lgBeta);
+    }
+};
+
 // With lgBeta, each term is less lgBeta[i], taken before the term joins the
 // sum: where the rates are large, ln G(beta + x) and ln G(beta) are large
 // and nearly equal, and only their difference keeps its digits in a sum.
@@ -241,20 +269,8 @@ double sum(const double* beta, const double* x, const double* logm, const double
         st.product = V::set1(1.0);
     }
     for (; i < n; i += W) {
-        double b[W];
-        double xs[W];
-        double lm[W];
-        double lv[W];
-        double lg[W];
-        for (std::size_t k = 0; k < W; ++k) {
-            const bool inside = i + k < n;
-            b[k] = inside ? beta[i + k] : 1.0;
-            xs[k] = inside ? x[i + k] : 0.0;
-            lm[k] = inside ? logm[i + k] : 0.0;
-            lv[k] = inside ? live[i + k] : 0.0;
-            lg[k] = inside && lgBeta ? lgBeta[i + k] : 0.0;
-        }
-        sumVector<V>(st, V::load(b), V::load(xs), V::load(lm), V::load(lv), V::load(lg));
+        const PaddedLines<W> t(beta, x, logm, live, lgBeta, i, n);
+        sumVector<V>(st, V::load(t.beta), V::load(t.x), V::load(t.logm), V::load(t.live), V::load(t.lgBeta));
     }
     st.acc = V::sub(st.acc, logPositive<V, Range::Normal>(st.product));
     if (st.invalid)
@@ -324,25 +340,13 @@ template <class V> double sumNear(const NearOperands& in, std::size_t n)
         }
     }
     for (; i < n; i += W) {
-        double b[W];
-        double xs[W];
-        double lm[W];
-        double lv[W];
-        double lg[W];
+        const PaddedLines<W> t(in.beta, in.x, in.logm, in.live, in.lgBeta, i, n);
         double c[5][W];
         double r[W];
-        for (std::size_t k = 0; k < W; ++k) {
-            const bool inside = i + k < n;
-            b[k] = inside ? in.beta[i + k] : 1.0;
-            xs[k] = inside ? in.x[i + k] : 0.0;
-            lm[k] = inside ? in.logm[i + k] : 0.0;
-            lv[k] = inside ? in.live[i + k] : 0.0;
-            lg[k] = inside ? in.lgBeta[i + k] : 0.0;
-            for (std::size_t q = 0; q < 5; ++q)
-                c[q][k] = inside ? in.near.coef[q][i + k] : 0.0;
-            r[k] = inside ? in.near.reach[i + k] : -1.0;
-        }
-        const NearOperands tail{b, xs, lm, lg, lv, {{c[0], c[1], c[2], c[3], c[4]}, r}};
+        for (std::size_t q = 0; q < 5; ++q)
+            padded<W>(in.near.coef[q], i, n, 0.0, c[q]);
+        padded<W>(in.near.reach, i, n, -1.0, r);
+        const NearOperands tail{t.beta, t.x, t.logm, t.lgBeta, t.live, {{c[0], c[1], c[2], c[3], c[4]}, r}};
         nearVector<V>(st, tail, 0);
     }
     st.acc = V::sub(st.acc, logPositive<V, Range::Normal>(st.product));

@@ -29,8 +29,9 @@ double lgammaSeriesSparseSumAvx2(const double* beta, const double* x, const doub
 void lgammaSeriesAvx512(const double* z, double* out, std::size_t n);
 double lgammaSeriesSumAvx512(const double* beta, const double* x, const double* logm, const double* live,
                              std::size_t n, const double* lgBeta);
-double lgammaSeriesSumNearAvx512(const double* beta, const double* x, const double* logm, const double* lgBeta,
-                               const double* live, std::size_t n, const LgammaRiseLines& near);
+double lgammaSeriesSumNearAvx512(const double* beta, const double* x, const double* logm,
+                                 const double* lgBeta, const double* live, std::size_t n,
+                                 const LgammaRiseLines& near);
 double lgammaSeriesSparseSumAvx512(const double* beta, const double* x, const double* logm,
                                    const double* lgBeta, const unsigned char* live, std::size_t n,
                                    double* work);

@@ -294,19 +294,20 @@ TEST_P(LgammaSeriesPath, SumNearTakesTheTaylorTermsWithinReach)
                 coef[static_cast<std::size_t>(k)][i] = c[k];
         }
         lgammaSeries(beta.data(), lgBeta.data(), n);
-        const LgammaRiseLines lines{{coef[0].data(), coef[1].data(), coef[2].data(), coef[3].data(),
-                                     coef[4].data()},
-                                    reach.data()};
-        const LgammaRiseLines outOfReach{{coef[0].data(), coef[1].data(), coef[2].data(), coef[3].data(),
-                                          coef[4].data()},
-                                         none.data()};
+        const LgammaRiseLines lines{
+            {coef[0].data(), coef[1].data(), coef[2].data(), coef[3].data(), coef[4].data()}, reach.data()};
+        const LgammaRiseLines outOfReach{
+            {coef[0].data(), coef[1].data(), coef[2].data(), coef[3].data(), coef[4].data()}, none.data()};
         // Every x within reach: 0, tiny, both signs, up to the edge.
         long double expected = 0.0L;
         long double scale = 0.0L;
         for (std::size_t i = 0; i < n; ++i) {
             const double edge = beta[i] / 1024;
             const double u = unit(gen);
-            x[i] = i % 7 == 0 ? 0.0 : i % 11 == 0 ? -0.5 * u * edge : i % 13 == 0 ? 0.999 * edge : u * u * edge;
+            x[i] = i % 7 == 0    ? 0.0
+                   : i % 11 == 0 ? -0.5 * u * edge
+                   : i % 13 == 0 ? 0.999 * edge
+                                 : u * u * edge;
             if (live[i] == 0.0)
                 continue;
             const long double term = stirlingRise(beta[i], x[i]) - static_cast<long double>(x[i]) * logm[i];
@@ -316,11 +317,13 @@ TEST_P(LgammaSeriesPath, SumNearTakesTheTaylorTermsWithinReach)
         const double near =
             lgammaSeriesSumLessNear(beta.data(), x.data(), logm.data(), lgBeta.data(), live.data(), n, lines);
         // Each term to a few units in its last place; the sum rounds on.
-        EXPECT_NEAR(near, static_cast<double>(expected), 1e-14 * static_cast<double>(scale)) << "base=" << base;
+        EXPECT_NEAR(near, static_cast<double>(expected), 1e-14 * static_cast<double>(scale))
+            << "base=" << base;
         // Nothing within reach: the plain sum, bit for bit.
-        const double plain = lgammaSeriesSumLess(beta.data(), x.data(), logm.data(), lgBeta.data(), live.data(), n);
-        EXPECT_EQ(plain, lgammaSeriesSumLessNear(beta.data(), x.data(), logm.data(), lgBeta.data(), live.data(),
-                                                 n, outOfReach))
+        const double plain =
+            lgammaSeriesSumLess(beta.data(), x.data(), logm.data(), lgBeta.data(), live.data(), n);
+        EXPECT_EQ(plain, lgammaSeriesSumLessNear(beta.data(), x.data(), logm.data(), lgBeta.data(),
+                                                 live.data(), n, outOfReach))
             << "base=" << base;
         // Some pairs out of reach: those as the plain sum takes them.
         std::vector<double> inside(n, 0.0);
@@ -333,7 +336,8 @@ TEST_P(LgammaSeriesPath, SumNearTakesTheTaylorTermsWithinReach)
         const double mixed =
             lgammaSeriesSumLessNear(beta.data(), x.data(), logm.data(), lgBeta.data(), live.data(), n, lines);
         const double parts =
-            lgammaSeriesSumLessNear(beta.data(), x.data(), logm.data(), lgBeta.data(), inside.data(), n, lines) +
+            lgammaSeriesSumLessNear(beta.data(), x.data(), logm.data(), lgBeta.data(), inside.data(), n,
+                                    lines) +
             lgammaSeriesSumLess(beta.data(), x.data(), logm.data(), lgBeta.data(), outside.data(), n);
         EXPECT_NEAR(mixed, parts, 1e-13 * (std::fabs(parts) + static_cast<double>(scale))) << "base=" << base;
     }
@@ -358,7 +362,8 @@ TEST_P(LgammaSeriesPath, SumNearTakesTheTaylorTermsWithinReach)
     }
     // Below lgammaRiseFrom, or for a rate that is no finite number, nothing
     // is within reach.
-    for (const double b : {lgammaRiseFrom * 0.999, 1.0, std::numeric_limits<double>::infinity(), std::nan("")}) {
+    for (const double b :
+         {lgammaRiseFrom * 0.999, 1.0, std::numeric_limits<double>::infinity(), std::nan("")}) {
         double c[5];
         double r = 0.0;
         lgammaRiseCoefficients(b, 0.0, c, r);

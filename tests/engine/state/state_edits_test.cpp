@@ -548,7 +548,8 @@ TEST(SlotStorage, LargeStoragePackedKeepsRoomForTheNextSplit)
     for (int i = 0; i < kIndividuals; ++i) {
         names.push_back("ind" + std::to_string(i));
         for (int j = 0; j < kIndividuals; ++j)
-            copies[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = i == j ? 0.0 : 1.0 + (i + j) % 3;
+            copies[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
+                i == j ? 0.0 : 1.0 + (i + j) % 3;
     }
     const Data data(copies, names);
     seedQuietly();
