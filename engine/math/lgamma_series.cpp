@@ -133,7 +133,7 @@ double lgammaSeriesSumLessNear(const double* beta, const double* x, const double
 
 void lgammaRiseCoefficients(double beta, double logm, double coef[5], double& reach)
 {
-    if (!(beta >= lgammaRiseFrom && beta < std::numeric_limits<double>::infinity())) {
+    if (!(beta >= kRiseTaylorFrom && beta < std::numeric_limits<double>::infinity())) {
         for (int k = 0; k < 5; ++k)
             coef[k] = 0.0;
         reach = -1.0;
@@ -141,7 +141,7 @@ void lgammaRiseCoefficients(double beta, double logm, double coef[5], double& re
     }
     // The asymptotic series of psi and its first four derivatives in
     // y = 1 / beta, to the terms whose successors are below 1e-20 of them
-    // from lgammaRiseFrom on.
+    // from kRiseTaylorFrom on.
     const double y = 1.0 / beta;
     const double y2 = y * y;
     const double psi0 =

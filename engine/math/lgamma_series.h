@@ -57,11 +57,11 @@ std::size_t lgammaSeriesSparseWork(std::size_t n);
 // with c0 = psi(beta) - logm and c(k-1) = psi^(k-1)(beta) / k! for k > 1:
 // five multiply-adds instead of a log-gamma, and free of the cancellation
 // between ln G(beta + x) and ln G(beta). lgammaRiseCoefficients forms them
-// for one rate (from lgammaRiseFrom on, by the asymptotic series of the
+// for one rate (from kRiseTaylorFrom on, by the asymptotic series of the
 // polygamma functions) with `reach`, the largest |x| they serve: there the
-// first term left out is below 1e-17 x. Below lgammaRiseFrom (or for a rate
+// first term left out is below 1e-17 x. Below kRiseTaylorFrom (or for a rate
 // that is not finite) the coefficients are 0 and reach is -1.
-constexpr double lgammaRiseFrom = 256.0;
+constexpr double kRiseTaylorFrom = 256.0;
 void lgammaRiseCoefficients(double beta, double logm, double coef[5], double& reach);
 
 // The lines of coefficients of lgammaSeriesSumLessNear, by entry.

@@ -277,7 +277,7 @@ long double stirlingRise(long double b, long double x)
 TEST_P(LgammaSeriesPath, SumNearTakesTheTaylorTermsWithinReach)
 {
     const std::size_t n = 1003;
-    for (const double base : {lgammaRiseFrom, 3.7e3, 1.3e5, 2e6, 5e9}) {
+    for (const double base : {kRiseTaylorFrom, 3.7e3, 1.3e5, 2e6, 5e9}) {
         std::mt19937_64 gen(static_cast<unsigned long>(base));
         std::uniform_real_distribution<double> unit(0.0, 1.0);
         std::vector<double> beta(n), x(n), logm(n), live(n), lgBeta(n);
@@ -345,7 +345,7 @@ TEST_P(LgammaSeriesPath, SumNearTakesTheTaylorTermsWithinReach)
     // at the edge of reach and at a tenth of it, is the rise to a few units
     // in the last place of x log b. At the edge the last coefficient adds
     // about 5e-14 x, the one before 8e-11 x.
-    for (const double b : {lgammaRiseFrom, 1000.5, 7.77e4, 3e7, 1e12}) {
+    for (const double b : {kRiseTaylorFrom, 1000.5, 7.77e4, 3e7, 1e12}) {
         double c[5];
         double r = 0.0;
         lgammaRiseCoefficients(b, 0.0, c, r);
@@ -360,10 +360,10 @@ TEST_P(LgammaSeriesPath, SumNearTakesTheTaylorTermsWithinReach)
                 << "b=" << b << " x=" << x;
         }
     }
-    // Below lgammaRiseFrom, or for a rate that is no finite number, nothing
+    // Below kRiseTaylorFrom, or for a rate that is no finite number, nothing
     // is within reach.
     for (const double b :
-         {lgammaRiseFrom * 0.999, 1.0, std::numeric_limits<double>::infinity(), std::nan("")}) {
+         {kRiseTaylorFrom * 0.999, 1.0, std::numeric_limits<double>::infinity(), std::nan("")}) {
         double c[5];
         double r = 0.0;
         lgammaRiseCoefficients(b, 0.0, c, r);
