@@ -34,6 +34,7 @@ void PosteriorCache::reset(int K, bool withLengths)
     for (int p = 0; p < K; ++p)
         popSlot_[toIndex(p)] = p;
     freeSlots_ = {K + 1, K};
+    heldColumns_.clear();
     xmat_.assign(cap_);
     for (SlotMatrix* m : {&sumXL_, &sumXLogXL_, &sumLgammaX_}) {
         if (withLengths)
@@ -121,8 +122,14 @@ int PosteriorCache::takeSlot()
     const std::size_t s = toIndex(slot);
     // The slot may have held a population until the last evaluation.
     keepColumn(slot);
-    for (SlotMatrix* m : {&xmat_, &sumXL_, &sumXLogXL_, &sumLgammaX_})
+    for (SlotMatrix* m : {&sumXL_, &sumXLogXL_, &sumLgammaX_})
         m->clearSlot(slot);
+    // A new population is about to take members: its copy sums' column is
+    // held from the start, as zeros, and written down the matrix (at the
+    // populations' rows) only when it is settled.
+    xmat_.clearRow(slot);
+    heldColumns_.zeroRow(slot);
+    heldColumns_.takeZero(xmat_, popSlot_, slot);
     const double nan = std::nan("");
     donorSum_[s] = 0.0;
     flagCount_[s] = 0;
@@ -135,9 +142,20 @@ int PosteriorCache::takeSlot()
 
 void PosteriorCache::releaseSlot(int slot)
 {
+    // The column is cleared when the slot is next taken: its held cells
+    // matter only to a copy that keepColumn may still make of it.
+    if (keepsColumn(toIndex(slot)))
+        heldColumns_.settle(xmat_, popSlot_, slot);
+    else
+        heldColumns_.drop(slot);
     ++slotVersion_[toIndex(slot)];
     freeSlots_.push_back(slot);
     sumsValid_ = false;
+}
+
+bool PosteriorCache::keepsColumn(std::size_t slot) const
+{
+    return termsBehind_ && !allDirty_ && keptAt_[slot] < 0 && colIn_[slot] && colStale_[slot];
 }
 
 // The copy sums of a stale column before an edit first changes them; see
@@ -145,7 +163,7 @@ void PosteriorCache::releaseSlot(int slot)
 void PosteriorCache::keepColumn(int slot)
 {
     const std::size_t s = toIndex(slot);
-    if (!termsBehind_ || allDirty_ || keptAt_[s] >= 0 || !colIn_[s] || !colStale_[s])
+    if (!keepsColumn(s))
         return;
     // Many edits between two evaluations: rescoring everything then costs
     // less than keeping ever more columns.
@@ -167,8 +185,13 @@ double* PosteriorCache::keptColumnOf(std::size_t slot) const
     std::vector<double>& column = keptColumns_[at];
     column.resize(toIndex(cap_));
     const int col = static_cast<int>(slot);
-    for (const int sp : popSlot_)
-        column[toIndex(sp)] = xmat_.at(sp, col);
+    if (const double* const held = heldColumns_.find(col)) {
+        for (const int sp : popSlot_)
+            column[toIndex(sp)] = held[toIndex(sp)];
+    } else {
+        for (const int sp : popSlot_)
+            column[toIndex(sp)] = xmat_.at(sp, col);
+    }
     keptAt_[slot] = static_cast<int>(at);
     keptSlots_.push_back(col);
     return column.data();
@@ -181,8 +204,14 @@ void PosteriorCache::dropKeptColumns() const
     keptSlots_.clear();
 }
 
+void PosteriorCache::settleColumns() const
+{
+    heldColumns_.settleAll(xmat_, popSlot_);
+}
+
 void PosteriorCache::growSlots(int newCap)
 {
+    settleColumns();
     // Kept columns and stale terms are by slot: start over from every pair.
     if (termsBehind_)
         allDirty_ = true;
@@ -211,6 +240,7 @@ void PosteriorCache::compactSlots()
         return;
     const int newCap = K + 2 + (large ? K / 8 : 0);
     const std::size_t nc = toIndex(newCap);
+    settleColumns();
     if (termsBehind_)
         allDirty_ = true;
     // The populations' slots keep their order: new slot q holds the q-th
@@ -513,11 +543,21 @@ void PosteriorCache::moveIndividual(int ind, int from, int to, double self, cons
     const int sT = slotOf(to);
     keepColumn(sT);
     keepColumn(sF);
-    moveSelf(xmat_, sF, sT, self);
+    // Columns sT and sF are held (see heldColumns_), so that their cells lie
+    // in a line each; rows sT and sF are updated in place, except their
+    // cells in held columns.
+    heldColumns_.take(xmat_, popSlot_, sT, sF);
+    heldColumns_.take(xmat_, popSlot_, sF, sT);
+    double* const colT = heldColumns_.find(sT);
+    double* const colF = heldColumns_.find(sF);
+    const std::size_t iT = toIndex(sT);
+    const std::size_t iF = toIndex(sF);
+    colT[iT] += self;
+    colF[iF] += self;
+    colF[iT] -= self;
+    colT[iF] -= self;
     // The copies of the individual from and to every population first, then
-    // the updates: columns sT and sF are spread over the whole matrix, and
-    // with the sums out of the loop the processor can fetch many of their
-    // cells at once (helped by prefetching a few populations ahead).
+    // the updates, cell by cell in the same order as ever.
     formMoveSums(ind, row, column, ascending, n, c);
     const double* const fromPop = moveFrom_.data();
     const double* const toPop = moveTo_.data();
@@ -526,20 +566,24 @@ void PosteriorCache::moveIndividual(int ind, int from, int to, double self, cons
     ++slotVersion_[toIndex(sF)];
     if (sT != sF)
         ++slotVersion_[toIndex(sT)];
-    constexpr int kAhead = 8;
+    double* const rowT = xmat_.row(sT);
+    double* const rowF = xmat_.row(sF);
     for (int p = 0; p < K; ++p) {
-        if (p + kAhead < K) {
-            const int ahead = slotOf(p + kAhead);
-            __builtin_prefetch(&xmat_.at(ahead, sT), 1);
-            __builtin_prefetch(&xmat_.at(ahead, sF), 1);
-        }
         const int sp = slotOf(p);
+        const std::size_t ip = toIndex(sp);
         const double R = fromPop[toIndex(p)];
         const double D = toPop[toIndex(p)];
-        xmat_.at(sp, sT) += D;
-        xmat_.at(sT, sp) += R;
-        xmat_.at(sp, sF) -= D;
-        xmat_.at(sF, sp) -= R;
+        colT[ip] += D;
+        if (heldColumns_.holds(sp)) {
+            double* const held = heldColumns_.find(sp);
+            held[iT] += R;
+            colF[ip] -= D;
+            held[iF] -= R;
+        } else {
+            rowT[ip] += R;
+            colF[ip] -= D;
+            rowF[ip] -= R;
+        }
     }
 }
 
@@ -571,8 +615,21 @@ void PosteriorCache::foldPop(int rem, int into)
     ++slotVersion_[toIndex(sI)];
     ++slotVersion_[toIndex(sR)];
     flagCount_[toIndex(sI)] += flagCount_[toIndex(sR)];
+    if (!heldColumns_.empty()) {
+        // The same additions, each cell of a held column in its line.
+        const auto cell = [&](int r, int c) -> double& {
+            double* const held = heldColumns_.find(c);
+            return held ? held[toIndex(r)] : xmat_.at(r, c);
+        };
+        for (int k = 0; k < numPops(); ++k) {
+            const int sk = slotOf(k);
+            cell(sk, sI) += cell(sk, sR);
+            cell(sI, sk) += cell(sR, sk);
+        }
+        cell(sI, sI) += cell(sR, sR);
+    }
     for (SlotMatrix* m : {&xmat_, &sumXL_, &sumXLogXL_, &sumLgammaX_}) {
-        if (m->empty())
+        if (m->empty() || (m == &xmat_ && !heldColumns_.empty()))
             continue;
         for (int k = 0; k < numPops(); ++k) {
             const int sk = slotOf(k);

@@ -37,6 +37,7 @@
 #include <optional>
 #include <vector>
 
+#include "held_columns.h"
 #include "slot_matrix.h"
 
 class State;
@@ -51,6 +52,7 @@ class PosteriorCache {
     int numPops() const { return static_cast<int>(popSlot_.size()); }
     int capacity() const { return cap_; }
     int slotOf(int p) const { return popSlot_[static_cast<std::size_t>(p)]; }
+    std::size_t toSlotIndex(int p) const { return static_cast<std::size_t>(slotOf(p)); }
     // Appends population K with zero sums in a free slot, growing the storage
     // when none is free.
     void addPop();
@@ -65,7 +67,11 @@ class PosteriorCache {
     // ----- Population sums -------------------------------------------------
     // The four K x K sums (see State::Xmat and State::sumXL), the donor total
     // and the number of fixed-group members of a population.
-    double xmat(int a, int b) const { return xmat_.at(slotOf(a), slotOf(b)); }
+    double xmat(int a, int b) const
+    {
+        const double* const held = heldColumns_.find(slotOf(b));
+        return held ? held[toSlotIndex(a)] : xmat_.at(slotOf(a), slotOf(b));
+    }
     double sumXL(int a, int b) const { return sumXL_.at(slotOf(a), slotOf(b)); }
     double sumXLogXL(int a, int b) const { return sumXLogXL_.at(slotOf(a), slotOf(b)); }
     double sumLgammaX(int a, int b) const { return sumLgammaX_.at(slotOf(a), slotOf(b)); }
@@ -73,15 +79,22 @@ class PosteriorCache {
     int flagCount(int p) const { return flagCount_[static_cast<std::size_t>(slotOf(p))]; }
     // Flat views for loops over every population: the slot of each
     // population, the donor totals by slot, and a's row of the copy sums by
-    // slot.
+    // slot (brought up to date first: not from several threads at once).
     const int* slots() const { return popSlot_.data(); }
     const double* donorSums() const { return donorSum_.data(); }
-    const double* xmatRow(int a) const { return xmat_.row(slotOf(a)); }
+    const double* xmatRow(int a) const
+    {
+        heldColumns_.settleRow(xmat_, slotOf(a));
+        return xmat_.row(slotOf(a));
+    }
 
     void setXmat(int a, int b, double x)
     {
         keepColumn(slotOf(b));
-        xmat_.at(slotOf(a), slotOf(b)) = x;
+        if (double* const held = heldColumns_.find(slotOf(b)))
+            held[toSlotIndex(a)] = x;
+        else
+            xmat_.at(slotOf(a), slotOf(b)) = x;
     }
     void setLengthSums(int a, int b, double xl, double xlog, double lg);
     void setDonorSum(int p, double sum) { donorSum_[static_cast<std::size_t>(slotOf(p))] = sum; }
@@ -173,6 +186,10 @@ class PosteriorCache {
 
     // Slot storage.
     int takeSlot();
+    // Whether keepColumn would keep the column of the slot now.
+    bool keepsColumn(std::size_t slot) const;
+    // Writes every held column back into xmat_ (see heldColumns_).
+    void settleColumns() const;
     // Keeps the copy sums of column `slot` as they are, before an edit first
     // changes them, where the clean row sums hold a term of that column that
     // the stored terms no longer give (see colStale_).
@@ -232,7 +249,14 @@ class PosteriorCache {
     std::vector<int> freeSlots_; // unused slots
 
     // Population sums: cap_ x cap_, row = recipient slot; then per slot.
-    SlotMatrix xmat_;
+    // The copy sums of a few columns are held in heldColumns_ instead: a
+    // move updates two whole columns, and a split moves many individuals
+    // between the same populations before anything reads their columns. A
+    // row is brought up to date when it is handed out, and every column at
+    // each evaluation, which reads them all (both mutable for that: the sums
+    // they give stay the same).
+    mutable SlotMatrix xmat_;
+    mutable HeldColumns heldColumns_;
     SlotMatrix sumXL_;
     SlotMatrix sumXLogXL_;
     SlotMatrix sumLgammaX_;

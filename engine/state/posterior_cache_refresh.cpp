@@ -113,6 +113,7 @@ struct PosteriorCache::Pass {
 
 void PosteriorCache::refresh(const State& s) const
 {
+    settleColumns();
     syncInputs(s);
     if (sumsValid_)
         return;

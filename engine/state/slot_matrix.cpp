@@ -48,6 +48,12 @@ void SlotMatrix::clearSlot(int slot)
     }
 }
 
+void SlotMatrix::clearRow(int slot)
+{
+    if (!empty())
+        std::fill(row(slot), row(slot) + cap_, 0.0);
+}
+
 void SlotMatrix::grow(int newCap)
 {
     if (empty())

@@ -35,6 +35,8 @@ class SlotMatrix {
 
     // Zeroes the row and the column of a slot (nothing when empty()).
     void clearSlot(int slot);
+    // Zeroes the row of a slot alone.
+    void clearRow(int slot);
     // Adds zero slots up to newCap; every entry stays at its slots (nothing
     // when empty()).
     void grow(int newCap);

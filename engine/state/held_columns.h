@@ -1,0 +1,63 @@
+#pragma once
+// A few columns of a SlotMatrix held in lines of their own while they take
+// update after update.
+//
+// Moving an individual between two populations adds to every cell of their
+// two rows and their two columns. Down a column the cells lie a row apart,
+// each in a page of its own, so each column update waits on memory once per
+// population. The split proposals move individual after individual between
+// the same two or three populations before anything reads those columns
+// whole. Held here, the column's cells are read once (take), updated in a
+// contiguous line, and written back once (settle).
+//
+// While a column is held its line holds the cells, for the rows the caller
+// names (the slots of every population), and the matrix's own cells of that
+// column are out of date. Rows and columns are slots of the matrix.
+#include <array>
+#include <cstddef>
+#include <vector>
+
+class SlotMatrix;
+
+class HeldColumns {
+  public:
+    // Columns held at most; taking another one settles the oldest.
+    static constexpr int kMaxColumns = 6;
+
+    bool empty() const { return count_ == 0; }
+    bool holds(int slot) const
+    {
+        return static_cast<std::size_t>(slot) < held_.size() && held_[static_cast<std::size_t>(slot)] != 0;
+    }
+    // The line of a held column, by row: nullptr where the column is not
+    // held.
+    const double* find(int slot) const { return holds(slot) ? line_[entryOf(slot)].data() : nullptr; }
+    double* find(int slot) { return holds(slot) ? line_[entryOf(slot)].data() : nullptr; }
+    // Holds column `slot` of m, reading its cells at `rows` (nothing where it
+    // is held already). Where every place is in use, the oldest column other
+    // than `keep` is settled first.
+    void take(SlotMatrix& m, const std::vector<int>& rows, int slot, int keep);
+    // The same for a column whose cells are all zero: nothing is read.
+    void takeZero(SlotMatrix& m, const std::vector<int>& rows, int slot);
+    // Writes the held cells of column `slot` back into m at `rows` and lets
+    // the column go (nothing where it is not held).
+    void settle(SlotMatrix& m, const std::vector<int>& rows, int slot);
+    void settleAll(SlotMatrix& m, const std::vector<int>& rows);
+    // Writes one row's held cells back into m; the columns stay held.
+    void settleRow(SlotMatrix& m, int row) const;
+    // A row whose cells were zeroed: its held cells too.
+    void zeroRow(int row);
+    // Lets a column go without writing it back.
+    void drop(int slot);
+    void clear();
+
+  private:
+    std::size_t entryOf(int slot) const;
+    double* place(SlotMatrix& m, const std::vector<int>& rows, int slot, int keep);
+    void forget(int k);
+
+    int count_ = 0; // held columns, oldest first
+    std::array<int, kMaxColumns> slot_{};
+    std::array<std::vector<double>, kMaxColumns> line_;
+    std::vector<char> held_; // by slot
+};
