@@ -45,10 +45,11 @@ std::size_t HeldColumns::entryOf(int slot) const
 double* HeldColumns::place(SlotMatrix& m, const std::vector<int>& rows, int slot, int keep)
 {
     if (count_ == kMaxColumns) {
-        int k = 0;
-        while (slot_[static_cast<std::size_t>(k)] == keep)
+        std::size_t k = 0;
+        while (slot_[k] == keep)
             ++k;
-        writeColumn(m, rows, slot_[static_cast<std::size_t>(k)], line_[static_cast<std::size_t>(k)].data());
+        if (behind_[k])
+            writeColumn(m, rows, slot_[k], line_[k].data());
         forget(k);
     }
     const std::size_t cap = static_cast<std::size_t>(m.capacity());
@@ -56,6 +57,7 @@ double* HeldColumns::place(SlotMatrix& m, const std::vector<int>& rows, int slot
         held_.resize(cap, 0);
     const std::size_t k = static_cast<std::size_t>(count_++);
     slot_[k] = slot;
+    behind_[k] = false;
     held_[static_cast<std::size_t>(slot)] = 1;
     std::vector<double>& line = line_[k];
     if (line.size() < cap)
@@ -65,8 +67,15 @@ double* HeldColumns::place(SlotMatrix& m, const std::vector<int>& rows, int slot
 
 void HeldColumns::take(SlotMatrix& m, const std::vector<int>& rows, int slot, int keep)
 {
-    if (holds(slot))
+    if (holds(slot)) {
+        // The most recently taken goes last.
+        for (std::size_t k = entryOf(slot); k + 1 < static_cast<std::size_t>(count_); ++k) {
+            std::swap(slot_[k], slot_[k + 1]);
+            std::swap(behind_[k], behind_[k + 1]);
+            line_[k].swap(line_[k + 1]);
+        }
         return;
+    }
     readColumn(m, rows, slot, place(m, rows, slot, keep));
 }
 
@@ -76,6 +85,7 @@ void HeldColumns::takeZero(SlotMatrix& m, const std::vector<int>& rows, int slot
         return;
     double* const line = place(m, rows, slot, slot);
     std::fill(line, line + m.capacity(), 0.0);
+    behind_[static_cast<std::size_t>(count_ - 1)] = true;
 }
 
 void HeldColumns::settle(SlotMatrix& m, const std::vector<int>& rows, int slot)
@@ -83,15 +93,23 @@ void HeldColumns::settle(SlotMatrix& m, const std::vector<int>& rows, int slot)
     if (!holds(slot))
         return;
     const std::size_t k = entryOf(slot);
-    writeColumn(m, rows, slot, line_[k].data());
-    forget(static_cast<int>(k));
+    if (behind_[k])
+        writeColumn(m, rows, slot, line_[k].data());
+    forget(k);
 }
 
 void HeldColumns::settleAll(SlotMatrix& m, const std::vector<int>& rows)
 {
-    while (count_ > 0) {
-        writeColumn(m, rows, slot_[0], line_[0].data());
-        forget(0);
+    writeBack(m, rows);
+    clear();
+}
+
+void HeldColumns::writeBack(SlotMatrix& m, const std::vector<int>& rows)
+{
+    for (std::size_t k = 0; k < static_cast<std::size_t>(count_); ++k) {
+        if (behind_[k])
+            writeColumn(m, rows, slot_[k], line_[k].data());
+        behind_[k] = false;
     }
 }
 
@@ -110,7 +128,7 @@ void HeldColumns::zeroRow(int row)
 void HeldColumns::drop(int slot)
 {
     if (holds(slot))
-        forget(static_cast<int>(entryOf(slot)));
+        forget(entryOf(slot));
 }
 
 void HeldColumns::clear()
@@ -119,12 +137,13 @@ void HeldColumns::clear()
         forget(0);
 }
 
-void HeldColumns::forget(int k)
+void HeldColumns::forget(std::size_t k)
 {
-    held_[static_cast<std::size_t>(slot_[static_cast<std::size_t>(k)])] = 0;
-    for (int j = k; j + 1 < count_; ++j) {
-        std::swap(slot_[static_cast<std::size_t>(j)], slot_[static_cast<std::size_t>(j + 1)]);
-        line_[static_cast<std::size_t>(j)].swap(line_[static_cast<std::size_t>(j + 1)]);
+    held_[static_cast<std::size_t>(slot_[k])] = 0;
+    for (std::size_t j = k; j + 1 < static_cast<std::size_t>(count_); ++j) {
+        std::swap(slot_[j], slot_[j + 1]);
+        std::swap(behind_[j], behind_[j + 1]);
+        line_[j].swap(line_[j + 1]);
     }
     --count_;
 }

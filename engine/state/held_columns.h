@@ -21,7 +21,8 @@ class SlotMatrix;
 
 class HeldColumns {
   public:
-    // Columns held at most; taking another one settles the oldest.
+    // Columns held at most; taking another one lets the least recently taken
+    // go.
     static constexpr int kMaxColumns = 6;
 
     bool empty() const { return count_ == 0; }
@@ -32,17 +33,30 @@ class HeldColumns {
     // The line of a held column, by row: nullptr where the column is not
     // held.
     const double* find(int slot) const { return holds(slot) ? line_[entryOf(slot)].data() : nullptr; }
-    double* find(int slot) { return holds(slot) ? line_[entryOf(slot)].data() : nullptr; }
+    // The same for updating the cells: the matrix's column is out of date
+    // from then on.
+    double* update(int slot)
+    {
+        if (!holds(slot))
+            return nullptr;
+        const std::size_t k = entryOf(slot);
+        behind_[k] = true;
+        return line_[k].data();
+    }
     // Holds column `slot` of m, reading its cells at `rows` (nothing where it
-    // is held already). Where every place is in use, the oldest column other
-    // than `keep` is settled first.
+    // is held already). Where every place is in use, the least recently
+    // taken column other than `keep` is settled first.
     void take(SlotMatrix& m, const std::vector<int>& rows, int slot, int keep);
     // The same for a column whose cells are all zero: nothing is read.
     void takeZero(SlotMatrix& m, const std::vector<int>& rows, int slot);
-    // Writes the held cells of column `slot` back into m at `rows` and lets
-    // the column go (nothing where it is not held).
+    // Writes the cells of column `slot` back into m at `rows` where the line
+    // is ahead of the matrix, and lets the column go (nothing where it is not
+    // held).
     void settle(SlotMatrix& m, const std::vector<int>& rows, int slot);
     void settleAll(SlotMatrix& m, const std::vector<int>& rows);
+    // Brings every held column of m up to date at `rows`, and keeps them
+    // held: lines and matrix agree until the next update.
+    void writeBack(SlotMatrix& m, const std::vector<int>& rows);
     // Writes one row's held cells back into m; the columns stay held.
     void settleRow(SlotMatrix& m, int row) const;
     // A row whose cells were zeroed: its held cells too.
@@ -54,10 +68,11 @@ class HeldColumns {
   private:
     std::size_t entryOf(int slot) const;
     double* place(SlotMatrix& m, const std::vector<int>& rows, int slot, int keep);
-    void forget(int k);
+    void forget(std::size_t k);
 
-    int count_ = 0; // held columns, oldest first
+    int count_ = 0; // held columns, least recently taken first
     std::array<int, kMaxColumns> slot_{};
+    std::array<bool, kMaxColumns> behind_{}; // the matrix's column is out of date
     std::array<std::vector<double>, kMaxColumns> line_;
     std::vector<char> held_; // by slot
 };

@@ -541,15 +541,15 @@ void PosteriorCache::moveIndividual(int ind, int from, int to, double self, cons
     const int K = numPops();
     const int sF = slotOf(from);
     const int sT = slotOf(to);
-    keepColumn(sT);
-    keepColumn(sF);
     // Columns sT and sF are held (see heldColumns_), so that their cells lie
-    // in a line each; rows sT and sF are updated in place, except their
-    // cells in held columns.
+    // in a line each (and are kept from there where they must be); rows sT
+    // and sF are updated in place, except their cells in held columns.
     heldColumns_.take(xmat_, popSlot_, sT, sF);
     heldColumns_.take(xmat_, popSlot_, sF, sT);
-    double* const colT = heldColumns_.find(sT);
-    double* const colF = heldColumns_.find(sF);
+    keepColumn(sT);
+    keepColumn(sF);
+    double* const colT = heldColumns_.update(sT);
+    double* const colF = heldColumns_.update(sF);
     const std::size_t iT = toIndex(sT);
     const std::size_t iF = toIndex(sF);
     colT[iT] += self;
@@ -575,7 +575,7 @@ void PosteriorCache::moveIndividual(int ind, int from, int to, double self, cons
         const double D = toPop[toIndex(p)];
         colT[ip] += D;
         if (heldColumns_.holds(sp)) {
-            double* const held = heldColumns_.find(sp);
+            double* const held = heldColumns_.update(sp);
             held[iT] += R;
             colF[ip] -= D;
             held[iF] -= R;
@@ -617,16 +617,20 @@ void PosteriorCache::foldPop(int rem, int into)
     flagCount_[toIndex(sI)] += flagCount_[toIndex(sR)];
     if (!heldColumns_.empty()) {
         // The same additions, each cell of a held column in its line.
-        const auto cell = [&](int r, int c) -> double& {
-            double* const held = heldColumns_.find(c);
+        const auto cell = [&](int r, int c) {
+            const double* const held = heldColumns_.find(c);
             return held ? held[toIndex(r)] : xmat_.at(r, c);
+        };
+        const auto add = [&](int r, int c, double x) {
+            double* const held = heldColumns_.update(c);
+            (held ? held[toIndex(r)] : xmat_.at(r, c)) += x;
         };
         for (int k = 0; k < numPops(); ++k) {
             const int sk = slotOf(k);
-            cell(sk, sI) += cell(sk, sR);
-            cell(sI, sk) += cell(sR, sk);
+            add(sk, sI, cell(sk, sR));
+            add(sI, sk, cell(sR, sk));
         }
-        cell(sI, sI) += cell(sR, sR);
+        add(sI, sI, cell(sR, sR));
     }
     for (SlotMatrix* m : {&xmat_, &sumXL_, &sumXLogXL_, &sumLgammaX_}) {
         if (m->empty() || (m == &xmat_ && !heldColumns_.empty()))

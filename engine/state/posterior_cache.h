@@ -91,7 +91,7 @@ class PosteriorCache {
     void setXmat(int a, int b, double x)
     {
         keepColumn(slotOf(b));
-        if (double* const held = heldColumns_.find(slotOf(b)))
+        if (double* const held = heldColumns_.update(slotOf(b)))
             held[toSlotIndex(a)] = x;
         else
             xmat_.at(slotOf(a), slotOf(b)) = x;
@@ -188,7 +188,8 @@ class PosteriorCache {
     int takeSlot();
     // Whether keepColumn would keep the column of the slot now.
     bool keepsColumn(std::size_t slot) const;
-    // Writes every held column back into xmat_ (see heldColumns_).
+    // Writes every held column back into xmat_ and lets them go (see
+    // heldColumns_).
     void settleColumns() const;
     // Keeps the copy sums of column `slot` as they are, before an edit first
     // changes them, where the clean row sums hold a term of that column that
@@ -254,7 +255,8 @@ class PosteriorCache {
     // between the same populations before anything reads their columns. A
     // row is brought up to date when it is handed out, and every column at
     // each evaluation, which reads them all (both mutable for that: the sums
-    // they give stay the same).
+    // they give stay the same); the columns stay held, and the evaluation
+    // reads a held column from its line.
     mutable SlotMatrix xmat_;
     mutable HeldColumns heldColumns_;
     SlotMatrix sumXL_;

@@ -113,7 +113,7 @@ struct PosteriorCache::Pass {
 
 void PosteriorCache::refresh(const State& s) const
 {
-    settleColumns();
+    heldColumns_.writeBack(xmat_, popSlot_);
     syncInputs(s);
     if (sumsValid_)
         return;
@@ -290,10 +290,12 @@ void PosteriorCache::lineTerms(const Pass& p, int fixed, bool fixedIsRow, LineSc
     double* const logMOut = scratch.lines[3].data();
     double* const betaOut = scratch.lines[6].data();
     unsigned char* const live = scratch.live.data();
+    // A held column is read from its line; down the matrix the cells lie a
+    // row apart: fetched ahead.
+    const double* const heldLine = fixedIsRow ? nullptr : heldColumns_.find(sf);
     constexpr int kAhead = 8;
     for (int i = 0; i < K; ++i) {
-        // Down a column the cells lie a row apart: fetch ahead.
-        if (!fixedIsRow && i + kAhead < K)
+        if (!fixedIsRow && !heldLine && i + kAhead < K)
             __builtin_prefetch(xmat_.row(slots[toIndex(i + kAhead)]) + sf);
         const int si = slots[toIndex(i)];
         const int a = fixedIsRow ? fixed : i;
@@ -309,7 +311,7 @@ void PosteriorCache::lineTerms(const Pass& p, int fixed, bool fixedIsRow, LineSc
             zOut[ii] = 1.0;
             continue;
         }
-        const double x = xmat_.at(sa, sb);
+        const double x = heldLine ? heldLine[toIndex(sa)] : xmat_.at(sa, sb);
         double beta;
         double lgBeta;
         pairBeta(p, same, toIndex(sa), toIndex(sb), beta, lgBeta);

@@ -30,16 +30,21 @@ struct Fixture {
             for (int c = 0; c < kCap; ++c)
                 m.at(r, c) = plain[r][c] = 100.0 * r + c + 1;
     }
+    double value(int r, int c) const
+    {
+        const double* const line = held.find(c);
+        return line ? line[r] : m.at(r, c);
+    }
     double& cell(int r, int c)
     {
-        double* const line = held.find(c);
+        double* const line = held.update(c);
         return line ? line[r] : m.at(r, c);
     }
     void expectSame(const std::string& what)
     {
         for (const int r : rows)
             for (int c = 0; c < kCap; ++c)
-                ASSERT_EQ(plain[r][c], cell(r, c)) << what << ": cell " << r << "," << c;
+                ASSERT_EQ(plain[r][c], value(r, c)) << what << ": cell " << r << "," << c;
     }
 };
 
@@ -95,6 +100,14 @@ TEST(HeldColumns, CellsFollowEveryUpdateThroughTakesSettlesAndEvictions)
             if (gen() % 8 == 0) {
                 f.held.settleAll(f.m, f.rows);
                 EXPECT_TRUE(f.held.empty());
+            } else if (gen() % 2 == 0) {
+                // Written back, still held: the matrix alone agrees too.
+                const bool wasEmpty = f.held.empty();
+                f.held.writeBack(f.m, f.rows);
+                EXPECT_EQ(wasEmpty, f.held.empty());
+                for (const int r : f.rows)
+                    for (int col = 0; col < kCap; ++col)
+                        ASSERT_EQ(f.plain[r][col], f.m.at(r, col)) << "written back: " << r << "," << col;
             }
             break;
         }
@@ -107,20 +120,26 @@ TEST(HeldColumns, CellsFollowEveryUpdateThroughTakesSettlesAndEvictions)
             ASSERT_EQ(f.plain[r][c], f.m.at(r, c));
 }
 
-TEST(HeldColumns, AtMostSixColumnsTheOldestSettledFirstButNeverTheOneKept)
+TEST(HeldColumns, AtMostSixColumnsTheLeastRecentlyTakenGoesFirstButNeverTheOneKept)
 {
     Fixture f;
     for (int c = 0; c < HeldColumns::kMaxColumns; ++c) {
         f.held.take(f.m, f.rows, c, c);
         f.cell(0, c) = f.plain[0][c] = -1.0 - c;
     }
-    // Column 0 is the oldest, but kept: column 1 goes.
+    // Column 1 taken again: column 0 is the least recently taken, but kept,
+    // so column 2 goes; then column 0 goes. Both are written back.
+    f.held.take(f.m, f.rows, 1, 1);
     f.held.take(f.m, f.rows, 8, 0);
     EXPECT_TRUE(f.held.holds(0));
-    EXPECT_FALSE(f.held.holds(1));
-    EXPECT_TRUE(f.held.holds(8));
-    EXPECT_EQ(-2.0, f.m.at(0, 1));
-    f.expectSame("after the eviction");
+    EXPECT_FALSE(f.held.holds(2));
+    f.held.take(f.m, f.rows, 9, 3);
+    EXPECT_FALSE(f.held.holds(0));
+    for (const int c : {1, 3, 4, 5, 8, 9})
+        EXPECT_TRUE(f.held.holds(c)) << c;
+    EXPECT_EQ(-1.0, f.m.at(0, 0));
+    EXPECT_EQ(-3.0, f.m.at(0, 2));
+    f.expectSame("after the evictions");
 }
 
 TEST(HeldColumns, SettlingWritesOnlyTheRowsInUseAndDroppingWritesNothing)
@@ -131,7 +150,7 @@ TEST(HeldColumns, SettlingWritesOnlyTheRowsInUseAndDroppingWritesNothing)
     f.cell(2, 4) = 7.0;
     f.cell(3, 8) = 9.0;
     f.held.zeroRow(3); // slot 3 taken afresh: its row is zero everywhere
-    EXPECT_EQ(0.0, f.cell(3, 8));
+    EXPECT_EQ(0.0, f.value(3, 8));
     f.held.drop(4);
     EXPECT_EQ(100.0 * 2 + 4 + 1, f.m.at(2, 4)); // the dropped update never landed
     f.held.settle(f.m, f.rows, 8);
