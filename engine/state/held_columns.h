@@ -8,11 +8,13 @@
 // population. The split proposals move individual after individual between
 // the same two or three populations before anything reads those columns
 // whole. Held here, the column's cells are read once (take), updated in a
-// contiguous line, and written back once (settle).
+// contiguous line, and written back only when the column is read whole or
+// let go.
 //
 // While a column is held its line holds the cells, for the rows the caller
-// names (the slots of every population), and the matrix's own cells of that
-// column are out of date. Rows and columns are slots of the matrix.
+// names (the slots of every population); the matrix's own cells of that
+// column are out of date from the first update until the line is written
+// back. Rows and columns are slots of the matrix.
 #include <array>
 #include <cstddef>
 #include <vector>
