@@ -45,6 +45,9 @@ class HeldColumns {
         behind_[k] = true;
         return line_[k].data();
     }
+    // The same for updating single cells that the caller writes into the
+    // matrix too: the matrix's column stays as up to date as it was.
+    double* inStep(int slot) { return holds(slot) ? line_[entryOf(slot)].data() : nullptr; }
     // Holds column `slot` of m, reading its cells at `rows` (nothing where it
     // is held already). Where every place is in use, the least recently
     // taken column other than `keep` is settled first.

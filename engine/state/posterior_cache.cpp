@@ -315,16 +315,25 @@ void PosteriorCache::foldPop(int rem, int into)
             const double* const held = heldColumns_.find(c);
             return held ? held[toIndex(r)] : xmat_.at(r, c);
         };
-        const auto add = [&](int r, int c, double x) {
-            double* const held = heldColumns_.update(c);
-            (held ? held[toIndex(r)] : xmat_.at(r, c)) += x;
+        // Down column sI in its line; along row sI, a cell of a held column
+        // in the matrix too, so that the column need not be written back.
+        const auto addDown = [&](int r, double x) {
+            double* const held = heldColumns_.update(sI);
+            (held ? held[toIndex(r)] : xmat_.at(r, sI)) += x;
+        };
+        const auto addAlong = [&](int c, double x) {
+            double* const held = heldColumns_.inStep(c);
+            if (held)
+                xmat_.at(sI, c) = held[toIndex(sI)] += x;
+            else
+                xmat_.at(sI, c) += x;
         };
         for (int k = 0; k < numPops(); ++k) {
             const int sk = slotOf(k);
-            add(sk, sI, cell(sk, sR));
-            add(sI, sk, cell(sR, sk));
+            addDown(sk, cell(sk, sR));
+            addAlong(sk, cell(sR, sk));
         }
-        add(sI, sI, cell(sR, sR));
+        addDown(sI, cell(sR, sR));
     }
     for (SlotMatrix* m : {&xmat_, &sumXL_, &sumXLogXL_, &sumLgammaX_}) {
         if (m->empty() || (m == &xmat_ && !heldColumns_.empty()))

@@ -91,10 +91,9 @@ class PosteriorCache {
     void setXmat(int a, int b, double x)
     {
         keepColumn(slotOf(b));
-        if (double* const held = heldColumns_.update(slotOf(b)))
+        if (double* const held = heldColumns_.inStep(slotOf(b)))
             held[toSlotIndex(a)] = x;
-        else
-            xmat_.at(slotOf(a), slotOf(b)) = x;
+        xmat_.at(slotOf(a), slotOf(b)) = x;
     }
     void setLengthSums(int a, int b, double xl, double xlog, double lg);
     void setDonorSum(int p, double sum) { donorSum_[static_cast<std::size_t>(slotOf(p))] = sum; }

@@ -285,10 +285,14 @@ void PosteriorCache::moveIndividual(int ind, int from, int to, double self, cons
         const double D = toPop[toIndex(p)];
         colT[ip] += D;
         if (heldColumns_.holds(sp)) {
-            double* const held = heldColumns_.update(sp);
+            // One cell of another held column in each row: written to the
+            // matrix too, so that the column need not be written back.
+            double* const held = heldColumns_.inStep(sp);
             held[iT] += R;
+            rowT[ip] = held[iT];
             colF[ip] -= D;
             held[iF] -= R;
+            rowF[ip] = held[iF];
         } else {
             rowT[ip] += R;
             colF[ip] -= D;

@@ -56,7 +56,7 @@ TEST(HeldColumns, CellsFollowEveryUpdateThroughTakesSettlesAndEvictions)
     const auto anyCol = [&] { return static_cast<int>(gen() % kCap); };
     for (int step = 0; step < 3000 && !testing::Test::HasFatalFailure(); ++step) {
         const int c = anyCol();
-        switch (gen() % 7) {
+        switch (gen() % 8) {
         case 0:
         case 1: { // a column taken, some of its cells updated in its line
             f.held.take(f.m, f.rows, c, anyCol());
@@ -75,6 +75,16 @@ TEST(HeldColumns, CellsFollowEveryUpdateThroughTakesSettlesAndEvictions)
                 f.cell(r, col) += 0.25;
                 f.plain[r][col] += 0.25;
             }
+            break;
+        }
+        case 6: { // one cell of a held column written to both places
+            double* const line = f.held.inStep(c);
+            if (!line)
+                break;
+            const int r = anyRow();
+            line[r] += 1.5;
+            f.m.at(r, c) = line[r];
+            f.plain[r][c] += 1.5;
             break;
         }
         case 3: { // a row handed out whole must be up to date
