@@ -68,12 +68,7 @@ double* HeldColumns::place(SlotMatrix& m, const std::vector<int>& rows, int slot
 void HeldColumns::take(SlotMatrix& m, const std::vector<int>& rows, int slot, int keep)
 {
     if (holds(slot)) {
-        // The most recently taken goes last.
-        for (std::size_t k = entryOf(slot); k + 1 < static_cast<std::size_t>(count_); ++k) {
-            std::swap(slot_[k], slot_[k + 1]);
-            std::swap(behind_[k], behind_[k + 1]);
-            line_[k].swap(line_[k + 1]);
-        }
+        toBack(entryOf(slot));
         return;
     }
     readColumn(m, rows, slot, place(m, rows, slot, keep));
@@ -137,13 +132,18 @@ void HeldColumns::clear()
         forget(0);
 }
 
-void HeldColumns::forget(std::size_t k)
+void HeldColumns::toBack(std::size_t k)
 {
-    held_[static_cast<std::size_t>(slot_[k])] = 0;
     for (std::size_t j = k; j + 1 < static_cast<std::size_t>(count_); ++j) {
         std::swap(slot_[j], slot_[j + 1]);
         std::swap(behind_[j], behind_[j + 1]);
         line_[j].swap(line_[j + 1]);
     }
+}
+
+void HeldColumns::forget(std::size_t k)
+{
+    held_[static_cast<std::size_t>(slot_[k])] = 0;
+    toBack(k);
     --count_;
 }

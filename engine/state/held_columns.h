@@ -73,6 +73,8 @@ class HeldColumns {
   private:
     std::size_t entryOf(int slot) const;
     double* place(SlotMatrix& m, const std::vector<int>& rows, int slot, int keep);
+    // Moves entry k to the end of those in use (the most recently taken).
+    void toBack(std::size_t k);
     void forget(std::size_t k);
 
     int count_ = 0; // held columns, least recently taken first

@@ -310,30 +310,28 @@ void PosteriorCache::foldPop(int rem, int into)
     ++slotVersion_[toIndex(sR)];
     flagCount_[toIndex(sI)] += flagCount_[toIndex(sR)];
     if (!heldColumns_.empty()) {
-        // The same additions, each cell of a held column in its line.
-        const auto cell = [&](int r, int c) {
+        // The same additions, each cell of a held column in its line: down
+        // columns sR and sI, and along rows sR and sI, where a cell of a held
+        // column is written to the matrix too, so that the column need not
+        // be written back.
+        const double* const lineR = heldColumns_.find(sR);
+        double* const lineI = heldColumns_.update(sI);
+        const auto downR = [&](int r) { return lineR ? lineR[toIndex(r)] : xmat_.at(r, sR); };
+        const auto downI = [&](int r) -> double& { return lineI ? lineI[toIndex(r)] : xmat_.at(r, sI); };
+        const auto alongR = [&](int c) {
             const double* const held = heldColumns_.find(c);
-            return held ? held[toIndex(r)] : xmat_.at(r, c);
-        };
-        // Down column sI in its line; along row sI, a cell of a held column
-        // in the matrix too, so that the column need not be written back.
-        const auto addDown = [&](int r, double x) {
-            double* const held = heldColumns_.update(sI);
-            (held ? held[toIndex(r)] : xmat_.at(r, sI)) += x;
-        };
-        const auto addAlong = [&](int c, double x) {
-            double* const held = heldColumns_.inStep(c);
-            if (held)
-                xmat_.at(sI, c) = held[toIndex(sI)] += x;
-            else
-                xmat_.at(sI, c) += x;
+            return held ? held[toIndex(sR)] : xmat_.at(sR, c);
         };
         for (int k = 0; k < numPops(); ++k) {
             const int sk = slotOf(k);
-            addDown(sk, cell(sk, sR));
-            addAlong(sk, cell(sR, sk));
+            downI(sk) += downR(sk);
+            const double x = alongR(sk);
+            if (double* const held = heldColumns_.inStep(sk))
+                xmat_.at(sI, sk) = held[toIndex(sI)] += x;
+            else
+                xmat_.at(sI, sk) += x;
         }
-        addDown(sI, cell(sR, sR));
+        downI(sI) += downR(sR);
     }
     for (SlotMatrix* m : {&xmat_, &sumXL_, &sumXLogXL_, &sumLgammaX_}) {
         if (m->empty() || (m == &xmat_ && !heldColumns_.empty()))
