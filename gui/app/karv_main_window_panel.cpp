@@ -14,6 +14,7 @@
 
 #include "data.h"
 #include "display_settings.h"
+#include "file_text.h"
 #include "handler_guard.h"
 #include "input_data.h"
 #include "karv_display.h"
@@ -254,7 +255,7 @@ void KarvMainWindow::showSidePanelText(int id, const std::string& text)
     if (sidepanel::isTick(*option)) {
         static_cast<wxCheckBox*>(control)->SetValue(sidepanel::readInt(text) != 0);
     } else {
-        static_cast<wxTextCtrl*>(control)->ChangeValue(wxString::FromUTF8(text));
+        static_cast<wxTextCtrl*>(control)->ChangeValue(fromFileText(text));
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include "data.h"
 #include "display_settings.h"
+#include "file_text.h"
 #include "heatmap.h"
 #include "input_data.h"
 #include "karv_display.h"
@@ -233,7 +234,7 @@ namespace {
 wxColour colourOf(const std::string& text)
 {
     wxColour c;
-    if (!c.Set(wxString::FromUTF8(text))) {
+    if (!c.Set(fromFileText(text))) {
         return *wxBLACK;
     }
     return wxColour(c.Red(), c.Green(), c.Blue());
@@ -279,8 +280,8 @@ std::string KarvMainWindow::scaleTimesText() const
 
 void KarvMainWindow::applyColourScale(const std::string& colours, const std::string& times)
 {
-    const std::vector<ColourStop> stops = Heatmap::parseColours(wxString::FromUTF8(colours));
-    const std::vector<double> lengths = Heatmap::parseTimes(wxString::FromUTF8(times));
+    const std::vector<ColourStop> stops = Heatmap::parseColours(fromFileText(colours));
+    const std::vector<double> lengths = Heatmap::parseTimes(fromFileText(times));
     if (stops.size() == lengths.size()) {
         display->heatmap->setColours(stops, lengths);
     }

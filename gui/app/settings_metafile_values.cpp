@@ -10,6 +10,7 @@
 
 #include "data.h"
 #include "document_util.h"
+#include "file_text.h"
 #include "input_data.h"
 #include "main_window_ids.h"
 #include "progress.h"
@@ -23,7 +24,7 @@ namespace {
 
 wxString fromUtf8(const std::string& text)
 {
-    return wxString::FromUTF8(text);
+    return fromFileText(text);
 }
 
 // One progress step of a block: a `parts`-th of the way that is left.

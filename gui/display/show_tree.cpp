@@ -12,6 +12,7 @@
 
 #include "data.h"
 #include "display_settings.h"
+#include "file_text.h"
 #include "input_data.h"
 #include "pop_tree_node.h"
 #include "strip_geometry.h"
@@ -204,6 +205,6 @@ void ShowTree::onLeftDown(wxMouseEvent& event)
     } catch (const std::exception& e) {
         // The data set refused the new order; the window stays as it is.
         std::cerr << e.what() << std::endl;
-        wxMessageBox(wxString::FromUTF8(e.what()), "Error", wxOK | wxICON_ERROR, this);
+        wxMessageBox(fromFileText(e.what()), "Error", wxOK | wxICON_ERROR, this);
     }
 }

@@ -12,6 +12,7 @@
 
 #include "data.h"
 #include "document_util.h"
+#include "file_text.h"
 #include "rng.h"
 #include "state.h"
 #include "text_error.h"
@@ -261,7 +262,7 @@ bool InputData::readCopyData()
         names.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
             order[static_cast<std::size_t>(i)] = i;
-            names.push_back(wxString::FromUTF8(data->getName(i)));
+            names.push_back(fromFileText(data->getName(i)));
         }
         // The new display matrix is built over the storage of the old one
         // when they have the same size (a file read again): nothing can fail

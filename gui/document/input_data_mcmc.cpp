@@ -11,6 +11,7 @@
 #include "data.h"
 #include "document_util.h"
 #include "engine_drivers.h"
+#include "file_text.h"
 #include "mcmc_file.h"
 #include "mcmc_sampler.h"
 #include "mcmc_trace.h"
@@ -120,7 +121,7 @@ void readHeaderInto(TagFileReader& reader, double& inflation, int& burnin, int& 
     burnin = header.burnin;
     runlength = header.mcmclength;
     skip = header.skip;
-    dataFileName = wxString::FromUTF8(header.dataFileName);
+    dataFileName = fromFileText(header.dataFileName);
     if (!missing.empty()) {
         std::cout << "Headers missing from output file." << std::endl;
     }

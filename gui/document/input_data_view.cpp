@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data.h"
+#include "file_text.h"
 #include "pop_tree_node.h"
 #include "scale_format.h"
 #include "state.h"
@@ -435,7 +436,7 @@ wxString InputData::getIndName(int i) const
     if (indnames.size() == static_cast<std::size_t>(n)) {
         return indnames[static_cast<std::size_t>(i)];
     }
-    return wxString::FromUTF8(copyData->getName(i));
+    return fromFileText(copyData->getName(i));
 }
 
 int InputData::getorder(int i) const

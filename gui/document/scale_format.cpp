@@ -5,7 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "file_text.h"
+
 namespace {
+
+// Whether every character of `text` is a Unicode scalar value (no surrogate,
+// nothing above U+10FFFF), so that the toolkit can give its UTF-8 form.
+bool hasUtf8Form(const wxString& text)
+{
+    for (const wxUniChar c : text) {
+        const wxUint32 code = c.GetValue();
+        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // Reads at most three decimal digits at text[pos]; false when more follow.
 bool skipShortNumber(const std::string& text, std::size_t& pos)
@@ -36,6 +51,9 @@ std::string formatWith(const std::string& format, double value)
 
 bool isValidScaleFormat(const wxString& format)
 {
+    if (!hasUtf8Form(format)) {
+        return false;
+    }
     const std::string text = format.utf8_string();
     int conversions = 0;
     for (std::size_t pos = 0; pos < text.size(); ++pos) {
@@ -69,5 +87,5 @@ bool isValidScaleFormat(const wxString& format)
 wxString formatScaleValue(const wxString& format, double value)
 {
     const std::string used = isValidScaleFormat(format) ? format.utf8_string() : "%0.1f";
-    return wxString::FromUTF8(formatWith(used, value));
+    return fromFileText(formatWith(used, value));
 }

@@ -2,7 +2,8 @@
 // The scale format: a printf-style pattern for one double that the user
 // types or a session file brings (for example "%0.1f"). Since the text comes
 // from outside, it reaches the formatting only when it is literal text ("%%"
-// for a percent sign) with exactly one floating-point conversion: flags
+// for a percent sign; characters that have a UTF-8 form, which every text
+// read with fromFileText has) with exactly one floating-point conversion: flags
 // "-+ #0", an optional width of at most three digits, an optional precision
 // ('.' and at most three digits) and one of "fFeEgG". Everything else is refused, so no user text can ask
 // printf for another argument or a length modifier.

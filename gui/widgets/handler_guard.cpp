@@ -9,6 +9,8 @@
 #include <wx/msgdlg.h>
 #include <wx/string.h>
 
+#include "file_text.h"
+
 namespace {
 
 constexpr std::size_t kBoxLines = 20;
@@ -17,7 +19,7 @@ constexpr std::size_t kBoxCharacters = 2000;
 void report(wxWindow* parent, const std::string& text)
 {
     std::cerr << text << std::endl;
-    wxMessageBox(wxString::FromUTF8(errorBoxText(text)), "Error", wxOK | wxICON_ERROR | wxCENTRE, parent);
+    wxMessageBox(fromFileText(errorBoxText(text)), "Error", wxOK | wxICON_ERROR | wxCENTRE, parent);
 }
 
 } // namespace

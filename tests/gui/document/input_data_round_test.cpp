@@ -441,6 +441,22 @@ TEST_F(SimulatedRound, MissingHeaderValuesKeepTheDocumentsValues)
     EXPECT_EQ(doc.pairwiseCoincidence.size(), static_cast<std::size_t>(kIndividuals));
 }
 
+// The header names the data file as the file's bytes have it; a name that is
+// not UTF-8 is read as Latin-1 rather than lost.
+TEST_F(SimulatedRound, TheHeadersDataFileNameIsKeptWhateverItsBytes)
+{
+    FakeProgress progress;
+    ASSERT_TRUE(generateSample(progress));
+    std::string sample = readText(testFile("sim.mcmc.xml"));
+    const std::size_t from = sample.find("<datafilename>");
+    ASSERT_NE(from, std::string::npos);
+    sample.replace(from, sample.find('\n', from) - from, "<datafilename>M\xfcller.csv</datafilename>");
+    writeText(testFile("latin1.mcmc.xml"), sample);
+    doc.mcmcfile = testFile("latin1.mcmc.xml");
+    ASSERT_TRUE(quietly([&] { return doc.readMcmcFile(); })) << lastErr;
+    EXPECT_EQ(doc.mcmcDataFileName.utf8_string(), "M\xc3\xbcller.csv");
+}
+
 TEST_F(SimulatedRound, UnreadableSampleIsReported)
 {
     doc.mcmcfile = testFile("absent.mcmc.xml");

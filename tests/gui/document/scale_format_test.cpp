@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "file_text.h"
+#include "toolkit_asserts.h"
+
 namespace {
 
 TEST(ScaleFormat, AcceptsOneFloatingConversionWithFlagsWidthAndPrecision)
@@ -34,6 +37,35 @@ TEST(ScaleFormat, FormatsWithTheValidFormatOrTheDefault)
     EXPECT_EQ(formatScaleValue("%999.3f", 1.0).length(), 999u);
     EXPECT_EQ(formatScaleValue("%.100f", 0.5).length(), 102u);
     EXPECT_EQ(formatScaleValue("%a", 0.5), "0.5");
+}
+
+// A format may hold any text around its conversion, as a session file brings
+// it; one holding a character that has no UTF-8 form (above U+10FFFF, or a
+// surrogate) is refused rather than passed on to the toolkit's conversions.
+TEST(ScaleFormat, TextAroundTheConversionIsKeptAndTextWithoutAUtf8FormIsRefused)
+{
+    testsupport::FailOnToolkitAssert asserts;
+    EXPECT_EQ(formatScaleValue(fromFileText("%0.1f \xc2\xb0"
+                                            "C"),
+                               1.25)
+                  .utf8_string(),
+              "1.2 \xc2\xb0"
+              "C");
+    EXPECT_EQ(formatScaleValue(fromFileText("%0.1f \xb0"
+                                            "C"),
+                               1.25)
+                  .utf8_string(),
+              "1.2 \xc2\xb0"
+              "C");
+    EXPECT_EQ(formatScaleValue(fromFileText("\xf4\x90\x80\x80%g"), 2.5).utf8_string(),
+              "\xc3\xb4\xc2\x90\xc2\x80\xc2\x80"
+              "2.5");
+    for (const wxUint32 code : {0xD800u, 0xDFFFu, 0x110000u}) {
+        SCOPED_TRACE(code);
+        const wxString format = wxString("%g ") + wxUniChar(code);
+        EXPECT_FALSE(isValidScaleFormat(format));
+        EXPECT_EQ(formatScaleValue(format, 2.5), "2.5");
+    }
 }
 
 } // namespace

@@ -32,12 +32,18 @@ TEST(HandlerGuard, EveryKindOfFailureIsPrintedAndShown)
         const char* name;
         std::function<void()> work;
         std::string text;
+        std::string shown = {}; // the box's text (UTF-8) when it differs from the printed one
     };
     const Case cases[] = {
         {"text error", [] { throw TextError("Data error"); }, "Data error"},
         {"range error", [] { throw std::out_of_range("index 7 outside 0..3"); }, "index 7 outside 0..3"},
         {"allocation", [] { throw std::bad_alloc(); }, std::bad_alloc().what()},
         {"not an exception", [] { throw 42; }, "Unknown error"},
+        // A report quoting a file's bytes that are not UTF-8 shows them as Latin-1.
+        {"name from a file",
+         [] { throw TextError("Repeated name \"M\xfcller\" of rows 1, 3; \"X\xf4\x90\x80\x80\""); },
+         "Repeated name \"M\xfcller\" of rows 1, 3; \"X\xf4\x90\x80\x80\"",
+         "Repeated name \"M\xc3\xbcller\" of rows 1, 3; \"X\xc3\xb4\xc2\x90\xc2\x80\xc2\x80\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -48,7 +54,7 @@ TEST(HandlerGuard, EveryKindOfFailureIsPrintedAndShown)
         EXPECT_FALSE(result);
         EXPECT_EQ(console.errText(), c.text + "\n");
         EXPECT_EQ(caption, "Error");
-        EXPECT_EQ(message, c.text);
+        EXPECT_EQ(message, c.shown.empty() ? c.text : c.shown);
     }
 }
 

@@ -1,0 +1,127 @@
+// Row names whatever their bytes: names of a data file that are not UTF-8
+// (a Latin-1 letter, a stray byte, a code point beyond Unicode) are read
+// byte by byte as Latin-1, each kept apart from the others, shown by the
+// label strips and the names editor, and saved in a session that reads them
+// back; a session file's own texts are read the same way. The window tests'
+// entry fails the test on any toolkit assert.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/grid.h>
+
+#include "names_window.h"
+#include "session_test.h"
+
+namespace {
+
+using namespace apptest;
+
+// The names as the data file holds them, and as the program shows and
+// writes them (UTF-8).
+const std::vector<std::string> kFileNames = {"M\xfcller", "Ann\x80", "X\xf4\x90\x80\x80", "Z\xc3\xa9ro",
+                                             "Plain"};
+const std::vector<std::string> kShownNames = {"M\xc3\xbcller", "Ann\xc2\x80",
+                                              "X\xc3\xb4\xc2\x90\xc2\x80\xc2\x80", "Z\xc3\xa9ro", "Plain"};
+
+std::vector<std::string> shownNames(const InputData& d)
+{
+    std::vector<std::string> names;
+    const int n = d.copyData ? static_cast<int>(d.copyData->copyMatrix.size()) : 0;
+    for (int i = 0; i < n; ++i)
+        names.push_back(d.getIndName(i).utf8_string());
+    return names;
+}
+
+std::string joinedNames(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i > 0 ? ";" : "") + names[i];
+    return text;
+}
+
+class RowNames : public SessionTest {
+  protected:
+    // Reads the data file of kFileNames into the first data set and shows it.
+    void readNames()
+    {
+        const std::size_t n = kFileNames.size();
+        std::vector<std::vector<double>> rows(n, std::vector<double>(n, 1.0));
+        for (std::size_t i = 0; i < n; ++i)
+            rows[i][i] = 0.0;
+        first().copyfile = writeText(testFile("names.csv"), documenttest::matrixText(kFileNames, rows));
+        testsupport::ConsoleCapture quiet;
+        ASSERT_TRUE(first().readCopyData()) << quiet.errText();
+        window->viewLoaded(ViewMode::Raw);
+        window->switchDisplay(true);
+    }
+};
+
+TEST_F(RowNames, NamesThatAreNotUtf8AreKeptShownAndSaved)
+{
+    readNames();
+    // The engine keeps the file's bytes; the document shows every name.
+    for (std::size_t i = 0; i < kFileNames.size(); ++i)
+        EXPECT_EQ(first().copyData->getName(static_cast<int>(i)), kFileNames[i]);
+    EXPECT_EQ(shownNames(first()), kShownNames);
+
+    // Both label strips draw every name.
+    click(window->showXlabCheck, true);
+    click(window->showYlabCheck, true);
+    {
+        SCOPED_TRACE("drawing the display");
+        window->display->updateGrid();
+        wxBitmap bitmap(window->display->GetSize());
+        wxMemoryDC dc(bitmap);
+        window->display->renderAll(dc);
+    }
+
+    auto* editor = new NamesWindow(&first(), window, wxID_ANY, "Edit Names");
+    ASSERT_EQ(editor->grid->GetNumberRows(), static_cast<int>(kShownNames.size()));
+    for (int r = 0; r < editor->grid->GetNumberRows(); ++r)
+        EXPECT_EQ(editor->grid->GetCellValue(r, NamesWindow::kInitialColumn).utf8_string(),
+                  kShownNames[static_cast<std::size_t>(r)]);
+    delete editor;
+
+    const std::string saved = saveSession(*window);
+    EXPECT_NE(saved.find("<indnames>" + joinedNames(kShownNames) + "</indnames>\n"), std::string::npos)
+        << saved;
+
+    KarvMainWindow* loaded = newWindow(path());
+    const Loaded result = loadSession(*loaded);
+    EXPECT_EQ(result.outcome.result, SessionLoadResult::loaded) << result.outcome.error;
+    EXPECT_EQ(shownNames(*loaded->primaryData), kShownNames);
+    EXPECT_EQ(saveSession(*loaded), saved);
+    testsupport::ConsoleCapture quiet;
+    delete loaded;
+}
+
+// A session file written elsewhere in Latin-1: its names and its scale
+// format are read as the data file's names are.
+TEST_F(RowNames, ASessionFileInLatin1IsReadAsLatin1)
+{
+    readNames();
+    std::string text = saveSession(*window);
+    ASSERT_FALSE(text.empty());
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"indnames", joinedNames(kFileNames)},
+                                     {"scaleFormat", "%0.2f \xb0"}}) {
+        const std::size_t at = text.find("<" + key + ">");
+        ASSERT_NE(at, std::string::npos) << key;
+        text.replace(at, text.find('\n', at) - at, "<" + key + ">" + value + "</" + key + ">");
+    }
+    writeText(path(), text);
+
+    KarvMainWindow* loaded = newWindow(path());
+    const Loaded result = loadSession(*loaded);
+    EXPECT_EQ(result.outcome.result, SessionLoadResult::loaded) << result.outcome.error;
+    EXPECT_EQ(shownNames(*loaded->primaryData), kShownNames);
+    EXPECT_EQ(loaded->scaleFormatText->GetValue().utf8_string(), "%0.2f \xc2\xb0");
+    EXPECT_EQ(loaded->display->settings->scaleFormat.utf8_string(), "%0.2f \xc2\xb0");
+    testsupport::ConsoleCapture quiet;
+    delete loaded;
+}
+
+} // namespace
