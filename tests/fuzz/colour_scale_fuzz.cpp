@@ -1,10 +1,11 @@
 // Colour-scale text fuzz target: the input up to its first NUL byte is a
 // "scalecolours" text, the rest a "scaletimes" text, as a session file or
-// the colour-scale editor brings them. Parsing gives one stop (of three
-// channels) or one length per piece; a scale is installed exactly when the
-// counts agree; every colour lookup stays defined (the sanitizers check
-// every conversion); and the texts the session writer makes of the parsed
-// scale read back to the same texts.
+// the colour-scale editor brings them (read as the program reads a text from
+// a file, with fromFileText). Parsing gives one stop (of three channels) or
+// one length per piece; a scale is installed exactly when the counts agree;
+// every colour lookup stays defined (the sanitizers check every conversion);
+// and the texts the session writer makes of the parsed scale read back to
+// the same texts.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <wx/string.h>
 
 #include "colour_scale.h"
+#include "file_text.h"
 #include "fuzz_support.h"
 #include "session_rules.h"
 
@@ -44,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::size_t cut = input.find('\0');
     const std::string coloursText = input.substr(0, cut);
     const std::string timesText = cut == std::string::npos ? std::string() : input.substr(cut + 1);
-    const wxString colours = wxString::FromUTF8(coloursText);
-    const wxString times = wxString::FromUTF8(timesText);
+    const wxString colours = fromFileText(coloursText);
+    const wxString times = fromFileText(timesText);
 
     const std::vector<ColourStop> stops = ColourScale::parseColours(colours);
     const std::vector<double> lengths = ColourScale::parseTimes(times);
@@ -70,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (allFinite(stops, lengths)) {
         const std::string stopsOnce = sessionrules::colourStopsText(stops);
         const std::string lengthsOnce = sessionrules::lengthsText(lengths);
-        const std::vector<ColourStop> stopsBack = ColourScale::parseColours(wxString::FromUTF8(stopsOnce));
-        const std::vector<double> lengthsBack = ColourScale::parseTimes(wxString::FromUTF8(lengthsOnce));
+        const std::vector<ColourStop> stopsBack = ColourScale::parseColours(fromFileText(stopsOnce));
+        const std::vector<double> lengthsBack = ColourScale::parseTimes(fromFileText(lengthsOnce));
         check(stopsBack.size() == stops.size() && lengthsBack.size() == lengths.size(),
               "written texts read back to the same counts");
         check(sessionrules::colourStopsText(stopsBack) == stopsOnce, "the stops text is read back unchanged");

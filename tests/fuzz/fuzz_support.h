@@ -1,5 +1,8 @@
 // What the file-reading fuzz targets share: a silenced console, one
-// temporary file for the input, and an invariant check that aborts.
+// temporary file for the input, and an invariant check that aborts. The
+// targets built on wxWidgets (KARV_FUZZ_WX) abort on a failed toolkit assert
+// too: the base library alone prints one and goes on, so an input that trips
+// an assert would pass unnoticed.
 #pragma once
 
 #include <unistd.h>
@@ -12,6 +15,11 @@
 #include <iostream>
 #include <streambuf>
 #include <string>
+
+#ifdef KARV_FUZZ_WX
+#include <wx/debug.h>
+#include <wx/string.h>
+#endif
 
 namespace fuzzsupport {
 
@@ -80,5 +88,23 @@ inline void check(bool condition, const char* what)
         std::abort();
     }
 }
+
+#ifdef KARV_FUZZ_WX
+inline void abortOnToolkitAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                                 const wxString& msg)
+{
+    // The report's own conversions could assert again.
+    static bool reporting = false;
+    if (!reporting) {
+        reporting = true;
+        std::fprintf(stderr, "toolkit assert at %s:%d in %s: %s %s\n", file.utf8_string().c_str(), line,
+                     func.utf8_string().c_str(), cond.utf8_string().c_str(), msg.utf8_string().c_str());
+    }
+    std::abort();
+}
+
+// Installed as the target starts, before the first input.
+inline const bool toolkitAssertsAbort = (wxSetAssertHandler(abortOnToolkitAssert), true);
+#endif
 
 } // namespace fuzzsupport

@@ -1,4 +1,5 @@
-// Scale-format fuzz target: the input is the format text. The validator must
+// Scale-format fuzz target: the input is the format text, read as the
+// program reads a text from a file (fromFileText). The validator must
 // agree with a regular expression of the rule (literal text, "%%", and
 // exactly one conversion %[-+ #0]*[0-9]{0,3}(\.[0-9]{0,3})?[fFeEgG]), and
 // formatting with any text must give the valid format's output or that of
@@ -12,6 +13,7 @@
 
 #include <wx/string.h>
 
+#include "file_text.h"
 #include "fuzz_support.h"
 #include "scale_format.h"
 
@@ -39,8 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (size > 64)
         return 0;
     const std::string input(reinterpret_cast<const char*>(bytes), size);
-    const wxString format = wxString::FromUTF8(input);
+    const wxString format = fromFileText(input);
     const std::string text = format.utf8_string();
+    check(!text.empty() || input.empty(), "no text is lost");
+    check(isUtf8Text(text) && fromFileText(text) == format,
+          "the text is written back as UTF-8 that reads the same");
+    check(!isUtf8Text(input) || text == input, "a UTF-8 text is kept as it is");
     const bool valid = isValidScaleFormat(format);
     check(valid == matchesRule(text), "the validator follows the rule");
 

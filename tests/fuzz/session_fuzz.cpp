@@ -29,6 +29,7 @@
 #include <wx/string.h>
 
 #include "colour_scale.h"
+#include "file_text.h"
 #include "fuzz_support.h"
 #include "scale_format.h"
 #include "session_rules.h"
@@ -123,7 +124,7 @@ void checkOrder(const std::string& text)
     std::vector<int> order;
     for (const std::string& item : sessionrules::splitList(text)) {
         long entry = 0;
-        if (!wxString::FromUTF8(item).ToLong(&entry, 10) || entry < INT_MIN || entry > INT_MAX)
+        if (!fromFileText(item).ToLong(&entry, 10) || entry < INT_MIN || entry > INT_MAX)
             return;
         order.push_back(static_cast<int>(entry));
     }
@@ -156,7 +157,7 @@ void checkSetting(const std::string& key, const std::string& text)
         check(std::isfinite(bound), "a scale bound is a finite number");
     }
     if (key == "scaleFormat") {
-        const wxString format = wxString::FromUTF8(text);
+        const wxString format = fromFileText(text);
         isValidScaleFormat(format);
         formatScaleValue(format, 1.5);
     }
@@ -166,8 +167,8 @@ void checkColourScale(const std::optional<std::string>& colours, const std::opti
 {
     if (!colours || !times)
         return;
-    const std::vector<ColourStop> stops = ColourScale::parseColours(wxString::FromUTF8(*colours));
-    const std::vector<double> lengths = ColourScale::parseTimes(wxString::FromUTF8(*times));
+    const std::vector<ColourStop> stops = ColourScale::parseColours(fromFileText(*colours));
+    const std::vector<double> lengths = ColourScale::parseTimes(fromFileText(*times));
     ColourScale scale;
     if (stops.size() == lengths.size()) {
         check(scale.setColours(stops, lengths), "a scale of agreeing counts is installed");
