@@ -150,7 +150,7 @@ void BM_LoadSession(benchmark::State& state)
     Session& s = session(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         bench::QuietConsole quiet;
-        if (s.window->loadSession(nullptr, {}) != SessionLoadResult::loaded) {
+        if (s.window->loadSession(nullptr, {}).result != SessionLoadResult::loaded) {
             state.SkipWithError("the session did not load");
             break;
         }

@@ -8,6 +8,7 @@
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 
+#include "data_window_rules.h"
 #include "karv_main_window.h"
 #include "settings_metafile.h"
 
@@ -57,6 +58,10 @@ void KarvGui::loadStartUpSession()
     const SessionLoadOutcome outcome = mainWindow_->settingsMetafile->load(how);
     if (outcome.result == SessionLoadResult::failed)
         reportSessionFailure(outcome.error);
+    if (outcome.result == SessionLoadResult::incomplete)
+        wxMessageBox(filemanager::unrestoredSessionMessage(mainWindow_->settingsMetafile->fullPath(),
+                                                           outcome.unreadFiles),
+                     filemanager::kSessionUnrestoredCaption, wxOK | wxICON_ERROR | wxCENTRE, nullptr);
 }
 
 void KarvGui::reportSessionFailure(const std::string& text)

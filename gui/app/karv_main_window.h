@@ -132,8 +132,11 @@ class KarvMainWindow : public wxFrame, public MainWindowLink, public SessionWind
     void setFixedFile(const wxString& path);
     void setMcmcFile(const wxString& path);
     void setTreeFile(const wxString& path);
-    // Copies the first data set's file names into the second, once a session.
+    // Copies the first data set's file names into the second, once a
+    // session, and only while the second has no names of its own (none
+    // read from a session, no data read).
     void seedSecondDataset();
+    void keepSecondDataSetNames() override;
     // Clears both data sets, hides the strips and disables the views; file
     // names, parameters, side-panel values and the colour scale stay.
     void newSession() override;
@@ -200,8 +203,9 @@ class KarvMainWindow : public wxFrame, public MainWindowLink, public SessionWind
     wxString sessionFile() const override;
     void setSessionFile(const wxString& path) override;
     bool saveSession() override;
-    SessionLoadResult loadSession(wxWindow* progressParent,
-                                  const std::function<void(int which)>& valuesLoaded) override;
+    SessionLoadOutcome loadSession(wxWindow* progressParent,
+                                   const std::function<void(int which)>& valuesLoaded) override;
+    bool saveReplacesUnrestoredSession() const override;
 
     // Takes note of a window without a parent that works on the documents
     // (an order editor, a plot). Those still open when the main window goes

@@ -63,8 +63,11 @@ void KarvMainWindow::setTreeFile(const wxString& path)
 
 void KarvMainWindow::seedSecondDataset()
 {
-    if (secondDatasetSeeded)
+    // Data read into the second data set came from its own names.
+    if (secondDatasetSeeded || secondaryData->copyData) {
+        secondDatasetSeeded = true;
         return;
+    }
     secondDatasetSeeded = true;
     InputData& from = *primaryData;
     InputData& to = *secondaryData;
@@ -77,6 +80,11 @@ void KarvMainWindow::seedSecondDataset()
     to.fixeddir = from.fixeddir;
     to.fixedfile = from.fixedfile;
     to.usefixed = from.usefixed;
+}
+
+void KarvMainWindow::keepSecondDataSetNames()
+{
+    secondDatasetSeeded = true;
 }
 
 void KarvMainWindow::resizeDisplay(int width, int height)
@@ -205,11 +213,11 @@ bool KarvMainWindow::saveSession()
     return settingsMetafile && settingsMetafile->save();
 }
 
-SessionLoadResult KarvMainWindow::loadSession(wxWindow* progressParent,
-                                              const std::function<void(int which)>& valuesLoaded)
+SessionLoadOutcome KarvMainWindow::loadSession(wxWindow* progressParent,
+                                               const std::function<void(int which)>& valuesLoaded)
 {
     if (!settingsMetafile)
-        return SessionLoadResult::notOpened;
+        return SessionLoadOutcome{};
     // The dialog opens with the load's first report, once the file is open.
     std::unique_ptr<ProgressDialog> dialog;
     if (progressParent)
@@ -222,7 +230,12 @@ SessionLoadResult KarvMainWindow::loadSession(wxWindow* progressParent,
     how.announce = true;
     how.displayOffDuringLoad = true;
     how.displayOnAfter = true;
-    return settingsMetafile->load(how).result;
+    return settingsMetafile->load(how);
+}
+
+bool KarvMainWindow::saveReplacesUnrestoredSession() const
+{
+    return settingsMetafile && settingsMetafile->saveReplacesUnrestored();
 }
 
 // ---- What the session file keeps of the display ----------------------------------

@@ -31,6 +31,9 @@ class SessionWindow {
     virtual void selectSecondView(ViewMode view) = 0;
     virtual void setAltDiagonal(bool on) = 0;
     virtual void setUseSecondDataset(bool on) = 0;
+    // The session named the second data set's files: they are its own, and
+    // opening its file manager must not replace them with the first's.
+    virtual void keepSecondDataSetNames() = 0;
 
     // The side panel's options by control id (side_panel_options.h): what
     // a control shows ("1"/"0" for a check box), a text only shown, and a

@@ -39,6 +39,34 @@ wxString SettingsMetafile::fullPath() const
     return fileName.GetFullPath();
 }
 
+wxString SettingsMetafile::sessionFolder() const
+{
+    wxFileName absolute(fileName);
+    absolute.MakeAbsolute();
+    return absolute.GetPath(wxPATH_GET_VOLUME);
+}
+
+namespace {
+
+// Two names of the same file, as far as their text tells.
+bool samePath(const wxFileName& a, const wxString& b)
+{
+    wxFileName first(a);
+    wxFileName second(b);
+    first.MakeAbsolute();
+    second.MakeAbsolute();
+    return first.GetFullPath() == second.GetFullPath();
+}
+
+} // namespace
+
+bool SettingsMetafile::saveReplacesUnrestored() const
+{
+    return unrestored_ && samePath(fileName, unrestored_->path) &&
+           primary->readCount == unrestored_->primaryReads &&
+           secondary->readCount == unrestored_->secondaryReads;
+}
+
 std::string SettingsMetafile::value(const std::string& key, long long block)
 {
     return reader->getTagValue(key, block);
@@ -88,6 +116,10 @@ bool SettingsMetafile::save()
     out = nullptr;
     outFile.reset();
     mode = 0;
+    if (ok && unrestored_ && samePath(fileName, unrestored_->path)) {
+        // The file holds what is on show now.
+        unrestored_.reset();
+    }
     return ok;
 }
 
@@ -102,6 +134,7 @@ SessionLoadOutcome SettingsMetafile::load(const SessionLoadOptions& how)
     }
     storedTreeWanted_ = false;
     orderRead_.reset();
+    unreadFiles_.clear();
     // The new session's matrices are built over the storage of the old
     // one's where they are of the same size; what is not taken is freed
     // when the load ends, however it ends.
@@ -168,7 +201,8 @@ SessionLoadOutcome SettingsMetafile::load(const SessionLoadOptions& how)
         if (how.displayOnAfter) {
             mainWindow->switchDisplay(true);
         }
-        outcome.result = SessionLoadResult::loaded;
+        outcome.unreadFiles = unreadFiles_;
+        outcome.result = unreadFiles_.empty() ? SessionLoadResult::loaded : SessionLoadResult::incomplete;
     } catch (const std::exception& e) {
         closeReader();
         outcome.result = SessionLoadResult::failed;
@@ -180,6 +214,11 @@ SessionLoadOutcome SettingsMetafile::load(const SessionLoadOptions& how)
                 std::cerr << again.what() << std::endl;
             }
         }
+    }
+    if (outcome.result == SessionLoadResult::loaded) {
+        unrestored_.reset();
+    } else {
+        unrestored_ = Unrestored{fullPath(), primary->readCount, secondary->readCount};
     }
     return outcome;
 }

@@ -64,11 +64,6 @@ struct SessionLoadOptions {
     bool displayOnAfter = true;       // switch it on at the end, also after a failure
 };
 
-struct SessionLoadOutcome {
-    SessionLoadResult result = SessionLoadResult::notOpened;
-    std::string error; // the failure's text when result is failed
-};
-
 class SettingsMetafile {
   public:
     // File "kvgui_settings.xml" in ".", both documents taken from `main`,
@@ -100,8 +95,16 @@ class SettingsMetafile {
     // empty line on standard error) or a write fails.
     bool save();
 
-    // Loads the whole session (see the top of this file).
+    // Loads the whole session (see the top of this file). A load that
+    // could not read a data, sample or tree file that the session says was
+    // loaded is incomplete, naming those files.
     SessionLoadOutcome load(const SessionLoadOptions& how);
+
+    // True when the last load failed or was incomplete, the file to be
+    // saved is the one it read, and neither data set has read anything
+    // since: a save would replace a session that was never on show whole.
+    // A save that writes that file ends this.
+    bool saveReplacesUnrestored() const;
 
     // ---- Writing (settings_metafile_write.cpp) -------------------------------
     // Each writes only in writing mode with a stream.
@@ -174,6 +177,19 @@ class SettingsMetafile {
     // The saved population order, when it fits the tree in force.
     void restoreOrder(const std::vector<int>& order);
 
-    bool storedTreeWanted_ = false;             // this load's first block said "usingtree" 1
+    // The folder of the session file, absolute: relative names that are not
+    // found in the working folder are looked for there.
+    wxString sessionFolder() const;
+
+    bool storedTreeWanted_ = false;        // this load's first block said "usingtree" 1
+    std::vector<std::string> unreadFiles_; // what this load could not read
+    // The last load could not restore the session in `path`; the data
+    // sets had then made so many reads.
+    struct Unrestored {
+        wxString path;
+        unsigned long primaryReads = 0;
+        unsigned long secondaryReads = 0;
+    };
+    std::optional<Unrestored> unrestored_;
     std::optional<std::vector<int>> orderRead_; // the population order this load read
 };

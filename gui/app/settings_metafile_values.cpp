@@ -81,6 +81,8 @@ void SettingsMetafile::readValuesBlock(const std::function<void(int)>& valuesLoa
         doc = primary;
         tag = "<values>";
     }
+    // Relative names are looked for beside the session file too.
+    doc->lookupFolder = sessionFolder();
     // Without the block's line every key is looked up from where the reader
     // stands (and may be found in a later block).
     const long long here = reader->position();
@@ -111,6 +113,9 @@ void SettingsMetafile::readValuesBlock(const std::function<void(int)>& valuesLoa
         readClassificationColours(block);
         step(progress, from, to, 20);
     } else {
+        if (block >= 0 && !doc->copyfile.empty()) {
+            mainWindow->keepSecondDataSetNames();
+        }
         readSecondBlockViews(block, progress, from, to);
     }
 }
@@ -145,14 +150,24 @@ long long SettingsMetafile::readValues(long long block, InputData* doc, Progress
              if (toInt(v) == 0) {
                  return;
              }
-             d.readCopyData();
+             if (!d.readCopyData()) {
+                 unreadFiles_.push_back(d.copyPath().utf8_string());
+                 if (d.usefixed) {
+                     unreadFiles_.push_back(d.fixedPath().utf8_string());
+                 }
+             }
              // Enabled whether or not the read succeeded.
              w.enableViewsFor(ViewMode::Raw);
          }},
         {"usingpcm",
          [&](const std::string& v) {
-             if (toInt(v) != 0 && d.readMcmcFile()) {
+             if (toInt(v) == 0) {
+                 return;
+             }
+             if (d.readMcmcFile()) {
                  w.enableViewsFor(ViewMode::Coincidence);
+             } else {
+                 unreadFiles_.push_back(d.mcmcPath().utf8_string());
              }
          }},
     };
@@ -182,6 +197,8 @@ long long SettingsMetafile::readValues(long long block, InputData* doc, Progress
         }
         if (d.readTreeFile()) {
             w.enableViewsFor(ViewMode::Aggregated);
+        } else {
+            unreadFiles_.push_back(d.treePath().utf8_string());
         }
     });
     return block;

@@ -63,22 +63,27 @@ void SettingsMetafile::writeValues(int which)
     const InputData& d = which == 0 ? *primary : *secondary;
     const std::string tag = which == 0 ? "values" : "values2";
 
+    // The pieces on show are named by the files they were read from, so
+    // that a name chosen since and not read does not replace them.
+    const CopySource copy = d.copyFilesToSave();
+    const FileSource mcmc = d.mcmcFileToSave();
+    const FileSource tree = d.treeFileToSave();
     *out << "<" << tag << ">\n";
-    writeTag("copyfile", utf8(d.copyfile));
-    writeTag("copydir", utf8(d.copydir));
-    writeTag("copyskip", intToString(d.copyskip));
-    writeTag("copyxhead", flag(d.copyxhead));
-    writeTag("copyyhead", flag(d.copyyhead));
-    writeTag("usefixed", flag(d.usefixed));
-    writeTag("fixedfile", utf8(d.fixedfile));
-    writeTag("fixeddir", utf8(d.fixeddir));
-    writeTag("mcmcfile", utf8(d.mcmcfile));
-    writeTag("mcmcdir", utf8(d.mcmcdir));
+    writeTag("copyfile", utf8(copy.matrix.file));
+    writeTag("copydir", utf8(copy.matrix.dir));
+    writeTag("copyskip", intToString(copy.skip));
+    writeTag("copyxhead", flag(copy.xhead));
+    writeTag("copyyhead", flag(copy.yhead));
+    writeTag("usefixed", flag(copy.usefixed));
+    writeTag("fixedfile", utf8(copy.fixed.file));
+    writeTag("fixeddir", utf8(copy.fixed.dir));
+    writeTag("mcmcfile", utf8(mcmc.file));
+    writeTag("mcmcdir", utf8(mcmc.dir));
     writeTag("mcmcburnin", intToString(d.mcmcburnin));
     writeTag("mcmcrunlength", intToString(d.mcmcrunlength));
     writeTag("mcmcskip", intToString(d.mcmcskip));
-    writeTag("treefile", utf8(d.treefile));
-    writeTag("treedir", utf8(d.treedir));
+    writeTag("treefile", utf8(tree.file));
+    writeTag("treedir", utf8(tree.dir));
     writeTag("treehillclimbsteps", intToString(d.treehillclimbsteps));
     writeTag("treetestmax", intToString(d.treetestmax));
     writeTag("treetype", intToString(d.treetype));

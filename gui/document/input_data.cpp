@@ -232,6 +232,54 @@ wxString InputData::treePath() const
     return joinFilePath(treedir, treefile);
 }
 
+CopySource InputData::copyFilesToSave() const
+{
+    const CopySource chosen{{copydir, copyfile}, copyskip, copyxhead,
+                            copyyhead,           usefixed, {fixeddir, fixedfile}};
+    if (!copyData || !copySource) {
+        return chosen;
+    }
+    CopySource read = *copySource;
+    // A super-individual file that was not applied is no part of the data.
+    if (!read.usefixed) {
+        read.fixed = chosen.fixed;
+    }
+    return read;
+}
+
+FileSource InputData::mcmcFileToSave() const
+{
+    if (!pairwiseCoincidence.empty() && mcmcSource) {
+        return *mcmcSource;
+    }
+    return FileSource{mcmcdir, mcmcfile};
+}
+
+FileSource InputData::treeFileToSave() const
+{
+    if (tree && treeSource) {
+        return *treeSource;
+    }
+    return FileSource{treedir, treefile};
+}
+
+wxString InputData::pathToRead(const wxString& path) const
+{
+    const wxFileName named(path);
+    if (lookupFolder.empty() || path.empty() || named.IsAbsolute() || wxFileName::Exists(path)) {
+        return path;
+    }
+    wxFileName beside(named);
+    beside.MakeAbsolute(lookupFolder);
+    if (!beside.FileExists()) {
+        return path;
+    }
+    const wxString found = beside.GetFullPath();
+    std::cout << "not found in the working folder: " << path.utf8_string() << "; reading "
+              << found.utf8_string() << " beside the session file" << std::endl;
+    return found;
+}
+
 int InputData::numCopyRows() const
 {
     return copyData ? static_cast<int>(copyData->copyMatrix.size()) : 0;
@@ -239,14 +287,14 @@ int InputData::numCopyRows() const
 
 bool InputData::readCopyData()
 {
-    const wxString path = copyPath();
+    const wxString path = pathToRead(copyPath());
     // The file being read, named when memory runs out.
     wxString reading = path;
     try {
         std::cout << "reading copy data: " << path.utf8_string() << std::endl;
         auto data = std::make_unique<Data>(toFileName(path), copyskip, copyyhead, copyxhead);
         if (usefixed) {
-            const wxString superPath = fixedPath();
+            const wxString superPath = pathToRead(fixedPath());
             reading = superPath;
             std::cout << "reading fixed file: " << superPath.utf8_string() << std::endl;
             data->readSuperIndividualFile(toFileName(superPath));
@@ -294,6 +342,9 @@ bool InputData::readCopyData()
             clearTreeAndPopulations();
         }
         copyData = std::move(data);
+        copySource =
+            CopySource{{copydir, copyfile}, copyskip, copyxhead, copyyhead, usefixed, {fixeddir, fixedfile}};
+        ++readCount;
         naturalOrder = std::move(order);
         indnames = std::move(names);
         indMatrix = std::move(ind.cells);
@@ -318,6 +369,7 @@ bool InputData::readCopyData()
 void InputData::clearCopyData()
 {
     copyData.reset();
+    copySource.reset();
     indnames.clear();
     // Swapped out, not cleared, so that the storage goes too (or is kept
     // for the next matrices while a session loads).
@@ -328,6 +380,7 @@ void InputData::clearCopyData()
 void InputData::clearPairwiseCoincidence()
 {
     spares_.release(pairwiseCoincidence);
+    mcmcSource.reset();
 }
 
 void InputData::keepMatrixStorage(bool on)
@@ -418,6 +471,7 @@ void InputData::makePopMatrix(double lo, double hi)
 void InputData::clearTreeAndPopulations()
 {
     tree.reset();
+    treeSource.reset();
     state.reset();
     treeIndOrder.clear();
     popDisplayOrder.clear();

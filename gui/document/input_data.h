@@ -23,10 +23,12 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <wx/string.h>
 
+#include "file_source.h"
 #include "run_model.h"
 #include "spare_matrices.h"
 
@@ -68,6 +70,33 @@ class InputData {
     int treehillclimbsteps = runmodel::kDefaultHillClimbSteps; // hill-climbing steps of a tree build
     int treetype = runmodel::kDefaultTreeType;                 // 1 observed, 2 merge climb, 3 full hill climb
     bool usefixed = false;                                     // apply the super-individual file on reading
+
+    // ---- Where the pieces on show came from -----------------------------------
+    // Set by a successful read of the piece (a generated sample is read back,
+    // a generated tree written) and cleared with the piece; a failed read
+    // leaves them as they were. Empty while the piece is not on show, or
+    // when it was shown without a file of its own.
+    std::optional<CopySource> copySource;
+    std::optional<FileSource> mcmcSource;
+    std::optional<FileSource> treeSource;
+
+    // The file names a saved session gives each piece: where it came from
+    // while it is on show, the names chosen otherwise.
+    CopySource copyFilesToSave() const;
+    FileSource mcmcFileToSave() const;
+    FileSource treeFileToSave() const;
+
+    // A folder (absolute) in which a relative name that is not found in the
+    // working folder is looked for when a file is read: the folder of the
+    // session file loaded last. Empty: the working folder only.
+    wxString lookupFolder;
+    // The path a read of `path` opens: `path` itself, unless it is relative,
+    // names no file and names one in lookupFolder; then that one, with a
+    // line on standard output saying so.
+    wxString pathToRead(const wxString& path) const;
+
+    // Counts the successful reads of data, a sample or a tree.
+    unsigned long readCount = 0;
 
     // ---- Data, tree and state (owned) -------------------------------------
     std::unique_ptr<Data> copyData;    // null until a matrix was read

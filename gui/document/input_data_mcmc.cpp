@@ -134,7 +134,7 @@ bool InputData::readMcmcFile()
     if (!copyData) {
         return false;
     }
-    const wxString path = mcmcPath();
+    const wxString path = pathToRead(mcmcPath());
     std::cout << "reading MCMC data: " << path.utf8_string() << std::endl;
     try {
         {
@@ -146,6 +146,8 @@ bool InputData::readMcmcFile()
         // serves for this one.
         MeanCoincidence mean(copyData.get(), &reader, true, spares_.take(copyData->copyMatrix.size()));
         pairwiseCoincidence = mean.takeMeanX();
+        mcmcSource = FileSource{mcmcdir, mcmcfile};
+        ++readCount;
         std::cout << "success..." << std::endl;
         clearTraces();
         return true;
@@ -160,7 +162,7 @@ bool InputData::readMcmcTraces()
     if (!copyData) {
         return false;
     }
-    const wxString path = mcmcPath();
+    const wxString path = pathToRead(mcmcPath());
     std::cout << "reading MCMC data: " << path.utf8_string() << std::endl;
     try {
         {

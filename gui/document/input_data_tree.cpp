@@ -90,6 +90,7 @@ bool InputData::readTree(const wxString& path)
         }
         auto newState = std::make_unique<State>(*newTree->getState());
         installTree(std::move(newTree), std::move(newState));
+        ++readCount;
         return true;
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
@@ -99,7 +100,11 @@ bool InputData::readTree(const wxString& path)
 
 bool InputData::readTreeFile()
 {
-    return readTree(treePath());
+    if (!readTree(pathToRead(treePath()))) {
+        return false;
+    }
+    treeSource = FileSource{treedir, treefile};
+    return true;
 }
 
 // ---- Generating ----------------------------------------------------------------
@@ -109,7 +114,7 @@ bool InputData::generateTree(Progress& progress)
     if (!copyData) {
         return false;
     }
-    const wxString path = mcmcPath();
+    const wxString path = pathToRead(mcmcPath());
     std::cout << "generating tree from " << path.utf8_string() << std::endl;
     try {
         progress.update(0);
@@ -153,6 +158,8 @@ bool InputData::generateTree(Progress& progress)
         // are installed together, only now that both exist.
         built->setData(copyData.get());
         installTree(std::move(built), std::move(newState));
+        // No file holds this tree until it is written.
+        treeSource.reset();
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
         return false;
@@ -193,6 +200,7 @@ bool InputData::writeTreeFile()
         std::cerr << "Error writing file " << path.utf8_string() << std::endl;
         return false;
     }
+    treeSource = FileSource{treedir, treefile};
     return true;
 }
 

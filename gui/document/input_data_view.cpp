@@ -493,6 +493,7 @@ wxString InputData::getRangeLabel(int i, int mode, bool column, const wxString& 
 void InputData::clearTree()
 {
     tree.reset();
+    treeSource.reset();
     treeIndOrder.clear();
     displaylabels.clear();
     popAverages.clear();

@@ -519,15 +519,19 @@ void DataWindow::onReadSettings(wxCommandEvent&)
 {
     runGuarded(this, [this] {
         shareSessionFile();
-        SessionLoadResult result = SessionLoadResult::notOpened;
+        SessionLoadOutcome outcome;
         if (mainWindow) {
-            result = mainWindow->loadSession(this, [this](int which) {
+            outcome = mainWindow->loadSession(this, [this](int which) {
                 // This window shows the first data set's names.
                 if (which == 0 && isPrimary)
                     showDocumentValues();
             });
         }
-        setStatus(sessionReadStatus(result));
+        setStatus(sessionReadStatus(outcome.result));
+        if (outcome.result == SessionLoadResult::incomplete) {
+            askUser(unrestoredSessionMessage(settingsFile->GetFullPath(), outcome.unreadFiles),
+                    kSessionUnrestoredCaption, wxOK | wxICON_ERROR | wxCENTRE, this);
+        }
     });
     Refresh(true);
 }
@@ -536,6 +540,12 @@ void DataWindow::onWriteSettings(wxCommandEvent&)
 {
     runGuarded(this, [this] {
         shareSessionFile();
+        // A session that could not be restored is not replaced unasked.
+        if (mainWindow && mainWindow->saveReplacesUnrestoredSession() &&
+            askUser(overwriteUnrestoredQuestion(mainWindow->sessionFile()), kOverwriteSessionCaption,
+                    wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION | wxCENTRE, this) != wxYES) {
+            return;
+        }
         const bool written = mainWindow && mainWindow->saveSession();
         setStatus(written ? kStatusMetafileWriteSuccess : kStatusMetafileWriteFailure);
     });

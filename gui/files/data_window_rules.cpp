@@ -30,6 +30,7 @@ const char* sessionReadStatus(SessionLoadResult result)
     case SessionLoadResult::failed:
         return kStatusMetafileReadCaught;
     case SessionLoadResult::notOpened:
+    case SessionLoadResult::incomplete:
         break;
     }
     return kStatusMetafileReadFailure;
@@ -121,6 +122,21 @@ wxString mcmcHelpText()
            "identical parameters (Main Window->File->Second Dataset), and display it on the second diagonal "
            "(Main Window->Second View->Enable Alternative Diaglonal View, and then Main Window->Second "
            "View->Use Second Dataset).\n  ";
+}
+
+wxString unrestoredSessionMessage(const wxString& session, const std::vector<std::string>& files)
+{
+    wxString text =
+        "The session " + session + " could not be restored in full. These files could not be read:";
+    for (const std::string& file : files) {
+        text += "\n" + wxString::FromUTF8(file);
+    }
+    return text;
+}
+
+wxString overwriteUnrestoredQuestion(const wxString& session)
+{
+    return "The session " + session + " could not be restored in full. Overwrite it?";
 }
 
 } // namespace filemanager

@@ -4,6 +4,7 @@
 // starts, when it asks whether an MCMC sample belongs to the loaded data,
 // and the texts it shows.
 #include <string>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -97,6 +98,16 @@ wxString cFactorWarning();
 
 inline const char* const kMcmcHelpCaption = "MCMC format help";
 wxString mcmcHelpText();
+
+inline const char* const kSessionUnrestoredCaption = "Session not restored";
+// The box after a session load that could not read every file the session
+// says was loaded: the session file and, a line each, the files.
+wxString unrestoredSessionMessage(const wxString& session, const std::vector<std::string>& files);
+
+inline const char* const kOverwriteSessionCaption = "Overwrite session?";
+// The question before a save replaces a session file that could not be
+// restored in full.
+wxString overwriteUnrestoredQuestion(const wxString& session);
 
 inline const char* const kInputHelpCaption = "Input format help";
 inline const char* const kInputHelpText = "For more detailed help, see the manual.";

@@ -4,6 +4,8 @@
 // and hands itself over as the link. Its menus, side panel and display
 // switch stay the main window's own; the tool windows ask for the effect.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -13,11 +15,22 @@ class wxWindow;
 
 // How a session load ended, for the file manager's status line.
 enum class SessionLoadResult {
-    loaded,    // the whole session was read: "Status: Metafile read success"
-    notOpened, // the file could not be opened or is no session file; nothing
-               // changed: "Status: Metafile read failure"
-    failed,    // a step failed part way; what was read before stays and the
-               // display is on again: "Status: Metafile read failure (caught)"
+    loaded,     // the whole session was read: "Status: Metafile read success"
+    notOpened,  // the file could not be opened or is no session file; nothing
+                // changed: "Status: Metafile read failure"
+    failed,     // a step failed part way; what was read before stays and the
+                // display is on again: "Status: Metafile read failure (caught)"
+    incomplete, // read to its end, but a data, sample or tree file that the
+                // session says was loaded could not be read:
+                // "Status: Metafile read failure"
+};
+
+// How a session load ended and, when it is incomplete, the files it could
+// not read (full paths as named in the session).
+struct SessionLoadOutcome {
+    SessionLoadResult result = SessionLoadResult::notOpened;
+    std::string error; // the failure's text when result is failed
+    std::vector<std::string> unreadFiles;
 };
 
 class MainWindowLink {
@@ -63,6 +76,10 @@ class MainWindowLink {
     // parameters are loaded, and with 1 for the second, so the file manager
     // can show them in its boxes. Prints "READING VALUES", "READING TREE"
     // and "READING SETTINGS" as it goes.
-    virtual SessionLoadResult loadSession(wxWindow* progressParent,
-                                          const std::function<void(int which)>& valuesLoaded) = 0;
+    virtual SessionLoadOutcome loadSession(wxWindow* progressParent,
+                                           const std::function<void(int which)>& valuesLoaded) = 0;
+    // True when a save now would replace a session file that the last load
+    // could not restore in full (and nothing was read since): the file
+    // manager asks before it writes.
+    virtual bool saveReplacesUnrestoredSession() const = 0;
 };

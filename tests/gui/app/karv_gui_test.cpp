@@ -21,6 +21,7 @@
 #include "input_data.h"
 #include "karv_display.h"
 #include "karv_main_window.h"
+#include "modal_answers.h"
 #include "text_error.h"
 #include "text_test_support.h"
 
@@ -242,6 +243,26 @@ TEST(KarvGuiStartUp, AMissingSessionFileLeavesTheEmptySession)
     EXPECT_EQ(w->primaryData->copyData, nullptr);
     EXPECT_TRUE(w->displayEnabled);
     EXPECT_EQ(w->sessionFile().utf8_string(), "elsewhere/none.xml");
+}
+
+TEST(KarvGuiStartUp, ASessionWhoseFilesCannotBeReadSaysWhichInABox)
+{
+    std::string text = readText(KARV_SOURCE_DIR "/examples/example_session.xml");
+    for (std::size_t at = text.find(">examples<"); at != std::string::npos; at = text.find(">examples<", at))
+        text.replace(at, 10, ">no-such-folder<");
+    std::filesystem::create_directories("lost");
+    std::ofstream("lost/s.xml") << text;
+
+    std::string caption, message;
+    wxTEST_DIALOG(StartUp s({"-f", "lost/s.xml"}); EXPECT_TRUE(s.started);
+                  // The console still tells what failed.
+                  EXPECT_NE(s.err.find("Invalid file!"), std::string::npos) << s.err;
+                  EXPECT_EQ(s.app.mainWindow()->primaryData->copyData, nullptr),
+                  windowtest::MessageBoxAnswer(&caption, &message));
+    EXPECT_EQ(caption, "Session not restored");
+    EXPECT_NE(message.find("lost/s.xml could not be restored in full"), std::string::npos) << message;
+    for (const char* name : {"example_matrix.csv", "example_super.txt", "example_mcmc.xml", "example_tree.xml"})
+        EXPECT_NE(message.find(std::string("no-such-folder/") + name), std::string::npos) << message;
 }
 
 TEST(KarvGuiStartUp, HelpEndsStartUpWithoutAWindow)

@@ -131,6 +131,15 @@ class MessageBoxFit : public ::testing::Test {
             boxes.push_back(
                 {"data file question", kConsistencyCaption, question.message, wxOK | wxCANCEL, asked});
         }
+        // Sessions and data kept deep in folders with long names.
+        const std::string deep = "/home/someone/" + std::string(60, 'p') + "/" + std::string(60, 'q') + "/";
+        const wxString session = wxString::FromUTF8(deep + "session.xml");
+        const std::vector<std::string> unread = {deep + "data/matrix.csv", deep + "data/super.txt",
+                                                 deep + "runs/sample.xml", deep + "runs/tree.xml"};
+        boxes.push_back({"session not restored", kSessionUnrestoredCaption,
+                         unrestoredSessionMessage(session, unread), wxOK | wxICON_ERROR | wxCENTRE, asked});
+        boxes.push_back({"overwrite question", kOverwriteSessionCaption, overwriteUnrestoredQuestion(session),
+                         wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION | wxCENTRE, asked});
         return boxes;
     }
 };

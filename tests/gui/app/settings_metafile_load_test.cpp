@@ -312,7 +312,7 @@ TEST_F(RichSession, TheFileManagerLoadsAndSavesThroughTheLink)
     const SessionLoadResult result = link.loadSession(w, [&](int which) {
         const InputData& d = which == 0 ? *w->primaryData : *w->secondaryData;
         shown.push_back(std::to_string(which) + " " + d.copyfile.utf8_string());
-    });
+    }).result;
     EXPECT_EQ(result, SessionLoadResult::loaded);
     EXPECT_EQ(shown, (std::vector<std::string>{"0 " + window->primaryData->copyfile.utf8_string(),
                                                "1 " + window->secondaryData->copyfile.utf8_string()}));
@@ -322,7 +322,7 @@ TEST_F(RichSession, TheFileManagerLoadsAndSavesThroughTheLink)
 
     link.setSessionFile(wxString::FromUTF8(testFile("nowhere/s.xml")));
     EXPECT_FALSE(link.saveSession());
-    EXPECT_EQ(link.loadSession(nullptr, {}), SessionLoadResult::notOpened);
+    EXPECT_EQ(link.loadSession(nullptr, {}).result, SessionLoadResult::notOpened);
     delete w;
 }
 

@@ -41,6 +41,7 @@ class FakeWindow : public SessionWindow {
     void selectSecondView(ViewMode view) override { views.selectSecondView(view); }
     void setAltDiagonal(bool on) override { views.setAltDiagonal(on); }
     void setUseSecondDataset(bool on) override { views.setUseSecondDataset(on, false, false, false); }
+    void keepSecondDataSetNames() override { calls.push_back("second names kept"); }
     std::string sidePanelText(int id) const override
     {
         const auto it = shown.find(id);

@@ -1,12 +1,20 @@
 // The full paths of the document's files: folder and name joined, also when
-// the name was typed with folders of its own or as an absolute path.
+// the name was typed with folders of its own or as an absolute path; the
+// files the pieces on show were read from, and the folder where a relative
+// name missing from the working folder is also looked for.
 #include "input_data.h"
 
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "console_capture.h"
+#include "display_test_data.h"
+#include "document_test_util.h"
+#include "mcmc_test_files.h"
 
 namespace {
 
@@ -51,5 +59,150 @@ TEST(InputDataPaths, FolderAndNameJoin)
         EXPECT_EQ(doc->treePath(), c.path);
     }
 }
+
+// ---- Where the pieces on show came from ------------------------------------------
+
+namespace sources {
+
+using documenttest::testFile;
+using testsupport::writeText;
+
+std::unique_ptr<InputData> quietDocument()
+{
+    testsupport::ConsoleCapture quiet;
+    return std::make_unique<InputData>();
+}
+
+bool quietly(const std::function<bool()>& step)
+{
+    testsupport::ConsoleCapture quiet;
+    return step();
+}
+
+// Data, a sample and a tree of six individuals, read as the file manager
+// reads them.
+void readAll(InputData& doc)
+{
+    const displaytest::DataSetFiles six = displaytest::sixInThree();
+    doc.copyfile = writeText(testFile("six.csv"), documenttest::matrixText(six.names, six.rows));
+    doc.mcmcfile = enginetest::writeMcmcFile(testFile("six.mcmc.xml"), {{six.pops, -1.0, 1.0, 0.5, 1.0, 0}});
+    doc.treefile = writeText(testFile("six.tree"), displaytest::treeFileText(six.pops, six.newick));
+    ASSERT_TRUE(quietly([&] { return doc.readCopyData(); }));
+    ASSERT_TRUE(quietly([&] { return doc.readMcmcFile(); }));
+    ASSERT_TRUE(quietly([&] { return doc.readTreeFile(); }));
+}
+
+TEST(InputDataSources, ThePiecesOnShowAreSavedUnderTheFilesTheyWereReadFrom)
+{
+    std::unique_ptr<InputData> doc = quietDocument();
+    readAll(*doc);
+    const std::string data = doc->copyfile.utf8_string();
+    const std::string sample = doc->mcmcfile.utf8_string();
+    const std::string tree = doc->treefile.utf8_string();
+    const unsigned long reads = doc->readCount;
+    EXPECT_EQ(reads, 3u);
+
+    // Other names chosen, and other options, none of them read.
+    doc->copyfile = "chosen.csv";
+    doc->copyskip = 3;
+    doc->copyxhead = false;
+    doc->fixedfile = "chosen.super";
+    doc->mcmcfile = "chosen.xml";
+    doc->treefile = "chosen.tree";
+    CopySource copy = doc->copyFilesToSave();
+    EXPECT_EQ(copy.matrix.file.utf8_string(), data);
+    EXPECT_EQ(copy.skip, 0);
+    EXPECT_TRUE(copy.xhead);
+    EXPECT_FALSE(copy.usefixed);
+    // The super-individual file was not applied: it keeps the name chosen.
+    EXPECT_EQ(copy.fixed.file.utf8_string(), "chosen.super");
+    EXPECT_EQ(doc->mcmcFileToSave().file.utf8_string(), sample);
+    EXPECT_EQ(doc->treeFileToSave().file.utf8_string(), tree);
+
+    // Failed reads leave the pieces and where they came from.
+    EXPECT_FALSE(quietly([&] { return doc->readCopyData(); }));
+    EXPECT_FALSE(quietly([&] { return doc->readMcmcFile(); }));
+    EXPECT_FALSE(quietly([&] { return doc->readTreeFile(); }));
+    EXPECT_EQ(doc->copyFilesToSave().matrix.file.utf8_string(), data);
+    EXPECT_EQ(doc->mcmcFileToSave().file.utf8_string(), sample);
+    EXPECT_EQ(doc->treeFileToSave().file.utf8_string(), tree);
+    EXPECT_EQ(doc->readCount, reads);
+
+    // A piece gone takes its source along: the names chosen are saved.
+    doc->clearTree();
+    EXPECT_EQ(doc->treeFileToSave().file.utf8_string(), "chosen.tree");
+    doc->clearPairwiseCoincidence();
+    EXPECT_EQ(doc->mcmcFileToSave().file.utf8_string(), "chosen.xml");
+    doc->clearCopyData();
+    copy = doc->copyFilesToSave();
+    EXPECT_EQ(copy.matrix.file.utf8_string(), "chosen.csv");
+    EXPECT_EQ(copy.skip, 3);
+    EXPECT_FALSE(copy.xhead);
+}
+
+TEST(InputDataSources, DataOfOtherRowsDropTheSampleAndTreeWithTheirSources)
+{
+    std::unique_ptr<InputData> doc = quietDocument();
+    readAll(*doc);
+    doc->mcmcfile = "chosen.xml";
+    doc->treefile = "chosen.tree";
+    const displaytest::DataSetFiles seven = displaytest::continents();
+    doc->copyfile = writeText(testFile("seven.csv"), documenttest::matrixText(seven.names, seven.rows));
+    ASSERT_TRUE(quietly([&] { return doc->readCopyData(); }));
+    EXPECT_EQ(doc->copyFilesToSave().matrix.file, doc->copyfile);
+    EXPECT_FALSE(doc->mcmcSource);
+    EXPECT_FALSE(doc->treeSource);
+    EXPECT_EQ(doc->mcmcFileToSave().file.utf8_string(), "chosen.xml");
+    EXPECT_EQ(doc->treeFileToSave().file.utf8_string(), "chosen.tree");
+}
+
+TEST(InputDataSources, AGeneratedTreeComesFromTheFileItIsWrittenTo)
+{
+    std::unique_ptr<InputData> doc = quietDocument();
+    readAll(*doc);
+    doc->treefile = testFile("written.tree");
+    ASSERT_TRUE(quietly([&] { return doc->writeTreeFile(); }));
+    EXPECT_EQ(doc->treeFileToSave().file, doc->treefile);
+    // A write that fails leaves the tree where it was read from.
+    const wxString written = doc->treefile;
+    doc->treefile = "no/such/folder/x.tree";
+    EXPECT_FALSE(quietly([&] { return doc->writeTreeFile(); }));
+    EXPECT_EQ(doc->treeFileToSave().file, written);
+}
+
+TEST(InputDataSources, ARelativeNameMissingHereIsReadFromTheLookupFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::absolute(testFile("beside"));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "data");
+    const displaytest::DataSetFiles six = displaytest::sixInThree();
+    writeText((folder / "data" / "six.csv").string(), documenttest::matrixText(six.names, six.rows));
+
+    std::unique_ptr<InputData> doc = quietDocument();
+    doc->copydir = "data";
+    doc->copyfile = "six.csv";
+    // Without a lookup folder only the working folder counts.
+    EXPECT_EQ(doc->pathToRead(doc->copyPath()), doc->copyPath());
+    EXPECT_FALSE(quietly([&] { return doc->readCopyData(); }));
+
+    doc->lookupFolder = wxString::FromUTF8(folder.string());
+    testsupport::ConsoleCapture console;
+    ASSERT_TRUE(doc->readCopyData()) << console.errText();
+    const std::string found = (folder / "data" / "six.csv").string();
+    EXPECT_NE(console.outText().find("reading copy data: " + found), std::string::npos) << console.outText();
+    EXPECT_NE(console.outText().find(found + " beside the session file"), std::string::npos);
+    // The names stay as given: a session saves them as it read them.
+    EXPECT_EQ(doc->copyFilesToSave().matrix.dir.utf8_string(), "data");
+
+    // A file in the working folder comes first; absolute names stand alone.
+    fs::create_directories("data");
+    writeText("data/six.csv", documenttest::matrixText(six.names, six.rows));
+    EXPECT_EQ(doc->pathToRead(doc->copyPath()), doc->copyPath());
+    EXPECT_EQ(doc->pathToRead("/no/such/six.csv"), "/no/such/six.csv");
+    fs::remove_all("data");
+}
+
+} // namespace sources
 
 } // namespace

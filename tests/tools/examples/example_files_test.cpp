@@ -59,7 +59,7 @@ TEST(ExampleFiles, TheSessionOpensEverythingItNames)
     auto* window = new KarvMainWindow("Karvex GUI");
     window->settingsMetafile = new SettingsMetafile(window);
     window->setSessionFile(std::string(examples::kFolder) + "/" + examples::kSession);
-    EXPECT_EQ(window->loadSession(nullptr, {}), SessionLoadResult::loaded);
+    EXPECT_EQ(window->loadSession(nullptr, {}).result, SessionLoadResult::loaded);
     EXPECT_EQ(console.errText(), "");
     EXPECT_EQ(console.outText().find("not found"), std::string::npos) << console.outText();
 
