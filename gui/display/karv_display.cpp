@@ -188,20 +188,20 @@ void KarvDisplay::renderAll(wxDC& dc)
     }
 }
 
-bool KarvDisplay::saveImage(const wxString& path)
+ExportOutcome KarvDisplay::saveImage(const wxString& path)
 {
     const ImageTarget target = imageTarget(path, ImageTarget::PostScript::WritesNothing);
     if (target.format == ImageTarget::Format::None) {
         std::cerr << "PostScript export is not supported: nothing written to " << path.utf8_string()
                   << std::endl;
-        return false;
+        return ExportOutcome();
     }
     updateGrid();
     const PanelRect size = exportImageSize(layoutInput(), heatmap->width, heatmap->height);
     if (size.width <= 0 || size.height <= 0) {
         std::cerr << "The display has no area to export: nothing written to " << path.utf8_string()
                   << std::endl;
-        return false;
+        return ExportOutcome();
     }
     announceImageExport(path, target);
     return writeImage(target, wxSize(size.width, size.height), [this](wxDC& dc) { renderAll(dc); });

@@ -8,6 +8,8 @@
 // each panel paints itself.
 #include <wx/panel.h>
 
+#include "file_bytes.h"
+
 class DisplaySettings;
 class Heatmap;
 class InputData;
@@ -44,8 +46,10 @@ class KarvDisplay : public wxPanel {
     // by population sizes in view 104, uniform otherwise.
     void updateGrid();
     // Writes the display to an image file chosen by the path's extension
-    // (ImageTarget). True when a file was written.
-    bool saveImage(const wxString& path);
+    // (ImageTarget). A PostScript name or a display of no area writes
+    // nothing and says so on standard error only; a failed write gives its
+    // failure (see writeImage). Written when a file was written.
+    ExportOutcome saveImage(const wxString& path);
     // Draws one panel into dc at its place in the display less (ox, oy).
     void renderPanel(wxDC& dc, wxVirtualPanel* panel, int ox, int oy);
     // Every shown panel: trees, labels, heat map, scale.

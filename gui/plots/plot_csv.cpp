@@ -86,22 +86,26 @@ void writePcaCsv(std::ostream& out, const std::vector<std::string>& componentNam
     }
 }
 
-bool writeCsvFile(const wxString& path, const std::function<void(std::ostream&)>& write)
+ExportOutcome writeCsvFile(const wxString& path, const std::function<void(std::ostream&)>& write)
 {
     // The table is made whole before the file is touched.
     std::ostringstream text;
     write(text);
     const std::string bytes = text.str();
+    ExportOutcome outcome;
     switch (writeFileBytes(path, bytes.data(), bytes.size())) {
     case FileBytesWrite::Written:
-        return true;
+        outcome.written = true;
+        return outcome;
     case FileBytesWrite::NotOpened:
-        std::cerr << "Could not open the CSV file " << path.utf8_string() << " for writing" << std::endl;
-        return false;
+        outcome.failure = "Could not open the CSV file " + path.utf8_string() + " for writing";
+        break;
     default:
-        std::cerr << "Could not write the CSV file " << path.utf8_string() << std::endl;
-        return false;
+        outcome.failure = "Could not write the CSV file " + path.utf8_string();
+        break;
     }
+    std::cerr << outcome.failure << std::endl;
+    return outcome;
 }
 
 std::vector<std::vector<std::string>> readCsvRows(std::istream& in)

@@ -24,6 +24,8 @@
 
 #include <wx/string.h>
 
+#include "file_bytes.h"
+
 // The five traces of one data set, one value per MCMC sample.
 struct TraceColumns {
     const std::vector<double>& k;
@@ -49,9 +51,9 @@ void writePcaCsv(std::ostream& out, const std::vector<std::string>& componentNam
 // Creates (or replaces) the file at `path` with what `write` writes: the
 // text is made in memory, then written through a temporary file beside the
 // target and a rename, so a file that cannot be written is left as it was.
-// A failure is reported on standard error. True when the whole file was
-// written.
-bool writeCsvFile(const wxString& path, const std::function<void(std::ostream&)>& write);
+// A failure is reported in one line on standard error, which is also the
+// outcome's failure. Written when the whole file was written.
+ExportOutcome writeCsvFile(const wxString& path, const std::function<void(std::ostream&)>& write);
 
 // The fields of every line of a CSV file, split at every ','.
 std::vector<std::vector<std::string>> readCsvRows(std::istream& in);

@@ -6,7 +6,8 @@
 
 #include "image_export.h"
 
-bool savePlotImage(const wxWindow& panel, const std::function<void(wxDC&)>& draw, const wxString& path)
+ExportOutcome savePlotImage(const wxWindow& panel, const std::function<void(wxDC&)>& draw,
+                            const wxString& path)
 {
     const ImageTarget target = imageTarget(path, ImageTarget::PostScript::LikeAnyOther);
     announceImageExport(path, target);
@@ -14,7 +15,7 @@ bool savePlotImage(const wxWindow& panel, const std::function<void(wxDC&)>& draw
     if (size.x <= 0 || size.y <= 0) {
         std::cerr << "The plot has no area to export: nothing written to " << target.file.utf8_string()
                   << std::endl;
-        return false;
+        return ExportOutcome();
     }
     return writeImage(target, size, draw);
 }

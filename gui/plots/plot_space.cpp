@@ -107,7 +107,7 @@ void PlotSpace::draw(wxDC& dc)
     drawTrace(dc, g, secondaryTrace);
 }
 
-bool PlotSpace::saveImage(const wxString& path)
+ExportOutcome PlotSpace::saveImage(const wxString& path)
 {
     return savePlotImage(
         *this, [this](wxDC& dc) { draw(dc); }, path);

@@ -14,6 +14,8 @@
 
 #include <wx/panel.h>
 
+#include "file_bytes.h"
+
 class wxDC;
 class wxEraseEvent;
 class wxPaintEvent;
@@ -33,8 +35,8 @@ class PlotSpace : public wxPanel {
     // trace_geometry.h).
     static int axisDecimals(double range);
     // Writes the picture to `path` in the format that its extension
-    // selects (see plot_image.h). True when the file was written.
-    bool saveImage(const wxString& path);
+    // selects (see plot_image.h): the outcome of savePlotImage.
+    ExportOutcome saveImage(const wxString& path);
 
     void onPaint(wxPaintEvent& event);
     void onSize(wxSizeEvent& event);

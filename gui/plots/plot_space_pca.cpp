@@ -176,7 +176,7 @@ void PlotSpacePCA::draw(wxDC& dc)
     }
 }
 
-bool PlotSpacePCA::saveImage(const wxString& path)
+ExportOutcome PlotSpacePCA::saveImage(const wxString& path)
 {
     return savePlotImage(
         *this, [this](wxDC& dc) { draw(dc); }, path);

@@ -14,6 +14,8 @@
 #include <wx/colour.h>
 #include <wx/panel.h>
 
+#include "file_bytes.h"
+
 class wxDC;
 class wxEraseEvent;
 class wxPaintEvent;
@@ -30,8 +32,8 @@ class PlotSpacePCA : public wxPanel {
     // entries, the axes, their texts, the points and the legend.
     void draw(wxDC& dc);
     // Writes the picture to `path` in the format that its extension
-    // selects (see plot_image.h). True when the file was written.
-    bool saveImage(const wxString& path);
+    // selects (see plot_image.h): the outcome of savePlotImage.
+    ExportOutcome saveImage(const wxString& path);
     // The colour of population i under numPops (see popColour in
     // colour_ramp.h).
     wxColour popColour(int i) const;

@@ -4,6 +4,7 @@
 // beside the target and a rename (AtomicFileWriter), so a failed write
 // leaves the old file byte for byte.
 #include <cstddef>
+#include <string>
 
 #include <wx/string.h>
 
@@ -15,3 +16,17 @@ enum class FileBytesWrite {
 
 // Writes the `size` bytes at `data` to `path`; reports nothing itself.
 FileBytesWrite writeFileBytes(const wxString& path, const void* data, std::size_t size);
+
+// What an export that a user asked for came to. When a write was tried and
+// failed, `failure` is the line that the writer printed on standard error
+// about it (it names the file), for the window that ran the export to show
+// as well. An export that had nothing to write (a format that is not
+// written, nothing to draw) has no failure text: the writer said why on
+// standard error only.
+struct ExportOutcome {
+    bool written = false;
+    std::string failure;
+
+    // Whether the file was written.
+    explicit operator bool() const { return written; }
+};

@@ -73,9 +73,10 @@ void announceImageExport(const wxString& path, const ImageTarget& target)
     std::cout << path.utf8_string() << ":" << target.extension.utf8_string() << std::endl;
 }
 
-bool writeImage(const ImageTarget& target, const wxSize& size, const std::function<void(wxDC&)>& draw)
+ExportOutcome writeImage(const ImageTarget& target, const wxSize& size,
+                         const std::function<void(wxDC&)>& draw)
 {
-    bool written = false;
+    ExportOutcome outcome;
     if (target.format != ImageTarget::Format::None && size.x > 0 && size.y > 0) {
         wxBitmap bitmap(size.x, size.y);
         {
@@ -88,13 +89,14 @@ bool writeImage(const ImageTarget& target, const wxSize& size, const std::functi
         wxMemoryOutputStream encoded;
         if (encode(bitmap, target.format, encoded)) {
             const wxStreamBuffer* bytes = encoded.GetOutputStreamBuffer();
-            written =
+            outcome.written =
                 writeFileBytes(target.file, bytes->GetBufferStart(),
                                static_cast<std::size_t>(encoded.GetLength())) == FileBytesWrite::Written;
         }
     }
-    if (!written) {
-        std::cerr << "Could not write the image file " << target.file.utf8_string() << std::endl;
+    if (!outcome.written) {
+        outcome.failure = "Could not write the image file " + target.file.utf8_string();
+        std::cerr << outcome.failure << std::endl;
     }
-    return written;
+    return outcome;
 }

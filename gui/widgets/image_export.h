@@ -6,10 +6,13 @@
 // of file_bytes.h: the toolkit's own file save does not report the
 // encoder's write errors, so a full disk would leave a cut picture in place
 // of the old one and no word of it. Here a failed write keeps the old file
-// byte for byte and prints one line on standard error.
+// byte for byte, prints one line on standard error and hands that line back
+// for the window to show.
 #include <functional>
 
 #include <wx/string.h>
+
+#include "file_bytes.h"
 
 class wxDC;
 class wxSize;
@@ -37,6 +40,7 @@ void announceImageExport(const wxString& path, const ImageTarget& target);
 // Draws the picture with `draw` onto a white bitmap of `size`, encodes it
 // in the target's format and writes it to target.file. A failure (the
 // format None included) prints "Could not write the image file <file>" on
-// standard error and leaves any old file as it was. True when the whole
-// file was written.
-bool writeImage(const ImageTarget& target, const wxSize& size, const std::function<void(wxDC&)>& draw);
+// standard error, gives that text as the outcome's failure and leaves any
+// old file as it was. Written when the whole file was written.
+ExportOutcome writeImage(const ImageTarget& target, const wxSize& size,
+                         const std::function<void(wxDC&)>& draw);

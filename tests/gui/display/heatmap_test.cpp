@@ -49,7 +49,7 @@ class HeatmapPixels : public DisplayWindowTest {
     {
         const std::string path = documenttest::testFile(name);
         bool saved = false;
-        testsupport::stdoutOf([&] { saved = display->saveImage(path); });
+        testsupport::stdoutOf([&] { saved = display->saveImage(path).written; });
         EXPECT_TRUE(saved);
         wxImage image;
         EXPECT_TRUE(image.LoadFile(path, type));

@@ -55,10 +55,10 @@ class Display : public DisplayWindowTest {
     void SetUp() override { open(displaytest::sixInThree(), displaytest::sixInThreeTripled()); }
 
     // Saves quietly; returns the standard output and error lines.
-    bool save(const std::string& path, std::string& out, std::string& err)
+    ExportOutcome save(const std::string& path, std::string& out, std::string& err)
     {
         testsupport::ConsoleCapture console;
-        const bool saved = display->saveImage(path);
+        const ExportOutcome saved = display->saveImage(path);
         out = console.outText();
         err = console.errText();
         return saved;
@@ -172,7 +172,7 @@ TEST_F(Display, ExportNamesTheFileByItsExtensionAndSaysSo)
         std::remove(written.c_str());
         std::string out;
         std::string err;
-        EXPECT_TRUE(save(path, out, err));
+        EXPECT_TRUE(save(path, out, err).written);
         const ImageTarget target = imageTarget(path, ImageTarget::PostScript::WritesNothing);
         EXPECT_EQ(out, path + ":" + target.extension.utf8_string() + "\n");
         EXPECT_EQ(err, "");
@@ -192,7 +192,10 @@ TEST_F(Display, APostScriptNameWritesNothingAndSaysItIsNotSupported)
         const std::string path = documenttest::testFile(name);
         std::string out;
         std::string err;
-        EXPECT_FALSE(save(path, out, err));
+        const ExportOutcome saved = save(path, out, err);
+        EXPECT_FALSE(saved.written);
+        // Nothing was to be written: no failure for the window to show.
+        EXPECT_EQ(saved.failure, "");
         EXPECT_EQ(out, "");
         EXPECT_EQ(documenttest::countOf(err, "\n"), 1);
         EXPECT_NE(err.find("PostScript"), std::string::npos);
@@ -206,10 +209,11 @@ TEST_F(Display, AFailedSaveIsReportedOnce)
     display->layout(false);
     std::string out;
     std::string err;
-    EXPECT_FALSE(save("no-such-folder/export.png", out, err));
+    const ExportOutcome saved = save("no-such-folder/export.png", out, err);
+    EXPECT_FALSE(saved.written);
+    EXPECT_EQ(saved.failure, "Could not write the image file no-such-folder/export.png");
     EXPECT_EQ(out, "no-such-folder/export.png:png\n");
-    EXPECT_EQ(documenttest::countOf(err, "\n"), 1);
-    EXPECT_NE(err.find("no-such-folder/export.png"), std::string::npos);
+    EXPECT_EQ(err, saved.failure + "\n");
 }
 
 // A write cut short (a nearly full disk) or refused (a name that leads to a
@@ -228,16 +232,17 @@ TEST_F(Display, AFailedWriteKeepsTheOldPicture)
         SCOPED_TRACE(path);
         std::string out;
         std::string err;
-        bool saved = true;
+        ExportOutcome saved;
         {
             std::unique_ptr<testsupport::FileSizeLimit> limit;
             if (cut)
                 limit = std::make_unique<testsupport::FileSizeLimit>(4096);
             saved = save(path, out, err);
         }
-        EXPECT_FALSE(saved);
+        EXPECT_FALSE(saved.written);
+        EXPECT_EQ(saved.failure, "Could not write the image file " + path);
         EXPECT_EQ(out, path + ":png\n");
-        EXPECT_EQ(err, "Could not write the image file " + path + "\n");
+        EXPECT_EQ(err, saved.failure + "\n");
     }
     EXPECT_TRUE(documenttest::readText(old) == oldBytes) << "the old picture changed";
     std::remove(full.c_str());
@@ -251,7 +256,7 @@ TEST_F(Display, TheExportSizeFollowsTheShownPanels)
     const std::string path = documenttest::testFile("shown.png");
     std::string out;
     std::string err;
-    ASSERT_TRUE(save(path, out, err));
+    ASSERT_TRUE(save(path, out, err).written);
     wxImage image;
     ASSERT_TRUE(image.LoadFile(path, wxBITMAP_TYPE_PNG));
     EXPECT_EQ(image.GetWidth(), 1000);
@@ -283,7 +288,9 @@ TEST_F(Display, AZeroSizedDisplayDrawsAndExportsNothing)
     const std::string path = documenttest::testFile("zero.png");
     std::string out;
     std::string err;
-    EXPECT_FALSE(save(path, out, err));
+    const ExportOutcome saved = save(path, out, err);
+    EXPECT_FALSE(saved.written);
+    EXPECT_EQ(saved.failure, "");
     EXPECT_EQ(out, "");
     EXPECT_EQ(documenttest::countOf(err, "\n"), 1);
     EXPECT_FALSE(fileExists(path));
@@ -315,7 +322,7 @@ TEST_F(Display, ATreeStripOfNoDepthDrawsOnlyItsBackground)
     const std::string path = documenttest::testFile("flat.png");
     std::string out;
     std::string err;
-    EXPECT_TRUE(save(path, out, err));
+    EXPECT_TRUE(save(path, out, err).written);
     // With 50 pixels the tree is drawn.
     display->leftTree->thickness = 50;
     display->layout(false);
@@ -330,7 +337,7 @@ TEST_F(Display, APaintOfTheDisplayEqualsItsExport)
     const std::string path = documenttest::testFile("same.png");
     std::string out;
     std::string err;
-    ASSERT_TRUE(save(path, out, err));
+    ASSERT_TRUE(save(path, out, err).written);
     wxImage exported;
     ASSERT_TRUE(exported.LoadFile(path, wxBITMAP_TYPE_PNG));
     const wxImage painted = renderDisplay();

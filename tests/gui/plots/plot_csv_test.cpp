@@ -135,12 +135,17 @@ TEST(WriteCsvFile, WritesTheWholeFileAndReplacesAnOldOne)
 {
     const std::string path = documenttest::testFile("out.csv");
     documenttest::writeText(path, "old content that is longer than the new\n");
-    EXPECT_TRUE(writeCsvFile(wxString::FromUTF8(path), [](std::ostream& out) { out << "x,y\n1,2\n"; }));
+    const ExportOutcome outcome =
+        writeCsvFile(wxString::FromUTF8(path), [](std::ostream& out) { out << "x,y\n1,2\n"; });
+    EXPECT_TRUE(outcome.written);
+    EXPECT_EQ(outcome.failure, "");
     EXPECT_EQ(documenttest::readText(path), "x,y\n1,2\n");
     std::remove(path.c_str());
 }
 
-TEST(WriteCsvFile, AFailedWriteIsReportedOnStandardError)
+// The line on standard error is the failure the window shows; it names
+// the file.
+TEST(WriteCsvFile, AFailedWriteIsReportedOnStandardErrorAndHandedBack)
 {
     struct Case {
         const char* name;
@@ -155,13 +160,14 @@ TEST(WriteCsvFile, AFailedWriteIsReportedOnStandardError)
         testsupport::ConsoleCapture console(testsupport::ConsoleCapture::Streams::errOnly);
         // Enough lines to pass any stream buffer, so the device's refusal
         // shows before the file is closed.
-        const bool ok = writeCsvFile(wxString::FromUTF8(c.path), [](std::ostream& out) {
+        const ExportOutcome outcome = writeCsvFile(wxString::FromUTF8(c.path), [](std::ostream& out) {
             for (int i = 0; i < 100000; ++i) {
                 out << i << ",1,2,3\n";
             }
         });
-        EXPECT_FALSE(ok);
-        EXPECT_NE(console.errText().find(c.path), std::string::npos) << console.errText();
+        EXPECT_FALSE(outcome.written);
+        EXPECT_NE(outcome.failure.find(c.path), std::string::npos) << outcome.failure;
+        EXPECT_EQ(console.errText(), outcome.failure + "\n");
     }
 }
 
@@ -179,18 +185,19 @@ TEST(WriteCsvFile, AFailedWriteKeepsTheOldFile)
         SCOPED_TRACE(path);
         documenttest::writeText(old, oldBytes);
         testsupport::ConsoleCapture console;
-        bool ok = true;
+        ExportOutcome outcome;
         {
             std::unique_ptr<testsupport::FileSizeLimit> limit;
             if (cut)
                 limit = std::make_unique<testsupport::FileSizeLimit>(256);
-            ok = writeCsvFile(wxString::FromUTF8(path), [](std::ostream& out) {
+            outcome = writeCsvFile(wxString::FromUTF8(path), [](std::ostream& out) {
                 for (int i = 0; i < 1000; ++i)
                     out << i << ",1,2,3\n";
             });
         }
-        EXPECT_FALSE(ok);
-        EXPECT_EQ(console.errText(), "Could not write the CSV file " + path + "\n");
+        EXPECT_FALSE(outcome.written);
+        EXPECT_EQ(outcome.failure, "Could not write the CSV file " + path);
+        EXPECT_EQ(console.errText(), outcome.failure + "\n");
         EXPECT_EQ(documenttest::readText(old), oldBytes);
     }
     std::remove(full.c_str());

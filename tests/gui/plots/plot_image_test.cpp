@@ -53,7 +53,7 @@ TEST_F(SavePlotImage, WritesThePictureAtThePanelsSizeAndSaysWhere)
     std::string out;
     {
         testsupport::ConsoleCapture console(testsupport::ConsoleCapture::Streams::outOnly);
-        EXPECT_TRUE(savePlotImage(*panel, paint, wxString::FromUTF8(path)));
+        EXPECT_TRUE(savePlotImage(*panel, paint, wxString::FromUTF8(path)).written);
         out = console.outText();
     }
     EXPECT_EQ(out, path + ":png\n");
@@ -70,7 +70,7 @@ TEST_F(SavePlotImage, OtherExtensionsWriteJpegWithJpgAppended)
 {
     const std::string path = documenttest::testFile("picture.tif");
     testsupport::ConsoleCapture console;
-    EXPECT_TRUE(savePlotImage(*panel, paint, wxString::FromUTF8(path)));
+    EXPECT_TRUE(savePlotImage(*panel, paint, wxString::FromUTF8(path)).written);
     EXPECT_EQ(console.outText(), path + ":tif\n");
     wxImage image;
     EXPECT_TRUE(image.LoadFile(wxString::FromUTF8(path + ".jpg"), wxBITMAP_TYPE_JPEG));
@@ -78,12 +78,28 @@ TEST_F(SavePlotImage, OtherExtensionsWriteJpegWithJpgAppended)
     std::remove((path + ".jpg").c_str());
 }
 
-TEST_F(SavePlotImage, AFailedWriteIsReportedOnStandardError)
+// The line on standard error is also the failure that the window shows.
+TEST_F(SavePlotImage, AFailedWriteIsReportedOnStandardErrorAndHandedBack)
 {
     testsupport::ConsoleCapture console;
-    EXPECT_FALSE(savePlotImage(*panel, paint, "no_such_folder_here/picture.png"));
-    EXPECT_NE(console.errText().find("no_such_folder_here/picture.png"), std::string::npos)
-        << console.errText();
+    const ExportOutcome outcome = savePlotImage(*panel, paint, "no_such_folder_here/picture.png");
+    EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(outcome.failure, "Could not write the image file no_such_folder_here/picture.png");
+    EXPECT_EQ(console.errText(), outcome.failure + "\n");
+}
+
+// A panel of no area writes nothing: said on standard error, with no
+// failure for a box.
+TEST_F(SavePlotImage, APanelOfNoAreaWritesNothingAndHandsNoFailureBack)
+{
+    panel->SetSize(0, 30);
+    const std::string path = documenttest::testFile("empty.png");
+    testsupport::ConsoleCapture console;
+    const ExportOutcome outcome = savePlotImage(*panel, paint, wxString::FromUTF8(path));
+    EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(outcome.failure, "");
+    EXPECT_EQ(console.errText(), "The plot has no area to export: nothing written to " + path + "\n");
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(path)));
 }
 
 // Both plots' exports over an existing file when the write fails: cut short
@@ -107,7 +123,7 @@ TEST_F(SavePlotImage, EachPlotsFailedWriteKeepsTheOldFile)
     ASSERT_EQ(::symlink("/dev/full", full.c_str()), 0);
     const struct {
         const char* what;
-        std::function<bool(const wxString&)> save;
+        std::function<ExportOutcome(const wxString&)> save;
     } plots[] = {
         {"trace", [trace](const wxString& p) { return trace->saveImage(p); }},
         {"pca", [pca](const wxString& p) { return pca->saveImage(p); }},
@@ -118,16 +134,17 @@ TEST_F(SavePlotImage, EachPlotsFailedWriteKeepsTheOldFile)
             SCOPED_TRACE(std::string(plot.what) + " " + path);
             documenttest::writeText(old, oldBytes);
             testsupport::ConsoleCapture console;
-            bool saved = true;
+            ExportOutcome saved;
             {
                 std::unique_ptr<testsupport::FileSizeLimit> limit;
                 if (cut)
                     limit = std::make_unique<testsupport::FileSizeLimit>(256);
                 saved = plot.save(wxString::FromUTF8(path));
             }
-            EXPECT_FALSE(saved);
+            EXPECT_FALSE(saved.written);
+            EXPECT_EQ(saved.failure, "Could not write the image file " + path);
             EXPECT_EQ(console.outText(), path + ":png\n");
-            EXPECT_EQ(console.errText(), "Could not write the image file " + path + "\n");
+            EXPECT_EQ(console.errText(), saved.failure + "\n");
             EXPECT_TRUE(documenttest::readText(old) == oldBytes) << "the old file changed";
         }
     }

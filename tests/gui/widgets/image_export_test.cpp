@@ -85,7 +85,7 @@ class WriteImage : public ::testing::Test {
     }
     static const wxSize kSize;
 
-    static bool write(const std::string& path)
+    static ExportOutcome write(const std::string& path)
     {
         return writeImage(imageTarget(wxString::FromUTF8(path), ImageTarget::PostScript::WritesNothing),
                           kSize, paint);
@@ -115,7 +115,9 @@ TEST_F(WriteImage, WritesTheBytesOfTheToolkitsBitmapSave)
         ASSERT_TRUE(bitmap.SaveFile(wxString::FromUTF8(reference), c.type));
         const std::string path = testFile(c.name);
         testsupport::ConsoleCapture console;
-        EXPECT_TRUE(write(path));
+        const ExportOutcome outcome = write(path);
+        EXPECT_TRUE(outcome.written);
+        EXPECT_EQ(outcome.failure, "");
         EXPECT_EQ(console.errText(), "");
         const std::string bytes = readText(path);
         EXPECT_FALSE(bytes.empty());
@@ -126,8 +128,8 @@ TEST_F(WriteImage, WritesTheBytesOfTheToolkitsBitmapSave)
 }
 
 // A write cut short (a nearly full disk) or refused (a name that leads to a
-// full device): one line on standard error, false, and an old file byte for
-// byte as it was.
+// full device): one line on standard error, handed back as the failure for
+// the window to show, and an old file byte for byte as it was.
 TEST_F(WriteImage, AFailedWriteKeepsTheOldFileAndSaysSo)
 {
     const std::string old = testFile("old.png");
@@ -135,13 +137,14 @@ TEST_F(WriteImage, AFailedWriteKeepsTheOldFileAndSaysSo)
     writeText(old, oldBytes);
     {
         testsupport::ConsoleCapture console;
-        bool written = true;
+        ExportOutcome outcome;
         {
             testsupport::FileSizeLimit cut(64);
-            written = write(old);
+            outcome = write(old);
         }
-        EXPECT_FALSE(written);
-        EXPECT_EQ(console.errText(), "Could not write the image file " + old + "\n");
+        EXPECT_FALSE(outcome.written);
+        EXPECT_EQ(outcome.failure, "Could not write the image file " + old);
+        EXPECT_EQ(console.errText(), outcome.failure + "\n");
         EXPECT_EQ(console.outText(), "");
     }
     EXPECT_TRUE(readText(old) == oldBytes) << "the old file changed";
@@ -150,8 +153,10 @@ TEST_F(WriteImage, AFailedWriteKeepsTheOldFileAndSaysSo)
     std::remove(full.c_str());
     ASSERT_EQ(::symlink("/dev/full", full.c_str()), 0);
     testsupport::ConsoleCapture console;
-    EXPECT_FALSE(write(full));
-    EXPECT_EQ(console.errText(), "Could not write the image file " + full + "\n");
+    const ExportOutcome outcome = write(full);
+    EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(outcome.failure, "Could not write the image file " + full);
+    EXPECT_EQ(console.errText(), outcome.failure + "\n");
     std::remove(full.c_str());
     std::remove(old.c_str());
 }
@@ -160,8 +165,10 @@ TEST_F(WriteImage, APostScriptTargetWritesNothing)
 {
     const std::string path = testFile("p.ps");
     testsupport::ConsoleCapture console;
-    EXPECT_FALSE(write(path));
-    EXPECT_EQ(console.errText(), "Could not write the image file " + path + "\n");
+    const ExportOutcome outcome = write(path);
+    EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(outcome.failure, "Could not write the image file " + path);
+    EXPECT_EQ(console.errText(), outcome.failure + "\n");
     EXPECT_TRUE(readText(path).empty());
 }
 
