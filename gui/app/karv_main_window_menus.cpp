@@ -68,7 +68,7 @@ void KarvMainWindow::onExportImage(wxCommandEvent&)
     runGuarded(this, [this, &path] {
         applySettings(displayCheck->GetValue());
         resizeDisplay(display->wholeWidth, display->wholeHeight);
-        display->saveImage(path);
+        showExportFailure(this, display->saveImage(path));
     });
 }
 

@@ -150,7 +150,7 @@ void MultiPlot::onExportImage(wxCommandEvent&)
     if (path.empty()) {
         return;
     }
-    runGuarded(this, [this, &path] { plotSpace->saveImage(path); });
+    runGuarded(this, [this, &path] { showExportFailure(this, plotSpace->saveImage(path)); });
 }
 
 void MultiPlot::onExportCsv(wxCommandEvent&)
@@ -163,8 +163,9 @@ void MultiPlot::onExportCsv(wxCommandEvent&)
         const TraceColumns first = columnsOf(*primaryData);
         const TraceColumns second = columnsOf(*secondaryData);
         const bool withSecond = !secondaryData->traceK.empty();
-        writeCsvFile(path,
-                     [&](std::ostream& out) { writeTraceCsv(out, first, withSecond ? &second : nullptr); });
+        showExportFailure(this, writeCsvFile(path, [&](std::ostream& out) {
+                              writeTraceCsv(out, first, withSecond ? &second : nullptr);
+                          }));
     });
 }
 

@@ -306,7 +306,7 @@ void PcaPlot::onExportImage(wxCommandEvent&)
     if (path.empty()) {
         return;
     }
-    runGuarded(this, [this, &path] { plotSpace->saveImage(path); });
+    runGuarded(this, [this, &path] { showExportFailure(this, plotSpace->saveImage(path)); });
 }
 
 void PcaPlot::onExportCsv(wxCommandEvent&)
@@ -326,7 +326,8 @@ void PcaPlot::onExportCsv(wxCommandEvent&)
         for (const wxString& name : componentNames) {
             labels.push_back(name.utf8_string());
         }
-        writeCsvFile(path,
-                     [&](std::ostream& out) { writePcaCsv(out, labels, eigenvalues, eigenvectors, names); });
+        showExportFailure(this, writeCsvFile(path, [&](std::ostream& out) {
+                              writePcaCsv(out, labels, eigenvalues, eigenvectors, names);
+                          }));
     });
 }

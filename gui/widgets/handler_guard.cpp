@@ -19,10 +19,22 @@ constexpr std::size_t kBoxCharacters = 2000;
 void report(wxWindow* parent, const std::string& text)
 {
     std::cerr << text << std::endl;
-    wxMessageBox(fromFileText(errorBoxText(text)), "Error", wxOK | wxICON_ERROR | wxCENTRE, parent);
+    showErrorBox(parent, text);
 }
 
 } // namespace
+
+void showErrorBox(wxWindow* parent, const std::string& text)
+{
+    wxMessageBox(fromFileText(errorBoxText(text)), "Error", wxOK | wxICON_ERROR | wxCENTRE, parent);
+}
+
+void showExportFailure(wxWindow* parent, const ExportOutcome& outcome)
+{
+    if (!outcome.written && !outcome.failure.empty()) {
+        showErrorBox(parent, outcome.failure);
+    }
+}
 
 bool runGuarded(wxWindow* parent, const std::function<void()>& work)
 {

@@ -3,8 +3,11 @@
 // engine code they call. A failure inside is reported, never passed on: its
 // text goes to standard error and into a message box captioned "Error", and
 // the window that asked stays open. Nothing a user does ends the program.
+// An export whose file could not be written is shown in the same box.
 #include <functional>
 #include <string>
+
+#include "file_bytes.h"
 
 class wxWindow;
 
@@ -12,6 +15,17 @@ class wxWindow;
 // thrown) is printed on standard error and shown in an "Error" message box
 // over `parent` (may be null). True when `work` finished without throwing.
 bool runGuarded(wxWindow* parent, const std::function<void()>& work);
+
+// Shows `text` in the "Error" message box over `parent` (may be null): icon
+// error, OK only, the text as errorBoxText gives it. Prints nothing: for a
+// failure already told on standard error.
+void showErrorBox(wxWindow* parent, const std::string& text);
+
+// Tells the user of the window `parent`, which ran an export, that its file
+// could not be written: the outcome's failure in the "Error" box. The
+// writer has already printed that line on standard error. Nothing for a
+// file written, nor for an export that had nothing to write.
+void showExportFailure(wxWindow* parent, const ExportOutcome& outcome);
 
 // What the "Error" box shows of an error's text: the text itself, or, for a
 // long report (a reader lists every offending item), its first lines (at

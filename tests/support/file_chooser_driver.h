@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/filedlg.h>
+#include <wx/testing.h>
 
 #include "modal_driver.h"
 
@@ -107,6 +108,15 @@ inline void pressCancel(wxFileDialog* dialog)
 // While it lives, every file dialog shown modally is answered: `typed`
 // typed and accepted, or cancelled when `accept` is false. What the dialog
 // offered is kept in `seen` (when given).
+//
+// The message boxes that follow the chooser in the same action (a failed
+// export says so) are answered by wxTEST_DIALOG inside the answer's life:
+//
+//     FileChooserAnswer answer(path);
+//     wxTEST_DIALOG(press(button), MessageBoxAnswer(&seen));
+//
+// wxTEST_DIALOG's hook then leaves the file dialog to the chooser answer
+// (see ChooserAwareModalHook below).
 class FileChooserAnswer {
   public:
     FileChooserAnswer(const wxString& typed, ChooserSeen* seen = nullptr, bool accept = true)
@@ -132,14 +142,49 @@ class FileChooserAnswer {
                   pressCancel(dialog);
           })
     {
+        ++living;
     }
+    ~FileChooserAnswer() { --living; }
+    FileChooserAnswer(const FileChooserAnswer&) = delete;
+    FileChooserAnswer& operator=(const FileChooserAnswer&) = delete;
 
     int shown() const { return driver_.shown(); }
+
+    // Whether a chooser answer lives.
+    static bool answering() { return living > 0; }
 
   private:
     static inline char answeredMark = 0;
     static inline void* const kAnswered = &answeredMark;
+    static inline int living = 0;
     windowtest::ModalDriver driver_;
 };
 
+// The hook of wxTEST_DIALOG in the tests that answer file choosers: the
+// toolkit's, except that
+// - while a FileChooserAnswer lives, a file dialog is not offered to the
+//   expectations (which would take it for an unexpected dialog and use up
+//   the expectation of the box that follows): it is shown and answered for
+//   real;
+// - a dialog that no expectation takes fails the test as before but is not
+//   shown (closed with Cancel), so that the test goes on instead of waiting
+//   on it.
+class ChooserAwareModalHook : public wxTestingModalHook {
+  public:
+    using wxTestingModalHook::wxTestingModalHook;
+
+  protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (FileChooserAnswer::answering() && dynamic_cast<wxFileDialog*>(dialog) != nullptr)
+            return wxID_NONE;
+        const int answer = wxTestingModalHook::Enter(dialog);
+        return answer == wxID_NONE ? wxID_CANCEL : answer;
+    }
+};
+
 } // namespace windowtest
+
+// wxTEST_DIALOG takes its hook class from this name where it is used.
+#undef wxTEST_DIALOG_HOOK_CLASS
+#define wxTEST_DIALOG_HOOK_CLASS windowtest::ChooserAwareModalHook

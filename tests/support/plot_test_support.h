@@ -1,7 +1,9 @@
 #pragma once
 // Shared by the plot tests: pixels of exported PNG images, CSV exports read
-// back, and small documents with an MCMC sample read the way the file
-// manager reads them.
+// back, failed exports, and small documents with an MCMC sample read the
+// way the file manager reads them.
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -74,6 +76,41 @@ inline std::vector<std::vector<std::string>> exportCsv(wxButton* button, const s
     std::ifstream in(path);
     EXPECT_TRUE(in.good()) << path;
     return readCsvRows(in);
+}
+
+// Both exports of the plot window `window` into names that lead to a full
+// device, through its image and CSV buttons and their file dialogs: each
+// says so once on standard error and once in an error box over the window,
+// both naming the file. A second box fails the test.
+inline void expectFailedExportsTold(wxWindow* window, wxButton* imageButton, wxButton* csvButton)
+{
+    // On the screen, as a user has it: a box goes over a shown window only.
+    window->Show();
+    const windowtest::OtherTopWindow other;
+    const struct {
+        wxButton* button;
+        std::string path;
+        std::string failure;
+    } exports[] = {
+        {imageButton, windowtest::inWorkingFolder(documenttest::testFile("full.png")),
+         "Could not write the image file "},
+        {csvButton, windowtest::inWorkingFolder(documenttest::testFile("full.csv")),
+         "Could not write the CSV file "},
+    };
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.path);
+        std::remove(e.path.c_str());
+        ASSERT_EQ(::symlink("/dev/full", e.path.c_str()), 0) << e.path;
+        windowtest::SeenBox box;
+        testsupport::ConsoleCapture console;
+        {
+            windowtest::FileChooserAnswer answer(wxString::FromUTF8(e.path));
+            wxTEST_DIALOG(windowtest::press(e.button), windowtest::MessageBoxAnswer(&box));
+        }
+        windowtest::expectErrorBox(box, window, e.failure + e.path);
+        EXPECT_EQ(console.errText(), e.failure + e.path + "\n");
+        std::remove(e.path.c_str());
+    }
 }
 
 // An MCMC record of the six individuals A..F of displaytest::sixInThree.

@@ -1,7 +1,10 @@
 // The View and Second View menus: what each command ticks, enables and
 // sets in the display settings, the menus after loads, the two message
 // boxes and the image export.
+#include <unistd.h>
+
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,9 +20,11 @@
 #include "console_capture.h"
 #include "display_test_data.h"
 #include "file_chooser_driver.h"
+#include "file_size_limit.h"
 #include "heatmap.h"
 #include "main_window_ids.h"
 #include "main_window_test.h"
+#include "modal_answers.h"
 #include "scale_chooser.h"
 
 namespace {
@@ -234,6 +239,63 @@ TEST_F(MainWindowViews, ExportWritesWhereTheTypedPathSays)
         EXPECT_FALSE(wxFileExists(shown + "/typed.png"));
         EXPECT_EQ(quiet.outText(), (c.written + ":png\n").utf8_string());
     }
+}
+
+// An export whose file cannot be written, cut short (a nearly full disk)
+// or refused (a name that leads to a full device): the old file stays byte
+// for byte, one line on standard error and one error box over the window
+// name the file.
+TEST_F(MainWindowViews, AFailedExportIsToldInAnErrorBoxNamingTheFile)
+{
+    displaytest::load(first(), displaytest::sixInThree());
+    window->viewLoaded(ViewMode::Raw);
+    window->switchDisplay(true);
+    // On the screen, as a user has it: a box goes over a shown window only.
+    window->Show();
+    const windowtest::OtherTopWindow other;
+    const std::string old = windowtest::inWorkingFolder(documenttest::testFile("old.png"));
+    const std::string full = windowtest::inWorkingFolder(documenttest::testFile("full.png"));
+    const std::string oldBytes(5000, 'o');
+    std::remove(full.c_str());
+    ASSERT_EQ(::symlink("/dev/full", full.c_str()), 0);
+    for (const bool cut : {true, false}) {
+        const std::string path = cut ? old : full;
+        SCOPED_TRACE(path);
+        documenttest::writeText(old, oldBytes);
+        windowtest::SeenBox box;
+        testsupport::ConsoleCapture console;
+        {
+            windowtest::FileChooserAnswer answer(wxString::FromUTF8(path));
+            std::unique_ptr<testsupport::FileSizeLimit> limit;
+            if (cut)
+                limit = std::make_unique<testsupport::FileSizeLimit>(4096);
+            wxTEST_DIALOG(choose(window, kExportImage), windowtest::MessageBoxAnswer(&box));
+        }
+        windowtest::expectErrorBox(box, window, "Could not write the image file " + path);
+        EXPECT_EQ(console.outText(), path + ":png\n");
+        EXPECT_EQ(console.errText(), "Could not write the image file " + path + "\n");
+        EXPECT_TRUE(documenttest::readText(old) == oldBytes) << "the old picture changed";
+    }
+    std::remove(full.c_str());
+    std::remove(old.c_str());
+}
+
+// PostScript is not written: said on standard error only, with no box.
+TEST_F(MainWindowViews, APostScriptExportSaysOnStandardErrorThatNothingIsWritten)
+{
+    displaytest::load(first(), displaytest::sixInThree());
+    window->viewLoaded(ViewMode::Raw);
+    window->switchDisplay(true);
+    const std::string path = windowtest::inWorkingFolder(documenttest::testFile("export.ps"));
+    testsupport::ConsoleCapture console;
+    windowtest::SeenBox box;
+    {
+        windowtest::FileChooserAnswer answer(wxString::FromUTF8(path));
+        wxTEST_DIALOG(choose(window, kExportImage), windowtest::MessageBoxAnswer(&box).Optional());
+    }
+    EXPECT_EQ(box.message, "") << "a box was shown";
+    EXPECT_EQ(console.errText(), "PostScript export is not supported: nothing written to " + path + "\n");
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(path)));
 }
 
 TEST_F(MainWindowViews, CancelledExportChangesNothing)

@@ -21,6 +21,7 @@
 #include "display_test_data.h"
 #include "editor_test.h"
 #include "handler_guard.h"
+#include "image_export.h"
 #include "input_data.h"
 #include "main_window_ids.h"
 #include "main_window_test.h"
@@ -28,6 +29,7 @@
 #include "multi_plot.h"
 #include "name_rules.h"
 #include "pca_plot.h"
+#include "plot_csv.h"
 #include "plot_test_support.h"
 #include "reorder_all.h"
 #include "reorder_ids.h"
@@ -220,6 +222,31 @@ TEST_F(MessageBoxFit, AnErrorOfManyLinesFitsTheScreen)
         runGuarded(nullptr, [&error] { throw std::runtime_error(error); });
     };
     expectFits({"error of many lines", "Error", wxString(), 0, guarded});
+}
+
+// A failed export names its file in the box, however deep in folders the
+// file lies.
+TEST_F(MessageBoxFit, AFailedExportOfAFileDeepInFoldersFitsTheScreen)
+{
+    // About a thousand characters of folders that do not exist.
+    std::string folder = "/home/someone";
+    for (int i = 0; i < 25; ++i)
+        folder += "/a_rather_long_folder_name_number_" + std::to_string(i);
+    std::vector<ExportOutcome> failures;
+    {
+        testsupport::ConsoleCapture quiet;
+        const ImageTarget picture =
+            imageTarget(wxString::FromUTF8(folder + "/picture.png"), ImageTarget::PostScript::WritesNothing);
+        announceImageExport(picture.file, picture);
+        failures.push_back(writeImage(picture, wxSize(20, 20), [](wxDC&) {}));
+        failures.push_back(
+            writeCsvFile(wxString::FromUTF8(folder + "/table.csv"), [](std::ostream& out) { out << "x\n"; }));
+    }
+    for (const ExportOutcome& failed : failures) {
+        ASSERT_NE(failed.failure.find(folder), std::string::npos) << failed.failure;
+        auto shown = [failed](const wxString&, const wxString&, long) { showExportFailure(nullptr, failed); };
+        expectFits({failed.failure.substr(0, 30), "Error", wxString(), 0, shown});
+    }
 }
 
 TEST_F(MessageBoxFit, TheProgramsOwnMessageDialogWrapsLongTexts)

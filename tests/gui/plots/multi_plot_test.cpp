@@ -2,8 +2,6 @@
 // shows, the plot-type selector, and its image and CSV exports.
 #include "multi_plot.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -229,7 +227,7 @@ TEST_F(MultiPlotTest, TheCsvExportReadsBackToTheTracesOfBothDataSets)
     EXPECT_EQ(rows[4][6], "-1");
 }
 
-TEST_F(MultiPlotTest, ACancelledOrFailedExportWritesNothing)
+TEST_F(MultiPlotTest, ACancelledExportWritesNothingAndAFailedOneSaysSo)
 {
     firstWithSample(kFourSamples);
     open();
@@ -241,27 +239,9 @@ TEST_F(MultiPlotTest, ACancelledOrFailedExportWritesNothing)
     }
     EXPECT_FALSE(wxFileExists(wxString::FromUTF8(path)));
 
-    // The names lead to a full device: nothing can be written.
-    const std::string csvFull = windowtest::inWorkingFolder(documenttest::testFile("full.csv"));
-    const std::string pngFull = windowtest::inWorkingFolder(documenttest::testFile("full.png"));
-    for (const std::string& link : {csvFull, pngFull}) {
-        std::remove(link.c_str());
-        ASSERT_EQ(::symlink("/dev/full", link.c_str()), 0) << link;
-    }
-    testsupport::ConsoleCapture console;
-    {
-        windowtest::FileChooserAnswer answer(wxString::FromUTF8(csvFull));
-        press(plot->exportCsvButton);
-    }
-    EXPECT_NE(console.errText().find(csvFull), std::string::npos) << console.errText();
-    {
-        windowtest::FileChooserAnswer answer(wxString::FromUTF8(pngFull));
-        press(plot->exportImageButton);
-    }
-    EXPECT_NE(console.errText().find(pngFull), std::string::npos) << console.errText();
-    for (const std::string& link : {csvFull, pngFull}) {
-        std::remove(link.c_str());
-    }
+    // The names lead to a full device: nothing can be written, and the
+    // window says so.
+    plottest::expectFailedExportsTold(plot, plot->exportImageButton, plot->exportCsvButton);
 }
 
 TEST_F(MultiPlotTest, TheExportedImageShowsBothLinesWhereTheGeometryPutsThem)

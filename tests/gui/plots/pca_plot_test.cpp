@@ -342,6 +342,13 @@ TEST_F(PcaPlotTest, TheExportedImageShowsThePointsInTheirColours)
     std::remove(path.c_str());
 }
 
+TEST_F(PcaPlotTest, AFailedExportIsToldInAnErrorBoxNamingTheFile)
+{
+    displaytest::load(first, displaytest::sixInThree());
+    open();
+    plottest::expectFailedExportsTold(plot, plot->exportImageButton, plot->exportCsvButton);
+}
+
 TEST_F(PcaPlotTest, WithoutDataItSaysSoAndClosesItself)
 {
     std::string caption;
