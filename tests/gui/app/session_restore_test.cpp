@@ -1,0 +1,479 @@
+// A saved session restores what was on show, driven through the real file
+// manager and main window on the example data set: names chosen in the file
+// manager and not read do not replace the files the pieces on show came
+// from; the second data set keeps its own file names through a load; a
+// session opened from another folder finds its files beside it; and a
+// session whose files are missing says so and is not overwritten unasked.
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+#include <wx/stattext.h>
+
+#include "console_capture.h"
+#include "data.h"
+#include "data_window.h"
+#include "data_window_rules.h"
+#include "data_window_test.h"
+#include "display_settings.h"
+#include "display_test_data.h"
+#include "document_test_util.h"
+#include "file_chooser_driver.h"
+#include "input_data.h"
+#include "karv_display.h"
+#include "karv_main_window.h"
+#include "main_window_ids.h"
+#include "main_window_test.h"
+#include "mcmc_test_files.h"
+#include "session_test.h"
+#include "window_input.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using apptest::choose;
+using apptest::loadSession;
+using apptest::messageLines;
+using filestest::UserAnswers;
+using testsupport::readText;
+using testsupport::testFile;
+using testsupport::writeText;
+using windowtest::press;
+using windowtest::textOf;
+using windowtest::type;
+
+const std::string kExamples = KARV_SOURCE_DIR "/examples/";
+
+// Works in `dir` while it lives.
+class InFolder {
+  public:
+    explicit InFolder(const fs::path& dir) : saved_(fs::current_path()) { fs::current_path(dir); }
+    ~InFolder() { fs::current_path(saved_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+  private:
+    fs::path saved_;
+};
+
+// A fresh folder of this test's own, as an absolute path.
+fs::path freshFolder(const std::string& name)
+{
+    const fs::path dir = fs::absolute(testFile(name));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// The example data set in dir/examples and its session, with a
+// classification added, as dir/base.xml (names relative to `dir`).
+void layOutExample(const fs::path& dir)
+{
+    fs::create_directories(dir / "examples");
+    for (const char* name :
+         {"example_matrix.csv", "example_super.txt", "example_mcmc.xml", "example_tree.xml"})
+        fs::copy_file(kExamples + name, dir / "examples" / name);
+    std::string session = readText(kExamples + "example_session.xml");
+    const std::string empty = "<classificationlabels></classificationlabels>";
+    session.replace(session.find(empty), empty.size(),
+                    "<classificationlabels>North;South</classificationlabels>");
+    const std::string index = "<classificationindex>-1;-1;-1;";
+    session.replace(session.find(index), index.size(), "<classificationindex>0;1;0;");
+    writeText((dir / "base.xml").string(), session);
+}
+
+// What a user sees of the first data set.
+struct Shown {
+    std::vector<std::string> names;
+    std::vector<std::vector<double>> counts;
+    std::vector<std::vector<double>> sample;
+    std::string stateAndTree;
+    std::vector<std::string> popnames;
+    std::vector<int> poporder;
+    std::vector<int> popDisplayOrder;
+    std::vector<int> treeIndOrder;
+    std::vector<int> displaylabels;
+    std::vector<std::string> classificationlabels;
+    std::vector<int> classificationindex;
+    ViewMode view = ViewMode::Raw;
+
+    bool operator==(const Shown& o) const
+    {
+        return names == o.names && counts == o.counts && sample == o.sample &&
+               stateAndTree == o.stateAndTree && popnames == o.popnames && poporder == o.poporder &&
+               popDisplayOrder == o.popDisplayOrder && treeIndOrder == o.treeIndOrder &&
+               displaylabels == o.displaylabels && classificationlabels == o.classificationlabels &&
+               classificationindex == o.classificationindex && view == o.view;
+    }
+};
+
+std::vector<std::string> texts(const std::vector<wxString>& from)
+{
+    std::vector<std::string> out;
+    for (const wxString& s : from)
+        out.push_back(s.utf8_string());
+    return out;
+}
+
+Shown shownOf(KarvMainWindow& w)
+{
+    InputData& d = *w.primaryData;
+    Shown s;
+    if (d.copyData) {
+        s.counts = d.copyData->copyMatrix;
+        for (std::size_t i = 0; i < d.copyData->copyMatrix.size(); ++i)
+            s.names.push_back(d.getIndName(static_cast<int>(i)).utf8_string());
+    }
+    s.sample = d.pairwiseCoincidence;
+    if (d.tree) {
+        std::ostringstream text;
+        d.printStateAndTree(text);
+        s.stateAndTree = text.str();
+    }
+    s.popnames = texts(d.popnames);
+    s.poporder = d.poporder;
+    s.popDisplayOrder = d.popDisplayOrder;
+    s.treeIndOrder = d.treeIndOrder;
+    s.displaylabels = d.displaylabels;
+    s.classificationlabels = texts(d.classificationlabels);
+    s.classificationindex = d.classificationindex;
+    s.view = w.display->settings->mainView;
+    return s;
+}
+
+// A main window on session file `path`, loaded whole.
+KarvMainWindow* loadedWindow(const std::string& path)
+{
+    KarvMainWindow* w = apptest::newWindow(path);
+    const apptest::Loaded loaded = loadSession(*w);
+    EXPECT_EQ(loaded.outcome.result, SessionLoadResult::loaded) << loaded.err;
+    EXPECT_EQ(loaded.err, "");
+    EXPECT_EQ(messageLines(loaded.out), "");
+    return w;
+}
+
+void deleteQuietly(KarvMainWindow* w)
+{
+    testsupport::ConsoleCapture quiet;
+    delete w;
+}
+
+std::string pressQuietly(wxButton* button)
+{
+    testsupport::ConsoleCapture console;
+    press(button);
+    return console.outText() + console.errText();
+}
+
+std::string statusOf(const DataWindow* files)
+{
+    return files->statusText->GetLabel().utf8_string();
+}
+
+// The example matrix with other counts for the same individuals: every
+// digit 1 of a count becomes 2.
+std::string recountedMatrix()
+{
+    std::istringstream in(readText(kExamples + "example_matrix.csv"));
+    std::string line, out;
+    while (std::getline(in, line)) {
+        if (line.rfind("#", 0) != 0 && line.rfind("RECIPIENT", 0) != 0) {
+            for (std::size_t i = line.find(','); i < line.size(); ++i)
+                if (line[i] == '1')
+                    line[i] = '2';
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+// ---- Names chosen but not read ------------------------------------------------------
+
+TEST(SessionRestore, NamesChosenButNotReadLeaveTheSavedSessionWhole)
+{
+    const fs::path root = freshFolder("root");
+    layOutExample(root);
+    InFolder here(root);
+    const displaytest::DataSetFiles six = displaytest::sixInThree();
+    writeText("empty.csv", "");
+    writeText("refused.csv", "RECIPIENT,a,b\na,0,x\nb,1,0\n");
+    writeText("others.csv", documenttest::matrixText(six.names, six.rows));
+    writeText("recounted.csv", recountedMatrix());
+    writeText("other.super", "Pop1(P1_1,P1_2)\n");
+    writeText("other.tree", displaytest::treeFileText(six.pops, six.newick));
+
+    KarvMainWindow* reference = loadedWindow("base.xml");
+    const Shown before = shownOf(*reference);
+    ASSERT_FALSE(before.stateAndTree.empty());
+    ASSERT_FALSE(before.sample.empty());
+    ASSERT_EQ(before.classificationlabels, (std::vector<std::string>{"North", "South"}));
+    deleteQuietly(reference);
+    const std::string saved = readText("base.xml");
+
+    const struct {
+        const char* what;
+        wxButton* DataWindow::*change;
+        wxTextCtrl* DataWindow::*box;
+        const char* chosen;
+        wxButton* DataWindow::*readAfter; // pressed after the choice, and refused; or none
+    } cases[] = {
+        {"an empty data file", &DataWindow::changeDataButton, &DataWindow::dataFileText, "empty.csv",
+         nullptr},
+        {"an empty data file, read", &DataWindow::changeDataButton, &DataWindow::dataFileText, "empty.csv",
+         &DataWindow::readDataButton},
+        {"a data file that is refused", &DataWindow::changeDataButton, &DataWindow::dataFileText,
+         "refused.csv", nullptr},
+        {"a data file that is refused, read", &DataWindow::changeDataButton, &DataWindow::dataFileText,
+         "refused.csv", &DataWindow::readDataButton},
+        {"data of other individuals", &DataWindow::changeDataButton, &DataWindow::dataFileText, "others.csv",
+         nullptr},
+        {"the same individuals with other counts", &DataWindow::changeDataButton, &DataWindow::dataFileText,
+         "recounted.csv", nullptr},
+        {"another super-individual file", &DataWindow::changeFixedButton, &DataWindow::fixedFileText,
+         "other.super", nullptr},
+        {"another sample", &DataWindow::changeMcmcButton, &DataWindow::mcmcFileText, "other.mcmc.xml",
+         nullptr},
+        {"another tree", &DataWindow::changeTreeButton, &DataWindow::treeFileText, "other.tree", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KarvMainWindow* window = loadedWindow("base.xml");
+        UserAnswers answers;
+        choose(window, wxID_OPEN);
+        DataWindow* files = window->dataWindow;
+        ASSERT_NE(files, nullptr);
+        {
+            windowtest::FileChooserAnswer answer((root / c.chosen).string());
+            press(files->*(c.change));
+        }
+        EXPECT_EQ(textOf(files->*(c.box)), std::string("Filename: ") + c.chosen);
+        if (c.readAfter != nullptr) {
+            pressQuietly(files->*(c.readAfter));
+            EXPECT_EQ(statusOf(files), "Status: Datafile read failure");
+        }
+        type(files->settingsFileText, "Filename: new.xml");
+        pressQuietly(files->writeSettingsButton);
+        EXPECT_EQ(statusOf(files), "Status: Metafile write success");
+        // The box still shows the name chosen.
+        EXPECT_EQ(textOf(files->*(c.box)), std::string("Filename: ") + c.chosen);
+        EXPECT_EQ(readText("new.xml"), saved);
+        deleteQuietly(window);
+
+        KarvMainWindow* reopened = loadedWindow("new.xml");
+        EXPECT_TRUE(shownOf(*reopened) == before);
+        deleteQuietly(reopened);
+    }
+}
+
+// ---- The second data set ----------------------------------------------------------
+
+TEST(SessionRestore, TheSecondDataSetKeepsItsOwnFilesThroughALoadAndItsFileManager)
+{
+    const fs::path root = freshFolder("second");
+    layOutExample(root);
+    InFolder here(root);
+    const displaytest::DataSetFiles six = displaytest::sixInThree();
+    writeText("second.csv", "#Cfactor 0.5\n" + documenttest::matrixText(six.names, six.rows));
+    enginetest::writeMcmcFile("second.mcmc.xml", {{"(A,B)(C,D)(E,F)", -1.0, 1.0, 0.5, 1.0, 0}});
+    writeText("second.tree", displaytest::treeFileText(six.pops, six.newick));
+
+    // The second data set is given its own three files in its file manager.
+    KarvMainWindow* window = loadedWindow("base.xml");
+    {
+        UserAnswers answers(wxOK);
+        choose(window, mainids::kManageSecondDataset);
+        DataWindow* second = window->secondDataWindow;
+        ASSERT_NE(second, nullptr);
+        // Whole paths, and no super individuals: the first data set's are on show.
+        windowtest::click(second->useFixedCheck, false);
+        type(second->dataFileText, "Filename: " + (root / "second.csv").string());
+        pressQuietly(second->readDataButton);
+        ASSERT_EQ(statusOf(second), "Status: Datafile read success");
+        type(second->mcmcFileText, "Filename: " + (root / "second.mcmc.xml").string());
+        pressQuietly(second->readMcmcButton);
+        ASSERT_EQ(statusOf(second), "Status: MCMC read success");
+        type(second->treeFileText, "Filename: " + (root / "second.tree").string());
+        pressQuietly(second->readTreeButton);
+        ASSERT_EQ(statusOf(second), "Status: Tree read success");
+    }
+    choose(window, mainids::kAltDiagonal);
+    choose(window, mainids::kUseSecondDataset);
+    window->setSessionFile("two.xml");
+    {
+        testsupport::ConsoleCapture quiet;
+        ASSERT_TRUE(window->saveSession());
+    }
+    deleteQuietly(window);
+    const std::string saved = readText("two.xml");
+    ASSERT_NE(saved.find("<values2>\n<copyfile>" + (root / "second.csv").string() + "</copyfile>"),
+              std::string::npos)
+        << saved;
+
+    KarvMainWindow* reopened = loadedWindow("two.xml");
+    EXPECT_EQ(reopened->secondaryData->copyPath().utf8_string(), (root / "second.csv").string());
+    ASSERT_NE(reopened->secondaryData->tree, nullptr);
+    choose(reopened, mainids::kManageSecondDataset);
+    DataWindow* second = reopened->secondDataWindow;
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(textOf(second->dataFileText), "Filename: " + (root / "second.csv").string());
+    EXPECT_EQ(textOf(second->mcmcFileText), "Filename: " + (root / "second.mcmc.xml").string());
+    EXPECT_EQ(textOf(second->treeFileText), "Filename: " + (root / "second.tree").string());
+
+    choose(reopened, wxID_OPEN);
+    DataWindow* files = reopened->dataWindow;
+    ASSERT_NE(files, nullptr);
+    pressQuietly(files->writeSettingsButton);
+    EXPECT_EQ(statusOf(files), "Status: Metafile write success");
+    EXPECT_EQ(readText("two.xml"), saved);
+    deleteQuietly(reopened);
+}
+
+// ---- A session opened from another folder -----------------------------------------
+
+// The heat map as a PNG file's bytes.
+std::string picture(KarvMainWindow& w, const std::string& path)
+{
+    testsupport::ConsoleCapture quiet;
+    EXPECT_TRUE(w.display->saveImage(wxString::FromUTF8(path)).written) << quiet.errText();
+    return readText(path);
+}
+
+TEST(SessionRestore, ASessionOpenedFromAnotherFolderFindsItsFilesBesideIt)
+{
+    const fs::path root = freshFolder("elsewhere");
+    const fs::path project = root / "project";
+    layOutExample(project);
+
+    Shown own;
+    std::string ownPicture;
+    {
+        InFolder here(project);
+        KarvMainWindow* w = loadedWindow("base.xml");
+        own = shownOf(*w);
+        ownPicture = picture(*w, (root / "own.png").string());
+        deleteQuietly(w);
+    }
+    ASSERT_FALSE(own.stateAndTree.empty());
+
+    InFolder here(root);
+    KarvMainWindow* w = apptest::newWindow("project/base.xml");
+    const apptest::Loaded loaded = loadSession(*w);
+    EXPECT_EQ(loaded.outcome.result, SessionLoadResult::loaded);
+    EXPECT_EQ(loaded.err, "");
+    // Each file read beside the session is named on the console.
+    for (const char* name :
+         {"example_matrix.csv", "example_super.txt", "example_mcmc.xml", "example_tree.xml"})
+        EXPECT_NE(loaded.out.find((project / "examples" / name).string() + " beside the session file"),
+                  std::string::npos)
+            << name << "\n"
+            << loaded.out;
+    EXPECT_TRUE(shownOf(*w) == own);
+    EXPECT_EQ(picture(*w, (root / "elsewhere.png").string()), ownPicture);
+
+    // Saved again, it names its files as before.
+    w->setSessionFile("project/again.xml");
+    {
+        testsupport::ConsoleCapture quiet;
+        ASSERT_TRUE(w->saveSession());
+    }
+    EXPECT_EQ(readText("project/again.xml"), readText("project/base.xml"));
+    deleteQuietly(w);
+}
+
+// ---- A session that cannot be restored ----------------------------------------------
+
+class UnrestoredSession : public apptest::MainWindowTest {
+  protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        root = freshFolder("lost");
+        // The session without its files: nothing it names can be read.
+        fs::create_directories(root / "lost");
+        layOutExample(root / "lost");
+        fs::remove_all(root / "lost" / "examples");
+        here = std::make_unique<InFolder>(root);
+        session = readText("lost/base.xml");
+        choose(window, wxID_OPEN);
+        files = window->dataWindow;
+        ASSERT_NE(files, nullptr);
+        type(files->settingsFileText, "Filename: lost/base.xml");
+    }
+    void TearDown() override
+    {
+        here.reset();
+        MainWindowTest::TearDown();
+    }
+
+    // Reads the session with the file manager's button; returns the console.
+    std::string readSession() { return pressQuietly(files->readSettingsButton); }
+
+    fs::path root;
+    std::unique_ptr<InFolder> here;
+    std::string session;
+    UserAnswers answers{wxNO};
+    DataWindow* files = nullptr;
+};
+
+TEST_F(UnrestoredSession, TheLoadFailsNamingTheFilesAndTheSessionIsNotOverwrittenUnasked)
+{
+    const std::string console = readSession();
+    EXPECT_EQ(statusOf(files), "Status: Metafile read failure");
+    // The console still says what could not be read.
+    EXPECT_NE(console.find("Invalid file!"), std::string::npos) << console;
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].caption, filemanager::kSessionUnrestoredCaption);
+    EXPECT_EQ(answers.asked[0].parent, files);
+    for (const char* name : {"examples/example_matrix.csv", "examples/example_super.txt",
+                             "examples/example_mcmc.xml", "examples/example_tree.xml"})
+        EXPECT_NE(answers.asked[0].message.find(name), std::string::npos) << answers.asked[0].message;
+
+    // Answered No, twice: the file stays as it was.
+    for (int i = 0; i < 2; ++i) {
+        pressQuietly(files->writeSettingsButton);
+        ASSERT_EQ(answers.asked.size(), 2u + i);
+        EXPECT_EQ(answers.asked.back().caption, filemanager::kOverwriteSessionCaption);
+        EXPECT_NE(answers.asked.back().message.find("could not be restored in full. Overwrite it?"),
+                  std::string::npos);
+        EXPECT_TRUE(answers.asked.back().style & wxNO_DEFAULT);
+        EXPECT_EQ(readText("lost/base.xml"), session);
+    }
+
+    // A save to another name does not ask.
+    type(files->settingsFileText, "Filename: copy.xml");
+    pressQuietly(files->writeSettingsButton);
+    EXPECT_EQ(answers.asked.size(), 3u);
+    EXPECT_EQ(statusOf(files), "Status: Metafile write success");
+
+    // Back on the session file, Yes replaces it, and the next save asks no more.
+    type(files->settingsFileText, "Filename: lost/base.xml");
+    answers.answer = wxYES;
+    pressQuietly(files->writeSettingsButton);
+    EXPECT_EQ(answers.asked.size(), 4u);
+    EXPECT_EQ(statusOf(files), "Status: Metafile write success");
+    EXPECT_NE(readText("lost/base.xml"), session);
+    pressQuietly(files->writeSettingsButton);
+    EXPECT_EQ(answers.asked.size(), 4u);
+}
+
+TEST_F(UnrestoredSession, DataReadSinceTheLoadAreSavedWithoutAQuestion)
+{
+    readSession();
+    ASSERT_EQ(answers.asked.size(), 1u);
+    const displaytest::DataSetFiles six = displaytest::sixInThree();
+    writeText("six.csv", "#Cfactor 0.5\n" + documenttest::matrixText(six.names, six.rows));
+    windowtest::click(files->useFixedCheck, false);
+    type(files->dataFileText, "Filename: " + (root / "six.csv").string());
+    pressQuietly(files->readDataButton);
+    ASSERT_EQ(statusOf(files), "Status: Datafile read success");
+    pressQuietly(files->writeSettingsButton);
+    EXPECT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(statusOf(files), "Status: Metafile write success");
+    EXPECT_NE(readText("lost/base.xml").find("<copyfile>" + (root / "six.csv").string() + "</copyfile>"),
+              std::string::npos);
+}
+
+} // namespace
