@@ -261,7 +261,8 @@ TEST(KarvGuiStartUp, ASessionWhoseFilesCannotBeReadSaysWhichInABox)
                   windowtest::MessageBoxAnswer(&caption, &message));
     EXPECT_EQ(caption, "Session not restored");
     EXPECT_NE(message.find("lost/s.xml could not be restored in full"), std::string::npos) << message;
-    for (const char* name : {"example_matrix.csv", "example_super.txt", "example_mcmc.xml", "example_tree.xml"})
+    for (const char* name :
+         {"example_matrix.csv", "example_super.txt", "example_mcmc.xml", "example_tree.xml"})
         EXPECT_NE(message.find(std::string("no-such-folder/") + name), std::string::npos) << message;
 }
 

@@ -309,11 +309,11 @@ TEST_F(RichSession, TheFileManagerLoadsAndSavesThroughTheLink)
 
     std::vector<std::string> shown;
     testsupport::ConsoleCapture console;
-    const SessionLoadResult result = link.loadSession(w, [&](int which) {
+    const SessionLoadOutcome outcome = link.loadSession(w, [&](int which) {
         const InputData& d = which == 0 ? *w->primaryData : *w->secondaryData;
         shown.push_back(std::to_string(which) + " " + d.copyfile.utf8_string());
-    }).result;
-    EXPECT_EQ(result, SessionLoadResult::loaded);
+    });
+    EXPECT_EQ(outcome.result, SessionLoadResult::loaded);
     EXPECT_EQ(shown, (std::vector<std::string>{"0 " + window->primaryData->copyfile.utf8_string(),
                                                "1 " + window->secondaryData->copyfile.utf8_string()}));
     EXPECT_TRUE(link.isDisplayEnabled());
