@@ -22,11 +22,6 @@
 
 namespace {
 
-wxString fromUtf8(const std::string& text)
-{
-    return fromFileText(text);
-}
-
 // One progress step of a block: a `parts`-th of the way that is left.
 void step(Progress* progress, int& at, int to, double parts)
 {
@@ -126,21 +121,21 @@ long long SettingsMetafile::readValues(long long block, InputData* doc, Progress
     SessionWindow& w = *mainWindow;
     // Keys stored into the document as they are read.
     const std::pair<const char*, std::function<void(const std::string&)>> stored[] = {
-        {"copyfile", [&](const std::string& v) { d.copyfile = fromUtf8(v); }},
-        {"copydir", [&](const std::string& v) { d.copydir = fromUtf8(v); }},
+        {"copyfile", [&](const std::string& v) { d.copyfile = fromFileText(v); }},
+        {"copydir", [&](const std::string& v) { d.copydir = fromFileText(v); }},
         {"copyskip", [&](const std::string& v) { d.copyskip = toInt(v); }},
         {"copyxhead", [&](const std::string& v) { d.copyxhead = toInt(v) != 0; }},
         {"copyyhead", [&](const std::string& v) { d.copyyhead = toInt(v) != 0; }},
         {"usefixed", [&](const std::string& v) { d.usefixed = toInt(v) != 0; }},
-        {"fixedfile", [&](const std::string& v) { d.fixedfile = fromUtf8(v); }},
-        {"fixeddir", [&](const std::string& v) { d.fixeddir = fromUtf8(v); }},
-        {"mcmcfile", [&](const std::string& v) { d.mcmcfile = fromUtf8(v); }},
-        {"mcmcdir", [&](const std::string& v) { d.mcmcdir = fromUtf8(v); }},
+        {"fixedfile", [&](const std::string& v) { d.fixedfile = fromFileText(v); }},
+        {"fixeddir", [&](const std::string& v) { d.fixeddir = fromFileText(v); }},
+        {"mcmcfile", [&](const std::string& v) { d.mcmcfile = fromFileText(v); }},
+        {"mcmcdir", [&](const std::string& v) { d.mcmcdir = fromFileText(v); }},
         {"mcmcburnin", [&](const std::string& v) { d.mcmcburnin = toInt(v); }},
         {"mcmcrunlength", [&](const std::string& v) { d.mcmcrunlength = toInt(v); }},
         {"mcmcskip", [&](const std::string& v) { d.mcmcskip = toInt(v); }},
-        {"treefile", [&](const std::string& v) { d.treefile = fromUtf8(v); }},
-        {"treedir", [&](const std::string& v) { d.treedir = fromUtf8(v); }},
+        {"treefile", [&](const std::string& v) { d.treefile = fromFileText(v); }},
+        {"treedir", [&](const std::string& v) { d.treedir = fromFileText(v); }},
         {"treehillclimbsteps", [&](const std::string& v) { d.treehillclimbsteps = toInt(v); }},
         {"treetestmax", [&](const std::string& v) { d.treetestmax = toInt(v); }},
         {"treetype", [&](const std::string& v) { d.treetype = toInt(v); }},
@@ -235,7 +230,7 @@ bool SettingsMetafile::readIndNames(long long block)
                 throw TextError("Invalid name index read");
             }
             if (i < d.indnames.size()) {
-                d.indnames[i] = fromUtf8(items[i]);
+                d.indnames[i] = fromFileText(items[i]);
             }
         }
         return true;
@@ -255,7 +250,7 @@ bool SettingsMetafile::readPopNames(long long block)
                 std::cout << "name=" << items[i] << std::endl;
                 throw TextError("Invalid population names read");
             }
-            d.popnames[i] = fromUtf8(items[i]);
+            d.popnames[i] = fromFileText(items[i]);
         }
         return true;
     } catch (const std::exception& e) {
@@ -276,7 +271,7 @@ bool SettingsMetafile::readPopOrder(long long block)
                 throw TextError("Invalid population index read");
             }
             long entry = 0;
-            if (!fromUtf8(items[i]).ToLong(&entry, 10) || entry < INT_MIN || entry > INT_MAX) {
+            if (!fromFileText(items[i]).ToLong(&entry, 10) || entry < INT_MIN || entry > INT_MAX) {
                 return false;
             }
             order.push_back(static_cast<int>(entry));
@@ -314,7 +309,7 @@ bool SettingsMetafile::readClassification(long long block)
             sessionrules::splitList(value("classificationindex", block));
         std::vector<wxString> labels;
         for (const std::string& item : labelItems) {
-            labels.push_back(fromUtf8(item));
+            labels.push_back(fromFileText(item));
         }
         std::vector<int> indexes;
         for (const std::string& item : indexItems) {

@@ -9,9 +9,6 @@
 struct FileSource {
     wxString dir;
     wxString file;
-
-    bool operator==(const FileSource& other) const { return dir == other.dir && file == other.file; }
-    bool operator!=(const FileSource& other) const { return !(*this == other); }
 };
 
 // The copy-count matrix with the options it was read with and, when it was
@@ -23,11 +20,4 @@ struct CopySource {
     bool yhead = true;
     bool usefixed = false;
     FileSource fixed;
-
-    bool operator==(const CopySource& other) const
-    {
-        return matrix == other.matrix && skip == other.skip && xhead == other.xhead && yhead == other.yhead &&
-               usefixed == other.usefixed && fixed == other.fixed;
-    }
-    bool operator!=(const CopySource& other) const { return !(*this == other); }
 };

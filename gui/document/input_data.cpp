@@ -232,10 +232,14 @@ wxString InputData::treePath() const
     return joinFilePath(treedir, treefile);
 }
 
+CopySource InputData::chosenCopyFiles() const
+{
+    return CopySource{{copydir, copyfile}, copyskip, copyxhead, copyyhead, usefixed, {fixeddir, fixedfile}};
+}
+
 CopySource InputData::copyFilesToSave() const
 {
-    const CopySource chosen{{copydir, copyfile}, copyskip, copyxhead,
-                            copyyhead,           usefixed, {fixeddir, fixedfile}};
+    const CopySource chosen = chosenCopyFiles();
     if (!copyData || !copySource) {
         return chosen;
     }
@@ -342,8 +346,7 @@ bool InputData::readCopyData()
             clearTreeAndPopulations();
         }
         copyData = std::move(data);
-        copySource =
-            CopySource{{copydir, copyfile}, copyskip, copyxhead, copyyhead, usefixed, {fixeddir, fixedfile}};
+        copySource = chosenCopyFiles();
         ++readCount;
         naturalOrder = std::move(order);
         indnames = std::move(names);

@@ -319,6 +319,8 @@ class InputData {
     // The tree node with the given id, or null when there is none.
     PopTreeNode* nodeById(int id) const;
     int numCopyRows() const;
+    // The matrix's names and read options as they stand now.
+    CopySource chosenCopyFiles() const;
 
     // What a display matrix was last built from and how it was left, as
     // digests (input_data_stamp.cpp). A build from inputs that digest the
