@@ -7,6 +7,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -19,6 +20,7 @@
 #include "input_data.h"
 #include "karv_display.h"
 #include "main_window_ids.h"
+#include "name_rules.h"
 #include "pixel_math.h"
 #include "scale.h"
 #include "show_labels.h"
@@ -437,8 +439,17 @@ void KarvMainWindow::enterScaleTextSize()
 
 void KarvMainWindow::enterScaleFormat()
 {
+    const wxString typed = scaleFormatText->GetValue();
+    if (!isStorableText(typed)) {
+        // The session file keeps the format: what it cannot hold is refused
+        // and the format in force stays.
+        scaleFormatText->ChangeValue(display->settings->scaleFormat);
+        wxMessageBox(unstorableTextMessage("The scale format"), "Invalid scale format", wxOK | wxCENTRE,
+                     this);
+        return;
+    }
     // Stored as typed: every use goes through the scale-format validator.
-    display->settings->scaleFormat = scaleFormatText->GetValue();
+    display->settings->scaleFormat = typed;
     redraw(false);
 }
 

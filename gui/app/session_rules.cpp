@@ -19,6 +19,35 @@ std::string tagLine(const std::string& key, const std::string& value)
     return "<" + key + ">" + text + "</" + key + ">\n";
 }
 
+TagLineForm tagLineForm(const std::string& line, const std::string& key)
+{
+    const std::string open = "<" + key + ">";
+    const std::string close = "</" + key + ">";
+    const std::size_t openAt = line.find(open);
+    const std::size_t start = openAt == std::string::npos ? 0 : openAt + open.size();
+    const std::size_t closeAt = line.find(close, start);
+    if (closeAt == std::string::npos) {
+        return TagLineForm::unclosed;
+    }
+    const std::size_t rest = line.find_first_not_of(" \t", closeAt + close.size());
+    return rest == std::string::npos ? TagLineForm::whole : TagLineForm::cut;
+}
+
+std::string tagLineWarning(const std::string& key, TagLineForm form)
+{
+    switch (form) {
+    case TagLineForm::cut:
+        return "WARNING: the value of " + key + " in the session file is not well formed; only the text " +
+               "before its first \"</" + key + ">\" is read";
+    case TagLineForm::unclosed:
+        return "WARNING: the value of " + key + " in the session file has no \"</" + key +
+               ">\"; the rest of its line is read";
+    case TagLineForm::whole:
+        break;
+    }
+    return std::string();
+}
+
 std::vector<std::string> splitList(const std::string& text)
 {
     std::vector<std::string> items;

@@ -19,6 +19,18 @@ namespace sessionrules {
 // blanks, with a warning naming the key.
 std::string tagLine(const std::string& key, const std::string& value);
 
+// How the line of a value, from its "<key>" on, is formed: `whole` when
+// the value ends at the first "</key>" and only blanks follow it, `cut`
+// when more text follows that "</key>" (a value that held the closing tag
+// itself), `unclosed` without any "</key>". The value read is the text up
+// to the first "</key>", or to the end of the line.
+enum class TagLineForm { whole, cut, unclosed };
+TagLineForm tagLineForm(const std::string& line, const std::string& key);
+
+// The warning line for a value whose line is not whole: it names the key
+// and says how much of the value is read. Empty for a whole line.
+std::string tagLineWarning(const std::string& key, TagLineForm form);
+
 // The items of a list value, split at ";" from the left: an empty item
 // between two ";" counts, a ";" at the very end adds none, an empty text
 // has no items.

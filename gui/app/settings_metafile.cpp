@@ -69,7 +69,23 @@ bool SettingsMetafile::saveReplacesUnrestored() const
 
 std::string SettingsMetafile::value(const std::string& key, long long block)
 {
-    return reader->getTagValue(key, block);
+    const long long from = block >= 0 ? block : reader->position();
+    std::string text = reader->getTagValue(key, block);
+    // A value that is not closed where its line ends (a hand-edited file, or
+    // one whose value held its own closing tag) is read as far as it goes,
+    // and the console says so.
+    if (from >= 0) {
+        reader->moveTo(from);
+        reader->findTag("<" + key + ">");
+        const std::string line = reader->readLine();
+        reader->clearState();
+        reader->moveTo(from);
+        const std::string warning = sessionrules::tagLineWarning(key, sessionrules::tagLineForm(line, key));
+        if (!warning.empty()) {
+            std::cout << warning << std::endl;
+        }
+    }
+    return text;
 }
 
 void SettingsMetafile::guardedKey(const std::function<void()>& step)

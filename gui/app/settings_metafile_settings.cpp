@@ -1,11 +1,14 @@
 // The display-options block of the session file: the side panel's boxes as
 // typed, the first data set's continent options and the colour scale;
 // read back into the boxes and applied as their own handlers apply them.
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "file_text.h"
 #include "input_data.h"
 #include "main_window_ids.h"
+#include "name_rules.h"
 #include "progress.h"
 #include "session_rules.h"
 #include "session_window.h"
@@ -94,6 +97,16 @@ void SettingsMetafile::readSettings(Progress* progress, int from, int to)
 void SettingsMetafile::applySetting(int id, const std::string& text)
 {
     SessionWindow& w = *mainWindow;
+    const sidepanel::Option* option = sidepanel::optionById(id);
+    if (option && option->kind == sidepanel::Kind::textBox && !isStorableText(fromFileText(text))) {
+        // The box refuses such a text where it is typed: a hand-edited one
+        // is taken as far as the box would take it.
+        std::cout << "WARNING: the value of " << option->key
+                  << " in the session file holds '<' or a line break; only the text before it is read"
+                  << std::endl;
+        w.applySidePanelText(id, storablePart(fromFileText(text)).utf8_string());
+        return;
+    }
     if (id == kContSize) {
         applyContinentSize(text);
     } else if (id == kClassificationSize) {

@@ -257,6 +257,12 @@ void LabelWindow::accept()
     for (int i = 0; i < n; ++i) {
         texts.push_back(labelOf(i));
     }
+    // Labels are kept in the session file's lists as names are.
+    const std::vector<int> refused = unstorableNames(texts);
+    if (!refused.empty()) {
+        wxMessageBox(unstorableNamesMessage(refused, "Labels"), "Invalid labels", wxOK | wxCENTRE, this);
+        return;
+    }
     const LabelTable table = makeLabelTable(texts);
 
     // Row j shows individual rowOrder[j]; every individual must have a row.

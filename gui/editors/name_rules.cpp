@@ -8,14 +8,26 @@ const wxString kNumberChars = "0123456789.-";
 
 } // namespace
 
+wxString storablePart(const wxString& text)
+{
+    wxString part;
+    for (const wxUniChar c : text) {
+        if (c == '<' || c == '\n' || c == '\r') {
+            break;
+        }
+        part += c;
+    }
+    return part;
+}
+
+bool isStorableText(const wxString& text)
+{
+    return storablePart(text).length() == text.length();
+}
+
 bool isStorableName(const wxString& name)
 {
-    for (const wxUniChar c : name) {
-        if (c == ';' || c == '<' || c == '\n' || c == '\r') {
-            return false;
-        }
-    }
-    return true;
+    return isStorableText(name) && name.Find(';') == wxNOT_FOUND;
 }
 
 std::vector<int> unstorableNames(const std::vector<wxString>& names)
@@ -29,7 +41,7 @@ std::vector<int> unstorableNames(const std::vector<wxString>& names)
     return rows;
 }
 
-wxString unstorableNamesMessage(const std::vector<int>& rows)
+wxString unstorableNamesMessage(const std::vector<int>& rows, const wxString& what)
 {
     // A whole data set of rows would make a box taller than the screen: the
     // first rows stand for the rest.
@@ -41,7 +53,13 @@ wxString unstorableNamesMessage(const std::vector<int>& rows)
     if (rows.size() > kListed) {
         list += wxString::Format(" and %d more", static_cast<int>(rows.size() - kListed));
     }
-    return "Names cannot hold ';', '<' or line breaks. Nothing was changed; please edit row(s) " + list + ".";
+    return what + " cannot hold ';', '<' or line breaks. Nothing was changed; please edit row(s) " + list +
+           ".";
+}
+
+wxString unstorableTextMessage(const wxString& what)
+{
+    return what + " cannot hold '<' or line breaks. Nothing was changed; please edit it.";
 }
 
 wxString withoutNumbers(const wxString& text)

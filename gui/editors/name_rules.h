@@ -9,9 +9,18 @@
 
 #include <wx/string.h>
 
-// Whether `name` can be stored as an item of the session file's name lists:
-// it holds no ';' (the item separator), no '<' (the start of a tag) and no
-// line end.
+// Whether `text` can be stored as a value of the session file: it holds no
+// '<' (the start of a tag) and no line end. Every text a user types that a
+// session keeps follows this rule.
+bool isStorableText(const wxString& text);
+
+// The part of `text` before its first character that a storable text
+// cannot hold; all of it when it is storable.
+wxString storablePart(const wxString& text);
+
+// Whether `name` can be stored as an item of the session file's name lists
+// (of individuals, populations, classification labels): a storable text
+// that holds no ';' (the item separator) either.
 bool isStorableName(const wxString& name);
 
 // The positions (0-based) of the names that cannot be stored, in order.
@@ -19,7 +28,12 @@ std::vector<int> unstorableNames(const std::vector<wxString>& names);
 
 // The message that refuses the names at `rows` (0-based positions, shown
 // counted from 1): the first twenty rows, then how many more there are.
-wxString unstorableNamesMessage(const std::vector<int>& rows);
+// `what` names the texts ("Names", "Labels").
+wxString unstorableNamesMessage(const std::vector<int>& rows, const wxString& what = "Names");
+
+// The message that refuses a single text that is not storable; `what` names
+// it ("The scale format").
+wxString unstorableTextMessage(const wxString& what);
 
 // `text` without the characters "0123456789.-", the others kept in order.
 wxString withoutNumbers(const wxString& text);

@@ -15,6 +15,7 @@
 #include "heatmap.h"
 #include "main_window_ids.h"
 #include "main_window_test.h"
+#include "modal_answers.h"
 #include "scale.h"
 #include "show_labels.h"
 #include "show_tree.h"
@@ -307,6 +308,26 @@ TEST_F(KarvMainWindowTest, TextBoxesKeepAcceptedTextAndPutRefusedValuesBack)
         EXPECT_EQ(textOf(box), c.shown);
         EXPECT_EQ(c.stored(*window), c.value);
     }
+}
+
+TEST_F(KarvMainWindowTest, AScaleFormatTheSessionCannotHoldIsRefusedWhereTyped)
+{
+    DisplaySettings& s = *window->display->settings;
+    enter(window->scaleFormatText, "%0.2f;x");
+    ASSERT_EQ(s.scaleFormat.utf8_string(), "%0.2f;x");
+    for (const std::string typed : {"%0.3f</scaleFormat>", "<b>%0.3f"}) {
+        SCOPED_TRACE(typed);
+        wxTEST_DIALOG(enter(window->scaleFormatText, typed),
+                      windowtest::MessageBoxAnswer("Invalid scale format",
+                                                   "The scale format cannot hold '<' or line breaks"));
+        EXPECT_EQ(s.scaleFormat.utf8_string(), "%0.2f;x");
+        EXPECT_EQ(textOf(window->scaleFormatText), "%0.2f;x");
+    }
+    // "Refresh" applies the box as typed, by the same rule.
+    window->scaleFormatText->ChangeValue("%0.4f<");
+    wxTEST_DIALOG(window->switchDisplay(true),
+                  windowtest::MessageBoxAnswer("Invalid scale format", "cannot hold '<'"));
+    EXPECT_EQ(s.scaleFormat.utf8_string(), "%0.2f;x");
 }
 
 TEST_F(KarvMainWindowTest, StripBoxesShowAndHideTheirStripsAndMoveTheHeatmap)

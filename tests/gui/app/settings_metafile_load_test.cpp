@@ -11,10 +11,12 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/grid.h>
 #include <wx/testing.h>
 
 #include "fake_progress.h"
 #include "karv_gui.h"
+#include "label_window.h"
 #include "modal_answers.h"
 #include "session_test.h"
 #include "text_error.h"
@@ -324,6 +326,51 @@ TEST_F(RichSession, TheFileManagerLoadsAndSavesThroughTheLink)
     EXPECT_FALSE(link.saveSession());
     EXPECT_EQ(link.loadSession(nullptr, {}).result, SessionLoadResult::notOpened);
     delete w;
+}
+
+TEST_F(SessionLoad, TextsTypedInTheWindowsKeepTheirBytesThroughSaveLoadSave)
+{
+    buildRichSession(*window);
+    InputData& d = *window->primaryData;
+    // The scale format box takes ';' and '>' and refuses '<'.
+    enter(window->scaleFormatText, "a;b>%0.3f%%");
+    wxTEST_DIALOG(enter(window->scaleFormatText, "%0.1f</scaleFormat>x"),
+                  windowtest::MessageBoxAnswer("Invalid scale format", "cannot hold '<'"));
+    // The classification window refuses a label holding '<' and takes the
+    // others once it is mended.
+    auto* labels = new LabelWindow(&d, window->display, window, wxID_ANY, "Classify Individuals");
+    wxGrid* grid = labels->grid;
+    for (int r = 0; r < grid->GetNumberRows(); ++r)
+        grid->SetCellValue(r, LabelWindow::kLabelColumn, r % 2 == 0 ? "" : "odd>1");
+    grid->SetCellValue(0, LabelWindow::kLabelColumn, "x</classificationlabels>y");
+    wxTEST_DIALOG(windowtest::press(labels->acceptButton),
+                  windowtest::MessageBoxAnswer("Invalid labels", "please edit row(s) 1."));
+    grid->SetCellValue(0, LabelWindow::kLabelColumn, "even");
+    windowtest::press(labels->acceptButton);
+    ASSERT_EQ(d.classificationlabels, (std::vector<wxString>{"even", "odd>1", ""}));
+    // A name read from a data file may hold ';': it is saved with ','.
+    d.indnames[2] = "A;1";
+    window->switchDisplay(true);
+
+    std::string out;
+    {
+        testsupport::ConsoleCapture console;
+        ASSERT_TRUE(window->settingsMetafile->save()) << console.errText();
+        out = console.outText();
+    }
+    EXPECT_EQ(messageLines(out), "WARNING: item 2 of indnames (\"A;1\") holds ';', saved as \"A,1\"\n");
+    const std::string saved = readText(path());
+    EXPECT_NE(saved.find("<scaleFormat>a;b>%0.3f%%</scaleFormat>\n"), std::string::npos);
+    EXPECT_NE(saved.find("<classificationlabels>even;odd>1;</classificationlabels>\n"), std::string::npos);
+
+    KarvMainWindow* loaded = newWindow(path());
+    const Loaded result = loadSession(*loaded);
+    EXPECT_EQ(result.outcome.result, SessionLoadResult::loaded) << result.outcome.error;
+    EXPECT_EQ(messageLines(result.out), "");
+    EXPECT_EQ(loaded->primaryData->getIndName(2).utf8_string(), "A,1");
+    EXPECT_EQ(saveSession(*loaded), saved);
+    testsupport::ConsoleCapture quiet;
+    delete loaded;
 }
 
 TEST_F(SessionLoad, AFreshSessionReadsWithoutATreeAndTouchesNoOrder)

@@ -592,6 +592,74 @@ TEST_F(SessionRead, DisplayOptionsOutOfRangeOrMissing)
     }
 }
 
+TEST_F(SessionRead, AValueNotClosedWhereItsLineEndsIsReadAsFarAsItGoes)
+{
+    readRows(first(), {"a", "b", "c"});
+    const std::string cut =
+        "WARNING: the value of classificationlabels in the session file is not well formed; "
+        "only the text before its first \"</classificationlabels>\" is read\n";
+    const std::string unclosed = "WARNING: the value of classificationlabels in the session file has no "
+                                 "\"</classificationlabels>\"; the rest of its line is read\n";
+    const struct {
+        const char* name;
+        std::string line;
+        std::string out;
+        std::string labels;
+    } cases[] = {
+        {"a label holding the closing tag",
+         "<classificationlabels>x</classificationlabels>y;z</classificationlabels>\n", cut, "x"},
+        {"a list of labels cut by a closing tag", "<classificationlabels>x;y</classificationlabels>z\n", cut,
+         "x,y"},
+        {"no closing tag", "<classificationlabels>x;y\n", unclosed, "x,y"},
+        {"blanks after the closing tag", "<classificationlabels>x;y</classificationlabels> \t\n", "", "x,y"},
+        {"a well formed line", tagged("classificationlabels", "x;y>z"), "", "x,y>z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(path(), sessionText(c.line + tagged("classificationindex", "0;1;0")));
+        ASSERT_TRUE(metafile().openForReading());
+        const long long block = metafile().reader->findTag("<values>");
+        testsupport::ConsoleCapture console;
+        EXPECT_TRUE(metafile().readClassification(block));
+        EXPECT_EQ(console.outText(), c.out);
+        metafile().closeReader();
+        EXPECT_EQ(joined(first().classificationlabels), c.labels);
+        EXPECT_EQ(first().classificationindex, (std::vector<int>{0, 1, 0}));
+    }
+}
+
+TEST_F(SessionRead, AScaleFormatTheBoxWouldRefuseIsReadAsFarAsTheBoxTakesIt)
+{
+    const std::string fresh = freshSettingsBlock();
+    const struct {
+        const char* name;
+        std::string line;
+        std::string out;
+        std::string format;
+    } cases[] = {
+        {"holding its closing tag", "<scaleFormat>%0.2f</scaleFormat>x</scaleFormat>\n",
+         "WARNING: the value of scaleFormat in the session file is not well formed; only the text before its "
+         "first \"</scaleFormat>\" is read\n",
+         "%0.2f"},
+        {"holding '<'", tagged("scaleFormat", "%0.3f<b>"),
+         "WARNING: the value of scaleFormat in the session file holds '<' or a line break; only the text "
+         "before it is read\n",
+         "%0.3f"},
+        {"holding ';' and '>'", tagged("scaleFormat", "a;b>%0.4f"), "", "a;b>%0.4f"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KarvMainWindow* w = newWindow(path());
+        EXPECT_EQ(readSettingsBlock(*w->settingsMetafile,
+                                    sessionText("", "", withLine(fresh, "scaleFormat", c.line))),
+                  c.out);
+        EXPECT_EQ(textOf(w->scaleFormatText), c.format);
+        EXPECT_EQ(w->display->settings->scaleFormat.utf8_string(), c.format);
+        testsupport::ConsoleCapture quiet;
+        delete w;
+    }
+}
+
 TEST_F(SessionRead, DisplayOptionsInAnyOrderAndWithoutTheBlockLine)
 {
     std::string block = freshSettingsBlock();

@@ -31,6 +31,36 @@ TEST(StorableNames, SemicolonsTagsAndLineEndsAreRefused)
     EXPECT_NE(message.find("';', '<' or line breaks"), std::string::npos) << message;
 }
 
+TEST(StorableTexts, TagsAndLineEndsAreRefusedAndSemicolonsKept)
+{
+    struct Case {
+        const char* text;
+        bool storable;
+        const char* part; // what a storable text can keep of it
+    };
+    const Case cases[] = {
+        {"%0.1f", true, "%0.1f"},
+        {"a;b", true, "a;b"},
+        {"", true, ""},
+        {"a>b", true, "a>b"},
+        {"%0.1f</scaleFormat>", false, "%0.1f"},
+        {"<b>", false, ""},
+        {"x\ny", false, "x"},
+        {"x\r", false, "x"},
+        {"ä<ö", false, "ä"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(isStorableText(wxString::FromUTF8(c.text)), c.storable);
+        EXPECT_EQ(storablePart(wxString::FromUTF8(c.text)).utf8_string(), c.part);
+    }
+    const std::string labels = unstorableNamesMessage({0}, "Labels").utf8_string();
+    EXPECT_EQ(labels,
+              "Labels cannot hold ';', '<' or line breaks. Nothing was changed; please edit row(s) 1.");
+    EXPECT_EQ(unstorableTextMessage("The scale format").utf8_string(),
+              "The scale format cannot hold '<' or line breaks. Nothing was changed; please edit it.");
+}
+
 TEST(UnstorableNames, AMessageOfManyRowsNamesTheFirstTwentyAndCountsTheRest)
 {
     std::vector<int> rows;
