@@ -9,6 +9,7 @@
 #include "data.h"
 #include "display_settings.h"
 #include "editor_ids.h"
+#include "grid_text_editor.h"
 #include "handler_guard.h"
 #include "input_data.h"
 #include "karv_display.h"
@@ -81,6 +82,7 @@ LabelWindow::LabelWindow(InputData* data, KarvDisplay* display, wxWindow* parent
         const DisplaySettings* settings = this->display ? this->display->settings : nullptr;
         const std::vector<int>* colourOrder = settings ? settings->colourOrder : nullptr;
         grid->CreateGrid(n, 3, wxGrid::wxGridSelectCells);
+        grid->RegisterDataType(wxGRID_VALUE_STRING, new wxGridCellStringRenderer, new GridTextEditor(grid));
         wxGridUpdateLocker noRepaint(grid);
         for (int i = 0; i < n; ++i) {
             const auto at = static_cast<std::size_t>(i);
