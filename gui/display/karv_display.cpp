@@ -1,5 +1,6 @@
 #include "karv_display.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include <wx/bitmap.h>
@@ -81,8 +82,21 @@ DisplayLayoutInput KarvDisplay::layoutInput() const
     in.topTree = StripState{topTree->thickness, topTree->IsShown()};
     in.leftLabels = StripState{leftLabels->thickness, leftLabels->IsShown()};
     in.topLabels = StripState{topLabels->thickness, topLabels->IsShown()};
-    in.scale = StripState{scale->thickness, scale->IsShown()};
+    in.scale = StripState{scaleWidth(), scale->IsShown()};
     return in;
+}
+
+int KarvDisplay::scaleWidth() const
+{
+    return std::max(scale->thickness, scale->labelledWidth());
+}
+
+bool KarvDisplay::scaleWidthStale()
+{
+    heatmap->updateRange();
+    const int wanted = scaleWidth();
+    return wanted != laidOutScaleWidth_ &&
+           (wanted > scale->thickness || laidOutScaleWidth_ > scale->thickness);
 }
 
 void KarvDisplay::updateGrid()
@@ -126,15 +140,17 @@ void KarvDisplay::layout(bool refresh)
 {
     fitAcross(leftTree, false, leftTree->thickness);
     fitAcross(topTree, true, topTree->thickness);
-    const DisplayLayout l = computeDisplayLayout(layoutInput());
+    const DisplayLayoutInput in = layoutInput();
+    const DisplayLayout l = computeDisplayLayout(in);
+    laidOutScaleWidth_ = in.scale.thickness;
 
     heatmap->width = l.heatmap.width;
     heatmap->height = l.heatmap.height;
     heatmap->SetSize(l.heatmap.width, l.heatmap.height);
     updateGrid();
 
-    scale->SetMinSize(wxSize(scale->thickness, l.scale.height));
-    scale->SetSize(0, 0, scale->thickness, l.scale.height, wxSIZE_FORCE);
+    scale->SetMinSize(wxSize(l.scale.width, l.scale.height));
+    scale->SetSize(0, 0, l.scale.width, l.scale.height, wxSIZE_FORCE);
     scale->Move(l.scale.x, l.scale.y);
     heatmap->Move(l.heatmap.x, l.heatmap.y);
     if (leftLabels->IsShown()) {
@@ -196,7 +212,13 @@ ExportOutcome KarvDisplay::saveImage(const wxString& path)
                   << std::endl;
         return ExportOutcome();
     }
-    updateGrid();
+    // The range of the data as they stand may need a wider scale strip
+    // than the last layout gave it.
+    if (scaleWidthStale()) {
+        layout(false);
+    } else {
+        updateGrid();
+    }
     const PanelRect size = exportImageSize(layoutInput(), heatmap->width, heatmap->height);
     if (size.width <= 0 || size.height <= 0) {
         std::cerr << "The display has no area to export: nothing written to " << path.utf8_string()
@@ -214,8 +236,12 @@ void KarvDisplay::onPaint(wxPaintEvent&)
     // its own handler right after this one: drawn here too it would never
     // be seen, and at thousands of rows it would double every repaint. What
     // the panels share is the heat map's range, which the scale shows and
-    // may paint before the heat map: it is put in force here.
-    heatmap->updateRange();
+    // may paint before the heat map: it is put in force here. When its
+    // labels need another width of the scale strip, the panels are laid
+    // out again once this paint is over.
+    if (scaleWidthStale()) {
+        CallAfter([this] { layout(true); });
+    }
 }
 
 void KarvDisplay::onSize(wxSizeEvent&)

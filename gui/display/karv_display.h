@@ -41,7 +41,13 @@ class KarvDisplay : public wxPanel {
     DisplaySettings* settings; // owned
 
     // Grid and geometry of every panel; with refresh, repaints at once.
+    // The scale strip takes its thickness, or more when its widest label
+    // needs more (scaleWidth).
     void layout(bool refresh);
+    // Width of the scale strip as laid out under the heat map's range in
+    // force: its thickness, widened to Scale::labelledWidth when that is
+    // larger, so that no label is cut.
+    int scaleWidth() const;
     // The cell grid and label positions from the first data set: weighted
     // by population sizes in view 104, uniform otherwise.
     void updateGrid();
@@ -57,6 +63,12 @@ class KarvDisplay : public wxPanel {
 
   private:
     DisplayLayoutInput layoutInput() const;
+    // Puts the heat map's range in force; true when the scale strip's width
+    // for it differs from the one last laid out and one of the two was
+    // widened for its labels.
+    bool scaleWidthStale();
+
+    int laidOutScaleWidth_ = 0;
 
     void onPaint(wxPaintEvent& event);
     void onSize(wxSizeEvent& event);

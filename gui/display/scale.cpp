@@ -1,7 +1,11 @@
 #include "scale.h"
 
+#include <algorithm>
+
+#include <wx/bitmap.h>
 #include <wx/brush.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/font.h>
 #include <wx/pen.h>
 
@@ -85,8 +89,46 @@ void Scale::draw(wxDC& dc)
     if (labels.empty()) {
         return;
     }
-    dedupScaleLabels(labels, values);
+    dedupScaleLabels(labels, values, settings->scaleFormat);
     drawLabels(dc, labels, values, g.barRight(), g.origin(), g.length());
+}
+
+int Scale::labelledWidth() const
+{
+    if (!heatmap) {
+        return 0;
+    }
+    std::vector<wxString> texts;
+    std::vector<double> values;
+    const double min = heatmap->rangeMin;
+    const double max = heatmap->rangeMax;
+    // The labels of the steps do not depend on the strip's size; without a
+    // range none is drawn.
+    if (max > min) {
+        const ScaleGeometry g(0, 0, settings->scaleBarSize, settings->scaleSteps, settings->scaleLabelStep);
+        g.collectLabels(min, max, settings->scaleFormat, texts, values);
+    }
+    if (settings->scaleMin > 0) {
+        texts.push_back("lower");
+    }
+    if (settings->scaleMax > 0) {
+        texts.push_back("higher");
+    }
+    if (texts.empty()) {
+        return 0;
+    }
+    // Measured as drawn: a memory picture in the scale's font.
+    wxBitmap bitmap(1, 1);
+    wxMemoryDC dc(bitmap);
+    dc.SetFont(scaleFont(settings->scaleTextSize));
+    wxCoord widest = 0;
+    for (const wxString& text : texts) {
+        wxCoord tw = 0;
+        wxCoord th = 0;
+        dc.GetTextExtent(text, &tw, &th);
+        widest = std::max(widest, tw);
+    }
+    return widest + 5 + settings->scaleBarSize + 10;
 }
 
 void Scale::drawLabels(wxDC& dc, std::vector<wxString> labels, std::vector<double> values, int barRight,

@@ -27,6 +27,12 @@ class Scale : public wxVirtualPanel {
     // Draws nothing until a heat map is attached.
     void draw(wxDC& dc) override;
 
+    // The least width at which every label is drawn whole under the heat
+    // map's range in force: the widest of the tick labels (and of "lower"
+    // and "higher" when their boxes are shown) ends 5 pixels left of the bar,
+    // whose right edge is 10 pixels from the strip's. 0 without a heat map.
+    int labelledWidth() const;
+
     // The tick labels ending 5 pixels left of the bar, each centred on the
     // pixel of its value.
     void drawLabels(wxDC& dc, std::vector<wxString> labels, std::vector<double> values, int barRight,

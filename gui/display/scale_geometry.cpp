@@ -59,9 +59,11 @@ std::optional<int> scaleValueToPixel(double x, double min, double max, int origi
     return pixel::trunc(y);
 }
 
-double labelNumber(const wxString& text)
+double labelNumber(const wxString& text, const wxString& format)
 {
-    const std::string s = text.utf8_string();
+    wxString number = text;
+    text.StartsWith(scaleFormatLead(format), &number);
+    const std::string s = number.utf8_string();
     std::size_t at = 0;
     while (at < s.size() && std::isspace(static_cast<unsigned char>(s[at]))) {
         ++at;
@@ -69,19 +71,19 @@ double labelNumber(const wxString& text)
     return textitems::leadingDecimalValue(std::string_view(s).substr(at));
 }
 
-void dedupScaleLabels(std::vector<wxString>& labels, std::vector<double>& values)
+void dedupScaleLabels(std::vector<wxString>& labels, std::vector<double>& values, const wxString& format)
 {
     if (labels.empty()) {
         return;
     }
     std::vector<wxString> keptLabels{labels.front()};
-    std::vector<double> keptValues{labelNumber(labels.front())};
+    std::vector<double> keptValues{labelNumber(labels.front(), format)};
     for (std::size_t k = 1; k < labels.size(); ++k) {
         if (labels[k] == keptLabels.back()) {
             continue;
         }
         keptLabels.push_back(labels[k]);
-        keptValues.push_back(labelNumber(labels[k]));
+        keptValues.push_back(labelNumber(labels[k], format));
     }
     labels = std::move(keptLabels);
     values = std::move(keptValues);

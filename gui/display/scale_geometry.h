@@ -53,10 +53,13 @@ std::optional<int> scaleValueToPixel(double x, double min, double max, int origi
 
 // Keeps one label per text: walking from the second label on, a label whose
 // text equals the text of the label kept before it is dropped with its
-// value. Every kept label's value becomes the number its text reads as, so a
-// tick sits where the value it shows lies.
-void dedupScaleLabels(std::vector<wxString>& labels, std::vector<double>& values);
+// value. Every kept label's value becomes the number its text shows
+// (labelNumber under `format`, the format the texts were written with), so
+// a tick sits where the value it shows lies.
+void dedupScaleLabels(std::vector<wxString>& labels, std::vector<double>& values, const wxString& format);
 
-// The number a label reads as: its longest leading decimal number, leading
-// blanks skipped; 0 when it has none.
-double labelNumber(const wxString& text);
+// The number a label written with `format` shows: the longest decimal
+// number that follows the format's literal text before its conversion
+// (scaleFormatLead), blanks skipped; 0 when there is none. A text that does
+// not begin with that literal text is read from its start.
+double labelNumber(const wxString& text, const wxString& format);

@@ -89,3 +89,24 @@ wxString formatScaleValue(const wxString& format, double value)
     const std::string used = isValidScaleFormat(format) ? format.utf8_string() : "%0.1f";
     return fromFileText(formatWith(used, value));
 }
+
+wxString scaleFormatLead(const wxString& format)
+{
+    if (!isValidScaleFormat(format)) {
+        return wxString();
+    }
+    const std::string text = format.utf8_string();
+    std::string lead;
+    for (std::size_t pos = 0; pos < text.size(); ++pos) {
+        if (text[pos] == '%') {
+            if (pos + 1 < text.size() && text[pos + 1] == '%') {
+                lead += '%';
+                ++pos;
+                continue;
+            }
+            break;
+        }
+        lead += text[pos];
+    }
+    return fromFileText(lead);
+}

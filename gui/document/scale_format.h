@@ -14,3 +14,9 @@ bool isValidScaleFormat(const wxString& format);
 
 // `value` formatted with `format` when it is valid, otherwise with "%0.1f".
 wxString formatScaleValue(const wxString& format, double value);
+
+// The text that every value formatted by formatScaleValue with `format`
+// begins with: the literal text before the conversion ("%%" written as
+// "%"); empty for a format that starts with its conversion and for one
+// outside the rule.
+wxString scaleFormatLead(const wxString& format);

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -16,8 +17,11 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
+#include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/utils.h>
@@ -32,6 +36,7 @@
 #include "heatmap_cells.h"
 #include "image_export.h"
 #include "scale.h"
+#include "scale_geometry.h"
 #include "show_labels.h"
 #include "show_tree.h"
 
@@ -394,6 +399,91 @@ TEST_F(Display, TheScaleShowsTheRangeOfTheDataAsTheyStandWhateverPaintsFirst)
     display->Refresh(true);
     ASSERT_TRUE(paintUntil(frame, [&] { return !shownMax.empty(); }));
     EXPECT_EQ(shownMax.front(), 10 * before);
+}
+
+// The widest label of the scale under the heat map's range in force, as
+// the scale measures it: its own font in a memory picture.
+int widestScaleLabel(KarvDisplay& display)
+{
+    const DisplaySettings& s = *display.settings;
+    const ScaleGeometry g(0, 0, s.scaleBarSize, s.scaleSteps, s.scaleLabelStep);
+    std::vector<wxString> labels;
+    std::vector<double> values;
+    g.collectLabels(display.heatmap->rangeMin, display.heatmap->rangeMax, s.scaleFormat, labels, values);
+    wxBitmap bitmap(1, 1);
+    wxMemoryDC dc(bitmap);
+    dc.SetFont(wxFont(s.scaleTextSize, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false));
+    wxCoord widest = 0;
+    for (const wxString& label : labels) {
+        wxCoord tw = 0;
+        wxCoord th = 0;
+        dc.GetTextExtent(label, &tw, &th);
+        widest = std::max(widest, tw);
+    }
+    return widest;
+}
+
+// Room left of the bar for the labels, which end 5 pixels before it.
+int labelRoom(KarvDisplay& display)
+{
+    return display.scale->GetSize().x - 10 - display.settings->scaleBarSize - 5;
+}
+
+class LargeCounts : public Display {
+  protected:
+    // Counts from 1e9 to about 8e10: labels such as "76000000000.0".
+    void SetUp() override { open(displaytest::sixInThree(1e9), displaytest::sixInThreeTripled()); }
+};
+
+TEST_F(LargeCounts, TheScaleStripHoldsItsWidestLabelWhole)
+{
+    display->layout(false);
+    const std::string path = documenttest::testFile("large.png");
+    std::string out;
+    std::string err;
+    ASSERT_TRUE(save(path, out, err).written);
+    ASSERT_GT(display->heatmap->rangeMax, 1e10);
+    const int widest = widestScaleLabel(*display);
+    ASSERT_GT(widest, 100 - 10 - 10 - 5) << "the labels would fit the strip anyway";
+    EXPECT_GE(labelRoom(*display), widest);
+    // The strip is widened as far as needed, the heat map gives way, the
+    // picture keeps its size and the strip's own thickness stays.
+    EXPECT_EQ(labelRoom(*display), widest);
+    EXPECT_EQ(display->scale->thickness, 100);
+    EXPECT_EQ(display->heatmap->width + display->scale->GetSize().x, 950);
+    EXPECT_EQ(display->scale->GetPosition().x, 50 + display->heatmap->width);
+    wxImage image;
+    ASSERT_TRUE(image.LoadFile(path, wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(image.GetSize(), wxSize(1000, 900));
+
+    // With small counts again the strip takes its thickness.
+    first.copyData->copyMatrix = displaytest::sixInThree().rows;
+    ASSERT_TRUE(save(path, out, err).written);
+    EXPECT_EQ(display->scale->GetSize().x, 100);
+    EXPECT_EQ(display->heatmap->width, 850);
+}
+
+TEST_F(Display, TheScaleStripWidensOnTheScreenWhenItsLabelsGrow)
+{
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    frame->SetClientSize(display->wholeWidth, display->wholeHeight);
+    display->SetSize(display->wholeWidth, display->wholeHeight);
+    frame->Show();
+    display->layout(false);
+    ASSERT_TRUE(paintUntil(frame, [&] { return display->heatmap->rangeMax > 0; }));
+    EXPECT_EQ(display->scale->GetSize().x, 100);
+
+    // Counts written in place, then a repaint: the strip grows to its
+    // labels without a layout asked for.
+    for (std::vector<double>& row : first.copyData->copyMatrix) {
+        for (double& count : row) {
+            count *= 1e9;
+        }
+    }
+    display->Refresh(true);
+    ASSERT_TRUE(paintUntil(frame, [&] { return display->scale->GetSize().x > 100; }));
+    EXPECT_GE(labelRoom(*display), widestScaleLabel(*display));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scale_format.h"
+
 namespace {
 
 TEST(ScaleGeometry, APanel800PixelsHigh)
@@ -88,7 +90,7 @@ TEST(ScaleLabels, RepeatedTextsAreDrawnOnceAtTheirOwnValue)
     std::vector<double> values;
     g.collectLabels(0.0, 2.0, "%0.0f", labels, values);
     ASSERT_EQ(labels.size(), 21u);
-    dedupScaleLabels(labels, values);
+    dedupScaleLabels(labels, values, "%0.0f");
     EXPECT_EQ(labels, (std::vector<wxString>{"0", "1", "2"}));
     EXPECT_EQ(values, (std::vector<double>{0, 1, 2}));
 }
@@ -97,14 +99,57 @@ TEST(ScaleLabels, EachTickSitsAtTheValueItShows)
 {
     std::vector<wxString> labels = {"0.1", "0.1", "0.2", "0.1", " 7e1x", "abc"};
     std::vector<double> values = {0.123, 0.14, 0.19, 0.1, 70.2, 5};
-    dedupScaleLabels(labels, values);
+    dedupScaleLabels(labels, values, "%0.1f");
     // Only a text equal to the one kept just before it goes.
     EXPECT_EQ(labels, (std::vector<wxString>{"0.1", "0.2", "0.1", " 7e1x", "abc"}));
     EXPECT_EQ(values, (std::vector<double>{0.1, 0.2, 0.1, 70, 0}));
     std::vector<wxString> none;
     std::vector<double> noValues;
-    dedupScaleLabels(none, noValues);
+    dedupScaleLabels(none, noValues, "%0.1f");
     EXPECT_TRUE(none.empty());
+}
+
+TEST(ScaleLabels, TextBeforeTheNumberLeavesEveryTickWhereItsNumberLies)
+{
+    // Each format with text before its conversion against the same format
+    // without it: the same kept labels at the same values.
+    const struct {
+        const char* withText;
+        const char* plain;
+    } cases[] = {
+        {"$%0.2f", "%0.2f"},      {"x%0.1f", "%0.1f"},       {"v=%0.1f", "%0.1f"},
+        {"\u03a9%0.1f", "%0.1f"}, {"%%%0.0f", "%0.0f"},      {"N2: %0.1f", "%0.1f"},
+        {"x%8.1f", "%8.1f"},      {"~%+0.1f m", "%+0.1f m"}, {"at %0.1e", "%0.1e"},
+    };
+    const ScaleGeometry g(100, 800, 10, 200, 10);
+    for (const auto& c : cases) {
+        const wxString withText = wxString::FromUTF8(c.withText);
+        SCOPED_TRACE(withText.utf8_string());
+        std::vector<wxString> labels;
+        std::vector<double> values;
+        g.collectLabels(0.0, 2.0, withText, labels, values);
+        dedupScaleLabels(labels, values, withText);
+        std::vector<wxString> plainLabels;
+        std::vector<double> plainValues;
+        g.collectLabels(0.0, 2.0, c.plain, plainLabels, plainValues);
+        dedupScaleLabels(plainLabels, plainValues, c.plain);
+        ASSERT_EQ(labels.size(), plainLabels.size());
+        EXPECT_EQ(values, plainValues);
+        EXPECT_GT(values.back(), values.front());
+    }
+}
+
+TEST(ScaleLabels, TheLeadIsTheLiteralTextBeforeTheConversion)
+{
+    EXPECT_EQ(scaleFormatLead("%0.1f"), "");
+    EXPECT_EQ(scaleFormatLead("v=%0.1f units"), "v=");
+    EXPECT_EQ(scaleFormatLead("100%% of %0.1f"), "100% of ");
+    EXPECT_EQ(scaleFormatLead(wxString::FromUTF8("\u03a9%0.1f")), wxString::FromUTF8("\u03a9"));
+    // Outside the rule the labels are written with "%0.1f".
+    EXPECT_EQ(scaleFormatLead("x%d"), "");
+    EXPECT_DOUBLE_EQ(labelNumber("N2: 1.5", "N2: %0.1f"), 1.5);
+    EXPECT_DOUBLE_EQ(labelNumber("x 0.7", "x%4.1f"), 0.7);
+    EXPECT_DOUBLE_EQ(labelNumber("2.5", "y%0.1f"), 2.5);
 }
 
 TEST(ScaleLabels, AnEmptyRangeGivesNoTickPosition)

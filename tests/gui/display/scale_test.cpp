@@ -3,6 +3,7 @@
 #include "scale.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
@@ -103,6 +104,38 @@ TEST_F(ScalePanel, FormatsOutsideTheRuleStillLabelTheScale)
             }
         }
         EXPECT_EQ(differing, 0);
+    }
+}
+
+// The rows in which the labels' last characters have ink: the few columns
+// where every label ends, 5 pixels left of the bar.
+std::vector<int> labelEndRows(const wxImage& image, const ScaleGeometry& g)
+{
+    const int end = g.barRight() - g.barWidth() - 5;
+    std::vector<int> rows;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        if (nonWhitePixels(image, end - 4, y, end, y + 1) > 0) {
+            rows.push_back(y);
+        }
+    }
+    return rows;
+}
+
+TEST_F(ScalePanel, TextBeforeTheNumberLeavesTheLabelsInTheirRows)
+{
+    const ScaleGeometry g(100, 800, 10, 200, 10);
+    const struct {
+        const char* withText;
+        const char* plain;
+    } cases[] = {{"$%0.2f", "%0.2f"}, {"x%0.1f", "%0.1f"}, {"v=%0.1f", "%0.1f"}, {"\u03a9%0.1f", "%0.1f"}};
+    for (const auto& c : cases) {
+        const wxString withText = wxString::FromUTF8(c.withText);
+        SCOPED_TRACE(withText.utf8_string());
+        settings.scaleFormat = c.plain;
+        const std::vector<int> expected = labelEndRows(displaytest::drawPanel(scale), g);
+        ASSERT_FALSE(expected.empty());
+        settings.scaleFormat = withText;
+        EXPECT_EQ(labelEndRows(displaytest::drawPanel(scale), g), expected);
     }
 }
 
