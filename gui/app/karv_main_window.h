@@ -164,6 +164,7 @@ class KarvMainWindow : public wxFrame, public MainWindowLink, public SessionWind
     // Follows what the second data set holds now.
     void setUseSecondDataset(bool on) override;
     void viewsAvailable(bool sample, bool tree) override;
+    void rescaleContinents() override { rescaleStep(); }
     void tickStrip(Strip strip) override;
     // The "Display" switch: on applies the settings and shows the display,
     // off hides it.

@@ -48,6 +48,11 @@ class MainWindowLink {
     // data read keeps neither when they do not fit): the views that show
     // what is gone are disabled, with their Second View twins.
     virtual void viewsAvailable(bool sample, bool tree) = 0;
+    // The first data set's display matrices built again as the side panel
+    // builds them: its continents rescaled as the "Rescale Continents?" box
+    // says, over the scale minimum and maximum in force. A tree installed
+    // since shows as a refresh would show it.
+    virtual void rescaleContinents() = 0;
     // The strips beside the heat map that a side-panel box shows.
     enum class Strip { xLabels, yLabels, xTree, yTree };
     // Ticks the strip's box ("Show X labels?", "Show Y labels?", "Show X

@@ -13,12 +13,14 @@
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
+#include <wx/image.h>
 #include <wx/stattext.h>
 
 #include "console_capture.h"
 #include "data.h"
 #include "data_window_test.h"
 #include "display_test_data.h"
+#include "display_window_test.h"
 #include "document_test_util.h"
 #include "fake_progress.h"
 #include "main_window_test.h"
@@ -36,6 +38,7 @@ using filestest::UserAnswers;
 using testsupport::FakeProgress;
 using testsupport::readText;
 using windowtest::click;
+using windowtest::enter;
 using windowtest::press;
 using windowtest::textOf;
 using windowtest::type;
@@ -679,6 +682,51 @@ TEST_F(FileManagerActions, ReadTreeShowsAggregatedCopyData)
     EXPECT_TRUE(window->display->topTree->IsShown());
     // The grid follows the tree's order: six cells.
     EXPECT_EQ(settings().xBounds.size(), 7u);
+}
+
+TEST_F(FileManagerActions, ReadTreeDrawsRescaledContinentsAsARefreshDoes)
+{
+    // Continents rescaled under a fixed scale maximum: after the tree is
+    // read the picture is already the one that Refresh gives.
+    const displaytest::DataSetFiles cont = displaytest::continents();
+    const std::string matrix = testFile("cont.csv");
+    const std::string super = testFile("cont.super");
+    documenttest::writeText(matrix, documenttest::matrixText(cont.names, cont.rows));
+    documenttest::writeText(super, "#Cfactor 0.25\n" + cont.superIndividuals);
+    type(files->dataFileText, "Filename: " + matrix);
+    click(files->useFixedCheck, true);
+    type(files->fixedFileText, "Filename: " + super);
+    pressQuietly(files->readDataButton);
+    ASSERT_EQ(status(), "Status: Datafile read success");
+    click(window->sepcontscaleCheck, true);
+    enter(window->scaleMaxText, "3");
+    const std::string tree = testFile("cont.tree");
+    documenttest::writeText(tree, displaytest::treeFileText(cont.pops, cont.newick));
+    type(files->treeFileText, "Filename: " + tree);
+    pressQuietly(files->readTreeButton);
+    ASSERT_EQ(status(), "Status: Tree read success");
+    ASSERT_EQ(settings().mainView, ViewMode::Aggregated);
+
+    const std::string afterRead = testFile("after_read.png");
+    const std::string afterRefresh = testFile("after_refresh.png");
+    {
+        testsupport::ConsoleCapture quiet;
+        ASSERT_TRUE(window->display->saveImage(afterRead).written);
+        press(window->refreshButton);
+        ASSERT_TRUE(window->display->saveImage(afterRefresh).written);
+    }
+    wxImage read;
+    wxImage refreshed;
+    ASSERT_TRUE(read.LoadFile(afterRead, wxBITMAP_TYPE_PNG));
+    ASSERT_TRUE(refreshed.LoadFile(afterRefresh, wxBITMAP_TYPE_PNG));
+    ASSERT_EQ(read.GetSize(), refreshed.GetSize());
+    int differing = 0;
+    for (int y = 0; y < read.GetHeight(); ++y) {
+        for (int x = 0; x < read.GetWidth(); ++x) {
+            differing += displaytest::rgbAt(read, x, y) != displaytest::rgbAt(refreshed, x, y);
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(FileManagerActions, TreeWithAnUnknownLeafFails)
