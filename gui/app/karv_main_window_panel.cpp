@@ -47,14 +47,32 @@ void showNumber(wxTextCtrl* box, double value)
     box->ChangeValue(sidepanel::formatNumber(value));
 }
 
-// The integer of `box` when it is its option's lowest value or above;
-// otherwise the box shows `inForce` again.
+// Says why a value typed into `box` was refused, over the box's window.
+void tellRefused(wxTextCtrl* box, const std::string& message)
+{
+    wxMessageBox(wxString::FromUTF8(message), "Value refused", wxOK | wxICON_WARNING | wxCENTRE,
+                 wxGetTopLevelParent(box));
+}
+
+// A box whose option has an upper end says why it refused a value; the
+// others put the value in force back without a word.
+void tellOutOfRange(wxTextCtrl* box)
+{
+    const sidepanel::Option& option = *sidepanel::optionById(box->GetId());
+    if (sidepanel::isRanged(option))
+        tellRefused(box, sidepanel::rangeMessage(option));
+}
+
+// The integer of `box` when it lies in its option's range; otherwise the
+// box shows `inForce` again.
 std::optional<int> readIntBox(wxTextCtrl* box, int inForce)
 {
-    const std::optional<int> value =
-        sidepanel::acceptInt(textOf(box), sidepanel::optionById(box->GetId())->lowest);
-    if (!value)
+    const sidepanel::Option& option = *sidepanel::optionById(box->GetId());
+    const std::optional<int> value = sidepanel::acceptInt(textOf(box), option.lowest, option.highest);
+    if (!value) {
         showInt(box, inForce);
+        tellOutOfRange(box);
+    }
     return value;
 }
 
@@ -336,10 +354,12 @@ void KarvMainWindow::showWholeSize()
 
 void KarvMainWindow::enterWholeXSize()
 {
+    const sidepanel::Option& option = *sidepanel::optionById(kWholeXSize);
     const std::optional<int> value =
-        sidepanel::acceptInt(textOf(wholeXsizeText), sidepanel::optionById(kWholeXSize)->lowest);
+        sidepanel::acceptInt(textOf(wholeXsizeText), option.lowest, option.highest);
     if (!value) {
         showWholeSize();
+        tellOutOfRange(wholeXsizeText);
         return;
     }
     resizeDisplay(*value, display->wholeHeight);
@@ -347,10 +367,12 @@ void KarvMainWindow::enterWholeXSize()
 
 void KarvMainWindow::enterWholeYSize()
 {
+    const sidepanel::Option& option = *sidepanel::optionById(kWholeYSize);
     const std::optional<int> value =
-        sidepanel::acceptInt(textOf(wholeYsizeText), sidepanel::optionById(kWholeYSize)->lowest);
+        sidepanel::acceptInt(textOf(wholeYsizeText), option.lowest, option.highest);
     if (!value) {
         showWholeSize();
+        tellOutOfRange(wholeYsizeText);
         return;
     }
     resizeDisplay(display->wholeWidth, *value);
@@ -395,7 +417,15 @@ void KarvMainWindow::enterTreePenWidth()
 
 void KarvMainWindow::enterFontSize()
 {
-    display->settings->fontSize = sidepanel::readNumber(textOf(fontSizeText));
+    DisplaySettings& s = *display->settings;
+    const std::optional<double> value =
+        sidepanel::acceptValue(*sidepanel::optionById(kFontSize), textOf(fontSizeText));
+    if (!value) {
+        showNumber(fontSizeText, s.fontSize);
+        tellOutOfRange(fontSizeText);
+        return;
+    }
+    s.fontSize = *value;
     redraw(false);
 }
 
@@ -455,14 +485,28 @@ void KarvMainWindow::enterScaleFormat()
 
 void KarvMainWindow::enterScaleMin()
 {
-    display->settings->scaleMin = sidepanel::readScaleBound(textOf(scaleMinText));
+    DisplaySettings& s = *display->settings;
+    const double value = sidepanel::readScaleBound(textOf(scaleMinText));
+    if (!sidepanel::scaleBoundsDrawable(value, s.scaleMax)) {
+        showNumber(scaleMinText, s.scaleMin);
+        tellRefused(scaleMinText, sidepanel::scaleBoundsMessage(value, s.scaleMax));
+        return;
+    }
+    s.scaleMin = value;
     rescaleStep();
     redraw(true);
 }
 
 void KarvMainWindow::enterScaleMax()
 {
-    display->settings->scaleMax = sidepanel::readScaleBound(textOf(scaleMaxText));
+    DisplaySettings& s = *display->settings;
+    const double value = sidepanel::readScaleBound(textOf(scaleMaxText));
+    if (!sidepanel::scaleBoundsDrawable(s.scaleMin, value)) {
+        showNumber(scaleMaxText, s.scaleMax);
+        tellRefused(scaleMaxText, sidepanel::scaleBoundsMessage(s.scaleMin, value));
+        return;
+    }
+    s.scaleMax = value;
     rescaleStep();
     redraw(true);
 }

@@ -1,10 +1,14 @@
 // The display-options block of the session file: the side panel's boxes as
 // typed, the first data set's continent options and the colour scale;
 // read back into the boxes and applied as their own handlers apply them.
+// A value the boxes would refuse, or a colour scale that draws nothing
+// readable, is an unreadable key: a line naming it, the failure's text, and
+// the value in force kept.
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "colour_scale.h"
 #include "file_text.h"
 #include "input_data.h"
 #include "main_window_ids.h"
@@ -14,7 +18,9 @@
 #include "session_window.h"
 #include "settings_metafile.h"
 #include "side_panel_options.h"
+#include "side_panel_rules.h"
 #include "tag_file_reader.h"
+#include "text_error.h"
 
 using namespace mainids;
 
@@ -27,6 +33,26 @@ template <class Step> void forEachSetting(Step step)
         if (option.stored == sidepanel::Stored::settings) {
             step(option);
         }
+    }
+}
+
+// Fails, after a line that says why, when `text` is not a value of `key`.
+void refuse(const std::string& key, const std::string& text, const std::string& why)
+{
+    std::cout << key << "=" << text << ": " << why << std::endl;
+    throw TextError("Invalid " + key + " read");
+}
+
+// Refuses a value the option's box would refuse for its range, and a scale
+// maximum not above the minimum in force.
+void checkSetting(const SessionWindow& w, const sidepanel::Option& option, const std::string& text)
+{
+    if (sidepanel::isRanged(option) && !sidepanel::acceptValue(option, text))
+        refuse(option.key, text, "not a value " + sidepanel::rangeText(option));
+    if (option.id == kScaleMax) {
+        const double scaleMin = sidepanel::readScaleBound(w.sidePanelText(kScaleMin));
+        if (!sidepanel::scaleBoundsDrawable(scaleMin, sidepanel::readScaleBound(text)))
+            refuse(option.key, text, "not above Scale min " + sidepanel::formatNumber(scaleMin));
     }
 }
 
@@ -78,7 +104,11 @@ void SettingsMetafile::readSettings(Progress* progress, int from, int to)
 
     forEachSetting([&](const sidepanel::Option& option) {
         stepOn();
-        guardedKey([&] { applySetting(option.id, value(option.key, block)); });
+        guardedKey([&] {
+            const std::string text = value(option.key, block);
+            checkSetting(*mainWindow, option, text);
+            applySetting(option.id, text);
+        });
         if (option.id == kUsePopLabels) {
             stepOn();
         }
@@ -88,6 +118,8 @@ void SettingsMetafile::readSettings(Progress* progress, int from, int to)
     guardedKey([&] {
         const std::string colours = value("scalecolours", block);
         const std::string times = value("scaletimes", block);
+        if (!ColourScale::drawableLengths(ColourScale::parseTimes(fromFileText(times))))
+            refuse("scaletimes", times, ColourScale::kLengthRule);
         mainWindow->applyColourScale(colours, times);
     });
     stepOn();

@@ -4,6 +4,7 @@
 #include <climits>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -201,9 +202,25 @@ long long SettingsMetafile::readValues(long long block, InputData* doc, Progress
 
 // ---- Views and menus -----------------------------------------------------------
 
+namespace {
+
+// The view a "currentview" text names, by `fromCode`; a code that names no
+// view is an unreadable key, the view in force kept.
+template <class FromCode> ViewMode viewNamed(const std::string& text, FromCode fromCode)
+{
+    const std::optional<ViewMode> view = fromCode(SettingsMetafile::toInt(text));
+    if (!view) {
+        std::cout << "currentview=" << text << ": no such view" << std::endl;
+        throw TextError("Invalid currentview read");
+    }
+    return *view;
+}
+
+} // namespace
+
 void SettingsMetafile::readFirstBlockViews(long long block)
 {
-    guardedKey([&] { mainWindow->selectMainView(viewModeOf(toInt(value("currentview", block)))); });
+    guardedKey([&] { mainWindow->selectMainView(viewNamed(value("currentview", block), mainViewFromCode)); });
 }
 
 void SettingsMetafile::readSecondBlockViews(long long block, Progress* progress, int& from, int to)
@@ -213,7 +230,7 @@ void SettingsMetafile::readSecondBlockViews(long long block, Progress* progress,
     step(progress, from, to, 20);
     guardedKey([&] { w.setUseSecondDataset(toInt(value("usesecondata", block)) != 0); });
     step(progress, from, to, 20);
-    guardedKey([&] { w.selectSecondView(viewModeOf(toInt(value("currentview", block)))); });
+    guardedKey([&] { w.selectSecondView(viewNamed(value("currentview", block), secondViewFromCode)); });
     step(progress, from, to, 20);
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "leading_number.h"
+#include "side_panel_options.h"
 #include "text_items.h"
 
 namespace sidepanel {
@@ -28,12 +29,50 @@ double readScaleBound(const std::string& text)
     return std::isfinite(value) ? value : -1.0;
 }
 
-std::optional<int> acceptInt(const std::string& text, int lowest)
+std::optional<int> acceptInt(const std::string& text, int lowest, int highest)
 {
     const int value = readInt(text);
-    if (value < lowest)
+    if (value < lowest || value > highest)
         return std::nullopt;
     return value;
+}
+
+std::optional<double> acceptValue(const Option& option, const std::string& text)
+{
+    double value = 0.0;
+    if (option.kind == Kind::intBox)
+        value = readInt(text);
+    else if (option.kind == Kind::numberBox)
+        value = readNumber(text);
+    else
+        return std::nullopt;
+    if (!(value >= option.lowest && value <= option.highest))
+        return std::nullopt;
+    return value;
+}
+
+std::string rangeText(const Option& option)
+{
+    return "from " + formatInt(option.lowest) + " to " + formatInt(option.highest);
+}
+
+std::string rangeMessage(const Option& option)
+{
+    const std::string tooltip = option.tooltip;
+    const std::string what = tooltip.substr(0, tooltip.find('.'));
+    const char* kind = option.kind == Kind::intBox ? "a whole number " : "a number ";
+    return what + ": " + kind + rangeText(option) + ". The value in force is kept.";
+}
+
+bool scaleBoundsDrawable(double scaleMin, double scaleMax)
+{
+    return !(scaleMin >= 0.0 && scaleMax >= 0.0 && scaleMin >= scaleMax);
+}
+
+std::string scaleBoundsMessage(double scaleMin, double scaleMax)
+{
+    return "Scale min (" + formatNumber(scaleMin) + ") must be below Scale max (" + formatNumber(scaleMax) +
+           "), or either be -1 for no limit. The value in force is kept.";
 }
 
 std::optional<double> acceptPopSizeScale(const std::string& text)

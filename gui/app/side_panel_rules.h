@@ -2,12 +2,16 @@
 // How the side panel reads its text boxes, apart from the window: integer
 // boxes take a leading decimal integer, the label size and the
 // population-size power a leading decimal number, the scale bounds a whole
-// number or the "automatic" value -1. Each box has a lowest accepted value;
-// a refused value puts the value in force back into the box.
+// number or the "automatic" value -1. Each box has a range of accepted
+// values (side_panel_options.h); a refused value puts the value in force
+// back into the box. The session reader refuses what the boxes refuse.
+#include <climits>
 #include <optional>
 #include <string>
 
 namespace sidepanel {
+
+struct Option;
 
 // The leading decimal integer of `text`: blanks skipped, one sign, then
 // digits up to the first other character; 0 when the text does not begin
@@ -24,8 +28,25 @@ double readNumber(const std::string& text);
 // lies beyond the range of double.
 double readScaleBound(const std::string& text);
 
-// The integer read from `text` when it is `lowest` or above.
-std::optional<int> acceptInt(const std::string& text, int lowest);
+// The integer read from `text` when it lies from `lowest` to `highest`.
+std::optional<int> acceptInt(const std::string& text, int lowest, int highest = INT_MAX);
+
+// The value of `text` as the option's box reads it (an integer box its
+// leading integer, a number box its leading number) when it lies in the
+// option's range; nothing for other kinds of option.
+std::optional<double> acceptValue(const Option& option, const std::string& text);
+
+// What the window says when the option's box refuses a value: the first
+// sentence of its tooltip, its range and that the value in force is kept.
+std::string rangeMessage(const Option& option);
+// The option's range in words: "from 1 to 16000".
+std::string rangeText(const Option& option);
+
+// Whether the scale bounds draw a readable scale: a minimum that is set
+// (not negative) lies below a maximum that is set.
+bool scaleBoundsDrawable(double scaleMin, double scaleMax);
+// The window's message when a scale bound is refused for that reason.
+std::string scaleBoundsMessage(double scaleMin, double scaleMax);
 
 // The population-size power read from `text` when it is 0 or above.
 std::optional<double> acceptPopSizeScale(const std::string& text);

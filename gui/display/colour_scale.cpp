@@ -163,3 +163,20 @@ RgbColour ColourScale::colourFor(double v, double rangeMin, double rangeMax) con
     }
     return colourAt(r);
 }
+
+bool ColourScale::lengthDrawable(double length)
+{
+    return length >= 0.0 && length <= kLongestLength;
+}
+
+bool ColourScale::drawableLengths(const std::vector<double>& lengths)
+{
+    double segments = 0.0;
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        if (!lengthDrawable(lengths[i]))
+            return false;
+        if (i + 1 < lengths.size())
+            segments += lengths[i];
+    }
+    return segments > 0.0;
+}

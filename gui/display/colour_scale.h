@@ -46,6 +46,18 @@ class ColourScale {
     static std::vector<ColourStop> defaultColourList();
     static std::vector<double> defaultTimes();
 
+    // The longest length a stop may have.
+    static constexpr double kLongestLength = 1e6;
+    // The rule drawableLengths checks, in words.
+    static constexpr const char* kLengthRule =
+        "lengths must be numbers from 0 to 1e+06 and those of the segments must add up to more than 0";
+    // Whether a scale with these lengths shows its colours: every length a
+    // number from 0 to kLongestLength, and the segments' lengths (all but
+    // the last) adding up to more than 0. The colour-scale editor and the
+    // session file refuse other lengths.
+    static bool lengthDrawable(double length);
+    static bool drawableLengths(const std::vector<double>& lengths);
+
     // Installs a scale. False, keeping the old one, when the counts differ or
     // a stop has fewer than three channels.
     bool setColours(const std::vector<ColourStop>& stops, const std::vector<double>& lengths);

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include <wx/bitmap.h>
-#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
 #include <wx/image.h>
 
 #include "cell_image.h"
@@ -29,6 +29,11 @@ Heatmap::~Heatmap() = default;
 
 void Heatmap::draw(wxDC& dc)
 {
+    drawArea(dc, wxRect(wxPoint(0, 0), GetSize()));
+}
+
+void Heatmap::drawArea(wxDC& dc, const wxRect& wanted)
+{
     const wxSize size = GetSize();
     if (!primaryData) {
         paintWhite(dc);
@@ -36,18 +41,27 @@ void Heatmap::draw(wxDC& dc)
     }
     const HeatmapCells cells(*primaryData, secondaryData, *settings);
     setRange(cells);
-    if (size.x <= 0 || size.y <= 0) {
+    const wxRect area = wanted.Intersect(wxRect(wxPoint(0, 0), size));
+    if (size.x <= 0 || size.y <= 0 || area.width <= 0 || area.height <= 0) {
         return;
+    }
+    // The cell boundaries as seen from the area's corner.
+    std::vector<int> xBounds = settings->xBounds;
+    std::vector<int> yBounds = settings->yBounds;
+    for (int& x : xBounds) {
+        x -= area.x;
+    }
+    for (int& y : yBounds) {
+        y -= area.y;
     }
     // White, then every visible cell in its colour, copied in one piece.
     // Every byte is written by paintCellImage: no need to clear it first.
     const std::unique_ptr<unsigned char[]> rgb(
-        new unsigned char[static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 3]);
-    paintCellImage(rgb.get(), size.x, size.y, settings->xBounds, settings->yBounds, cells.columns(),
-                   cells.rows(),
+        new unsigned char[static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height) * 3]);
+    paintCellImage(rgb.get(), area.width, area.height, xBounds, yBounds, cells.columns(), cells.rows(),
                    [&](int i, int j) { return scale_.colourFor(cells.value(i, j), rangeMin, rangeMax); });
-    const wxImage image(size.x, size.y, rgb.get(), true);
-    dc.DrawBitmap(wxBitmap(image), 0, 0, false);
+    const wxImage image(area.width, area.height, rgb.get(), true);
+    dc.DrawBitmap(wxBitmap(image), area.x, area.y, false);
 }
 
 void Heatmap::updateRange()
@@ -111,8 +125,12 @@ void Heatmap::defaultColours()
 
 void Heatmap::onPaint(wxPaintEvent&)
 {
-    wxBufferedPaintDC dc(this);
-    draw(dc);
+    // Only the part to repaint is drawn, straight onto the window: a large
+    // heat map in a scrolled area costs no more than its visible part, and
+    // no buffer of the whole panel is kept from one paint to the next (a
+    // buffer the toolkit could not make would keep every later paint white).
+    wxPaintDC dc(this);
+    drawArea(dc, GetUpdateRegion().GetBox());
 }
 
 void Heatmap::onSize(wxSizeEvent&)

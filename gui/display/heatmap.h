@@ -6,7 +6,8 @@
 // colour scale that this panel owns and the scale panel shows.
 //
 // Each drawing finds the range in force and fills the cells into one image
-// that is copied to the device context in one piece (cell_image.h).
+// that is copied to the device context in one piece (cell_image.h); on the
+// screen only the part to repaint is filled.
 #include <vector>
 
 #include "colour_scale.h"
@@ -17,6 +18,7 @@ class HeatmapCells;
 class InputData;
 class wxEraseEvent;
 class wxPaintEvent;
+class wxRect;
 class wxSizeEvent;
 
 class Heatmap : public wxVirtualPanel {
@@ -33,6 +35,9 @@ class Heatmap : public wxVirtualPanel {
     InputData* secondaryData;
 
     void draw(wxDC& dc) override;
+    // Draws the part of the heat map inside `area` (panel coordinates) at
+    // its place; the rest of dc is left alone. draw is the whole panel.
+    void drawArea(wxDC& dc, const wxRect& area);
     // Puts in force the range of the data and settings as they stand, the
     // first step of draw, for the scale panel to show without a drawing.
     void updateRange();

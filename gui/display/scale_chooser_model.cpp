@@ -231,9 +231,11 @@ ScaleChooserModel::EditOutcome ScaleChooserModel::editCell(long long row, int co
         } else if (column == kLengthColumn) {
             bool clean = false;
             const double length = readLength(text, clean);
-            appendStop({255, 255, 255}, 0.0);
-            lengths_.back() = length;
-            outcome.rebuildGrid = true;
+            if (ColourScale::lengthDrawable(length)) {
+                appendStop({255, 255, 255}, 0.0);
+                lengths_.back() = length;
+                outcome.rebuildGrid = true;
+            }
         }
         return outcome;
     }
@@ -246,7 +248,14 @@ ScaleChooserModel::EditOutcome ScaleChooserModel::editCell(long long row, int co
         break;
     case kLengthColumn: {
         bool clean = false;
+        const double inForce = lengths_[r];
         lengths_[r] = readLength(text, clean);
+        if (!lengthsDrawable()) {
+            // A length that would leave the scale without colours: the
+            // length in force is put back.
+            lengths_[r] = inForce;
+            clean = false;
+        }
         if (!clean) {
             outcome.rewriteCell = true;
             outcome.cellText = formatG(lengths_[r]);
@@ -334,9 +343,26 @@ bool ScaleChooserModel::selectPreset(const std::string& name)
     return true;
 }
 
+bool ScaleChooserModel::lengthsDrawable() const
+{
+    for (double length : lengths_) {
+        if (!ColourScale::lengthDrawable(length)) {
+            return false;
+        }
+    }
+    // Without a segment yet there is no sum to check. The last length
+    // belongs to no segment: Apply sends it as 0.
+    if (lengths_.size() < 2) {
+        return true;
+    }
+    std::vector<double> sent = lengths_;
+    sent.back() = 0.0;
+    return ColourScale::drawableLengths(sent);
+}
+
 std::optional<ScaleChooserModel::Applied> ScaleChooserModel::apply()
 {
-    if (colours_.empty()) {
+    if (colours_.size() < 2 || !lengthsDrawable()) {
         return std::nullopt;
     }
     Applied applied;

@@ -95,10 +95,14 @@ class ScaleChooserModel {
     // The user typed `text` into cell (row, column). On a stop's row: Order
     // moves the stop (moveRow), Length stores the text's leading decimal
     // number (0 without one) and rewrites the cell with "%g" of it unless
-    // the whole text was a clean number in the range of doubles, RGB goes
+    // the whole text was a clean number in the range of doubles; a length
+    // that is not a number from 0 to ColourScale::kLongestLength, or that
+    // leaves the segments without length, is refused and the length in
+    // force put back. RGB goes
     // to parseRgbCell. On the final row there is no stop yet: an RGB text
-    // with three pieces adds a stop of that colour and a Length text a white
-    // stop of that length, each as a confirmed colour on the final row
+    // with three pieces adds a stop of that colour and a Length text (of a
+    // length from 0 to ColourScale::kLongestLength) a white stop of that
+    // length, each as a confirmed colour on the final row
     // does; an Order text or an RGB text with fewer pieces adds nothing and
     // the cell is emptied. Rows outside the grid and the Colour column
     // change nothing.
@@ -133,7 +137,8 @@ class ScaleChooserModel {
     // What "Apply" and "Accept" write into the heat map: each colour's
     // channels divided by 255, and the lengths with the last one set to 0
     // (in the model too; the grid keeps its text until its next rebuild).
-    // Nothing for an empty model.
+    // Nothing for fewer than two stops or lengths that would draw no colour
+    // (ColourScale::drawableLengths).
     struct Applied {
         std::vector<Stop> stops;
         std::vector<double> lengths;
@@ -141,6 +146,9 @@ class ScaleChooserModel {
     std::optional<Applied> apply();
 
   private:
+    // Every length drawable and, with two stops or more, the lengths as
+    // Apply sends them (ColourScale::drawableLengths).
+    bool lengthsDrawable() const;
     bool isStopRow(long long row) const { return row >= 0 && row < static_cast<long long>(colours_.size()); }
     void appendStop(const Rgb& colour, double length);
     void markCustom() { presetShown_ = presetNames[0]; }

@@ -26,9 +26,28 @@ constexpr std::optional<ViewMode> viewModeFromCode(int code)
     return static_cast<ViewMode>(code);
 }
 
-// The view of any code, kept as it is: a code outside the views (read from a
-// session file, say) matches none of them, so it shows nothing, and it is
-// written back as it was read.
+// The view of the heat map a code names (101 to 104), or nothing.
+constexpr std::optional<ViewMode> mainViewFromCode(int code)
+{
+    if (code < viewCode(ViewMode::Raw) || code > viewCode(ViewMode::Populations)) {
+        return std::nullopt;
+    }
+    return static_cast<ViewMode>(code);
+}
+
+// The view of the upper triangle a code names (100, off, to 103), or
+// nothing.
+constexpr std::optional<ViewMode> secondViewFromCode(int code)
+{
+    if (code < viewCode(ViewMode::SecondOff) || code > viewCode(ViewMode::Aggregated)) {
+        return std::nullopt;
+    }
+    return static_cast<ViewMode>(code);
+}
+
+// The view of any code, kept as it is: a code outside the views matches
+// none of them, so it shows nothing. A session file's code is read through
+// mainViewFromCode or secondViewFromCode instead.
 constexpr ViewMode viewModeOf(int code)
 {
     return static_cast<ViewMode>(code);

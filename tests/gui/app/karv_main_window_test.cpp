@@ -8,11 +8,14 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/scrolwin.h>
 
 #include "display_test_data.h"
 #include "heatmap.h"
+#include "karv_display.h"
 #include "main_window_ids.h"
 #include "main_window_test.h"
 #include "modal_answers.h"
@@ -219,6 +222,7 @@ struct BoxCase {
     const char* shown;
     std::function<std::string(KarvMainWindow&)> stored;
     const char* value;
+    bool told = false; // a message box says why the value was refused
 };
 
 std::string str(int v)
@@ -242,24 +246,31 @@ TEST_F(KarvMainWindowTest, TextBoxesKeepAcceptedTextAndPutRefusedValuesBack)
     using W = KarvMainWindow;
     auto s = [](W& w) -> DisplaySettings& { return *w.display->settings; };
     const std::vector<BoxCase> cases = {
-        {"width 0", &W::wholeXsizeText, "0", "1000", wholeSize, "1000x900 1000/900"},
-        {"width -3", &W::wholeXsizeText, "-3", "1000", wholeSize, "1000x900 1000/900"},
-        {"width abc", &W::wholeXsizeText, "abc", "1000", wholeSize, "1000x900 1000/900"},
+        {"width 0", &W::wholeXsizeText, "0", "1000", wholeSize, "1000x900 1000/900", true},
+        {"width -3", &W::wholeXsizeText, "-3", "1000", wholeSize, "1000x900 1000/900", true},
+        {"width abc", &W::wholeXsizeText, "abc", "1000", wholeSize, "1000x900 1000/900", true},
         {"width 1200px", &W::wholeXsizeText, "1200px", "1200px", wholeSize, "1200x900 1200px/900"},
-        {"height 0", &W::wholeYsizeText, "0", "900", wholeSize, "1000x900 1000/900"},
+        {"height 0", &W::wholeYsizeText, "0", "900", wholeSize, "1000x900 1000/900", true},
         {"height 700", &W::wholeYsizeText, "700", "700", wholeSize, "1000x700 1000/700"},
+        {"width 40000", &W::wholeXsizeText, "40000", "1000", wholeSize, "1000x900 1000/900", true},
+        {"height 16001", &W::wholeYsizeText, "16001", "900", wholeSize, "1000x900 1000/900", true},
+        {"height 16000", &W::wholeYsizeText, "16000", "16000", wholeSize, "1000x16000 1000/16000"},
         {"tree X 0", &W::treeXsizeText, "0", "50", [](W& w) { return str(w.display->leftTree->thickness); },
-         "50"},
+         "50", true},
         {"tree X 70", &W::treeXsizeText, "70", "70", [](W& w) { return str(w.display->leftTree->thickness); },
          "70"},
         {"tree Y 12abc", &W::treeYsizeText, "12abc", "12abc",
          [](W& w) { return str(w.display->topTree->thickness); }, "12"},
         {"tree Y -1", &W::treeYsizeText, "-1", "50", [](W& w) { return str(w.display->topTree->thickness); },
-         "50"},
+         "50", true},
         {"label X 0", &W::labelXsizeText, "0", "50",
-         [](W& w) { return str(w.display->leftLabels->thickness); }, "50"},
+         [](W& w) { return str(w.display->leftLabels->thickness); }, "50", true},
         {"label X 80", &W::labelXsizeText, "80", "80",
          [](W& w) { return str(w.display->leftLabels->thickness); }, "80"},
+        {"tree Y 2001", &W::treeYsizeText, "2001", "50",
+         [](W& w) { return str(w.display->topTree->thickness); }, "50", true},
+        {"label Y 2001", &W::labelYsizeText, "2001", "50",
+         [](W& w) { return str(w.display->topLabels->thickness); }, "50", true},
         {"label Y 30", &W::labelYsizeText, "30", "30",
          [](W& w) { return str(w.display->topLabels->thickness); }, "30"},
         {"pen 0", &W::treePenWidthText, "0", "1", [&](W& w) { return str(s(w).treePenWidth); }, "1"},
@@ -267,17 +278,28 @@ TEST_F(KarvMainWindowTest, TextBoxesKeepAcceptedTextAndPutRefusedValuesBack)
         {"font abc", &W::fontSizeText, "abc", "abc", [&](W& w) { return num(s(w).fontSize); }, "0"},
         {"font 12", &W::fontSizeText, "12", "12", [&](W& w) { return num(s(w).fontSize); }, "12"},
         {"font -0.5x", &W::fontSizeText, "-0.5x", "-0.5x", [&](W& w) { return num(s(w).fontSize); }, "-0.5"},
+        {"font 500", &W::fontSizeText, "500", "500", [&](W& w) { return num(s(w).fontSize); }, "500"},
+        {"font 501", &W::fontSizeText, "501", "-0.9", [&](W& w) { return num(s(w).fontSize); }, "-0.9", true},
+        {"font -1.5", &W::fontSizeText, "-1.5", "-0.9", [&](W& w) { return num(s(w).fontSize); }, "-0.9",
+         true},
         {"box 0", &W::classificationSizeText, "0", "0", [&](W& w) { return str(s(w).classificationSize); },
          "0"},
         {"box -1", &W::classificationSizeText, "-1", "10", [&](W& w) { return str(s(w).classificationSize); },
          "10"},
         {"scale size 0", &W::scaleWidthText, "0", "100",
-         [](W& w) { return str(w.display->scale->thickness); }, "100"},
+         [](W& w) { return str(w.display->scale->thickness); }, "100", true},
         {"scale size 120", &W::scaleWidthText, "120", "120",
          [](W& w) { return str(w.display->scale->thickness); }, "120"},
-        {"bar 0", &W::scaleBarSizeText, "0", "10", [&](W& w) { return str(s(w).scaleBarSize); }, "10"},
+        {"scale size 2001", &W::scaleWidthText, "2001", "100",
+         [](W& w) { return str(w.display->scale->thickness); }, "100", true},
+        {"bar 1001", &W::scaleBarSizeText, "1001", "10", [&](W& w) { return str(s(w).scaleBarSize); }, "10",
+         true},
+        {"text 501", &W::scaleTextSizeText, "501", "10", [&](W& w) { return str(s(w).scaleTextSize); }, "10",
+         true},
+        {"bar 0", &W::scaleBarSizeText, "0", "10", [&](W& w) { return str(s(w).scaleBarSize); }, "10", true},
         {"bar 20", &W::scaleBarSizeText, "20", "20", [&](W& w) { return str(s(w).scaleBarSize); }, "20"},
-        {"text 0", &W::scaleTextSizeText, "0", "10", [&](W& w) { return str(s(w).scaleTextSize); }, "10"},
+        {"text 0", &W::scaleTextSizeText, "0", "10", [&](W& w) { return str(s(w).scaleTextSize); }, "10",
+         true},
         {"text 14", &W::scaleTextSizeText, "14", "14", [&](W& w) { return str(s(w).scaleTextSize); }, "14"},
         {"format", &W::scaleFormatText, "%5.2f%%", "%5.2f%%",
          [&](W& w) { return s(w).scaleFormat.utf8_string(); }, "%5.2f%%"},
@@ -304,7 +326,15 @@ TEST_F(KarvMainWindowTest, TextBoxesKeepAcceptedTextAndPutRefusedValuesBack)
         TearDown();
         SetUp();
         wxTextCtrl* box = window->*c.box;
-        enter(box, c.typed);
+        if (c.told) {
+            std::string caption;
+            std::string message;
+            wxTEST_DIALOG(enter(box, c.typed), windowtest::MessageBoxAnswer(&caption, &message));
+            EXPECT_EQ(caption, "Value refused");
+            EXPECT_NE(message.find("The value in force is kept."), std::string::npos) << message;
+        } else {
+            enter(box, c.typed);
+        }
         EXPECT_EQ(textOf(box), c.shown);
         EXPECT_EQ(c.stored(*window), c.value);
     }
@@ -421,6 +451,79 @@ TEST_F(KarvMainWindowTest, ContinentSizeRelaysTheTreeOut)
     ASSERT_GE(x.size(), 3u);
     EXPECT_EQ(settings().contsizeFactor, 4);
     EXPECT_GT(x[1] - x[0], 3 * (x.back() - x[x.size() - 2]));
+}
+
+// The colour of the middle of heat-map cell (i, j) in the whole display as
+// its combined paint draws it.
+std::string drawnCell(KarvMainWindow& w, int i, int j)
+{
+    KarvDisplay& d = *w.display;
+    d.updateGrid();
+    wxBitmap bitmap(d.wholeWidth, d.wholeHeight);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        d.renderAll(dc);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    const DisplaySettings& s = *d.settings;
+    const wxPoint at = d.heatmap->GetPosition();
+    const auto ui = static_cast<std::size_t>(i);
+    const auto uj = static_cast<std::size_t>(j);
+    const int x = at.x + (s.xBounds[ui] + s.xBounds[ui + 1]) / 2;
+    const int y = at.y + (s.yBounds[uj] + s.yBounds[uj + 1]) / 2;
+    return std::to_string(image.GetRed(x, y)) + "," + std::to_string(image.GetGreen(x, y)) + "," +
+           std::to_string(image.GetBlue(x, y));
+}
+
+TEST_F(KarvMainWindowTest, ADimensionTheDisplayCannotDrawIsRefusedAndTheDisplayStillDraws)
+{
+    displaytest::load(first(), displaytest::sixInThree());
+    window->viewLoaded(ViewMode::Raw);
+    window->switchDisplay(true);
+    const std::string before = drawnCell(*window, 1, 0);
+    ASSERT_NE(before, "255,255,255");
+
+    for (wxTextCtrl* box : {window->wholeXsizeText, window->wholeYsizeText}) {
+        std::string caption;
+        std::string message;
+        wxTEST_DIALOG(enter(box, "40000"), windowtest::MessageBoxAnswer(&caption, &message));
+        EXPECT_EQ(caption, "Value refused");
+        EXPECT_NE(message.find("from 1 to 16000"), std::string::npos) << message;
+    }
+    EXPECT_EQ(wholeSize(*window), "1000x900 1000/900");
+    EXPECT_EQ(drawnCell(*window, 1, 0), before);
+
+    // Refresh applies the boxes again: nothing is refused any more.
+    press(window->refreshButton);
+    EXPECT_EQ(wholeSize(*window), "1000x900 1000/900");
+    EXPECT_EQ(drawnCell(*window, 1, 0), before);
+}
+
+TEST_F(KarvMainWindowTest, AScaleMinimumNotBelowTheMaximumIsRefused)
+{
+    enter(window->scaleMaxText, "10");
+    EXPECT_DOUBLE_EQ(settings().scaleMax, 10.0);
+    for (const char* typed : {"50", "10"}) {
+        SCOPED_TRACE(typed);
+        std::string message;
+        wxTEST_DIALOG(enter(window->scaleMinText, typed), windowtest::MessageBoxAnswer(nullptr, &message));
+        EXPECT_NE(message.find("must be below Scale max (10)"), std::string::npos) << message;
+        EXPECT_EQ(textOf(window->scaleMinText), "-1");
+        EXPECT_DOUBLE_EQ(settings().scaleMin, -1.0);
+    }
+    enter(window->scaleMinText, "5");
+    EXPECT_DOUBLE_EQ(settings().scaleMin, 5.0);
+    // The maximum is refused in the same way, and "no limit" is always taken.
+    wxTEST_DIALOG(enter(window->scaleMaxText, "2"),
+                  windowtest::MessageBoxAnswer("Value refused", "Scale min (5)"));
+    EXPECT_EQ(textOf(window->scaleMaxText), "10");
+    EXPECT_DOUBLE_EQ(settings().scaleMax, 10.0);
+    enter(window->scaleMaxText, "-1");
+    EXPECT_DOUBLE_EQ(settings().scaleMax, -1.0);
+    enter(window->scaleMinText, "50");
+    EXPECT_DOUBLE_EQ(settings().scaleMin, 50.0);
 }
 
 } // namespace

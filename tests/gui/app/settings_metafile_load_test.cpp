@@ -202,18 +202,29 @@ TEST_F(RichSession, FailuresLeaveASoundWindow)
              EXPECT_EQ(d.displaylabels[1], 0);
          }},
         {"values out of range",
-         withLine(withLine(withLine(withLine(saved, "wholeXsize", tagged("wholeXsize", "0")), "contsize",
+         withLine(withLine(withLine(withLine(saved, "wholeXsize", tagged("wholeXsize", "40000")), "contsize",
                                     tagged("contsize", "-2")),
                            "treetype", tagged("treetype", "7")),
                   "currentview", tagged("currentview", "250")),
-         SessionLoadResult::loaded, "", "",
+         SessionLoadResult::loaded,
+         "currentview=250: no such view\nInvalid currentview read\n"
+         "wholeXsize=40000: not a value from 1 to 16000\nInvalid wholeXsize read\n",
+         "",
          [](KarvMainWindow& w) {
              EXPECT_EQ(w.display->wholeWidth, 1000);
              EXPECT_EQ(w.display->wholeHeight, 800);
              EXPECT_EQ(textOf(w.wholeXsizeText), "1000");
              EXPECT_EQ(w.primaryData->contsize, 1.0);
              EXPECT_EQ(w.primaryData->treetype, 7);
-             EXPECT_EQ(w.display->settings->mainView, viewModeOf(250));
+             // The view in force stays: a view the heat map can show.
+             EXPECT_TRUE(mainViewFromCode(viewCode(w.display->settings->mainView)));
+             EXPECT_EQ(w.display->settings->mainView, w.viewMenuState().mainView());
+         }},
+        {"a colour scale that draws nothing", withLine(saved, "scaletimes", tagged("scaletimes", "0;0;0;0")),
+         SessionLoadResult::loaded,
+         std::string("scaletimes=0;0;0;0: ") + ColourScale::kLengthRule + "\nInvalid scaletimes read\n", "",
+         [](KarvMainWindow& w) {
+             EXPECT_EQ(w.display->heatmap->stopLengths(), ColourScale::defaultTimes());
          }},
     };
     for (const auto& c : cases) {

@@ -322,11 +322,13 @@ TEST_F(SessionRead, FirstBlockViews)
         const char* ticked; // the View item ticked alone, or none
         bool secondMenu;
         bool popLabels;
-    } cases[] = {{101, "raw", true, false},
-                 {102, "pairwise", true, false},
-                 {103, "aggregated", true, false},
-                 {104, "alternative", false, true},
-                 {250, nullptr, true, false}};
+        int shown; // the view in force afterwards
+    } cases[] = {{101, "raw", true, false, 101},
+                 {102, "pairwise", true, false, 102},
+                 {103, "aggregated", true, false, 103},
+                 {104, "alternative", false, true, 104},
+                 // No view: the one in force after the reset stays.
+                 {250, nullptr, true, false, 101}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.view);
         KarvMainWindow* w = newWindow(path());
@@ -347,7 +349,7 @@ TEST_F(SessionRead, FirstBlockViews)
         EXPECT_EQ(w->menuBar->IsEnabledTop(mainids::kSecondViewMenuPosition), c.secondMenu);
         EXPECT_EQ(w->usePopLabelsCheck->GetValue(), c.popLabels);
         EXPECT_EQ(w->display->settings->usePopLabels, c.popLabels);
-        EXPECT_EQ(w->display->settings->mainView, viewModeOf(c.view));
+        EXPECT_EQ(w->display->settings->mainView, viewModeOf(c.shown));
         // 104 turns the alternative diagonal off with its enabled twins.
         EXPECT_TRUE(w->viewRawItem->IsEnabled());
         EXPECT_EQ(w->altDiagonalItem->IsChecked(), c.view != 104);
@@ -379,7 +381,8 @@ TEST_F(SessionRead, SecondBlockViewsAndTheSecondDataSet)
          true, true, false, true, 103, "aggregated"},
         {tagged("view2enabled", "0") + tagged("usesecondata", "0") + tagged("currentview", "102"), false,
          false, false, false, false, 102, "pairwise"},
-        {tagged("usesecondata", "1") + tagged("currentview", "250"), false, true, true, false, true, 250,
+        // No view: the one in force stays.
+        {tagged("usesecondata", "1") + tagged("currentview", "250"), false, true, true, false, true, 102,
          "pairwise"},
     };
     for (const auto& c : cases) {
@@ -523,14 +526,24 @@ TEST_F(SessionRead, DisplayOptionsOutOfRangeOrMissing)
         std::string out;
         std::function<void(KarvMainWindow&)> check;
     } cases[] = {
-        {"size 0 keeps the display", withLine(fresh, "wholeXsize", tagged("wholeXsize", "0")), "",
+        {"size 0 keeps the display", withLine(fresh, "wholeXsize", tagged("wholeXsize", "0")),
+         "wholeXsize=0: not a value from 1 to 16000\nInvalid wholeXsize read\n",
          [](KarvMainWindow& w) {
-             // Both boxes show the size in force; the height is read next.
+             // An unreadable key: the box keeps its text, as for a missing
+             // key (the size was set without it); the height is read next.
              EXPECT_EQ(w.display->wholeWidth, 640);
-             EXPECT_EQ(textOf(w.wholeXsizeText), "640");
+             EXPECT_EQ(textOf(w.wholeXsizeText), "1000");
              EXPECT_EQ(w.display->wholeHeight, 900);
          }},
-        {"a strip width below 1", withLine(fresh, "treeYsize", tagged("treeYsize", "-5")), "",
+        {"a size the display cannot draw", withLine(fresh, "wholeYsize", tagged("wholeYsize", "40000")),
+         "wholeYsize=40000: not a value from 1 to 16000\nInvalid wholeYsize read\n",
+         [](KarvMainWindow& w) {
+             // The width is read before it.
+             EXPECT_EQ(w.display->wholeWidth, 1000);
+             EXPECT_EQ(w.display->wholeHeight, 480);
+         }},
+        {"a strip width below 1", withLine(fresh, "treeYsize", tagged("treeYsize", "-5")),
+         "treeYsize=-5: not a value from 1 to 2000\nInvalid treeYsize read\n",
          [](KarvMainWindow& w) {
              EXPECT_EQ(w.display->topTree->thickness, 33);
              EXPECT_EQ(textOf(w.treeYsizeText), "33");

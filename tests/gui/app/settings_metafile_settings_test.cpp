@@ -2,12 +2,14 @@
 // option is written from what its control shows (the continent options from
 // the first data set), in the table's order, and read back by its own rule.
 // No window is built.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "colour_scale.h"
 #include "console_capture.h"
 #include "input_data.h"
 #include "main_window_ids.h"
@@ -147,17 +149,18 @@ TEST(SessionSettings, EachOptionIsReadByItsRule)
         for (const sidepanel::Option& option : sidepanel::options()) {
             if (option.stored != sidepanel::Stored::settings)
                 continue;
-            std::string value = "v" + std::to_string(option.id);
+            std::string value = std::to_string(option.id);
             if (option.id == mainids::kContSize)
                 value = c.contsize;
             else if (option.id == mainids::kClassificationSize)
                 value = c.classificationSize;
             block += "<" + std::string(option.key) + ">" + value + "</" + option.key + ">\n";
         }
-        const std::string path = writeText(
-            testFile("read.xml"), "<kvgui_settings>\n<settings>\n" + block +
-                                      "<scalecolours>0,0,0</scalecolours>\n<scaletimes>0</scaletimes>\n"
-                                      "</settings>\n</kvgui_settings>\n");
+        const std::string path =
+            writeText(testFile("read.xml"),
+                      "<kvgui_settings>\n<settings>\n" + block +
+                          "<scalecolours>0,0,0;1,1,1</scalecolours>\n<scaletimes>1;0</scaletimes>\n"
+                          "</settings>\n</kvgui_settings>\n");
         FakeWindow window;
         window.first.contsize = 2;
         SettingsMetafile session(&window);
@@ -176,13 +179,95 @@ TEST(SessionSettings, EachOptionIsReadByItsRule)
                 expected.push_back(c.ownSteps[own++]);
             } else {
                 const std::string id = std::to_string(option.id);
-                expected.push_back("apply " + id + " v" + id);
+                expected.push_back("apply " + id + " " + id);
             }
         }
-        expected.push_back("scale 0,0,0 0");
+        expected.push_back("scale 0,0,0;1,1,1 1;0");
         expected.push_back("refresh");
         EXPECT_EQ(window.calls, expected);
         EXPECT_EQ(window.first.contsize, c.contsize == "4" ? 4.0 : 2.0);
+    }
+}
+
+// A settings block whose every option holds its control id (a value in
+// range for every option), with `key` holding `value` instead, and the
+// colour scale given.
+std::string blockWith(const std::string& key, const std::string& value, const std::string& times)
+{
+    std::string block;
+    for (const sidepanel::Option& option : sidepanel::options()) {
+        if (option.stored != sidepanel::Stored::settings)
+            continue;
+        const std::string text = option.key == key ? value : std::to_string(option.id);
+        block += "<" + std::string(option.key) + ">" + text + "</" + option.key + ">\n";
+    }
+    return "<kvgui_settings>\n<settings>\n" + block + "<scalecolours>1,1,0;1,0,0;0,0,1</scalecolours>\n" +
+           "<scaletimes>" + times + "</scaletimes>\n</settings>\n</kvgui_settings>\n";
+}
+
+TEST(SessionSettings, ValuesTheDisplayCannotDrawAreUnreadableKeys)
+{
+    const struct {
+        const char* key;
+        std::string value;
+        std::string times;
+        std::string out; // the two lines
+    } cases[] = {
+        {"wholeXsize", "40000", "1;1;0",
+         "wholeXsize=40000: not a value from 1 to 16000\nInvalid wholeXsize read\n"},
+        {"wholeYsize", "0", "1;1;0", "wholeYsize=0: not a value from 1 to 16000\nInvalid wholeYsize read\n"},
+        {"treeXsize", "2001", "1;1;0",
+         "treeXsize=2001: not a value from 1 to 2000\nInvalid treeXsize read\n"},
+        {"labelYsize", "-4", "1;1;0", "labelYsize=-4: not a value from 1 to 2000\nInvalid labelYsize read\n"},
+        {"fontSize", "-2", "1;1;0", "fontSize=-2: not a value from -1 to 500\nInvalid fontSize read\n"},
+        {"scaleWidth", "5000", "1;1;0",
+         "scaleWidth=5000: not a value from 1 to 2000\nInvalid scaleWidth read\n"},
+        {"scaleBarSize", "1001", "1;1;0",
+         "scaleBarSize=1001: not a value from 1 to 1000\nInvalid scaleBarSize read\n"},
+        {"scaleTextSize", "abc", "1;1;0",
+         "scaleTextSize=abc: not a value from 1 to 500\nInvalid scaleTextSize read\n"},
+        {"scaleMax", "10", "1;1;0", "scaleMax=10: not above Scale min 45\nInvalid scaleMax read\n"},
+        {"scaleMax", "45", "1;1;0", "scaleMax=45: not above Scale min 45\nInvalid scaleMax read\n"},
+        {"scaletimes", "", "0;0;0",
+         std::string("scaletimes=0;0;0: ") + ColourScale::kLengthRule + "\nInvalid scaletimes read\n"},
+        {"scaletimes", "", "-5;1;0",
+         std::string("scaletimes=-5;1;0: ") + ColourScale::kLengthRule + "\nInvalid scaletimes read\n"},
+        {"scaletimes", "", "1e308;1;0",
+         std::string("scaletimes=1e308;1;0: ") + ColourScale::kLengthRule + "\nInvalid scaletimes read\n"},
+        {"scaletimes", "", "0;0;5",
+         std::string("scaletimes=0;0;5: ") + ColourScale::kLengthRule + "\nInvalid scaletimes read\n"},
+        // In range: read as before.
+        {"wholeXsize", "16000", "1;1;0", ""},
+        {"fontSize", "-1", "0;1;0", ""},
+        {"scaleMax", "45.5", "1;1;0", ""},
+        {"scaleMax", "-1", "1;1;0", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key + (" " + c.value + " " + c.times));
+        const std::string path = writeText(testFile("ranges.xml"), blockWith(c.key, c.value, c.times));
+        FakeWindow window;
+        // Every other option's value is its id: the maximum's 46 lies above.
+        window.shown[mainids::kScaleMin] = "45";
+        SettingsMetafile session(&window);
+        session.fileName = wxFileName(wxString::FromUTF8(path));
+        ASSERT_TRUE(session.openForReading());
+        testsupport::ConsoleCapture console;
+        session.readSettings(nullptr, 0, 100);
+        session.closeReader();
+        EXPECT_EQ(console.outText(), c.out);
+        // A refused value reaches no control; the others all do.
+        for (const sidepanel::Option& option : sidepanel::options()) {
+            if (option.stored != sidepanel::Stored::settings || option.id == mainids::kContSize ||
+                option.id == mainids::kClassificationSize)
+                continue;
+            const bool refused = !c.out.empty() && option.key == std::string(c.key);
+            const std::string text = option.key == std::string(c.key) ? c.value : std::to_string(option.id);
+            const std::string step = "apply " + std::to_string(option.id) + " " + text;
+            EXPECT_EQ(std::count(window.calls.begin(), window.calls.end(), step), refused ? 0 : 1) << step;
+        }
+        const bool scaleRefused = c.key == std::string("scaletimes") && !c.out.empty();
+        const std::string scale = "scale 1,1,0;1,0,0;0,0,1 " + c.times;
+        EXPECT_EQ(std::count(window.calls.begin(), window.calls.end(), scale), scaleRefused ? 0 : 1);
     }
 }
 

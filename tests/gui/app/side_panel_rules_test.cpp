@@ -1,5 +1,5 @@
 // How the side panel reads its boxes: leading integers, leading numbers,
-// whole-text scale bounds and the lowest accepted values.
+// whole-text scale bounds, the accepted ranges and the scale bounds' order.
 #include "side_panel_rules.h"
 
 #include <climits>
@@ -8,6 +8,9 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "main_window_ids.h"
+#include "side_panel_options.h"
 
 namespace {
 
@@ -104,6 +107,68 @@ TEST(SidePanelRules, BoxesShowValuesAsPrintfWould)
     EXPECT_EQ(formatNumber(-0.9), "-0.9");
     EXPECT_EQ(formatNumber(1.0), "1");
     EXPECT_EQ(formatNumber(1e20), "1e+20");
+}
+
+// Each ranged box refuses what lies outside its row of the options' table,
+// read as the box reads it.
+TEST(SidePanelRules, RangedBoxesAcceptTheirRangeOnly)
+{
+    const struct {
+        int id;
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {mainids::kWholeXSize, "16000", 16000.0},
+        {mainids::kWholeXSize, "16001", std::nullopt},
+        {mainids::kWholeXSize, "40000", std::nullopt},
+        {mainids::kWholeYSize, "1", 1.0},
+        {mainids::kWholeYSize, "0", std::nullopt},
+        {mainids::kWholeYSize, "1200px", 1200.0},
+        {mainids::kTreeXSize, "2000", 2000.0},
+        {mainids::kTreeYSize, "2001", std::nullopt},
+        {mainids::kLabelXSize, "abc", std::nullopt},
+        {mainids::kScaleWidth, "99999999999", std::nullopt},
+        {mainids::kScaleBarSize, "1000", 1000.0},
+        {mainids::kScaleTextSize, "501", std::nullopt},
+        {mainids::kFontSize, "-1", -1.0},
+        {mainids::kFontSize, "-1.01", std::nullopt},
+        {mainids::kFontSize, "abc", 0.0},
+        {mainids::kFontSize, "500.5", std::nullopt},
+        {mainids::kFontSize, "-0.9", -0.9},
+        // Not a number box: nothing to accept.
+        {mainids::kScaleFormat, "12", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.text);
+        EXPECT_EQ(acceptValue(*optionById(c.id), c.text), c.value);
+    }
+    EXPECT_EQ(acceptInt("16001", 1, 16000), std::nullopt);
+    EXPECT_EQ(acceptInt("16000", 1, 16000), std::optional<int>(16000));
+}
+
+TEST(SidePanelRules, RefusalsSayTheRange)
+{
+    EXPECT_EQ(rangeText(*optionById(mainids::kWholeXSize)), "from 1 to 16000");
+    EXPECT_EQ(rangeMessage(*optionById(mainids::kWholeXSize)),
+              "Width of the whole display: a whole number from 1 to 16000. The value in force is kept.");
+    EXPECT_EQ(rangeMessage(*optionById(mainids::kFontSize)),
+              "Font size for labels: a number from -1 to 500. The value in force is kept.");
+}
+
+TEST(SidePanelRules, AScaleMinimumLiesBelowTheMaximum)
+{
+    const struct {
+        double min;
+        double max;
+        bool drawable;
+    } cases[] = {
+        {50, 10, false}, {10, 10, false}, {0, 0, false},  {10, 50, true},
+        {-1, 10, true},  {50, -1, true},  {-1, -1, true}, {0, 0.5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.min) + " " + std::to_string(c.max));
+        EXPECT_EQ(scaleBoundsDrawable(c.min, c.max), c.drawable);
+    }
 }
 
 } // namespace

@@ -188,4 +188,34 @@ TEST(ColourScaleLookup, BeyondTheLastSegmentOrWithOneStopIsBlack)
     EXPECT_EQ(def.colourAt(std::nan("")), kBlack);
 }
 
+TEST(ColourScaleLengths, OnlyLengthsThatShowColoursAreDrawable)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* name;
+        std::vector<double> lengths;
+        bool drawable;
+    } cases[] = {
+        {"the default", ColourScale::defaultTimes(), true},
+        {"one segment", {0.5, 0}, true},
+        {"a last length beside segments", {1, 1, 7}, true},
+        {"the longest", {ColourScale::kLongestLength, 1, 0}, true},
+        {"all zero", {0, 0, 0, 0}, false},
+        {"only the last", {0, 0, 5}, false},
+        {"one stop", {1}, false},
+        {"none", {}, false},
+        {"negative", {-5, 1, 0}, false},
+        {"a negative last", {1, 1, -1}, false},
+        {"huge", {1e308, 1, 0}, false},
+        {"beyond the longest", {1000001, 1, 0}, false},
+        {"infinite", {inf, 1, 0}, false},
+        {"not a number", {1, nan, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ColourScale::drawableLengths(c.lengths), c.drawable);
+    }
+}
+
 } // namespace

@@ -237,6 +237,40 @@ TEST_F(HeatmapDrawing, TheImageEqualsOneRectanglePerCell)
     }
 }
 
+TEST_F(HeatmapDrawing, APartDrawnOnItsOwnEqualsThatPartOfTheWhole)
+{
+    // What the screen repaints: only the part asked for, at its place, the
+    // rest of the device left alone.
+    loadSimulated(first, "sim4", 60, 14);
+    create();
+    display->wholeWidth = 500;
+    display->wholeHeight = 450;
+    display->layout(false);
+    const wxImage whole = displaytest::drawPanel(display->heatmap);
+    const wxRect parts[] = {wxRect(37, 53, 101, 77), wxRect(0, 0, 1, 1),
+                            wxRect(whole.GetWidth() - 40, whole.GetHeight() - 30, 100, 100)};
+    for (const wxRect& part : parts) {
+        SCOPED_TRACE(std::to_string(part.x) + "," + std::to_string(part.y));
+        wxBitmap bitmap(whole.GetWidth(), whole.GetHeight());
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxBLACK_BRUSH);
+            dc.Clear();
+            display->heatmap->drawArea(dc, part);
+        }
+        const wxImage drawn = bitmap.ConvertToImage();
+        const wxRect inside = part.Intersect(wxRect(0, 0, whole.GetWidth(), whole.GetHeight()));
+        int differing = 0;
+        for (int y = 0; y < whole.GetHeight(); ++y) {
+            for (int x = 0; x < whole.GetWidth(); ++x) {
+                const std::string expected = inside.Contains(x, y) ? rgbAt(whole, x, y) : "0,0,0";
+                differing += rgbAt(drawn, x, y) != expected;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST_F(HeatmapDrawing, EveryPixelShowsTheOneCellThatCoversIt)
 {
     // 400 rows on 350 pixels: many cells have no extent and none has an

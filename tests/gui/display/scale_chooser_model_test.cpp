@@ -196,12 +196,24 @@ TEST(ScaleChooserModel, LengthCellTexts)
         std::string shown;
     };
     const std::vector<Case> cases = {
-        {"2x", 2, true, "2"},        {"abc", 0, true, "0"},
-        {"", 0, true, "0"},          {"1.50", 1.5, false, ""},
-        {"  -3e2", -300, false, ""}, {"0", 0, false, ""},
-        {"2 ", 2, true, "2"},        {"0x10", 0, true, "0"},
-        {"inf", 0, true, "0"},       {"1e999", HUGE_VAL, true, "inf"},
-        {"1e-999", 0, true, "0"},    {"0e5", 0, false, ""},
+        {"2x", 2, true, "2"},
+        {"abc", 0, true, "0"},
+        {"", 0, true, "0"},
+        {"1.50", 1.5, false, ""},
+        {"0", 0, false, ""},
+        {"2 ", 2, true, "2"},
+        {"0x10", 0, true, "0"},
+        {"inf", 0, true, "0"},
+        {"1e-999", 0, true, "0"},
+        {"0e5", 0, false, ""},
+        {"1e6", 1e6, false, ""},
+        // Lengths that would drop colours from the scale: the one in force
+        // is put back.
+        {"  -3e2", 11, true, "11"},
+        {"-5", 11, true, "11"},
+        {"1e999", 11, true, "11"},
+        {"1e308", 11, true, "11"},
+        {"1000001", 11, true, "11"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("typed \"" + c.typed + "\"");
@@ -212,6 +224,44 @@ TEST(ScaleChooserModel, LengthCellTexts)
         EXPECT_EQ(outcome.cellText, c.shown);
         EXPECT_FALSE(outcome.rebuildGrid);
         EXPECT_EQ(order(model), "s0 s1 s2 s3");
+    }
+}
+
+TEST(ScaleChooserModel, LengthsThatLeaveNoSegmentAreRefused)
+{
+    ScaleChooserModel model;
+    model.fillGrid({{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}, {0, 3, 0});
+    // The last length belongs to no segment: any drawable one is kept.
+    EXPECT_FALSE(model.editCell(2, ScaleChooserModel::kLengthColumn, "4").rewriteCell);
+    // The only segment of length would be left at 0.
+    const auto outcome = model.editCell(1, ScaleChooserModel::kLengthColumn, "0");
+    EXPECT_TRUE(outcome.rewriteCell);
+    EXPECT_EQ(outcome.cellText, "3");
+    EXPECT_EQ(model.lengths(), (std::vector<double>{0, 3, 4}));
+    // Another segment takes a length first: then it may.
+    model.editCell(0, ScaleChooserModel::kLengthColumn, "1");
+    EXPECT_FALSE(model.editCell(1, ScaleChooserModel::kLengthColumn, "0").rewriteCell);
+    EXPECT_EQ(model.lengths(), (std::vector<double>{1, 0, 4}));
+    ASSERT_TRUE(model.apply());
+    EXPECT_EQ(model.apply()->lengths, (std::vector<double>{1, 0, 0}));
+}
+
+TEST(ScaleChooserModel, ApplySendsNothingThatDrawsNoColour)
+{
+    const struct {
+        const char* name;
+        std::vector<Rgb> colours;
+        std::vector<double> lengths;
+    } cases[] = {
+        {"one stop", {{1, 2, 3}}, {1}},
+        {"every segment of length 0", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {0, 0, 5}},
+        {"a negative length", {{1, 2, 3}, {4, 5, 6}}, {-1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScaleChooserModel model;
+        model.fillGrid(c.colours, c.lengths);
+        EXPECT_EQ(model.apply(), std::nullopt);
     }
 }
 
@@ -347,6 +397,8 @@ TEST(ScaleChooserModel, TextTypedIntoTheFinalRow)
         {ScaleChooserModel::kRgbColumn, "10, 20, 300", true, {10, 20, 255}, 0},
         {ScaleChooserModel::kRgbColumn, "10, 20", false, {}, 0},
         {ScaleChooserModel::kLengthColumn, "2.5", true, {255, 255, 255}, 2.5},
+        {ScaleChooserModel::kLengthColumn, "-2.5", false, {}, 0},
+        {ScaleChooserModel::kLengthColumn, "1e999", false, {}, 0},
         {ScaleChooserModel::kOrderColumn, "0", false, {}, 0},
         {ScaleChooserModel::kColourColumn, "x", false, {}, 0},
     };

@@ -328,7 +328,7 @@ TEST_F(ScaleChooserWindow, TypedLengthsAreReadAsTheirLeadingNumber)
         double stored;
     };
     const Case cases[] = {
-        {"2x", "2", 2}, {"abc", "0", 0}, {" 0.250", " 0.250", 0.25}, {"-1e-3", "-1e-3", -0.001}};
+        {"2x", "2", 2}, {"abc", "0", 0}, {" 0.250", " 0.250", 0.25}, {"-1e-3", "11", 11}, {"-5", "11", 11}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         openOn(kFourStops, kFourLengths);
@@ -481,9 +481,29 @@ TEST_F(ScaleChooserWindow, DeletingTheOnlyStopLeavesNothingToApply)
     click(0, ScaleChooserModel::kOrderColumn);
     EXPECT_EQ(chooserOpened, 1);
     EXPECT_EQ(column(2), (std::vector<std::string>{"10, 20, 30", ""}));
+    // One stop alone draws no colour: Apply leaves the heat map's scale.
     pressButton(chooser->applyButton);
-    EXPECT_EQ(heatmap->colourStops(), (Stops{fromInts(10, 20, 30)}));
-    EXPECT_EQ(heatmap->stopLengths(), (Lengths{0}));
+    EXPECT_EQ(heatmap->colourStops(), (Stops{{0, 1, 0}}));
+}
+
+TEST_F(ScaleChooserWindow, LengthsThatDrawNoColourArePutBack)
+{
+    openOn(kFourStops, kFourLengths);
+    // All segments but the last brought to 0: the last one is refused.
+    edit(0, ScaleChooserModel::kLengthColumn, "0");
+    edit(1, ScaleChooserModel::kLengthColumn, "0");
+    edit(2, ScaleChooserModel::kLengthColumn, "0");
+    EXPECT_EQ(column(1), (std::vector<std::string>{"0", "0", "12", "13", ""}));
+    pressButton(chooser->applyButton);
+    EXPECT_EQ(heatmap->stopLengths(), (Lengths{0, 0, 12, 0}));
+    // A negative, a huge and a non-finite length are put back.
+    for (const char* typed : {"-5", "1e308", "1e999"}) {
+        SCOPED_TRACE(typed);
+        edit(2, ScaleChooserModel::kLengthColumn, typed);
+        EXPECT_EQ(grid->GetCellValue(2, ScaleChooserModel::kLengthColumn), "12");
+    }
+    pressButton(chooser->applyButton);
+    EXPECT_EQ(heatmap->stopLengths(), (Lengths{0, 0, 12, 0}));
 }
 
 TEST_F(ScaleChooserWindow, AHeatMapWithoutStopsGivesAnEmptyGridUntilAPreset)
