@@ -14,6 +14,7 @@
 #include "heatmap.h"
 #include "main_window_ids.h"
 #include "main_window_test.h"
+#include "modal_answers.h"
 #include "scale.h"
 #include "show_labels.h"
 #include "show_tree.h"
@@ -123,7 +124,11 @@ TEST_F(MainWindowSession, ApplyingSettingsReadsEveryBoxButTheTwoOwnOnes)
     for (const auto& [box, text] : typed)
         box->ChangeValue(text);
 
-    window->applySettings(false);
+    // The two sizes out of range are refused, each with its message.
+    wxTEST_DIALOG(
+        window->applySettings(false),
+        windowtest::MessageBoxAnswer("Value refused", "Width of the scale area: a whole number from 1"),
+        windowtest::MessageBoxAnswer("Value refused", "Height of the top label area"));
     EXPECT_FALSE(window->display->IsShown());
     KarvDisplay& d = *window->display;
     EXPECT_EQ(textOf(window->scaleWidthText), "100");
