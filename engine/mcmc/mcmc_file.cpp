@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <exception>
 #include <iostream>
 #include <ostream>
 
@@ -65,6 +66,15 @@ bool readInt(const std::string& text, int& value)
         return false;
     value = static_cast<int>(signedValue);
     return true;
+}
+
+// True when the line, from its first '<' on, begins with "<Iteration>" (as
+// TagFileReader::findTag matches it).
+bool isIterationStart(const std::string& line)
+{
+    static const std::string tag = "<Iteration>";
+    const std::string::size_type first = line.find('<');
+    return first != std::string::npos && line.compare(first, tag.size(), tag) == 0;
 }
 
 template <typename T> void writeTagged(std::ostream& out, const char* name, const T& value)
@@ -242,10 +252,42 @@ int forEachIterationRecord(TagFileReader& reader, const std::function<void(int)>
     int count = 0;
     long long found = reader.findTag("<Iteration>");
     while (found >= 0 && reader.good()) {
-        use(count);
-        ++count;
+        // Where the next record begins, and whether this one is closed
+        // before it: a last record without its "</Iteration>" (a file cut
+        // short) is left out.
         reader.readLine(); // the "<Iteration>" line itself
-        found = reader.findTag("<Iteration>");
+        long long next = -1;
+        bool closed = false;
+        while (reader.good()) {
+            const long long here = reader.position();
+            const std::string line = reader.readLine();
+            if (isIterationStart(line)) {
+                next = here;
+                break;
+            }
+            if (line.find("</Iteration>") != std::string::npos)
+                closed = true;
+        }
+        if (next < 0 && !closed) {
+            std::cerr << "WARNING: record " << count + 1 << " of " << reader.getFileName()
+                      << " is incomplete (the file ends before its </Iteration>) and is left out."
+                      << std::endl;
+            break;
+        }
+        reader.clearState();
+        reader.moveTo(found);
+        try {
+            use(count);
+        } catch (const std::exception&) {
+            std::cerr << "Error in record " << count + 1 << " of " << reader.getFileName() << std::endl;
+            throw;
+        }
+        ++count;
+        if (next < 0)
+            break;
+        reader.clearState();
+        reader.moveTo(next);
+        found = next;
     }
     return count;
 }

@@ -109,8 +109,11 @@ bool readMcmcHeader(const std::string& fileName, double& inflation, int& burnin,
 
 // The record loop of every reader of the records: from the reader's current
 // position on, calls use(recordIndex) with the reader standing on each
-// record's "<Iteration>" line, in file order; `use` must leave the reader
-// there (as State::StateFromIteration does). Then reads that line and looks
-// for the next "<Iteration>" line; stops when there is none or the reader is
-// no longer good. Returns the number of records visited.
+// record's "<Iteration>" line, in file order, then moves on to the next
+// "<Iteration>" line; stops when there is none or the reader is no longer
+// good. A last record that the file ends before its "</Iteration>" line (a
+// file cut short) is not visited: a warning on standard error names it. A
+// record that `use` refuses (throws) is named on standard error ("Error in
+// record N of FILE", N counted from 1) and the error passes out. Returns
+// the number of records visited.
 int forEachIterationRecord(TagFileReader& reader, const std::function<void(int)>& use);

@@ -39,7 +39,7 @@ int forEachTracePoint(TagFileReader& reader, const Data* data, const std::vector
             IterationRecord record = IterationRecord::read(&reader, true);
             record.check(betaModel);
             if (record.haveF && record.haveDelta) {
-                const Partition partition = Partition::fromString(*data, record.popLine);
+                const Partition partition = Partition::fromRecord(*data, record);
                 // State::getBeta(-1, b) under beta model 4, with the donor
                 // sums summed in member order as the state's cache does.
                 const double f = record.F.front();

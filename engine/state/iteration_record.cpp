@@ -76,6 +76,10 @@ IterationRecord IterationRecord::read(TagFileReader* reader, bool readParams)
         const std::string line = reader->readLine();
         if (contains(line, "<Pop>"))
             record.popLine = line;
+        if (contains(line, "<K>")) {
+            record.kText = std::string(valuesText(line));
+            record.haveK = true;
+        }
         if (readParams) {
             if (contains(line, "<beta>")) {
                 record.beta = parseValues(line);

@@ -12,6 +12,7 @@ struct IterationRecord {
     // Reads the lines from the reader's position up to the first line holding
     // "</Iteration>" (or up to the end of the file) and puts the reader back
     // where it was, also when it throws. The last line of each kind counts.
+    // The "<Pop>" and "<K>" lines are always taken.
     // With readParams the values of the "<beta>", "<alpha>", "<delta>" and
     // "<F>" lines are taken too; an "<alpha>" line of more than one value is
     // refused ("Error: too many alphas specified!"). A missing reader is
@@ -30,6 +31,8 @@ struct IterationRecord {
     void check(int betaModel) const;
 
     std::string popLine; // the "<Pop>" line, empty without one
+    bool haveK = false;
+    std::string kText; // the text of the "<K>" line between its tags
     bool haveBeta = false;
     bool haveAlpha = false;
     bool haveDelta = false;

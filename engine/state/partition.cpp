@@ -3,7 +3,9 @@
 #include <iostream>
 
 #include "data.h"
+#include "iteration_record.h"
 #include "text_error.h"
+#include "text_items.h"
 
 Partition Partition::fromString(const Data& data, const std::string& text)
 {
@@ -67,5 +69,45 @@ Partition Partition::fromString(const Data& data, const std::string& text)
             throw TextError("State creation error");
         }
     }
+    return result;
+}
+
+namespace {
+
+// The number a "<K>" line gives: digits alone, blanks around them allowed;
+// -1 for any other text.
+long long populationCount(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    const std::size_t last = text.find_last_not_of(" \t");
+    if (first == std::string::npos)
+        return -1;
+    long long value = 0;
+    for (std::size_t i = first; i <= last; ++i) {
+        if (text[i] < '0' || text[i] > '9' || value > 1000000000)
+            return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+Partition Partition::fromRecord(const Data& data, const IterationRecord& record)
+{
+    Partition result = fromString(data, record.popLine);
+    for (const std::vector<int>& members : result.indinp) {
+        if (members.size() < 2)
+            continue;
+        for (const int row : members) {
+            if (data.isSet(row))
+                throw TextError("Error: the record puts the continent " + data.getName(row) +
+                                " in one population with other rows!");
+        }
+    }
+    const std::size_t pops = result.indinp.size();
+    if (record.haveK && populationCount(record.kText) != static_cast<long long>(pops))
+        throw TextError("Error: the record's <K> is \"" + textitems::printable(record.kText) +
+                        "\" but its <Pop> line holds " + std::to_string(pops) + " populations!");
     return result;
 }

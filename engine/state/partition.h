@@ -7,6 +7,7 @@
 #include <vector>
 
 class Data;
+struct IterationRecord;
 
 struct Partition {
     // Reads a population string: every '(' opens a population, and the names
@@ -16,6 +17,13 @@ struct Partition {
     // name, a name listed twice, a name before the first '(' and a row listed
     // nowhere, and data whose row sums or counts do not cover every row.
     static Partition fromString(const Data& data, const std::string& text);
+
+    // The partition of a sample record's "<Pop>" line (fromString), refused
+    // besides (with a TextError) as a state the sample cannot hold: a "<K>"
+    // line that does not give the number of populations, and a continent (a
+    // row of a fixed '*' group) sharing its population with other rows, which
+    // the model gives no probability.
+    static Partition fromRecord(const Data& data, const IterationRecord& record);
 
     std::vector<int> indPop;              // population of each row
     std::vector<int> popSize;             // per population: its members' individual counts summed

@@ -72,6 +72,7 @@
 class Data;
 class TagFileReader;
 class PcaAnalysis;
+struct IterationRecord;
 
 class State {
   public:
@@ -96,7 +97,8 @@ class State {
 
     // From the <Iteration> record at the reader's current position (the
     // reader is left where it was). With readParams the record's beta, alpha,
-    // delta and F replace the argument and the drawn values.
+    // delta and F replace the argument and the drawn values. The partition
+    // is refused as Partition::fromRecord refuses a sample's state.
     static State StateFromIteration(const Data* data, TagFileReader* reader,
                                     const std::vector<double>& hyperprior, double alpha, int betaModel,
                                     double c, bool readParams, const Data* lengthData, int dataType,
@@ -393,6 +395,9 @@ class State {
     int flagCountOf(const std::vector<int>& memberList) const;
     void applyPartition(std::vector<int> indPop, std::vector<int> popSize,
                         std::vector<std::vector<int>> indinp);
+    // Checks the record's values against the beta model and takes those it
+    // gives (readIteration with readParams).
+    void takeRecordValues(IterationRecord& record);
 
     // Unchecked sums over member lists.
     double sumToIndiv(const std::vector<int>& from, int b, bool divide) const;

@@ -46,8 +46,13 @@ std::vector<double> State::parseTagValues(const std::string& line)
 std::string State::readIteration(TagFileReader* reader, bool readParams)
 {
     IterationRecord record = IterationRecord::read(reader, readParams);
-    if (!readParams)
-        return std::move(record.popLine);
+    if (readParams)
+        takeRecordValues(record);
+    return std::move(record.popLine);
+}
+
+void State::takeRecordValues(IterationRecord& record)
+{
     // All values are checked before any field changes.
     record.check(betaModel_);
     if (record.haveBeta)
@@ -58,7 +63,6 @@ std::string State::readIteration(TagFileReader* reader, bool readParams)
         delta = std::move(record.delta);
     if (record.haveF)
         F = std::move(record.F);
-    return std::move(record.popLine);
 }
 
 State State::StateFromText(const Data* data, const std::string& text, const std::vector<double>& hyperprior,
@@ -95,8 +99,11 @@ State State::StateFromIteration(const Data* data, TagFileReader* reader,
 {
     State s = commonStart(data, hyperprior, betaModel, c, lengthData, dataType, copymodel);
     s.alpha = alpha;
-    const std::string popString = s.readIteration(reader, readParams);
-    s.setFromString(popString);
+    IterationRecord record = IterationRecord::read(reader, readParams);
+    if (readParams)
+        s.takeRecordValues(record);
+    Partition partition = Partition::fromRecord(*data, record);
+    s.applyPartition(std::move(partition.indPop), std::move(partition.popSize), std::move(partition.indinp));
     if (readParams && betaModel == 3 && !s.delta.empty() &&
         (s.F.size() != s.popSize_.size() || s.delta.size() != s.popSize_.size()))
         throw TextError("Error: the record holds the wrong number of F or delta values!");

@@ -65,7 +65,7 @@ MeanCoincidence::MeanCoincidence(const Data* data, TagFileReader* reader, bool v
         std::cout << "Creating average coincidence..." << std::endl;
     records = forEachIterationRecord(*reader, [&](int) {
         // Only the partition of a record matters here.
-        batch.push_back(Partition::fromString(*data, IterationRecord::read(reader, false).popLine));
+        batch.push_back(Partition::fromRecord(*data, IterationRecord::read(reader, false)));
         if (batch.size() == kBatch)
             addBatch();
     });

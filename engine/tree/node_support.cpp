@@ -307,7 +307,7 @@ NodeSupport::NodeSupport(const Data* data, TagFileReader* reader, const std::vec
     constexpr std::size_t kBatch = 64;
     records = forEachIterationRecord(*reader, [&](int) {
         // Only the partition counts.
-        Partition partition = Partition::fromString(*data, IterationRecord::read(reader, false).popLine);
+        Partition partition = Partition::fromRecord(*data, IterationRecord::read(reader, false));
         if (index.usable() && static_cast<int>(partition.indPop.size()) == individuals) {
             batch.push_back(std::move(partition));
             if (batch.size() == kBatch)

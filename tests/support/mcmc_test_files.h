@@ -40,7 +40,8 @@ inline Data blockData(const std::vector<int>& group, double within, double betwe
     return Data(m, letters(static_cast<int>(n)));
 }
 
-// One iteration record in the form the sampler writes.
+// One iteration record in the form the sampler writes ("<K>" the number of
+// populations of `pops`).
 struct Record {
     std::string pops;        // "(a,b)(c)"
     double posterior = -1.0; // the "<Posterior>" line (readers ignore it)
@@ -48,14 +49,16 @@ struct Record {
     double F = 0.5;
     double delta = 1.0;
     int number = 0;
+    int K = -1; // the "<K>" line; -1: the number of populations of `pops`
 };
 
 inline std::string recordText(const Record& r)
 {
     std::ostringstream out;
-    out << "<Iteration>\n<Pop>" << r.pops << "</Pop>\n<Posterior>" << r.posterior
-        << "</Posterior>\n<K>1</K>\n<alpha>" << r.alpha << "</alpha>\n<beta>1</beta>\n<delta>" << r.delta
-        << "</delta>\n<F>" << r.F << "</F>\n<AccSAMS>0</AccSAMS>\n<AccMS>0</AccMS>\n"
+    out << "<Iteration>\n<Pop>" << r.pops << "</Pop>\n<Posterior>" << r.posterior << "</Posterior>\n<K>"
+        << (r.K >= 0 ? r.K : std::count(r.pops.begin(), r.pops.end(), '(')) << "</K>\n<alpha>" << r.alpha
+        << "</alpha>\n<beta>1</beta>\n<delta>" << r.delta << "</delta>\n<F>" << r.F
+        << "</F>\n<AccSAMS>0</AccSAMS>\n<AccMS>0</AccMS>\n"
         << "<AccIndiv>0</AccIndiv>\n<AccHyper>0</AccHyper>\n<Number>" << r.number
         << "</Number>\n</Iteration>\n";
     return out.str();
@@ -101,7 +104,8 @@ inline Data superIndividualData(int n)
 
 // `count` records of random partitions of the data's rows (members in random
 // order) with random alpha, F and delta; every `fixedEvery`-th record puts
-// each row in a population of its own.
+// each row in a population of its own. A continent (a flagged row) always
+// stands alone, as in every sample the data can have.
 inline std::vector<Record> randomRecords(const Data& data, int count, std::mt19937& gen, int fixedEvery = 5)
 {
     const int n = static_cast<int>(data.copyMatrix.size());
@@ -114,14 +118,21 @@ inline std::vector<Record> randomRecords(const Data& data, int count, std::mt199
         std::shuffle(rows.begin(), rows.end(), gen);
         const int k = r % fixedEvery == fixedEvery - 1 ? n : 1 + static_cast<int>(gen() % 5);
         std::vector<std::string> pops(static_cast<std::size_t>(k));
+        std::vector<std::string> alone;
         for (int j = 0; j < n; ++j) {
             std::string& p = pops[static_cast<std::size_t>(k == n ? j : static_cast<int>(gen() % k))];
-            p += (p.empty() ? "" : ",") + data.getName(rows[static_cast<std::size_t>(j)]);
+            const int row = rows[static_cast<std::size_t>(j)];
+            if (data.isSet(row))
+                alone.push_back(data.getName(row));
+            else
+                p += (p.empty() ? "" : ",") + data.getName(row);
         }
         Record record;
         for (const std::string& p : pops)
             if (!p.empty())
                 record.pops += "(" + p + ")";
+        for (const std::string& name : alone)
+            record.pops += "(" + name + ")";
         record.alpha = 0.5 + 2 * unit(gen);
         record.F = 0.05 + 0.9 * unit(gen);
         record.delta = 3 * unit(gen);

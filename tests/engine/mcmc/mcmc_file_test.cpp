@@ -519,7 +519,11 @@ TEST(McmcFile, RecordLoopVisitsEveryRecordInFileOrder)
         const char* name;
         std::string text;
         std::vector<std::string> numbers; // the "<Number>" of each record visited
+        std::string warning;              // on standard error
     };
+    const std::string cut = "WARNING: record 2 of loop.mcmc is incomplete (the file ends before its "
+                            "</Iteration>) and is left out.\n";
+    const std::string full = recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 2});
     const std::string head = enginetest::headerText();
     const std::vector<Case> cases = {
         {"no record", head + "</outputFile>\n", {}},
@@ -534,7 +538,24 @@ TEST(McmcFile, RecordLoopVisitsEveryRecordInFileOrder)
          {"3", "4"}},
         {"a last record cut short",
          head + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 1}) + "<Iteration>\n<Pop>(a)",
-         {"1", ""}},
+         {"1"},
+         cut},
+        {"a last record cut after its <K> line",
+         head + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 1}) + full.substr(0, full.find("<alpha>")),
+         {"1"},
+         cut},
+        {"a last record cut inside its </Iteration> line",
+         head + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 1}) + full.substr(0, full.size() - 3),
+         {"1"},
+         cut},
+        {"a last record whose closing line has no line end",
+         head + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 1}) + full.substr(0, full.size() - 1),
+         {"1", "2"}},
+        {"a file of one record cut short",
+         head + full.substr(0, full.find("</Number>")),
+         {},
+         "WARNING: record 1 of loop.mcmc is incomplete (the file ends before its </Iteration>) and is "
+         "left out.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -542,7 +563,7 @@ TEST(McmcFile, RecordLoopVisitsEveryRecordInFileOrder)
         TagFileReader reader(path);
         std::vector<std::string> numbers;
         std::vector<int> indexes;
-        ConsoleCapture console; // "Tag <Number> not found" for the cut record
+        ConsoleCapture console;
         const int count = forEachIterationRecord(reader, [&](int i) {
             indexes.push_back(i);
             // The reader stands on the record's own "<Iteration>" line.
@@ -559,6 +580,7 @@ TEST(McmcFile, RecordLoopVisitsEveryRecordInFileOrder)
         });
         EXPECT_EQ(count, static_cast<int>(c.numbers.size()));
         EXPECT_EQ(numbers, c.numbers);
+        EXPECT_EQ(console.errText(), c.warning);
         std::vector<int> expectedIndexes(c.numbers.size());
         for (std::size_t i = 0; i < expectedIndexes.size(); ++i)
             expectedIndexes[i] = static_cast<int>(i);
@@ -580,6 +602,28 @@ TEST(McmcFile, RecordLoopVisitsEveryRecordInFileOrder)
     });
     EXPECT_EQ(count, 2);
     EXPECT_EQ(numbers, (std::vector<std::string>{"0:10", "1:20"}));
+}
+
+TEST(McmcFile, RecordLoopNamesTheRecordThatIsRefused)
+{
+    using enginetest::recordText;
+    const std::string path =
+        writeText("named.mcmc", enginetest::headerText() + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 0}) +
+                                    recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 10}) +
+                                    recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 20}) + "</outputFile>\n");
+    TagFileReader reader(path);
+    ConsoleCapture console;
+    int visited = 0;
+    const std::string error = testsupport::errorOf([&] {
+        forEachIterationRecord(reader, [&](int i) {
+            ++visited;
+            if (i == 1)
+                throw TextError("refused");
+        });
+    });
+    EXPECT_EQ(error, "refused");
+    EXPECT_EQ(visited, 2);
+    EXPECT_EQ(console.errText(), "Error in record 2 of named.mcmc\n");
 }
 
 } // namespace

@@ -180,6 +180,8 @@ TEST_F(McmcTraceTest, RefusedRecordsAndModelsAreRefusedAlike)
         {"alpha of 0", "<alpha>", "<alpha>0<"},
         {"an unknown name", "<Pop>(", "<Pop>(nobody)("},
         {"a row listed twice", "<Pop>(", "<Pop>(Grp)("},
+        {"<K> not the number of populations", "<K>", "<K>9"},
+        {"the continent in another population", ")(Cont)</Pop>", ",Cont)</Pop>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -248,20 +248,28 @@ TEST_F(MeanCoincidenceTest, EqualsTheMatrixOfAStateBuiltFromEachRecord)
 }
 
 // A record that a state refuses is refused with the same message and the
-// same lines on standard error.
+// same lines on standard error, which name the record.
 TEST_F(MeanCoincidenceTest, RefusesTheRecordsThatAStateRefuses)
 {
     const Data data = superIndividualData(8); // rows Cont, Grp, f, g, h
-    const std::vector<std::string> bad = {
-        "(Cont,Grp)(x)(f,g,h)",  // an unknown name
-        "(Cont,Grp)(f,g,h,Grp)", // a row listed twice
-        "(Cont,Grp)(f,g)",       // a row listed nowhere
-        "f,(Cont,Grp)(g,h)",     // a name before the first population
-        "(Cont,Grp,f,g,h,f)",    // twice in the same population
+    struct Case {
+        Record record;
+        std::string error; // a part of the message
     };
-    for (const std::string& pops : bad) {
-        SCOPED_TRACE(pops);
-        const std::string path = writeMcmcFile("refused.mcmc.xml", {{"(Cont)(Grp,f,g,h)"}, {pops}});
+    const std::vector<Case> bad = {
+        {{"(Cont,Grp)(x)(f,g,h)"}, "name not found"},    // an unknown name
+        {{"(Cont,Grp)(f,g,h,Grp)"}, "listed twice"},     // a row listed twice
+        {{"(Cont,Grp)(f,g)"}, "State creation error"},   // a row listed nowhere
+        {{"f,(Cont,Grp)(g,h)"}, "outside a population"}, // a name before the first population
+        {{"(Cont,Grp,f,g,h,f)"}, "listed twice"},        // twice in the same population
+        {{"(Grp,f,g,Cont,h)"}, "the continent Cont"},    // the continent among the others
+        {{"(Cont,f)(Grp)(g,h)"}, "the continent Cont"},  // the continent with one other row
+        {{"(Cont)(Grp)(f,g,h)", -1.0, 1.0, 0.5, 1.0, 0, 2}, "<K> is \"2\""}, // <K> below the populations
+        {{"(Cont)(Grp,f,g,h)", -1.0, 1.0, 0.5, 1.0, 0, 3}, "<K> is \"3\""},  // <K> above them
+    };
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.record.pops);
+        const std::string path = writeMcmcFile("refused.mcmc.xml", {{"(Cont)(Grp,f,g,h)"}, c.record});
         ConsoleCapture stateConsole;
         TagFileReader stateReader(path);
         const std::string stateError = errorOf([&] {
@@ -272,8 +280,10 @@ TEST_F(MeanCoincidenceTest, RefusesTheRecordsThatAStateRefuses)
         ConsoleCapture console;
         TagFileReader reader(path);
         EXPECT_EQ(errorOf([&] { MeanCoincidence mc(&data, &reader, false); }), stateError);
-        EXPECT_NE(stateError, testsupport::kNothingThrown);
+        EXPECT_NE(stateError.find(c.error), std::string::npos) << stateError;
         EXPECT_EQ(console.errText(), stateConsole.errText());
+        EXPECT_NE(console.errText().find("Error in record 2 of refused.mcmc.xml\n"), std::string::npos)
+            << console.errText();
     }
 }
 
