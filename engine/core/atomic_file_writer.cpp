@@ -54,6 +54,31 @@ AtomicFileWriter::~AtomicFileWriter()
     abandon();
 }
 
+bool AtomicFileWriter::openNew(const std::string& target)
+{
+    abandon();
+    struct stat info {};
+    if (target.empty() || ::lstat(target.c_str(), &info) == 0) {
+        return false;
+    }
+    target_ = target;
+    inPlace_ = false;
+    keepMode_ = false;
+    noReplace_ = true;
+    written_ = createTemporary(target_);
+    if (written_.empty()) {
+        return false;
+    }
+    file_.clear();
+    file_.open(written_, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!file_.is_open()) {
+        std::remove(written_.c_str());
+        written_.clear();
+        return false;
+    }
+    return true;
+}
+
 bool AtomicFileWriter::open(const std::string& target)
 {
     abandon();
@@ -63,6 +88,7 @@ bool AtomicFileWriter::open(const std::string& target)
     target_ = target;
     inPlace_ = false;
     keepMode_ = false;
+    noReplace_ = false;
 
     struct stat info {};
     if (::stat(target.c_str(), &info) == 0) {
@@ -105,11 +131,23 @@ bool AtomicFileWriter::commit()
     file_.close();
     const bool closed = !file_.fail();
     bool ok = written && closed;
-    if (ok && !inPlace_) {
+    if (ok && noReplace_) {
+        // A hard link never replaces a file that appeared meanwhile; where
+        // the file system has none, the rename follows a last look.
+        if (::link(written_.c_str(), target_.c_str()) != 0) {
+            struct stat info {};
+            ok = errno != EEXIST && ::lstat(target_.c_str(), &info) != 0 &&
+                 std::rename(written_.c_str(), target_.c_str()) == 0;
+        }
+    } else if (ok && !inPlace_) {
         if (keepMode_) {
             ::chmod(written_.c_str(), static_cast<mode_t>(mode_));
         }
         ok = std::rename(written_.c_str(), target_.c_str()) == 0;
+    }
+    if (ok && noReplace_) {
+        // Linked in place (or renamed, when it is already gone).
+        std::remove(written_.c_str());
     }
     if (!ok && !inPlace_) {
         std::remove(written_.c_str());

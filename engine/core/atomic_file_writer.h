@@ -25,6 +25,11 @@ class AtomicFileWriter {
     // file-name encoding). False when it cannot be created.
     bool open(const std::string& target);
 
+    // As open(), for a file that must not replace anything: false when a
+    // file, folder or link of that name exists. commit() then puts the file
+    // in place only while still no file of that name exists.
+    bool openNew(const std::string& target);
+
     // The stream to write to; valid between a successful open() and
     // commit() or abandon().
     std::ostream& stream() { return file_; }
@@ -45,6 +50,7 @@ class AtomicFileWriter {
     std::string target_;  // the file that is replaced (links followed)
     std::string written_; // where the text goes
     bool inPlace_ = false;
+    bool noReplace_ = false;
     bool keepMode_ = false;
     unsigned int mode_ = 0; // permissions of the replaced file
 };

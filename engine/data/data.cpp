@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include <sys/stat.h>
+
 #include "atomic_file_writer.h"
 #include "text_error.h"
 #include "text_items.h"
@@ -442,10 +444,11 @@ void Data::readMatrixStream(std::istream& in, int skipLines, bool hasHeaderRow, 
         const bool recipient = beginsWithRecipient(line);
         if ((rowIndex == -1 && hasHeaderRow) || recipient) {
             rowIndex = 0;
-            textitems::splitItems(textitems::withoutQuotes(line, unquoted), items);
+            // A name loses the quotes that enclose it and keeps any inside.
+            textitems::splitItems(line, items);
             const std::size_t first = (hasNameColumn || recipient) ? 1 : 0;
             for (std::size_t i = first; i < items.size(); ++i) {
-                names.emplace_back(items[i]);
+                names.emplace_back(textitems::withoutEnclosingQuotes(items[i]));
             }
             ++lineCount;
             continue;
@@ -469,9 +472,11 @@ void Data::readMatrixStream(std::istream& in, int skipLines, bool hasHeaderRow, 
                 throw TextError(kNamesWithoutRecipient);
             }
             const std::string& columnName = names[static_cast<std::size_t>(rowIndex)];
-            if (std::string_view(p, static_cast<std::size_t>(nameEnd - p)) != columnName) {
-                reportNameMismatch(lineCount - skipLines,
-                                   std::string(p, static_cast<std::size_t>(nameEnd - p)), columnName);
+            // The row's name as written, read as the header's names are.
+            const std::string_view rowName = textitems::withoutEnclosingQuotes(
+                line.substr(0, std::min(line.size(), line.find_first_of(",\t "))));
+            if (rowName != columnName) {
+                reportNameMismatch(lineCount - skipLines, std::string(rowName), columnName);
             }
             // One more item always follows the name, even when nothing is
             // left of the line (it is then empty and not a number).
@@ -521,14 +526,12 @@ void Data::reportNameMismatch(long long position, const std::string& rowName,
 {
     std::cerr << "ERROR: row and column name " << position << " are incompatible!" << std::endl;
     std::cerr << "row name=" << rowName << ", col name=" << columnName << std::endl;
-    std::cout << "Writing data to " << fileName << ".testdata"
-              << " check it manually!" << std::endl;
+    std::cout << writeDiagnosticDump() << std::endl;
     std::cout << "This is the symptom if you have the wrong line endings." << std::endl;
     std::cout << "Try converting them to that of your platform (or UNIX are usually handled "
                  "correctly everywhere)"
               << std::endl;
     std::cout << "Alternatively, you may not be using a square matrix." << std::endl;
-    writeMatrixFile(fileName + ".testdata");
     throw TextError("Data error");
 }
 
@@ -635,11 +638,9 @@ bool Data::checkConsistency(int expectedLength) const
             std::cout << row[c];
         }
         std::cout << std::endl;
-        std::cout << "Writing data to " << fileName << ".testdata"
-                  << " check it manually!" << std::endl;
+        std::cout << writeDiagnosticDump() << std::endl;
         std::cout << "This is the symptom if individual names start with a number." << std::endl;
         std::cout << "Try re-running with -X -Y" << std::endl;
-        writeMatrixFile(fileName + ".testdata");
         return false;
     }
     return true;
@@ -680,6 +681,23 @@ void Data::writeMatrix(std::ostream& out) const
 
     out.flags(flags);
     out.precision(precision);
+}
+
+std::string Data::writeDiagnosticDump() const
+{
+    const std::string name = fileName + ".testdata";
+    struct stat info {};
+    if (::lstat(name.c_str(), &info) == 0) {
+        return "Not writing data to " + name + ": a file of that name exists already.";
+    }
+    AtomicFileWriter writer;
+    if (writer.openNew(name)) {
+        writeMatrix(writer.stream());
+        if (writer.commit()) {
+            return "Writing data to " + name + " check it manually!";
+        }
+    }
+    return "Could not write data to " + name + ".";
 }
 
 bool Data::writeMatrixFile(const std::string& name) const

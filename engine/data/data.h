@@ -55,8 +55,8 @@ class Data {
 
     // True when every row holds `expectedLength` values (`numRows` when
     // negative). Otherwise prints the inconsistency report for the first
-    // offending row, writes the dump to `fileName` + ".testdata" and returns
-    // false.
+    // offending row, writes the dump to `fileName` + ".testdata" (see
+    // writeDiagnosticDump) and returns false.
     bool checkConsistency(int expectedLength) const;
 
     // Writes the data dump: a "NAME, ..." line, then one line per row with
@@ -121,6 +121,11 @@ class Data {
 
   private:
     void readMatrixStream(std::istream& in, int skipLines, bool hasHeaderRow, bool hasNameColumn);
+    // Writes the dump of the data read to `fileName` + ".testdata" when no
+    // file, folder or link of that name exists (an existing one is never
+    // replaced), through the checked write path. Returns the console line
+    // that says where the dump went or that it was not written.
+    std::string writeDiagnosticDump() const;
     // Prints the name mismatch report for the row at `position` (the line
     // count less the skipped lines), writes the dump and throws "Data error".
     [[noreturn]] void reportNameMismatch(long long position, const std::string& rowName,

@@ -82,6 +82,15 @@ std::string_view withoutQuotes(std::string_view text, std::string& buffer)
     return buffer;
 }
 
+std::string_view withoutEnclosingQuotes(std::string_view item)
+{
+    const std::size_t first = item.find_first_not_of('"');
+    if (first == std::string_view::npos) {
+        return std::string_view();
+    }
+    return item.substr(first, item.find_last_not_of('"') - first + 1);
+}
+
 std::size_t decimalPrefixLength(std::string_view text)
 {
     const std::size_t size = text.size();

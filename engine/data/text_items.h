@@ -38,6 +38,10 @@ void splitItems(std::string_view line, std::vector<std::string_view>& items);
 // it returned (followed by the string's NUL, which may be read).
 std::string_view withoutQuotes(std::string_view text, std::string& buffer);
 
+// `item` without the '"' characters it begins and ends with (the quotes
+// that enclose a name); a '"' inside it is kept.
+std::string_view withoutEnclosingQuotes(std::string_view item);
+
 // Length of the longest prefix of `text` of the decimal form
 // [sign] digits [. digits] [(e|E) [sign] digits]; 0 when `text` does not
 // begin with one. Hex, "inf" and "nan" are never accepted.

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "console_capture.h"
 #include "error_of.h"
@@ -82,6 +84,22 @@ TEST(DataTest, ReadsValidFiles)
         {"tabs", "RECIPIENT\ta\tb\na\t0\t3\nb\t4\t0\n", 0, false, false, {"a", "b"}, kAb, -1.0},
         {"blanks, no final LF", "RECIPIENT a b\na 0 3\nb 4 0", 0, false, false, {"a", "b"}, kAb, -1.0},
         {"CR LF", "RECIPIENT,a,b\r\na,0,3\r\nb,4,0\r\n", 0, false, false, {"a", "b"}, kAb, -1.0},
+        {"a quote inside a name is kept",
+         "RECIPIENT,P3\"1,\"b\"\nP3\"1,0,3\n\"b\",4,0\n",
+         0,
+         false,
+         false,
+         {"P3\"1", "b"},
+         kAb,
+         -1.0},
+        {"a quote inside a quoted name is kept",
+         "\"RECIPIENT\",\"a\"x\",\"b\"\n\"a\"x\",\"0\",3\nb,4,\"0\"\n",
+         0,
+         true,
+         true,
+         {"a\"x", "b"},
+         kAb,
+         -1.0},
         {"quoted with both switches",
          "\"RECIPIENT\",\"a\",\"b\"\n\"a\",\"0\",\"3\"\n\"b\",4,0\n",
          0,
@@ -380,6 +398,7 @@ TEST(DataTest, ConsistencyReportAndDump)
 
 TEST(DataTest, CheckConsistencyWithAnExpectedLength)
 {
+    std::remove(".testdata"); // an earlier dump is never replaced
     const Data data(Matrix{{1, 2}, {3, 4}}, Names{"a", "b"});
     {
         ConsoleCapture console;
@@ -391,6 +410,68 @@ TEST(DataTest, CheckConsistencyWithAnExpectedLength)
     EXPECT_FALSE(data.checkConsistency(3));
     EXPECT_EQ(console.errText(), "Data 0 is inconsistent: 2!=3\n");
     EXPECT_EQ(readText(".testdata"), "NAME, a, b\na, 1, 2\nb, 3, 4\n");
+}
+
+// The dump of a refused matrix goes only where no file of its name exists:
+// a file, folder or link standing there is left as it was and the console
+// says that the dump was not written; without one, the dump is written.
+TEST(DataTest, TheDumpNeverReplacesAnExistingFile)
+{
+    struct Case {
+        const char* label;
+        std::string text; // refused by the name check or the consistency check
+    };
+    const std::vector<Case> cases = {
+        {"name mismatch", "RECIPIENT,a,b\na,0,3\nc,4,0\n"},
+        {"ragged rows", "0 1 2\n3 4\n5 6 7\n"},
+    };
+    const std::string dump = "kept.txt.testdata";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeText("kept.txt", c.text);
+        for (const char* standing : {"file", "folder", "link"}) {
+            SCOPED_TRACE(standing);
+            std::remove(dump.c_str());
+            std::remove("kept-target.txt");
+            const std::string earlier = "an earlier file\n";
+            if (std::string(standing) == "file") {
+                writeText(dump, earlier);
+            } else if (std::string(standing) == "folder") {
+                ASSERT_EQ(::mkdir(dump.c_str(), 0755), 0);
+            } else {
+                writeText("kept-target.txt", earlier);
+                ASSERT_EQ(::symlink("kept-target.txt", dump.c_str()), 0);
+            }
+            ConsoleCapture console;
+            EXPECT_EQ(errorOf([&] { Data data("kept.txt", 0, false, false); }), "Data error");
+            const std::string out = console.outText();
+            EXPECT_NE(
+                out.find("Not writing data to kept.txt.testdata: a file of that name exists already.\n"),
+                std::string::npos)
+                << out;
+            EXPECT_EQ(out.find("Writing data to"), std::string::npos) << out;
+            if (std::string(standing) == "file") {
+                EXPECT_EQ(readText(dump), earlier);
+            } else if (std::string(standing) == "folder") {
+                struct stat info {};
+                EXPECT_EQ(::stat(dump.c_str(), &info), 0);
+                EXPECT_TRUE(S_ISDIR(info.st_mode));
+                EXPECT_EQ(::rmdir(dump.c_str()), 0);
+            } else {
+                EXPECT_EQ(readText("kept-target.txt"), earlier);
+                EXPECT_EQ(readText(dump), earlier); // still the link to it
+            }
+        }
+
+        // Without a file of that name, the dump is written there.
+        std::remove(dump.c_str());
+        ConsoleCapture console;
+        EXPECT_EQ(errorOf([&] { Data data("kept.txt", 0, false, false); }), "Data error");
+        EXPECT_NE(console.outText().find("Writing data to kept.txt.testdata check it manually!\n"),
+                  std::string::npos);
+        EXPECT_EQ(readText(dump).rfind("NAME, ", 0), 0u);
+        std::remove(dump.c_str());
+    }
 }
 
 TEST(DataTest, MatrixConstructor)
