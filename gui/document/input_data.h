@@ -201,7 +201,9 @@ class InputData {
     bool generateMcmc(Progress& progress);
 
     // Reads the MCMC file's header into the run parameters and builds the mean
-    // pairwise coincidence. Empties the traces on success.
+    // pairwise coincidence. Empties the traces on success. A sample that is
+    // refused (a record the data cannot have) leaves the sample on show and
+    // its run parameters as they were.
     bool readMcmcFile();
 
     // Reads the header again and every record into the five traces.
@@ -213,17 +215,22 @@ class InputData {
     // ---- Tree (input_data_tree.cpp) -----------------------------------------
 
     // Reads a state and tree from a tree file (or a session file holding the
-    // record) and installs them, then runs the recompute chain.
+    // record) and installs them, then runs the recompute chain. A failed read
+    // or chain leaves the tree on show as it was.
     bool readTree(const wxString& path);
     bool readTreeFile();
 
     // Builds a tree from the MCMC file, installs it with its state, runs the
-    // recompute chain and writes the tree file. A failed build or merge leaves
-    // the previous tree and state in place; the result is then false. The
-    // parent overload shows a progress dialog (defined in the widgets
-    // library).
+    // recompute chain and writes the tree file. A failed build, merge or
+    // chain installs nothing: the tree, state, names, labels and orders on
+    // show stay as they were, the console says the generation failed, and
+    // the result is false. The parent overload shows a progress dialog
+    // (defined in the widgets library). `start`, when given, is the state
+    // the build starts from in place of the sample's highest-posterior
+    // record (the node support is still read from the sample).
     bool generateTree(wxWindow* parent);
     bool generateTree(Progress& progress);
+    bool generateTree(Progress& progress, std::unique_ptr<State> start);
 
     // Writes the installed tree and state as a tree file; a failed write
     // leaves the file as it was.
@@ -313,6 +320,8 @@ class InputData {
 
   private:
     // Installs a tree and its state together, then runs the recompute chain.
+    // When the chain fails, puts back the tree, state and everything the
+    // chain rebuilds as they were, and passes the error on.
     void installTree(std::unique_ptr<TreeBuilder> newTree, std::unique_ptr<State> newState);
     // Forgets the tree, the state and everything derived from them.
     void clearTreeAndPopulations();

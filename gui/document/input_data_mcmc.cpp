@@ -137,15 +137,27 @@ bool InputData::readMcmcFile()
     const wxString path = pathToRead(mcmcPath());
     std::cout << "reading MCMC data: " << path.utf8_string() << std::endl;
     try {
+        // The header's run parameters are taken with the sample: a sample
+        // that is refused leaves those of the sample on show.
+        double readInflation = inflation;
+        int readBurnin = mcmcburnin;
+        int readRunlength = mcmcrunlength;
+        int readSkip = mcmcskip;
+        wxString readDataFileName = mcmcDataFileName;
         {
             TagFileReader reader(toFileName(path));
-            readHeaderInto(reader, inflation, mcmcburnin, mcmcrunlength, mcmcskip, mcmcDataFileName);
+            readHeaderInto(reader, readInflation, readBurnin, readRunlength, readSkip, readDataFileName);
         }
         TagFileReader reader(toFileName(path));
         // While a session loads, the storage of the sample it let go of
         // serves for this one.
         MeanCoincidence mean(copyData.get(), &reader, true, spares_.take(copyData->copyMatrix.size()));
         pairwiseCoincidence = mean.takeMeanX();
+        inflation = readInflation;
+        mcmcburnin = readBurnin;
+        mcmcrunlength = readRunlength;
+        mcmcskip = readSkip;
+        mcmcDataFileName = readDataFileName;
         mcmcSource = FileSource{mcmcdir, mcmcfile};
         ++readCount;
         std::cout << "success..." << std::endl;

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "atomic_file_writer.h"
@@ -48,15 +49,48 @@ int countLeaves(const PopTreeNode* node, std::vector<int>& counts)
     return count;
 }
 
+// A copy of the fields that `fields` refers to.
+template <typename... T> std::tuple<T...> copyOf(const std::tuple<T&...>& fields)
+{
+    return std::tuple<T...>(fields);
+}
+
 } // namespace
 
 // ---- Installing ------------------------------------------------------------
 
 void InputData::installTree(std::unique_ptr<TreeBuilder> newTree, std::unique_ptr<State> newState)
 {
+    // Everything the chain rebuilds is set aside until the chain has run
+    // through: a tree the chain cannot lay out or name is not left on show,
+    // and the tree, state, names, labels and orders shown before come back.
+    // The population display matrix is rebuilt over new storage, so the one
+    // shown stays whole until then.
+    const auto shownLists = [this] {
+        return std::tie(popNodes, popnames, popMembers, continentPops, treeIndOrder, poporder,
+                        popDisplayOrder, displaylabels, popAverages, popColMin, popColMax, popRowMin,
+                        popRowMax);
+    };
+    auto keptLists = copyOf(shownLists());
+    std::unique_ptr<TreeBuilder> keptTree = std::move(tree);
+    std::unique_ptr<State> keptState = std::move(state);
+    std::vector<std::vector<double>> keptMatrix = std::move(popMatrix);
+    const MatrixStamp keptStamp = popStamp_;
+    popMatrix.clear();
     state = std::move(newState);
     tree = std::move(newTree);
-    runTreeChain();
+    try {
+        runTreeChain();
+    } catch (...) {
+        tree = std::move(keptTree);
+        state = std::move(keptState);
+        shownLists() = std::move(keptLists);
+        spares_.release(popMatrix);
+        popMatrix = std::move(keptMatrix);
+        popStamp_ = keptStamp;
+        throw;
+    }
+    spares_.release(keptMatrix);
 }
 
 void InputData::runTreeChain()
@@ -111,20 +145,31 @@ bool InputData::readTreeFile()
 
 bool InputData::generateTree(Progress& progress)
 {
+    return generateTree(progress, nullptr);
+}
+
+bool InputData::generateTree(Progress& progress, std::unique_ptr<State> start)
+{
     if (!copyData) {
         return false;
     }
     const wxString path = pathToRead(mcmcPath());
     std::cout << "generating tree from " << path.utf8_string() << std::endl;
+    // Every failure leaves the tree on show and says so.
+    const auto failed = [] {
+        std::cout << "Tree generation failed: the tree on show is kept." << std::endl;
+        return false;
+    };
     try {
         progress.update(0);
         // The engine never writes to the data it is given (merge runs cap
         // copies in a private copy of their own), so the build works on the
         // document's data directly.
+        const bool fromFile = !start;
         auto built = std::make_unique<TreeBuilder>(
             buildTree(treetype, copyData.get(), toFileName(path), treetestmax, treehillclimbsteps, inflation,
-                      kBetaModel, runHyperprior(inflation), kDataType, kCopyModel, nullptr, nullptr, true,
-                      false, 0, false));
+                      kBetaModel, runHyperprior(inflation), kDataType, kCopyModel, std::move(start), nullptr,
+                      fromFile, false, 0, false));
         progress.update(50);
 
         // The clustering on show is the one before the merge run: its
@@ -142,7 +187,7 @@ bool InputData::generateTree(Progress& progress)
             built->mergeRun(nullptr, false, 1);
         } catch (const TextError& e) {
             std::cout << e.what() << std::endl;
-            return false;
+            return failed();
         }
         progress.update(100);
 
@@ -150,19 +195,20 @@ bool InputData::generateTree(Progress& progress)
             TagFileReader reader(toFileName(path));
             NodeSupport support(copyData.get(), &reader, built->getNodes(), false);
         }
-        std::cout << "success!" << std::endl;
-        built->writeTree(std::cout, true);
 
         // The merge run scored a capped private copy of the data; the
         // installed tree describes the document's own data. Tree and state
-        // are installed together, only now that both exist.
+        // are installed together, only now that both exist, and only when
+        // the recompute chain runs through for them.
         built->setData(copyData.get());
         installTree(std::move(built), std::move(newState));
         // No file holds this tree until it is written.
         treeSource.reset();
+        std::cout << "success!" << std::endl;
+        tree->writeTree(std::cout, true);
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
-        return false;
+        return failed();
     }
     return writeTreeFile();
 }

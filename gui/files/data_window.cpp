@@ -47,6 +47,9 @@ DataWindow::AskUser DataWindow::showHelp = [](const wxString& message, const wxS
 DataWindow::SampleRunner DataWindow::runSample = [](InputData& data, wxWindow* parent) {
     return data.generateMcmc(parent);
 };
+DataWindow::SampleRunner DataWindow::runTreeBuild = [](InputData& data, wxWindow* parent) {
+    return data.generateTree(parent);
+};
 
 DataWindow::DataWindow(wxFileName* sessionFile, InputData* document, KarvDisplay* displayPanel, bool primary,
                        MainWindowLink* link, wxWindow* parent, wxWindowID id, const wxString& title)

@@ -43,8 +43,8 @@ class DataWindow : public wxFrame {
     // pressed (wxOK, wxCANCEL, ...), as wxMessageBox does.
     using AskUser =
         std::function<int(const wxString& message, const wxString& caption, long style, wxWindow* parent)>;
-    // Runs the sampler of a document under a progress display over parent;
-    // true when the run completed.
+    // Runs the sampler (or the tree build) of a document under a progress
+    // display over parent; true when the run completed.
     using SampleRunner = std::function<bool(InputData& data, wxWindow* parent)>;
 
     // How every window asks the user (the c-factor warning, the data-file
@@ -56,6 +56,10 @@ class DataWindow : public wxFrame {
     // How "Generate sample" runs the sampler: the document's run under its
     // progress dialog by default. Tests replace it to cancel a run.
     static SampleRunner runSample;
+    // How "Generate tree" builds the tree: the document's build under its
+    // progress dialog by default. Tests replace it to build from a state of
+    // their own.
+    static SampleRunner runTreeBuild;
 
     // Builds the window hidden and centred over its parent; the caller
     // shows it. sessionFile is the session file's name, shared with the

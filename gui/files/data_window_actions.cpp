@@ -156,7 +156,7 @@ void DataWindow::onGenerateTree(wxCommandEvent&)
         d.treetype = treeTypeFromChoice(treeTypeCombo->GetValue());
         d.treehillclimbsteps = leadingInt(hillClimbText->GetValue());
         d.treetestmax = leadingInt(maxStatesText->GetValue());
-        if (!d.generateTree(this)) {
+        if (!runTreeBuild(d, this)) {
             setStatus(kStatusTreeGenerationFailure);
             return;
         }

@@ -69,4 +69,19 @@ class SampleRunnerOverride {
     DataWindow::SampleRunner saved_;
 };
 
+// While it lives, "Generate tree" builds the tree through `runner`.
+class TreeBuildOverride {
+  public:
+    explicit TreeBuildOverride(DataWindow::SampleRunner runner) : saved_(DataWindow::runTreeBuild)
+    {
+        DataWindow::runTreeBuild = std::move(runner);
+    }
+    ~TreeBuildOverride() { DataWindow::runTreeBuild = saved_; }
+    TreeBuildOverride(const TreeBuildOverride&) = delete;
+    TreeBuildOverride& operator=(const TreeBuildOverride&) = delete;
+
+  private:
+    DataWindow::SampleRunner saved_;
+};
+
 } // namespace filestest

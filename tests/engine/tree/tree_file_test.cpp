@@ -18,6 +18,7 @@
 #include "engine_drivers.h"
 #include "error_of.h"
 #include "mcmc_test_files.h"
+#include "mean_coincidence.h"
 #include "pop_tree_node.h"
 #include "rng.h"
 #include "small_states.h"
@@ -233,6 +234,28 @@ TEST_F(TreeFileTest, LoadTreeFileReadsTheFirstPopAndTreeLines)
     EXPECT_EQ(printedPop(*tree.getState()), "<Pop>(a,b)(c)</Pop>\n");
     EXPECT_EQ(tree.getRoot()->leafIds(), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(tree.getNodes().size(), 5u);
+}
+
+// A name read with a '"' inside keeps it, and the files written with it
+// read back: the tree file's state and tree, and a sample record.
+TEST_F(TreeFileTest, ANameWithAQuoteInsideIsWrittenAndReadBack)
+{
+    writeText("quoted.csv", "RECIPIENT,P3\"1,b,c\nP3\"1,0,3,1\nb,4,0,2\nc,1,2,0\n");
+    const Data data("quoted.csv", 0, false, false);
+    ASSERT_EQ(data.getName(0), "P3\"1");
+    const TreeBuilder tree = treeOf(data, "(P3\"1,b)(c)", "((P3\"1:1,b:1):1,c:2);");
+    std::ostringstream out;
+    writeStateAndTree(out, *tree.getState(), tree);
+    EXPECT_NE(out.str().find("<Pop>(P3\"1,b)(c)</Pop>"), std::string::npos) << out.str();
+    const std::string path = writeText("quoted.tree", out.str());
+    const TreeBuilder back = loadTreeFile(path, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false);
+    EXPECT_EQ(printedPop(*back.getState()), "<Pop>(P3\"1,b)(c)</Pop>\n");
+    EXPECT_EQ(back.newick(), tree.newick());
+
+    TagFileReader reader(enginetest::writeMcmcFile("quoted.mcmc.xml", {{"(P3\"1,b)(c)"}}));
+    const MeanCoincidence mean(&data, &reader, false);
+    EXPECT_EQ(mean.getMeanX()[0][1], 1.0);
+    EXPECT_EQ(mean.getMeanX()[0][2], 0.0);
 }
 
 // The "<Pop>" line is read first: standing last without a line end, it

@@ -23,9 +23,14 @@
 #include "display_window_test.h"
 #include "document_test_util.h"
 #include "fake_progress.h"
+#include "file_chooser_driver.h"
+#include "main_window_ids.h"
 #include "main_window_test.h"
+#include "mcmc_test_files.h"
+#include "run_model.h"
 #include "show_labels.h"
 #include "show_tree.h"
+#include "state.h"
 #include "window_input.h"
 
 namespace {
@@ -34,6 +39,7 @@ using apptest::choose;
 using apptest::menuState;
 using documenttest::testFile;
 using filestest::SampleRunnerOverride;
+using filestest::TreeBuildOverride;
 using filestest::UserAnswers;
 using testsupport::FakeProgress;
 using testsupport::readText;
@@ -666,6 +672,137 @@ TEST_F(FileManagerActions, GenerateTreeShowsAggregatedCopyData)
     EXPECT_TRUE(window->showYtreeCheck->GetValue());
     EXPECT_TRUE(window->display->leftTree->IsShown());
     EXPECT_TRUE(window->display->topTree->IsShown());
+}
+
+// ---- A sample state that the data cannot have --------------------------------------
+
+// The continents data set (two continents, C1 and C2, and rows A, B, D) read
+// through the file manager, a short sample of it and the tree built from that
+// sample, with the picture and the session file of what is on show.
+class ContinentSampleTree : public FileManagerActions {
+  protected:
+    void SetUp() override
+    {
+        FileManagerActions::SetUp();
+        const displaytest::DataSetFiles cont = displaytest::continents();
+        const std::string matrix = testFile("cont.csv");
+        const std::string super = testFile("cont.super");
+        documenttest::writeText(matrix, documenttest::matrixText(cont.names, cont.rows));
+        documenttest::writeText(super, "#Cfactor 0.25\n" + cont.superIndividuals);
+        type(files->dataFileText, "Filename: " + matrix);
+        click(files->useFixedCheck, true);
+        type(files->fixedFileText, "Filename: " + super);
+        pressQuietly(files->readDataButton);
+        ASSERT_EQ(status(), "Status: Datafile read success");
+        generateSample(files, "cont.xml");
+        ASSERT_EQ(status(), "Status: MCMC generation and read success");
+        type(files->treeFileText, "Filename: " + testFile("cont.tree"));
+        files->treeTypeCombo->SetValue("Observed");
+        pressQuietly(files->generateTreeButton);
+        ASSERT_EQ(status(), "Status: Tree generation success");
+        ASSERT_TRUE(first().tree);
+        type(files->settingsFileText, "Filename: " + testFile("cont-session.xml"));
+        window->switchDisplay(true);
+    }
+
+    // The picture on show, as the main window exports it.
+    std::string picture()
+    {
+        const std::string path = windowtest::inWorkingFolder(testFile("shown.png"));
+        std::remove(path.c_str());
+        testsupport::ConsoleCapture quiet;
+        {
+            windowtest::FileChooserAnswer answer(wxString::FromUTF8(path));
+            choose(window, mainids::kExportImage);
+        }
+        return readText(path);
+    }
+
+    // The session file that "Write file" saves now.
+    std::string session()
+    {
+        const std::string path = testFile("cont-session.xml");
+        std::remove(path.c_str());
+        pressQuietly(files->writeSettingsButton);
+        EXPECT_EQ(status(), "Status: Metafile write success");
+        return readText(path);
+    }
+
+    // A state of the continents data from its population string.
+    std::unique_ptr<State> stateOf(const std::string& pops)
+    {
+        InputData& d = first();
+        return std::make_unique<State>(State::StateFromText(
+            d.copyData.get(), pops, runmodel::defaultHyperprior(), runmodel::kAlpha, runmodel::kBetaModel,
+            false, d.inflation, nullptr, runmodel::kDataType, runmodel::kCopyModel));
+    }
+};
+
+// A tree build from a state with a continent in a shared population fails:
+// nothing of it is installed, the picture and the session saved afterwards
+// are those from before, and the console says the build failed.
+TEST_F(ContinentSampleTree, AFailedTreeBuildLeavesTheTreeOnShow)
+{
+    const std::string picture0 = picture();
+    const std::string session0 = session();
+    ASSERT_FALSE(picture0.empty());
+    ASSERT_NE(session0.find("<popnames>"), std::string::npos);
+    const TreeBuilder* shownTree = first().tree.get();
+    const std::vector<wxString> names = first().popnames;
+    const std::vector<int> order = first().poporder;
+    const std::string menus = menuState(window);
+
+    // Every row in one population (the recompute chain fails), and a
+    // continent inside another population (the merge run fails).
+    for (const std::string pops : {"(C1,C2,A,B,D)", "(C1,A)(C2)(B,D)"}) {
+        SCOPED_TRACE(pops);
+        const std::string console = [&] {
+            TreeBuildOverride build([&](InputData& data, wxWindow*) {
+                FakeProgress progress;
+                return data.generateTree(progress, stateOf(pops));
+            });
+            return pressQuietly(files->generateTreeButton);
+        }();
+        EXPECT_EQ(status(), "Status: Tree generation failure");
+        EXPECT_NE(console.find("Tree generation failed: the tree on show is kept."), std::string::npos)
+            << console;
+        EXPECT_EQ(console.find("success!"), std::string::npos) << console;
+        EXPECT_EQ(first().tree.get(), shownTree);
+        EXPECT_EQ(first().popnames, names);
+        EXPECT_EQ(first().poporder, order);
+        EXPECT_EQ(menuState(window), menus);
+        EXPECT_TRUE(picture() == picture0) << "the picture changed";
+        EXPECT_EQ(session(), session0);
+    }
+}
+
+// A sample with the continent in one population with other rows is refused
+// when read, naming the record; the sample on show stays, and a tree build
+// from it fails as above.
+TEST_F(ContinentSampleTree, ASampleWithAContinentInASharedPopulationIsRefused)
+{
+    const std::vector<std::vector<double>> shown = first().pairwiseCoincidence;
+    const std::string picture0 = picture();
+    const std::string session0 = session();
+    const std::string bad = testFile("cont-bad.xml");
+    documenttest::writeText(bad, enginetest::headerText() + enginetest::recordText({"(C1)(C2)(A,B)(D)"}) +
+                                     enginetest::recordText({"(C1,C2,A,B,D)"}) + "</outputFile>\n");
+    type(files->mcmcFileText, "Filename: " + bad);
+
+    const std::string console = pressQuietly(files->readMcmcButton);
+    EXPECT_EQ(status(), "Status: MCMC read failure");
+    EXPECT_NE(console.find("Error in record 2 of " + bad), std::string::npos) << console;
+    EXPECT_NE(console.find("the continent C1 in one population with other rows"), std::string::npos)
+        << console;
+    EXPECT_EQ(first().pairwiseCoincidence, shown);
+
+    answers.answer = wxOK; // the sample names another data file
+    const std::string built = pressQuietly(files->generateTreeButton);
+    EXPECT_EQ(status(), "Status: Tree generation failure");
+    EXPECT_NE(built.find("Tree generation failed: the tree on show is kept."), std::string::npos) << built;
+    EXPECT_TRUE(picture() == picture0) << "the picture changed";
+    type(files->mcmcFileText, "Filename: " + testFile("cont.xml"));
+    EXPECT_EQ(session(), session0);
 }
 
 TEST_F(FileManagerActions, ReadTreeShowsAggregatedCopyData)
