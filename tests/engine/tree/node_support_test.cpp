@@ -167,11 +167,15 @@ TEST_F(NodeSupportTest, FastScoringAgreesWithTheLiteralScoreOnRandomTrees)
         for (int r = 0; r < 6; ++r) {
             const int k = 1 + static_cast<int>(gen() % 5);
             std::vector<std::string> pops(static_cast<std::size_t>(k));
+            std::string text;
             for (int i = 0; i < n; ++i) {
                 std::string& p = pops[gen() % static_cast<unsigned>(k)];
-                p += (p.empty() ? "" : ",") + data.getName(i);
+                // A continent stands alone, as in every sample of the data.
+                if (data.isSet(i))
+                    text += "(" + data.getName(i) + ")";
+                else
+                    p += (p.empty() ? "" : ",") + data.getName(i);
             }
-            std::string text;
             for (const std::string& p : pops)
                 if (!p.empty())
                     text += "(" + p + ")";
