@@ -526,16 +526,18 @@ TEST(McmcFile, RecordLoopVisitsEveryRecordInFileOrder)
     const std::string full = recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 2});
     const std::string head = enginetest::headerText();
     const std::vector<Case> cases = {
-        {"no record", head + "</outputFile>\n", {}},
-        {"one record", head + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 7}) + "</outputFile>\n", {"7"}},
+        {"no record", head + "</outputFile>\n", {}, ""},
+        {"one record", head + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 7}) + "</outputFile>\n", {"7"}, ""},
         {"three records",
          head + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 0}) + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 10}) +
              recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 20}) + "</outputFile>\n",
-         {"0", "10", "20"}},
+         {"0", "10", "20"},
+         ""},
         {"blank lines and text before the tags",
          head + "\n\n  " + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 3}) + "\nx " +
              recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 4}),
-         {"3", "4"}},
+         {"3", "4"},
+         ""},
         {"a last record cut short",
          head + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 1}) + "<Iteration>\n<Pop>(a)",
          {"1"},
@@ -550,7 +552,8 @@ TEST(McmcFile, RecordLoopVisitsEveryRecordInFileOrder)
          cut},
         {"a last record whose closing line has no line end",
          head + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 1}) + full.substr(0, full.size() - 1),
-         {"1", "2"}},
+         {"1", "2"},
+         ""},
         {"a file of one record cut short",
          head + full.substr(0, full.find("</Number>")),
          {},
