@@ -242,9 +242,10 @@ class InputData {
     bool printStateAndTree(std::ostream& out);
 
     // The recompute chain that follows every installation of a tree:
-    // population names and members, layout, population averages and display
-    // matrix, label flags, population display order, population subtrees and
-    // the layout again. A failing step stops the chain and throws.
+    // population names and members, layout (in the tree's own population
+    // order), population averages and display matrix, label flags,
+    // population display order, population subtrees and the layout again.
+    // A failing step stops the chain and throws.
     void runTreeChain();
 
     // popnames, popMembers, popNodes and continentPops from the tree and state.
@@ -254,8 +255,13 @@ class InputData {
 
     // ---- Population order and layout (input_data_order.cpp) -----------------
 
-    // Node weights, positions and x; treeIndOrder and poporder. Without a tree
-    // it does nothing.
+    // Node weights, positions and x; treeIndOrder and poporder. The tree's
+    // own order puts the continents first in row order and the other
+    // populations in the order of their lowest member row; an order in
+    // force that still fits the tree (a permutation of its populations with
+    // the continents first, as the user or a session set it) stays, with
+    // its continents in their slots, so that a swap of subtrees or any
+    // other re-layout moves nothing else. Without a tree it does nothing.
     void updateTreeLayout();
     // popDisplayOrder from the x of the population nodes. Throws when a slot
     // stays empty (two populations at the same x, or one without a node).

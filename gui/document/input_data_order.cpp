@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <iostream>
+#include <limits>
 #include <string>
 
 #include "data.h"
 #include "pop_tree_node.h"
+#include "population_order.h"
 #include "state.h"
 #include "text_error.h"
 #include "tree_builder.h"
@@ -31,6 +34,9 @@ void InputData::updateTreeLayout()
     PopTreeNode* root = tree->getRoot();
     const int n = numCopyRows();
     const int f = copyData->numStarGroups;
+    // The order in force: one the user set is put back once the tree's own
+    // order is laid out, below.
+    const std::vector<int> kept = poporder;
 
     root->setWeights(popSizePower);
 
@@ -119,6 +125,26 @@ void InputData::updateTreeLayout()
             std::cout << getIndName(m).utf8_string() << "," << std::flush;
         }
         std::cout << std::endl;
+    }
+
+    // The continents now stand in row order, and so must their list (a
+    // continent's node is the leaf of its row). An order that was in force
+    // and still fits the tree is then put back whole, continents in their
+    // slots: a layout changes nothing of it.
+    const auto rowOf = [this](int pop) {
+        const bool known = pop >= 0 && static_cast<std::size_t>(pop) < popNodes.size() &&
+                           popNodes[static_cast<std::size_t>(pop)] >= 0;
+        return known ? popNodes[static_cast<std::size_t>(pop)] : std::numeric_limits<int>::max();
+    };
+    std::stable_sort(continentPops.begin(), continentPops.end(),
+                     [&rowOf](int a, int b) { return rowOf(a) < rowOf(b); });
+    if (kept != poporder && orderFitsPopulations(kept, static_cast<int>(k), continentPops)) {
+        try {
+            applyNewOrder(kept);
+        } catch (const std::exception& e) {
+            // Nothing was changed: the tree's own order stays.
+            std::cerr << e.what() << std::endl;
+        }
     }
 }
 

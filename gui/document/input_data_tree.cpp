@@ -95,6 +95,9 @@ void InputData::installTree(std::unique_ptr<TreeBuilder> newTree, std::unique_pt
 
 void InputData::runTreeChain()
 {
+    // A new tree's populations are not the old ones: the layout gives them
+    // the tree's own order.
+    poporder.clear();
     makePopNames();
     updateTreeLayout();
     makePopNames();

@@ -4,6 +4,7 @@
 #include "input_data.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -414,6 +415,109 @@ TEST_F(ContinentTree, OrdersThatCannotBePlacedChangeNothing)
     EXPECT_EQ(doc.treeIndOrder, order);
     EXPECT_EQ(doc.continentPops, (std::vector<int>{0, 1}));
     EXPECT_EQ(doc.poporder, (std::vector<int>{0, 1, 2, 3}));
+}
+
+// The continents and the population order map as Reorder Continents left
+// them: C2 before C1, D before Pop2 in the map.
+void applyUserOrder(InputData& doc)
+{
+    ASSERT_TRUE(doc.applyNewOrder({1, 0, 3, 2}));
+    doc.setPopOrderFromTree();
+}
+
+// What the user's order puts on show, whatever the tree's layout.
+void expectUserOrder(const InputData& doc)
+{
+    EXPECT_EQ(doc.poporder, (std::vector<int>{1, 0, 3, 2}));
+    EXPECT_EQ(doc.continentPops, (std::vector<int>{1, 0}));
+    ASSERT_GE(doc.treeIndOrder.size(), 2u);
+    EXPECT_EQ(doc.treeIndOrder[0], 1);
+    EXPECT_EQ(doc.treeIndOrder[1], 0);
+    EXPECT_LT(node(doc, 1)->x, node(doc, 0)->x);
+    EXPECT_EQ(doc.getPopName(0, true), "C2");
+    EXPECT_EQ(doc.getPopName(2, true), "D");
+}
+
+TEST_F(ContinentTree, ASwapOfSubtreesKeepsTheOrderTheUserSet)
+{
+    applyUserOrder(doc);
+    // Before: C2 C1, then the tree (A,B) D: map positions 0, 1, 3, 2.
+    EXPECT_EQ(doc.popDisplayOrder, (std::vector<int>{0, 1, 3, 2}));
+
+    // A click on the root swaps its subtrees and lays the tree out again.
+    PopTreeNode* root = doc.tree->getRoot();
+    std::swap(root->left, root->right);
+    doc.updateTreeLayout();
+    doc.setPopOrderFromTree();
+
+    expectUserOrder(doc);
+    // Only the swapped subtrees moved: D now comes before A and B.
+    EXPECT_EQ(doc.treeIndOrder, (std::vector<int>{1, 0, 4, 2, 3}));
+    EXPECT_EQ(doc.popDisplayOrder, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_NEAR(node(doc, 1)->x, 1.5 / 9, kTol);
+    EXPECT_NEAR(node(doc, 0)->x, 4.5 / 9, kTol);
+    EXPECT_NEAR(node(doc, 4)->x, 6.5 / 9, kTol);
+    EXPECT_NEAR(node(doc, doc.getPopNode(2, false))->x, 8.0 / 9, kTol);
+
+    // Swapping back gives the picture of before the click.
+    std::swap(root->left, root->right);
+    doc.updateTreeLayout();
+    doc.setPopOrderFromTree();
+    expectUserOrder(doc);
+    EXPECT_EQ(doc.treeIndOrder, (std::vector<int>{1, 0, 2, 3, 4}));
+    EXPECT_EQ(doc.popDisplayOrder, (std::vector<int>{0, 1, 3, 2}));
+}
+
+TEST_F(ContinentTree, EveryReLayoutKeepsTheOrderTheUserSet)
+{
+    applyUserOrder(doc);
+    const struct {
+        const char* name;
+        std::function<void(InputData&)> relayout;
+    } cases[] = {
+        {"the continents' width",
+         [](InputData& d) {
+             d.contsize = 2.0;
+             d.updateTreeLayout();
+         }},
+        {"population sizes",
+         [](InputData& d) {
+             d.popSizePower = 0.5;
+             d.popSizeScaling = true;
+             d.updateTreeLayout();
+         }},
+        {"a population's own order",
+         [](InputData& d) {
+             ASSERT_TRUE(d.reorderSubtree(2, {3, 2}));
+         }},
+        {"the same layout again", [](InputData& d) { d.updateTreeLayout(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.relayout(doc);
+        doc.setPopOrderFromTree();
+        expectUserOrder(doc);
+    }
+}
+
+TEST_F(ContinentTree, AnOrderThatDoesNotFitGivesTheTreesOwnOrder)
+{
+    applyUserOrder(doc);
+    // A map that does not list the continents first is not kept.
+    doc.poporder = {2, 1, 0, 3};
+    doc.updateTreeLayout();
+    EXPECT_EQ(doc.poporder, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(doc.continentPops, (std::vector<int>{0, 1}));
+    EXPECT_EQ(doc.treeIndOrder, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_NEAR(node(doc, 0)->x, 1.5 / 9, kTol);
+    EXPECT_NEAR(node(doc, 1)->x, 4.5 / 9, kTol);
+
+    // A tree read anew starts from its own order.
+    applyUserOrder(doc);
+    readTreeQuietly(doc, testFile("cont.tree"));
+    EXPECT_EQ(doc.poporder, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(doc.continentPops, (std::vector<int>{0, 1}));
+    EXPECT_EQ(doc.treeIndOrder, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
 TEST_F(ContinentTree, AReadWithFewerPopulationsGetsAMapOfTheNewCount)

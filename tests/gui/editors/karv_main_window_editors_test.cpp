@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <wx/weakref.h>
 
+#include "console_capture.h"
 #include "editor_test.h"
 #include "label_window.h"
 #include "main_window_ids.h"
@@ -19,6 +20,7 @@
 #include "reorder_pop.h"
 #include "show_tree.h"
 #include "strip_geometry.h"
+#include "text_test_support.h"
 #include "tree_builder.h"
 #include "tree_geometry.h"
 
@@ -166,6 +168,45 @@ TEST_F(MainWindowEditors, TreeStripClicksOpenTheOrderEditors)
     pressButton(pop4, reorderids::kDown);
     pressButton(pop4, reorderids::kAccept);
     EXPECT_EQ(shownOrder(), (std::vector<std::string>{"C1", "C2", "G", "E", "D", "A", "B"}));
+}
+
+// The order set in Reorder Continents survives a click on the tree, which
+// swaps only the subtrees of the node clicked, and a save.
+TEST_F(MainWindowEditors, ATreeClickKeepsTheOrderSetInReorderContinents)
+{
+    click(window->showYtreeCheck, true);
+    choose(window, mainids::kReorderContinents);
+    ReorderAll* all = openWindows<ReorderAll>().at(0);
+    all->listBox->SetSelection(4);
+    for (int k = 0; k < 3; ++k) {
+        pressButton(all, reorderids::kUp); // Pop4 up to the first place after the continents
+    }
+    all->listBox->SetSelection(1);
+    pressButton(all, reorderids::kUp); // C2 before C1
+    pressButton(all, reorderids::kAccept);
+    const std::vector<int> userOrder = {1, 0, 4, 2, 3};
+    ASSERT_EQ(first().poporder, userOrder);
+    ASSERT_EQ(shownOrder(), (std::vector<std::string>{"C2", "C1", "E", "G", "D", "A", "B"}));
+
+    // A click on the root swaps its two subtrees, and that is all.
+    const TreePoint root = pointOf(first().tree->getRoot()->id);
+    pressOn(window->display->topTree, root.x, root.y);
+    EXPECT_EQ(first().poporder, userOrder);
+    EXPECT_EQ(first().continentPops, (std::vector<int>{1, 0}));
+    EXPECT_EQ(shownOrder(), (std::vector<std::string>{"C2", "C1", "A", "B", "E", "G", "D"}));
+    EXPECT_EQ(first().getPopName(0, true), "C2");
+
+    // The saved order is the user's.
+    const std::string path = testsupport::testFile("clicked.xml");
+    window->setSessionFile(wxString::FromUTF8(path));
+    {
+        testsupport::ConsoleCapture quiet;
+        ASSERT_TRUE(window->saveSession()) << quiet.errText();
+    }
+    const std::string saved = testsupport::readText(path);
+    const std::size_t at = saved.find("<poporder>");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(saved.substr(at, saved.find('\n', at) - at), "<poporder>1;0;4;2;3</poporder>");
 }
 
 TEST_F(MainWindowEditors, DeletingTheMainWindowClosesTheOrderEditorsFirst)
