@@ -2,6 +2,8 @@
 // export.
 #include "karv_main_window.h"
 
+#include <iostream>
+#include <string>
 #include <utility>
 
 #include <wx/app.h>
@@ -24,6 +26,7 @@
 #include "pops_window.h"
 #include "reorder_all.h"
 #include "reorder_pop.h"
+#include "row_match.h"
 #include "scale_chooser.h"
 #include "show_tree.h"
 
@@ -234,6 +237,26 @@ void KarvMainWindow::setUseSecondDataset(bool on)
     showViews();
 }
 
+void KarvMainWindow::tellSecondDatasetFit(wxWindow* parent)
+{
+    if (!views.usesSecondDataset()) {
+        return;
+    }
+    const RowMatch* match = secondaryData->rowsMatching(*primaryData);
+    if (match == nullptr || match->fits()) {
+        return;
+    }
+    const std::string text = rowMatchProblem(*match);
+    std::cout << text << std::endl;
+    wxMessageBox(wxString::FromUTF8(text), "Second dataset not used", wxOK | wxICON_INFORMATION | wxCENTRE,
+                 parent);
+}
+
+void KarvMainWindow::dataSetRead(wxWindow* fileManager)
+{
+    tellSecondDatasetFit(fileManager);
+}
+
 void KarvMainWindow::chooseMainView(ViewMode view)
 {
     selectMainView(view);
@@ -301,5 +324,6 @@ void KarvMainWindow::onUseSecondDataset(wxCommandEvent&)
     runGuarded(this, [this] {
         setUseSecondDataset(useSecondDatasetItem->IsChecked());
         redraw(false);
+        tellSecondDatasetFit(this);
     });
 }

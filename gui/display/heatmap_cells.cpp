@@ -53,6 +53,20 @@ HeatmapCells::HeatmapCells(const InputData& primary, const InputData* secondary,
     useSecond_ = settings.usesecondata && secondary != nullptr &&
                  cols == secondary->getDimForMode(false, secondView_) &&
                  rows == secondary->getDimForMode(true, secondView_);
+    if (useSecond_) {
+        // The second data set's cells are those of the same individuals:
+        // display position k shows the second data set's row that holds the
+        // individual of the first's row order[k].
+        const RowMatch* match = secondary->rowsMatching(primary);
+        useSecond_ = match != nullptr && match->fits();
+        if (useSecond_) {
+            secondOrder_.reserve(order_->size());
+            for (int row : *order_) {
+                const bool paired = row >= 0 && static_cast<std::size_t>(row) < match->rows.size();
+                secondOrder_.push_back(paired ? match->rows[static_cast<std::size_t>(row)] : row);
+            }
+        }
+    }
     // The cells of views 101 to 103 are pairs of copy-matrix rows; getM
     // takes display positions up to the length of the order.
     const bool rowPairView = mainView_ == viewCode(ViewMode::Raw) ||
@@ -84,21 +98,21 @@ std::vector<int> HeatmapCells::firstMembersOf(const InputData& data, int mode)
     return first;
 }
 
-double HeatmapCells::cellOf(const InputData& data, const std::vector<int>& firstMembers, int i, int j,
-                            int mode) const
+double HeatmapCells::cellOf(const InputData& data, const std::vector<int>& firstMembers,
+                            const std::vector<int>& order, int i, int j, int mode) const
 {
     if (!rescaledPopulations(data, mode)) {
-        return data.getM(i, j, mode, *order_);
+        return data.getM(i, j, mode, order);
     }
     // The document's rule for view 104 with rescaling, with the members
     // looked up once. Positions it would refuse, and slots whose lookup
     // failed, go to the document so that it reports them as it always does.
     const std::size_t n = data.tree ? data.treeIndOrder.size() : data.naturalOrder.size();
     const auto inside = [&](int p) {
-        return p >= 0 && static_cast<std::size_t>(p) < n && static_cast<std::size_t>(p) < order_->size();
+        return p >= 0 && static_cast<std::size_t>(p) < n && static_cast<std::size_t>(p) < order.size();
     };
     if (!inside(i) || !inside(j)) {
-        return data.getM(i, j, mode, *order_);
+        return data.getM(i, j, mode, order);
     }
     const std::size_t si = static_cast<std::size_t>(i);
     const std::size_t sj = static_cast<std::size_t>(j);
@@ -112,7 +126,7 @@ double HeatmapCells::cellOf(const InputData& data, const std::vector<int>& first
     const int mi = firstMembers[si];
     const int mj = firstMembers[sj];
     if (mi == kAskDocument || mj == kAskDocument) {
-        return data.getM(i, j, mode, *order_);
+        return data.getM(i, j, mode, order);
     }
     if (mi < 0 || mj < 0) {
         return 0.0;
@@ -163,18 +177,18 @@ double HeatmapCells::value(int i, int j) const
 {
     if (j >= i) {
         if (useSecond_) {
-            return meanOf(cellOf(*primary_, firstMembers_, i, j, mainView_),
-                          cellOf(*primary_, firstMembers_, j, i, mainView_));
+            return meanOf(cellOf(*primary_, firstMembers_, *order_, i, j, mainView_),
+                          cellOf(*primary_, firstMembers_, *order_, j, i, mainView_));
         }
-        return cellOf(*primary_, firstMembers_, i, j, mainView_);
+        return cellOf(*primary_, firstMembers_, *order_, i, j, mainView_);
     }
     const int mode = secondView_ == viewCode(ViewMode::SecondOff) ? mainView_ : secondView_;
     if (useSecond_) {
-        return meanOf(cellOf(*secondary_, secondFirstMembers_, i, j, mode),
-                      cellOf(*secondary_, secondFirstMembers_, j, i, mode));
+        return meanOf(cellOf(*secondary_, secondFirstMembers_, secondOrder_, i, j, mode),
+                      cellOf(*secondary_, secondFirstMembers_, secondOrder_, j, i, mode));
     }
     // The first data set's own second view: its member lookup is made for
     // the main view, so any other view goes to the document directly.
-    return mode == mainView_ ? cellOf(*primary_, firstMembers_, i, j, mode)
+    return mode == mainView_ ? cellOf(*primary_, firstMembers_, *order_, i, j, mode)
                              : primary_->getM(i, j, mode, *order_);
 }

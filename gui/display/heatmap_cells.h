@@ -6,7 +6,10 @@
 // Cell (i, j) is column i, row j. Cells on and below the diagonal (j >= i)
 // show the main view of the first data set; cells above it show the second
 // view, of the first data set or, with "usesecondata", of the second data set
-// when both have the same dimensions. With the second data set in use each
+// when both have the same dimensions and hold the same individuals: its
+// cells are taken by the individuals' names, so that a second data set with
+// its rows in another order shows the same picture as one in the first's
+// order (InputData::rowsMatching). With the second data set in use each
 // cell shows the mean of itself and its mirror, on both sides of the
 // diagonal. Every value comes from InputData::getM with the first data set's
 // display order (its tree order when it has a tree, else file order).
@@ -53,7 +56,10 @@ class HeatmapCells {
     double value(int i, int j) const;
 
     // The first data set's value of cell (i, j) in the main view.
-    double mainValue(int i, int j) const { return cellOf(*primary_, firstMembers_, i, j, mainView_); }
+    double mainValue(int i, int j) const
+    {
+        return cellOf(*primary_, firstMembers_, *order_, i, j, mainView_);
+    }
 
   private:
     const InputData* primary_;
@@ -73,7 +79,14 @@ class HeatmapCells {
     // (getM then reports the failure itself).
     std::vector<int> firstMembers_;
     std::vector<int> secondFirstMembers_;
+    // With the second data set in use: for each display position, the row
+    // of the second data set that holds the individual the first data set
+    // shows there.
+    std::vector<int> secondOrder_;
 
     static std::vector<int> firstMembersOf(const InputData& data, int mode);
-    double cellOf(const InputData& data, const std::vector<int>& firstMembers, int i, int j, int mode) const;
+    // Cell (i, j) of `data` in view `mode`, display positions mapped to
+    // rows of `data` by `order`.
+    double cellOf(const InputData& data, const std::vector<int>& firstMembers, const std::vector<int>& order,
+                  int i, int j, int mode) const;
 };

@@ -29,6 +29,7 @@
 #include <wx/string.h>
 
 #include "file_source.h"
+#include "row_match.h"
 #include "run_model.h"
 #include "spare_matrices.h"
 
@@ -306,6 +307,12 @@ class InputData {
     // Size of the view's cell matrix along its first or second index.
     int getDimForMode(bool second, int mode) const;
 
+    // How the rows of this data set (the second) pair with the rows of
+    // `first` by the individuals' names; null while either holds no data.
+    // Made once for the data the two hold and kept until either reads
+    // anything again, so that drawing looks no name up.
+    const RowMatch* rowsMatching(const InputData& first) const;
+
     // poporder[p] when p is a position of it, otherwise p.
     int getpoporder(int p) const;
     wxString getPopName(int pop, bool viaOrder) const;
@@ -347,6 +354,16 @@ class InputData {
         std::uint64_t inputs = 0;
         std::uint64_t cells = 0;
     };
+    // The pairing rowsMatching gave last and the data it was made for.
+    struct RowMatchMemo {
+        bool valid = false;
+        const Data* first = nullptr;
+        unsigned long firstReads = 0;
+        const Data* own = nullptr;
+        unsigned long ownReads = 0;
+        RowMatch match;
+    };
+    mutable RowMatchMemo rowMatch_;
     SpareMatrices spares_;
     MatrixStamp indStamp_;
     MatrixStamp popStamp_;

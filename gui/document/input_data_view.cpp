@@ -335,6 +335,24 @@ int InputData::getDimForMode(bool second, int mode) const
     return m->empty() ? 0 : static_cast<int>(m->front().size());
 }
 
+const RowMatch* InputData::rowsMatching(const InputData& first) const
+{
+    if (!copyData || !first.copyData) {
+        return nullptr;
+    }
+    RowMatchMemo& memo = rowMatch_;
+    if (!memo.valid || memo.first != first.copyData.get() || memo.firstReads != first.readCount ||
+        memo.own != copyData.get() || memo.ownReads != readCount) {
+        memo.match = matchRowsByName(*first.copyData, *copyData);
+        memo.first = first.copyData.get();
+        memo.firstReads = first.readCount;
+        memo.own = copyData.get();
+        memo.ownReads = readCount;
+        memo.valid = true;
+    }
+    return &memo.match;
+}
+
 int InputData::getpoporder(int p) const
 {
     if (p >= 0 && static_cast<std::size_t>(p) < poporder.size()) {

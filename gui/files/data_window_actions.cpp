@@ -39,6 +39,9 @@ void DataWindow::onReadData(wxCommandEvent&)
             askUser(cFactorWarning(), kCFactorCaption, wxOK | wxCENTRE, nullptr);
         }
         afterLoad(ViewMode::Raw);
+        if (mainWindow) {
+            mainWindow->dataSetRead(this);
+        }
     });
     if (!finished) {
         setStatus(kStatusDataFailure);

@@ -53,6 +53,10 @@ class MainWindowLink {
     // says, over the scale minimum and maximum in force. A tree installed
     // since shows as a refresh would show it.
     virtual void rescaleContinents() = 0;
+    // Data were read into either data set in the file manager
+    // `fileManager`: while the second data set is in use and the two no
+    // longer hold the same individuals, the main window says so over it.
+    virtual void dataSetRead(wxWindow* fileManager) = 0;
     // The strips beside the heat map that a side-panel box shows.
     enum class Strip { xLabels, yLabels, xTree, yTree };
     // Ticks the strip's box ("Show X labels?", "Show Y labels?", "Show X

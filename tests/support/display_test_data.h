@@ -82,6 +82,23 @@ inline DataSetFiles sixInThreeTripled()
     return f;
 }
 
+// The same individuals with their rows in another order: row k of the
+// result is row order[k] of `f`, the columns moved with the rows; the tree,
+// which names the individuals, stays as it is. Files end in `stem`.
+inline DataSetFiles reordered(const DataSetFiles& f, const std::vector<int>& order, const std::string& stem)
+{
+    DataSetFiles out = f;
+    out.stem = stem;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::size_t from = static_cast<std::size_t>(order[k]);
+        out.names[k] = f.names[from];
+        for (std::size_t m = 0; m < order.size(); ++m) {
+            out.rows[k][m] = f.rows[from][static_cast<std::size_t>(order[m])];
+        }
+    }
+    return out;
+}
+
 // Seven rows U, V, W, X, A, B, D; U and V form the continent C1, W and X the
 // continent C2 (both marked '*'), and the tree joins {A,B} with {D}.
 inline DataSetFiles continents()

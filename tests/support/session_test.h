@@ -15,6 +15,7 @@
 #include <wx/checkbox.h>
 #include <wx/colour.h>
 #include <wx/menu.h>
+#include <wx/testing.h>
 #include <wx/textctrl.h>
 
 #include "console_capture.h"
@@ -29,6 +30,7 @@
 #include "main_window_ids.h"
 #include "main_window_test.h"
 #include "mcmc_test_files.h"
+#include "modal_answers.h"
 #include "pop_tree_node.h"
 #include "scale.h"
 #include "settings_metafile.h"
@@ -206,7 +208,15 @@ inline void buildRichSession(KarvMainWindow& w)
     ASSERT_TRUE(w.display->heatmap->setColours({{1, 1, 1}, {0.5, 0.25, 0}, {0, 0, 0.125}}, {2, 1, 0}));
 
     choose(&w, mainids::kAltDiagonal);
-    choose(&w, mainids::kUseSecondDataset);
+    {
+        // The second data set (six rows) does not hold the first's
+        // individuals (five rows): the option is kept, and a box says that
+        // the second data set is not shown.
+        testsupport::ConsoleCapture quiet;
+        wxTEST_DIALOG(
+            choose(&w, mainids::kUseSecondDataset),
+            windowtest::MessageBoxAnswer("Second dataset not used", "has 6 rows and the first has 5"));
+    }
     choose(&w, mainids::kSecondRaw);
     choose(&w, mainids::kViewAggregated);
     // The continents reordered, after everything that lays the tree out

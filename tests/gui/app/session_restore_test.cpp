@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 #include <wx/stattext.h>
+#include <wx/testing.h>
 
 #include "console_capture.h"
 #include "data.h"
@@ -28,6 +29,7 @@
 #include "main_window_ids.h"
 #include "main_window_test.h"
 #include "mcmc_test_files.h"
+#include "modal_answers.h"
 #include "session_test.h"
 #include "window_input.h"
 
@@ -300,7 +302,14 @@ TEST(SessionRestore, TheSecondDataSetKeepsItsOwnFilesThroughALoadAndItsFileManag
         ASSERT_EQ(statusOf(second), "Status: Tree read success");
     }
     choose(window, mainids::kAltDiagonal);
-    choose(window, mainids::kUseSecondDataset);
+    {
+        // Six rows of their own beside the example's: the option is kept,
+        // and a box says that the second data set is not shown.
+        testsupport::ConsoleCapture quiet;
+        windowtest::SeenBox box;
+        wxTEST_DIALOG(choose(window, mainids::kUseSecondDataset), windowtest::MessageBoxAnswer(&box));
+        EXPECT_EQ(box.caption, "Second dataset not used");
+    }
     window->setSessionFile("two.xml");
     {
         testsupport::ConsoleCapture quiet;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data.h"
 #include "display_reference.h"
 #include "display_settings.h"
 #include "display_test_data.h"
@@ -100,6 +101,50 @@ TEST_F(SixIndividuals, ASecondDataSetOfAnotherSizeIsIgnored)
     // With the second view off the setting has no effect at all.
     settings.secondView = ViewMode::SecondOff;
     EXPECT_FALSE(HeatmapCells(first, &second, settings).usesSecondData());
+}
+
+TEST_F(SixIndividuals, TheSecondDataSetInAnotherRowOrderShowsTheSameCells)
+{
+    // The same individuals (and the same tree) with rows and columns in
+    // another order.
+    InputData mixed;
+    load(mixed, displaytest::reordered(displaytest::sixInThreeTripled(), {3, 5, 0, 4, 2, 1}, "six2mixed"));
+    ASSERT_NE(mixed.copyData->getName(0), second.copyData->getName(0));
+    settings.mainView = ViewMode::Raw;
+    settings.usesecondata = true;
+    for (ViewMode view : {ViewMode::Raw, ViewMode::Aggregated}) {
+        SCOPED_TRACE(viewCode(view));
+        settings.secondView = view;
+        const HeatmapCells inOrder(first, &second, settings);
+        const HeatmapCells reordered(first, &mixed, settings);
+        ASSERT_TRUE(inOrder.usesSecondData());
+        ASSERT_TRUE(reordered.usesSecondData());
+        for (int i = 0; i < 6; ++i) {
+            for (int j = 0; j < 6; ++j) {
+                EXPECT_EQ(reordered.value(i, j), inOrder.value(i, j)) << i << "," << j;
+            }
+        }
+    }
+}
+
+TEST_F(SixIndividuals, ASecondDataSetOfOtherIndividualsIsNotUsed)
+{
+    displaytest::DataSetFiles f = displaytest::sixInThreeTripled();
+    f.stem = "others";
+    f.names[2] = "Z";
+    f.pops.clear();
+    InputData others;
+    load(others, f);
+    settings.mainView = ViewMode::Raw;
+    settings.secondView = ViewMode::Raw;
+    settings.usesecondata = true;
+    const HeatmapCells cells(first, &others, settings);
+    EXPECT_FALSE(cells.usesSecondData());
+    for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 6; ++j) {
+            EXPECT_EQ(cells.value(i, j), first.getM(i, j, 101, first.treeIndOrder)) << i << "," << j;
+        }
+    }
 }
 
 TEST_F(SixIndividuals, AutomaticRangeIsTheSmallestPositiveAndTheLargestValue)

@@ -1,0 +1,201 @@
+// The second data set in the upper triangle, as a user sets it up: read in
+// "Manage Second dataset", shown with "Use second dataset" and exported.
+// The same individuals in another row order give the same picture; a second
+// data set of other individuals is not drawn from, and a message box says
+// why, where the option is chosen and where the data are read.
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/image.h>
+#include <wx/stattext.h>
+#include <wx/testing.h>
+
+#include "console_capture.h"
+#include "data.h"
+#include "data_window.h"
+#include "data_window_test.h"
+#include "display_test_data.h"
+#include "document_test_util.h"
+#include "file_chooser_driver.h"
+#include "main_window_ids.h"
+#include "main_window_test.h"
+#include "modal_answers.h"
+#include "window_input.h"
+
+namespace {
+
+using namespace apptest;
+using namespace mainids;
+using displaytest::DataSetFiles;
+
+constexpr const char* kCaption = "Second dataset not used";
+
+class SecondDataset : public MainWindowTest {
+  protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        // Raw copy data below the diagonal, the second view's raw copy data
+        // above it.
+        displaytest::load(first(), displaytest::sixInThree());
+        window->viewLoaded(ViewMode::Raw);
+        window->switchDisplay(true);
+        choose(window, kAltDiagonal);
+        choose(window, kSecondRaw);
+    }
+
+    // Writes the matrix file of `files` (with its c factor, so that the
+    // file manager asks nothing) and returns its path.
+    static std::string matrixFile(const DataSetFiles& files)
+    {
+        const std::string path = windowtest::inWorkingFolder(documenttest::testFile(files.stem + ".csv"));
+        documenttest::writeText(path, "#Cfactor 0.5\n" + documenttest::matrixText(files.names, files.rows));
+        return path;
+    }
+
+    // The file manager of the second data set, opened once.
+    DataWindow* secondFiles()
+    {
+        if (window->secondDataWindow == nullptr) {
+            choose(window, kManageSecondDataset);
+        }
+        return window->secondDataWindow;
+    }
+
+    // Reads `path` into the second data set with its file manager's "Read",
+    // answering a box about the second data set into `box` when one comes.
+    void readSecond(const std::string& path, windowtest::SeenBox* box = nullptr)
+    {
+        DataWindow* files = secondFiles();
+        ASSERT_NE(files, nullptr);
+        windowtest::type(files->dataFileText, "Filename: " + path);
+        testsupport::ConsoleCapture quiet;
+        filestest::UserAnswers answers(wxOK);
+        if (box != nullptr) {
+            wxTEST_DIALOG(windowtest::press(files->readDataButton), windowtest::MessageBoxAnswer(box));
+        } else {
+            windowtest::press(files->readDataButton);
+        }
+        ASSERT_EQ(files->statusText->GetLabel(), "Status: Datafile read success") << quiet.errText();
+        EXPECT_TRUE(answers.asked.empty());
+    }
+
+    // "Use second dataset" chosen, answering a box into `box` when one comes.
+    void chooseUseSecond(windowtest::SeenBox* box = nullptr)
+    {
+        testsupport::ConsoleCapture quiet;
+        if (box != nullptr) {
+            wxTEST_DIALOG(choose(window, kUseSecondDataset), windowtest::MessageBoxAnswer(box));
+        } else {
+            choose(window, kUseSecondDataset);
+        }
+    }
+
+    // The picture "Export Image" writes, as pixels.
+    wxImage exported(const std::string& name)
+    {
+        const std::string path = windowtest::inWorkingFolder(documenttest::testFile(name));
+        {
+            testsupport::ConsoleCapture quiet;
+            windowtest::FileChooserAnswer answer(wxString::FromUTF8(path));
+            choose(window, kExportImage);
+        }
+        wxImage image(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+        EXPECT_TRUE(image.IsOk()) << path;
+        return image;
+    }
+};
+
+// Pixels at which two pictures of the same size differ.
+int differingPixels(const wxImage& a, const wxImage& b)
+{
+    EXPECT_EQ(a.GetSize(), b.GetSize());
+    if (a.GetSize() != b.GetSize()) {
+        return -1;
+    }
+    int differing = 0;
+    const unsigned char* p = a.GetData();
+    const unsigned char* q = b.GetData();
+    for (int k = 0; k < a.GetWidth() * a.GetHeight(); ++k, p += 3, q += 3) {
+        differing += p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
+    }
+    return differing;
+}
+
+TEST_F(SecondDataset, TheSameIndividualsInAnotherRowOrderGiveTheSamePicture)
+{
+    const DataSetFiles inOrder = displaytest::sixInThreeTripled();
+    readSecond(matrixFile(inOrder));
+    chooseUseSecond();
+    const wxImage picture = exported("in-order.png");
+
+    // Rows and columns in another order: no box, and the same picture.
+    readSecond(matrixFile(displaytest::reordered(inOrder, {4, 2, 5, 0, 3, 1}, "mixed")));
+    EXPECT_EQ(second().copyData->getName(0), "E");
+    EXPECT_EQ(differingPixels(exported("mixed.png"), picture), 0);
+
+    // The second data set is what the upper triangle shows.
+    chooseUseSecond();
+    EXPECT_FALSE(settings().usesecondata);
+    EXPECT_GT(differingPixels(exported("first-only.png"), picture), 0);
+}
+
+TEST_F(SecondDataset, OtherIndividualsAreNotDrawnAndABoxSaysWhy)
+{
+    DataSetFiles renamed = displaytest::sixInThreeTripled();
+    renamed.stem = "renamed";
+    renamed.names[3] = "Dee";
+    DataSetFiles smaller;
+    smaller.stem = "small";
+    smaller.names = {"A", "B"};
+    smaller.rows = {{0, 1}, {1, 0}};
+    // On the screen, as a user has it: a box goes over a shown window only.
+    window->Show();
+    const windowtest::OtherTopWindow other;
+    const wxImage firstOnly = exported("first-only.png");
+    const struct {
+        const char* name;
+        DataSetFiles files;
+        std::string message;
+    } cases[] = {
+        {"another size", smaller,
+         "The second dataset has 2 rows and the first has 6, so they do not hold the same individuals. The "
+         "second dataset is not shown."},
+        {"other names", renamed,
+         "The second dataset does not hold the same individuals as the first: no row of it is named \"D\". "
+         "The second dataset is not shown."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Read while the option is off: nothing said yet.
+        readSecond(matrixFile(c.files));
+        windowtest::SeenBox box;
+        chooseUseSecond(&box);
+        ASSERT_TRUE(settings().usesecondata);
+        EXPECT_EQ(box.caption, kCaption);
+        EXPECT_EQ(box.message, c.message);
+        EXPECT_EQ(box.parent, window);
+        // The upper triangle shows the first data set's own second view.
+        EXPECT_EQ(differingPixels(exported(std::string(c.name) + ".png"), firstOnly), 0);
+
+        // Read again while the option is on: the box goes over the file
+        // manager.
+        windowtest::SeenBox again;
+        readSecond(matrixFile(c.files), &again);
+        EXPECT_EQ(again.caption, kCaption);
+        EXPECT_EQ(again.message, c.message);
+        EXPECT_EQ(again.parent, secondFiles());
+        chooseUseSecond();
+        ASSERT_FALSE(settings().usesecondata);
+    }
+
+    // Data that fit say nothing, read before the option is chosen or after.
+    const DataSetFiles fits = displaytest::sixInThreeTripled();
+    readSecond(matrixFile(fits));
+    chooseUseSecond();
+    ASSERT_TRUE(settings().usesecondata);
+    readSecond(matrixFile(displaytest::reordered(fits, {1, 0, 3, 2, 5, 4}, "mixed")));
+    EXPECT_GT(differingPixels(exported("second.png"), firstOnly), 0);
+}
+
+} // namespace
