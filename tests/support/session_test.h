@@ -219,8 +219,7 @@ inline void buildRichSession(KarvMainWindow& w)
     }
     choose(&w, mainids::kSecondRaw);
     choose(&w, mainids::kViewAggregated);
-    // The continents reordered, after everything that lays the tree out
-    // again (which puts them back in row order).
+    // The continents reordered, as Reorder Continents does.
     ASSERT_TRUE(d.applyNewOrder({1, 0, 2, 3}));
     d.setPopOrderFromTree();
 }
