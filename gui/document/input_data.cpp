@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <wx/filename.h>
 
@@ -267,20 +268,37 @@ FileSource InputData::treeFileToSave() const
     return FileSource{treedir, treefile};
 }
 
-wxString InputData::pathToRead(const wxString& path) const
+wxString InputData::locate(const wxString& path) const
 {
     const wxFileName named(path);
-    if (lookupFolder.empty() || path.empty() || named.IsAbsolute() || wxFileName::Exists(path)) {
+    if (lookupFolder.empty() || path.empty() || wxFileName::Exists(path)) {
         return path;
     }
-    wxFileName beside(named);
-    beside.MakeAbsolute(lookupFolder);
-    if (!beside.FileExists()) {
-        return path;
+    // Beside the session file under the stored relative path, then under
+    // the file's own name alone (the folder moved with its files).
+    std::vector<wxFileName> candidates;
+    if (named.IsRelative()) {
+        wxFileName beside(named);
+        beside.MakeAbsolute(lookupFolder);
+        candidates.push_back(beside);
     }
-    const wxString found = beside.GetFullPath();
-    std::cout << "not found in the working folder: " << path.utf8_string() << "; reading "
-              << found.utf8_string() << " beside the session file" << std::endl;
+    candidates.emplace_back(lookupFolder, named.GetFullName());
+    for (const wxFileName& candidate : candidates) {
+        if (candidate.FileExists()) {
+            return candidate.GetFullPath();
+        }
+    }
+    return path;
+}
+
+wxString InputData::pathToRead(const wxString& path) const
+{
+    const wxString found = locate(path);
+    if (found != path) {
+        std::cout << (wxFileName(path).IsAbsolute() ? "not found: " : "not found in the working folder: ")
+                  << path.utf8_string() << "; reading " << found.utf8_string() << " beside the session file"
+                  << std::endl;
+    }
     return found;
 }
 

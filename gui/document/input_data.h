@@ -87,13 +87,17 @@ class InputData {
     FileSource mcmcFileToSave() const;
     FileSource treeFileToSave() const;
 
-    // A folder (absolute) in which a relative name that is not found in the
-    // working folder is looked for when a file is read: the folder of the
-    // session file loaded last. Empty: the working folder only.
+    // A folder (absolute) in which a name that names no file is looked for
+    // when a file is read: the folder of the session file loaded last.
+    // Empty: the name as it stands only.
     wxString lookupFolder;
-    // The path a read of `path` opens: `path` itself, unless it is relative,
-    // names no file and names one in lookupFolder; then that one, with a
-    // line on standard output saying so.
+    // The path a read of `path` opens: `path` itself (relative to the
+    // working folder) when it names a file; otherwise, in lookupFolder, the
+    // stored relative path and then the file's name alone; `path` itself
+    // when none of them names a file.
+    wxString locate(const wxString& path) const;
+    // As locate, with a line on standard output when the file is read from
+    // lookupFolder.
     wxString pathToRead(const wxString& path) const;
 
     // Counts the successful reads of data, a sample or a tree.

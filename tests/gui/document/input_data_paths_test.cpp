@@ -1,7 +1,7 @@
 // The full paths of the document's files: folder and name joined, also when
 // the name was typed with folders of its own or as an absolute path; the
-// files the pieces on show were read from, and the folder where a relative
-// name missing from the working folder is also looked for.
+// files the pieces on show were read from, and where a stored name that
+// names no file is looked for beside the session file.
 #include "input_data.h"
 
 #include <filesystem>
@@ -195,12 +195,65 @@ TEST(InputDataSources, ARelativeNameMissingHereIsReadFromTheLookupFolder)
     // The names stay as given: a session saves them as it read them.
     EXPECT_EQ(doc->copyFilesToSave().matrix.dir.utf8_string(), "data");
 
-    // A file in the working folder comes first; absolute names stand alone.
+    // A file in the working folder comes first; an absolute name is only
+    // looked for beside the session under its name alone.
     fs::create_directories("data");
     writeText("data/six.csv", documenttest::matrixText(six.names, six.rows));
     EXPECT_EQ(doc->pathToRead(doc->copyPath()), doc->copyPath());
     EXPECT_EQ(doc->pathToRead("/no/such/six.csv"), "/no/such/six.csv");
     fs::remove_all("data");
+}
+
+// Where a stored name is looked for, in order: as it stands (relative to
+// the working folder), beside the session file under the stored relative
+// path, beside the session file under the file's name alone.
+TEST(InputDataSources, TheLookUpOrderOfAStoredName)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::absolute(testFile("lookup"));
+    const fs::path session = folder / "session";
+    fs::remove_all(folder);
+    fs::remove_all("lookup-here");
+    for (const fs::path& file :
+         {fs::path("lookup-here/w.csv"), session / "lookup-here" / "w.csv", session / "sub" / "b.csv",
+          session / "b.csv", session / "n.csv", session / "m.csv", folder / "abs.csv", session / "abs.csv"}) {
+        fs::create_directories(file.parent_path());
+        writeText(file.string(), "x");
+    }
+    const std::string s = session.string() + "/";
+    const std::string absolute = (folder / "abs.csv").string();
+    const struct {
+        const char* what;
+        std::string stored;
+        std::string read;    // the path opened
+        std::string console; // the line saying so, or ""
+    } cases[] = {
+        {"in the working folder, also beside", "lookup-here/w.csv", "lookup-here/w.csv", ""},
+        {"beside under the stored path, before the name alone", "sub/b.csv", s + "sub/b.csv",
+         "not found in the working folder: sub/b.csv; reading " + s + "sub/b.csv beside the session file\n"},
+        {"beside under the name alone", "old/n.csv", s + "n.csv",
+         "not found in the working folder: old/n.csv; reading " + s + "n.csv beside the session file\n"},
+        {"absolute, moved with the session", "/no/such/place/m.csv", s + "m.csv",
+         "not found: /no/such/place/m.csv; reading " + s + "m.csv beside the session file\n"},
+        {"absolute and there, also beside", absolute, absolute, ""},
+        {"relative, nowhere", "gone/x.csv", "gone/x.csv", ""},
+        {"absolute, nowhere", "/no/such/y.csv", "/no/such/y.csv", ""},
+    };
+    std::unique_ptr<InputData> doc = quietDocument();
+    doc->lookupFolder = wxString::FromUTF8(session.string());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const wxString stored = wxString::FromUTF8(c.stored);
+        EXPECT_EQ(doc->locate(stored).utf8_string(), c.read);
+        testsupport::ConsoleCapture console;
+        EXPECT_EQ(doc->pathToRead(stored).utf8_string(), c.read);
+        EXPECT_EQ(console.outText(), c.console);
+    }
+    // Without a session file only the name as it stands counts.
+    doc->lookupFolder.clear();
+    EXPECT_EQ(doc->locate("old/n.csv"), "old/n.csv");
+    EXPECT_EQ(doc->locate("/no/such/place/m.csv"), "/no/such/place/m.csv");
+    fs::remove_all("lookup-here");
 }
 
 } // namespace sources
