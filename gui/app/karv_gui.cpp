@@ -60,7 +60,7 @@ void KarvGui::loadStartUpSession()
         reportSessionFailure(outcome.error);
     if (outcome.result == SessionLoadResult::incomplete)
         wxMessageBox(filemanager::unrestoredSessionMessage(mainWindow_->settingsMetafile->fullPath(),
-                                                           outcome.unreadFiles),
+                                                           outcome.unreadFiles, outcome.unfitLists),
                      filemanager::kSessionUnrestoredCaption, wxOK | wxICON_ERROR | wxCENTRE, nullptr);
 }
 

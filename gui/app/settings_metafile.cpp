@@ -151,6 +151,7 @@ SessionLoadOutcome SettingsMetafile::load(const SessionLoadOptions& how)
     storedTreeWanted_ = false;
     orderRead_.reset();
     unreadFiles_.clear();
+    unfitLists_ = {};
     // The new session's matrices are built over the storage of the old
     // one's where they are of the same size; what is not taken is freed
     // when the load ends, however it ends.
@@ -218,7 +219,14 @@ SessionLoadOutcome SettingsMetafile::load(const SessionLoadOptions& how)
             mainWindow->switchDisplay(true);
         }
         outcome.unreadFiles = unreadFiles_;
-        outcome.result = unreadFiles_.empty() ? SessionLoadResult::loaded : SessionLoadResult::incomplete;
+        for (const std::string& line : unfitLists_) {
+            if (!line.empty()) {
+                std::cout << line << std::endl;
+                outcome.unfitLists.push_back(line);
+            }
+        }
+        outcome.result = unreadFiles_.empty() && outcome.unfitLists.empty() ? SessionLoadResult::loaded
+                                                                            : SessionLoadResult::incomplete;
     } catch (const std::exception& e) {
         closeReader();
         outcome.result = SessionLoadResult::failed;
@@ -244,7 +252,9 @@ void SettingsMetafile::reapplyFirstBlockNames()
     // The display options are searched from where the reader stands now.
     const long long start = reader->position();
     const long long block = reader->findTag("<values>");
+    readingStoredTree_ = true;
     readPopNames(block);
+    readingStoredTree_ = false;
     readDisplayLabels(block);
     reader->clearState();
     reader->moveTo(start);

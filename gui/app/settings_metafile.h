@@ -35,6 +35,7 @@
 // finally restores the saved population order when it still fits the tree.
 // Whatever happens, the reader is released and the object is idle again
 // when a sequence ends, so a save always works after a failed load.
+#include <array>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -143,7 +144,10 @@ class SettingsMetafile {
     // own guard. Returns `block`.
     long long readValues(long long block, InputData* doc, Progress* progress, int from, int to);
     // The first data set's lists; false (after printing why) when a key is
-    // missing or a list does not fit.
+    // missing or a list does not fit. The row names and the classification
+    // index, when data were read, must name every row, and the population
+    // names, when a tree is installed, every population: a list that does
+    // not is not applied, and the load says so.
     bool readIndNames(long long block);
     bool readPopNames(long long block);
     bool readPopOrder(long long block);
@@ -183,6 +187,11 @@ class SettingsMetafile {
 
     bool storedTreeWanted_ = false;        // this load's first block said "usingtree" 1
     std::vector<std::string> unreadFiles_; // what this load could not read
+    // Why this load did not apply the row names, the population names and
+    // the classification; empty for a list that was applied or not checked.
+    enum { kIndNamesList, kPopNamesList, kClassificationList };
+    std::array<std::string, 3> unfitLists_;
+    bool readingStoredTree_ = false; // the population names are applied to the tree saved in the file
     // The last load could not restore the session in `path`; the data
     // sets had then made so many reads.
     struct Unrestored {

@@ -1,6 +1,7 @@
 // Reading the data-set blocks of the session file: opening the reader, the
 // values keys with the reloads they ask for, the views and menus, and the
 // first data set's lists.
+#include <algorithm>
 #include <climits>
 #include <exception>
 #include <iostream>
@@ -31,6 +32,19 @@ void step(Progress* progress, int& at, int to, double parts)
     }
     at = static_cast<int>(at + (to - at) / parts);
     progress->update(at);
+}
+
+// "1 row", "2 rows".
+std::string counted(std::size_t n, const char* noun)
+{
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
+// Whether a list of names read with splitNameList names `count` things; a
+// single empty name is written as an empty text.
+bool namesFit(const std::vector<std::string>& items, std::size_t count)
+{
+    return items.size() == count || (items.empty() && count == 1);
 }
 
 } // namespace
@@ -242,6 +256,14 @@ bool SettingsMetafile::readIndNames(long long block)
         InputData& d = *primary;
         const int n = d.copyData ? static_cast<int>(d.copyData->copyMatrix.size()) : 0;
         const std::vector<std::string> items = sessionrules::splitNameList(value("indnames", block));
+        // Names of other rows would be put on the wrong individuals.
+        if (d.copyData && !namesFit(items, static_cast<std::size_t>(n))) {
+            unfitLists_[kIndNamesList] = "The session names " + counted(items.size(), "individual") +
+                                         "; the data file " + d.locate(d.copyPath()).utf8_string() + " has " +
+                                         counted(static_cast<std::size_t>(n), "row") +
+                                         ": its own names are shown.";
+            return false;
+        }
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (static_cast<int>(i) >= n) {
                 throw TextError("Invalid name index read");
@@ -262,6 +284,20 @@ bool SettingsMetafile::readPopNames(long long block)
     try {
         InputData& d = *primary;
         const std::vector<std::string> items = sessionrules::splitNameList(value("popnames", block));
+        // Checked against the tree installed last: the tree file's, then the
+        // tree saved in the session.
+        if (d.tree) {
+            if (!namesFit(items, d.popnames.size())) {
+                const std::string tree = readingStoredTree_
+                                             ? std::string("the tree saved in the session")
+                                             : "the tree file " + d.locate(d.treePath()).utf8_string();
+                unfitLists_[kPopNamesList] =
+                    "The session names " + counted(items.size(), "population") + "; " + tree + " has " +
+                    counted(d.popnames.size(), "population") + ": its own names are shown.";
+                return false;
+            }
+            unfitLists_[kPopNamesList].clear();
+        }
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (i >= d.popnames.size()) {
                 std::cout << "name=" << items[i] << std::endl;
@@ -324,13 +360,25 @@ bool SettingsMetafile::readClassification(long long block)
             sessionrules::splitNameList(value("classificationlabels", block));
         const std::vector<std::string> indexItems =
             sessionrules::splitList(value("classificationindex", block));
-        std::vector<wxString> labels;
-        for (const std::string& item : labelItems) {
-            labels.push_back(fromFileText(item));
-        }
         std::vector<int> indexes;
         for (const std::string& item : indexItems) {
             indexes.push_back(toInt(item));
+        }
+        // A classification of no row (every index -1) has no row to put a
+        // label on.
+        const InputData& d = *primary;
+        const bool classifies = std::any_of(indexes.begin(), indexes.end(), [](int i) { return i >= 0; });
+        if (d.copyData && classifies && indexes.size() != d.copyData->copyMatrix.size()) {
+            unfitLists_[kClassificationList] = "The session classifies " +
+                                               counted(indexItems.size(), "individual") + "; the data file " +
+                                               d.locate(d.copyPath()).utf8_string() + " has " +
+                                               counted(d.copyData->copyMatrix.size(), "row") +
+                                               ": the session's classification is not applied.";
+            return false;
+        }
+        std::vector<wxString> labels;
+        for (const std::string& item : labelItems) {
+            labels.push_back(fromFileText(item));
         }
         primary->classificationlabels = std::move(labels);
         primary->classificationindex = std::move(indexes);

@@ -536,7 +536,8 @@ void DataWindow::onReadSettings(wxCommandEvent&)
         }
         setStatus(sessionReadStatus(outcome.result));
         if (outcome.result == SessionLoadResult::incomplete) {
-            askUser(unrestoredSessionMessage(settingsFile->GetFullPath(), outcome.unreadFiles),
+            askUser(unrestoredSessionMessage(settingsFile->GetFullPath(), outcome.unreadFiles,
+                                             outcome.unfitLists),
                     kSessionUnrestoredCaption, wxOK | wxICON_ERROR | wxCENTRE, this);
         }
     });

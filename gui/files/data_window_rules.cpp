@@ -124,12 +124,18 @@ wxString mcmcHelpText()
            "View->Use Second Dataset).\n  ";
 }
 
-wxString unrestoredSessionMessage(const wxString& session, const std::vector<std::string>& files)
+wxString unrestoredSessionMessage(const wxString& session, const std::vector<std::string>& files,
+                                  const std::vector<std::string>& unfitLists)
 {
-    wxString text =
-        "The session " + session + " could not be restored in full. These files could not be read:";
+    wxString text = "The session " + session + " could not be restored in full.";
+    if (!files.empty()) {
+        text += " These files could not be read:";
+    }
     for (const std::string& file : files) {
         text += "\n" + wxString::FromUTF8(file);
+    }
+    for (const std::string& line : unfitLists) {
+        text += "\n" + wxString::FromUTF8(line);
     }
     return text;
 }

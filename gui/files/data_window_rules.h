@@ -101,8 +101,10 @@ wxString mcmcHelpText();
 
 inline const char* const kSessionUnrestoredCaption = "Session not restored";
 // The box after a session load that could not read every file the session
-// says was loaded: the session file and, a line each, the files.
-wxString unrestoredSessionMessage(const wxString& session, const std::vector<std::string>& files);
+// says was loaded, or found lists that did not fit: the session file and, a
+// line each, the files and then the lists.
+wxString unrestoredSessionMessage(const wxString& session, const std::vector<std::string>& files,
+                                  const std::vector<std::string>& unfitLists = {});
 
 inline const char* const kOverwriteSessionCaption = "Overwrite session?";
 // The question before a save replaces a session file that could not be

@@ -140,6 +140,14 @@ class MessageBoxFit : public ::testing::Test {
                                                  deep + "runs/sample.xml", deep + "runs/tree.xml"};
         boxes.push_back({"session not restored", kSessionUnrestoredCaption,
                          unrestoredSessionMessage(session, unread), wxOK | wxICON_ERROR | wxCENTRE, asked});
+        const std::vector<std::string> unfit = {
+            "The session names 60 individuals; the data file " + deep +
+                "data/matrix.csv has 59 rows: its own names are shown.",
+            "The session classifies 60 individuals; the data file " + deep +
+                "data/matrix.csv has 59 rows: the session's classification is not applied."};
+        boxes.push_back({"session with lists that do not fit", kSessionUnrestoredCaption,
+                         unrestoredSessionMessage(session, unread, unfit), wxOK | wxICON_ERROR | wxCENTRE,
+                         asked});
         boxes.push_back({"overwrite question", kOverwriteSessionCaption, overwriteUnrestoredQuestion(session),
                          wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION | wxCENTRE, asked});
         return boxes;

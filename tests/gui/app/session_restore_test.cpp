@@ -2,8 +2,9 @@
 // manager and main window on the example data set: names chosen in the file
 // manager and not read do not replace the files the pieces on show came
 // from; the second data set keeps its own file names through a load; a
-// session opened from another folder finds its files beside it; and a
-// session whose files are missing says so and is not overwritten unasked.
+// session opened from another folder, or moved with its files, finds them
+// beside it; a session whose files are missing, or whose names no longer
+// fit the data, says so and is not overwritten unasked.
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -390,6 +391,234 @@ TEST(SessionRestore, ASessionOpenedFromAnotherFolderFindsItsFilesBesideIt)
     }
     EXPECT_EQ(readText("project/again.xml"), readText("project/base.xml"));
     deleteQuietly(w);
+}
+
+// ---- The example session opened from wherever it lies --------------------------------
+
+const char* const kExampleFiles[] = {"example_matrix.csv", "example_super.txt", "example_mcmc.xml",
+                                     "example_tree.xml"};
+
+// The example session and its four files, side by side in `dir`; the
+// session's folder names replaced by `folder` unless it is empty.
+void copyExample(const fs::path& dir, const std::string& folder = "")
+{
+    fs::create_directories(dir);
+    for (const char* name : kExampleFiles)
+        fs::copy_file(kExamples + name, dir / name);
+    std::string session = readText(kExamples + "example_session.xml");
+    if (!folder.empty()) {
+        for (const char* key : {"copydir", "fixeddir", "mcmcdir", "treedir"}) {
+            const std::string line = std::string("<") + key + ">examples</" + key + ">";
+            const std::size_t at = session.find(line);
+            ASSERT_NE(at, std::string::npos) << key;
+            session.replace(at, line.size(), std::string("<") + key + ">" + folder + "</" + key + ">");
+        }
+    }
+    writeText((dir / "example_session.xml").string(), session);
+}
+
+TEST(SessionRestore, TheExampleSessionOpensFromItsOwnFolderAndFromAnyOther)
+{
+    const fs::path root = freshFolder("example");
+    Shown reference;
+    std::string referencePicture;
+    {
+        InFolder project(KARV_SOURCE_DIR);
+        KarvMainWindow* w = loadedWindow("examples/example_session.xml");
+        reference = shownOf(*w);
+        referencePicture = picture(*w, (root / "reference.png").string());
+        deleteQuietly(w);
+    }
+    ASSERT_FALSE(reference.stateAndTree.empty());
+    ASSERT_FALSE(reference.sample.empty());
+
+    copyExample(root / "copy");
+    // Saved with absolute folder names on a machine where the folder lay
+    // elsewhere, and moved here with its files.
+    copyExample(root / "moved", "/no/such/machine/examples");
+    fs::create_directories(root / "other");
+    const struct {
+        const char* what;
+        fs::path workIn;
+        std::string session;
+        fs::path folder; // where the files are read
+    } cases[] = {
+        {"from its own folder", root / "copy", "example_session.xml", root / "copy"},
+        {"from another folder", root / "other", (root / "copy" / "example_session.xml").string(),
+         root / "copy"},
+        {"by a relative name from another folder", root / "other", "../copy/example_session.xml",
+         root / "copy"},
+        {"moved with absolute names", root / "other", (root / "moved" / "example_session.xml").string(),
+         root / "moved"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InFolder here(c.workIn);
+        const std::string saved = readText(c.session);
+        KarvMainWindow* w = apptest::newWindow(c.session);
+        const apptest::Loaded loaded = loadSession(*w);
+        EXPECT_EQ(loaded.outcome.result, SessionLoadResult::loaded);
+        EXPECT_TRUE(loaded.outcome.unreadFiles.empty());
+        EXPECT_EQ(loaded.err, "");
+        // One line names each file read beside the session.
+        for (const char* name : kExampleFiles) {
+            const std::string line = "reading " + (c.folder / name).string() + " beside the session file\n";
+            const std::size_t at = loaded.out.find(line);
+            EXPECT_NE(at, std::string::npos) << name << "\n" << loaded.out;
+            EXPECT_EQ(loaded.out.find(line, at + 1), std::string::npos) << name;
+        }
+        EXPECT_TRUE(shownOf(*w) == reference);
+        EXPECT_EQ(picture(*w, (root / "shown.png").string()), referencePicture);
+        // Saved again, it keeps the names it stored.
+        {
+            testsupport::ConsoleCapture quiet;
+            ASSERT_TRUE(w->saveSession());
+        }
+        EXPECT_EQ(readText(c.session), saved);
+        deleteQuietly(w);
+    }
+}
+
+using FileManagerSession = apptest::MainWindowTest;
+
+TEST_F(FileManagerSession, ReadsTheExampleSessionFromAnotherFolder)
+{
+    const fs::path root = freshFolder("example-read");
+    copyExample(root / "copy");
+    fs::create_directories(root / "other");
+    InFolder here(root / "other");
+    UserAnswers answers;
+    choose(window, wxID_OPEN);
+    DataWindow* files = window->dataWindow;
+    ASSERT_NE(files, nullptr);
+    {
+        windowtest::FileChooserAnswer answer((root / "copy" / "example_session.xml").string());
+        press(files->changeSettingsButton);
+    }
+    pressQuietly(files->readSettingsButton);
+    EXPECT_EQ(statusOf(files), "Status: Metafile read success");
+    EXPECT_TRUE(answers.asked.empty()) << answers.asked[0].message;
+    const InputData& d = *window->primaryData;
+    EXPECT_NE(d.copyData, nullptr);
+    EXPECT_FALSE(d.pairwiseCoincidence.empty());
+    EXPECT_NE(d.tree, nullptr);
+    EXPECT_EQ(d.popnames.size(), 6u);
+}
+
+// ---- A session over data edited since ------------------------------------------------
+
+// A session saved over a data file of six individuals, the first renamed,
+// read again with the file manager after the data file changed.
+class EditedData : public apptest::MainWindowTest {
+  protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        here = std::make_unique<InFolder>(freshFolder("edited"));
+        const displaytest::DataSetFiles six = displaytest::sixInThree();
+        names = six.names;
+        rows = six.rows;
+        writeData(names, rows);
+        choose(window, wxID_OPEN);
+        files = window->dataWindow;
+        ASSERT_NE(files, nullptr);
+        windowtest::click(files->useFixedCheck, false);
+        type(files->dataFileText, "Filename: data.csv");
+        pressQuietly(files->readDataButton);
+        ASSERT_EQ(statusOf(files), "Status: Datafile read success");
+        window->primaryData->indnames[0] = "Renamed";
+        type(files->settingsFileText, "Filename: session.xml");
+        pressQuietly(files->writeSettingsButton);
+        ASSERT_EQ(statusOf(files), "Status: Metafile write success");
+        session = readText("session.xml");
+    }
+    void TearDown() override
+    {
+        here.reset();
+        MainWindowTest::TearDown();
+    }
+
+    static void writeData(const std::vector<std::string>& n, const std::vector<std::vector<double>>& r)
+    {
+        writeText("data.csv", "#Cfactor 0.5\n" + documenttest::matrixText(n, r));
+    }
+
+    std::vector<std::string> shownNames() const
+    {
+        std::vector<std::string> shown;
+        const InputData& d = *window->primaryData;
+        for (int i = 0; d.copyData && i < static_cast<int>(d.copyData->copyMatrix.size()); ++i)
+            shown.push_back(d.getIndName(i).utf8_string());
+        return shown;
+    }
+
+    std::unique_ptr<InFolder> here;
+    std::vector<std::string> names;
+    std::vector<std::vector<double>> rows;
+    std::string session;
+    DataWindow* files = nullptr;
+};
+
+TEST_F(EditedData, TheDataOwnNamesAreShownAndTheSessionIsNotOverwrittenUnasked)
+{
+    // One individual (its row and its column) removed, and one added.
+    std::vector<std::string> fewerNames = names;
+    std::vector<std::vector<double>> fewerRows = rows;
+    fewerNames.erase(fewerNames.begin() + 2);
+    fewerRows.erase(fewerRows.begin() + 2);
+    for (std::vector<double>& row : fewerRows)
+        row.erase(row.begin() + 2);
+    std::vector<std::string> moreNames = names;
+    std::vector<std::vector<double>> moreRows = rows;
+    moreNames.push_back("G");
+    for (std::vector<double>& row : moreRows)
+        row.push_back(7.0);
+    moreRows.push_back(std::vector<double>(7, 7.0));
+    moreRows.back().back() = 0.0;
+
+    const struct {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<std::vector<double>> rows;
+        std::string line;
+    } cases[] = {
+        {"one individual removed", fewerNames, fewerRows,
+         "The session names 6 individuals; the data file data.csv has 5 rows: its own names are shown."},
+        {"one individual added", moreNames, moreRows,
+         "The session names 6 individuals; the data file data.csv has 7 rows: its own names are shown."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeData(c.names, c.rows);
+        UserAnswers answers(wxNO);
+        const std::string console = pressQuietly(files->readSettingsButton);
+        EXPECT_EQ(statusOf(files), "Status: Metafile read failure");
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_EQ(answers.asked[0].caption, filemanager::kSessionUnrestoredCaption);
+        EXPECT_EQ(answers.asked[0].parent, files);
+        EXPECT_EQ(answers.asked[0].message, "The session " + textOf(files->settingsFileText).substr(10) +
+                                                " could not be restored in full.\n" + c.line);
+        EXPECT_NE(console.find(c.line + "\n"), std::string::npos) << console;
+        EXPECT_EQ(shownNames(), c.names);
+
+        pressQuietly(files->writeSettingsButton);
+        ASSERT_EQ(answers.asked.size(), 2u);
+        EXPECT_EQ(answers.asked[1].caption, filemanager::kOverwriteSessionCaption);
+        EXPECT_EQ(readText("session.xml"), session);
+    }
+
+    // Over the data it was saved with, the session restores its names.
+    writeData(names, rows);
+    UserAnswers answers(wxNO);
+    pressQuietly(files->readSettingsButton);
+    EXPECT_EQ(statusOf(files), "Status: Metafile read success");
+    EXPECT_TRUE(answers.asked.empty());
+    std::vector<std::string> renamed = names;
+    renamed[0] = "Renamed";
+    EXPECT_EQ(shownNames(), renamed);
+    pressQuietly(files->writeSettingsButton);
+    EXPECT_TRUE(answers.asked.empty());
+    EXPECT_EQ(readText("session.xml"), session);
 }
 
 // ---- A session that cannot be restored ----------------------------------------------

@@ -186,9 +186,6 @@ TEST_F(RichSession, FailuresLeaveASoundWindow)
          [](KarvMainWindow& w) {
              EXPECT_EQ(w.primaryData->poporder, (std::vector<int>{0, 1, 2, 3}));
          }},
-        {"a name too many", withLine(saved, "indnames", tagged("indnames", "a;b;c;d;e;f")),
-         SessionLoadResult::loaded, "Invalid name index read\n", "",
-         [](KarvMainWindow& w) { EXPECT_EQ(w.primaryData->getIndName(4).utf8_string(), "e"); }},
         {"an order that no longer fits the tree", withLine(saved, "poporder", tagged("poporder", "2;1;0;3")),
          SessionLoadResult::loaded,
          "WARNING: the saved population order does not fit the tree; the tree's own order is kept\n", "",
@@ -246,6 +243,124 @@ TEST_F(RichSession, FailuresLeaveASoundWindow)
         if (c.check)
             c.check(*w);
         expectSound(*w);
+        testsupport::ConsoleCapture quiet;
+        delete w;
+    }
+}
+
+// A list of names that does not fit the data or the tree read is not
+// applied by position: the data's and the tree's own names stay, the load
+// is incomplete and says which list did not fit, and the file is not
+// replaced unasked.
+TEST_F(RichSession, ListsThatDoNotFitAreNotApplied)
+{
+    const std::string file = path();
+    // What the data and tree files name, without the session's edits.
+    KarvMainWindow* plain = newWindow(file);
+    loadFirstDataSet(*plain);
+    const InputData& own = *plain->primaryData;
+    std::vector<wxString> ownNames;
+    for (int i = 0; i < static_cast<int>(own.indnames.size()); ++i)
+        ownNames.push_back(own.getIndName(i));
+    const std::string data = own.copyPath().utf8_string();
+    ASSERT_EQ(ownNames.size(), 5u);
+    {
+        testsupport::ConsoleCapture quiet;
+        delete plain;
+    }
+    // The names of the tree the session installs: the session without its
+    // population names.
+    writeText(file, withLine(saved, "popnames", ""));
+    KarvMainWindow* unnamed = newWindow(file);
+    loadSession(*unnamed);
+    const std::vector<wxString> ownPops = unnamed->primaryData->popnames;
+    ASSERT_EQ(ownPops.size(), 4u);
+    ASSERT_NE(ownPops[2], "Alphas");
+    {
+        testsupport::ConsoleCapture quiet;
+        delete unnamed;
+    }
+
+    const std::string tooManyNames =
+        "The session names 6 individuals; the data file " + data + " has 5 rows: its own names are shown.";
+    const std::string classesShort = "The session classifies 4 individuals; the data file " + data +
+                                     " has 5 rows: the session's classification is not applied.";
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> unfit;
+        bool names, pops, classes; // the session's own, or the files'
+    } cases[] = {
+        {"a name too many",
+         withLine(saved, "indnames", tagged("indnames", "a;b;c;d;Bee;f")),
+         {tooManyNames},
+         false,
+         true,
+         true},
+        {"a name too few",
+         withLine(saved, "indnames", tagged("indnames", "a;b;c;d")),
+         {"The session names 4 individuals; the data file " + data + " has 5 rows: its own names are shown."},
+         false,
+         true,
+         true},
+        {"a population name too few",
+         withLine(saved, "popnames", tagged("popnames", "P;Q;Alphas")),
+         {"The session names 3 populations; the tree saved in the session has 4 populations: its own names "
+          "are shown."},
+         true,
+         false,
+         true},
+        {"a population name too many",
+         withLine(saved, "popnames", tagged("popnames", "P;Q;Alphas;D;E")),
+         {"The session names 5 populations; the tree saved in the session has 4 populations: its own names "
+          "are shown."},
+         true,
+         false,
+         true},
+        {"a classification one short",
+         withLine(saved, "classificationindex", tagged("classificationindex", "0;1;2;0")),
+         {classesShort},
+         true,
+         true,
+         false},
+        {"both per-row lists",
+         withLine(withLine(saved, "indnames", tagged("indnames", "a;b;c;d;Bee;f")), "classificationindex",
+                  tagged("classificationindex", "0;1;2;0")),
+         {tooManyNames, classesShort},
+         false,
+         true,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(file, c.text);
+        KarvMainWindow* w = newWindow(file);
+        const Loaded result = loadSession(*w);
+        EXPECT_EQ(result.outcome.result, SessionLoadResult::incomplete);
+        EXPECT_EQ(result.outcome.unfitLists, c.unfit);
+        EXPECT_TRUE(result.outcome.unreadFiles.empty());
+        std::string lines;
+        for (const std::string& line : c.unfit)
+            lines += line + "\n";
+        EXPECT_EQ(messageLines(result.out), lines);
+        EXPECT_EQ(result.err, "");
+
+        const InputData& d = *w->primaryData;
+        ASSERT_NE(d.copyData, nullptr);
+        ASSERT_EQ(d.copyData->copyMatrix.size(), 5u);
+        EXPECT_EQ(d.getIndName(4).utf8_string(), c.names ? "Bee" : ownNames[4].utf8_string());
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(d.getIndName(i), ownNames[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(d.popnames, c.pops ? window->primaryData->popnames : ownPops);
+        if (c.classes)
+            EXPECT_EQ(d.classificationindex, (std::vector<int>{0, 1, 2, 0, 2}));
+        else
+            EXPECT_TRUE(d.classificationindex.empty() && d.classificationlabels.empty());
+        // Everything else is restored.
+        EXPECT_NE(d.tree, nullptr);
+        EXPECT_FALSE(d.pairwiseCoincidence.empty());
+        EXPECT_EQ(w->display->settings->treePenWidth, 2);
+        EXPECT_TRUE(w->settingsMetafile->saveReplacesUnrestored());
         testsupport::ConsoleCapture quiet;
         delete w;
     }
