@@ -256,8 +256,9 @@ bool SettingsMetafile::readIndNames(long long block)
         InputData& d = *primary;
         const int n = d.copyData ? static_cast<int>(d.copyData->copyMatrix.size()) : 0;
         const std::vector<std::string> items = sessionrules::splitNameList(value("indnames", block));
-        // Names of other rows would be put on the wrong individuals.
-        if (d.copyData && !namesFit(items, static_cast<std::size_t>(n))) {
+        // Names of other rows would be put on the wrong individuals. No
+        // names at all is what a session without data holds: nothing to put.
+        if (d.copyData && !items.empty() && !namesFit(items, static_cast<std::size_t>(n))) {
             unfitLists_[kIndNamesList] = "The session names " + counted(items.size(), "individual") +
                                          "; the data file " + d.locate(d.copyPath()).utf8_string() + " has " +
                                          counted(static_cast<std::size_t>(n), "row") +

@@ -116,6 +116,8 @@ TEST_F(SessionRead, ListsOfTheFirstDataSet)
          "names a,b,c,d"},
         {"fewer names", tagged("indnames", "p;;r"), &SettingsMetafile::readIndNames, false, "",
          "names a,b,c,d"},
+        {"no names, as a session without data holds", tagged("indnames", ""), &SettingsMetafile::readIndNames,
+         true, "", "names a,b,c,d"},
         {"names with an empty one", tagged("indnames", "p;;r;s"), &SettingsMetafile::readIndNames, true, "",
          "names p,,r,s"},
         {"names ending in an empty name", tagged("indnames", "p;q;r;"), &SettingsMetafile::readIndNames, true,
