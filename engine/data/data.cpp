@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include "atomic_file_writer.h"
+#include "file_text_rules.h"
 #include "text_error.h"
 #include "text_items.h"
 
@@ -70,9 +71,9 @@ std::string numberMessage(std::string_view item)
 constexpr std::size_t kLinePadding = 64;
 static_assert(kLinePadding >= textitems::kPlainNumberReach, "padding too short");
 
-// Hands out the lines of a stream as getLineNoCR does (LF ends a line, one CR
-// before it is dropped, the last line needs no LF), reading the stream in
-// large blocks. Each line is a view into the block, valid until next(). The
+// Hands out the lines of a stream (LF, CR LF or a CR alone ends a line, the
+// last line needs none; see LineEndFinder), reading the stream in large
+// blocks. Each line is a view into the block, valid until next(). The
 // character just after it is the CR or LF that ended the line, or an LF placed
 // after the last block read, and kLinePadding characters from there on may be
 // read.
@@ -83,20 +84,14 @@ class LineSource {
     bool next(std::string_view& line)
     {
         for (;;) {
-            const char* const data = buffer.get();
-            const void* lf = std::memchr(data + begin, '\n', end - begin);
-            if (lf != nullptr) {
-                const std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
-                line = makeLine(begin, stop);
-                begin = stop + 1;
-                return true;
-            }
-            if (atEnd) {
+            std::size_t stop = 0;
+            std::size_t after = 0;
+            if (lineEnds.find(buffer.get(), begin, end, atEnd, stop, after)) {
                 if (begin == end) {
                     return false;
                 }
-                line = makeLine(begin, end);
-                begin = end;
+                line = std::string_view(buffer.get() + begin, stop - begin);
+                begin = after;
                 return true;
             }
             refill();
@@ -137,14 +132,6 @@ class LineSource {
         capacity = size;
     }
 
-    std::string_view makeLine(std::size_t from, std::size_t stop) const
-    {
-        if (stop > from && buffer[stop - 1] == '\r') {
-            --stop;
-        }
-        return std::string_view(buffer.get() + from, stop - from);
-    }
-
     // Keeps the unfinished line at the front and reads more after it.
     void refill()
     {
@@ -166,6 +153,7 @@ class LineSource {
         if (got == 0) {
             atEnd = true;
         }
+        lineEnds.reset();
     }
 
     std::istream& in;
@@ -174,6 +162,7 @@ class LineSource {
     std::size_t begin = 0;
     std::size_t end = 0;
     bool atEnd = false;
+    LineEndFinder lineEnds;
 };
 
 // `line` without its '"' characters, as textitems::withoutQuotes gives it;
@@ -367,6 +356,11 @@ Data::Data(const std::string& fileName_, int skipLines, bool hasHeaderRow, bool 
     if (!checkConsistency(-1)) {
         throw TextError("Data error");
     }
+    // The names are text from here on: every file written from the data is
+    // UTF-8 whatever the encoding of this one.
+    for (std::string& name : names) {
+        decodeFileTextInPlace(name);
+    }
     checkNames();
     computeTotals();
     rebuildNameIndex();
@@ -426,6 +420,9 @@ void Data::readMatrixStream(std::istream& in, int skipLines, bool hasHeaderRow, 
 
     while (source.next(line)) {
         ++lineNumber;
+        if (lineNumber == 1) {
+            line = withoutByteOrderMark(line);
+        }
         if (beginsWith(line, kCfactorTag)) {
             readCfactorLine(std::string(line));
             ++lineCount;

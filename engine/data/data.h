@@ -19,8 +19,10 @@
 
 class Data {
   public:
-    // Reads a copy-count matrix file. `skipLines` leading lines are not read
-    // as data ("#Cfactor" lines among them still count); `hasHeaderRow` makes
+    // Reads a copy-count matrix file (a leading byte-order mark and any line
+    // ends taken, see file_text_rules.h). Each name is stored decoded: valid
+    // UTF-8 as it is, otherwise Latin-1. `skipLines` leading lines are not
+    // read as data ("#Cfactor" lines among them still count); `hasHeaderRow` makes
     // the first line read as data the header row; `hasNameColumn` makes every
     // row, and the header row, begin with a name. Throws TextError when the
     // file cannot be opened, holds no data row or holds invalid data (after
@@ -83,15 +85,18 @@ class Data {
     // Applies a super-individual file: throws "Invalid super individual
     // file!" when it cannot be opened; "#Cfactor" lines set the c factor, the
     // other non-comment lines are joined and handled as by
-    // readSuperIndividualText. All or nothing: on any failure the data,
-    // c factor included, are left as they were.
+    // readSuperIndividualText, and refused when they hold no group. A
+    // leading byte-order mark and any line ends are taken (see
+    // file_text_rules.h). All or nothing: on any failure the data, c factor
+    // included, are left as they were.
     void readSuperIndividualFile(const std::string& superFileName);
 
     // Fills up missing names with row numbers, then merges each group of the
     // text "name(member,member,...)name(...)..." in order (blanks, TABs and
     // '"' ignored; a leading '*' marks a fixed group; unnamed groups become
-    // "Group0", "Group1", ...). All or nothing: throws TextError and leaves
-    // the data unchanged when any group fails.
+    // "Group0", "Group1", ...). Group and member names are decoded as the
+    // names of the matrix file are. All or nothing: throws TextError and
+    // leaves the data unchanged when any group fails.
     void readSuperIndividualText(const std::string& text);
 
     // Merges the given rows (distinct, in range, at least one) into the row
@@ -136,7 +141,7 @@ class Data {
     void checkNames() const;
     void computeRowSums();
     void computeTotals(); // counts, flags and total from the row sums
-    void mergeGroups(const std::string& text);
+    int mergeGroups(const std::string& text);
     void mergeRows(const std::string& groupName, std::vector<int> memberRows, std::vector<bool>* mergedRows);
     int lookupMember(const std::string& member) const;
     void fillUpNames();

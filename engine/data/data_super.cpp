@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
 #include "data.h"
+#include "file_text_rules.h"
 #include "text_error.h"
 #include "text_items.h"
 
@@ -24,8 +26,12 @@ std::string quoted(std::string_view text)
 
 void Data::readSuperIndividualFile(const std::string& superFileName)
 {
-    std::ifstream in(superFileName);
+    std::ifstream in(superFileName, std::ios::binary);
     if (!in.is_open()) {
+        throw TextError("Invalid super individual file!");
+    }
+    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
         throw TextError("Invalid super individual file!");
     }
     // Everything, the c factor included, is applied to a copy that replaces
@@ -33,24 +39,25 @@ void Data::readSuperIndividualFile(const std::string& superFileName)
     Data work(*this);
     work.fileName = fileName;
 
-    std::string line;
+    std::string_view rest = withoutByteOrderMark(content);
+    std::string_view line;
     std::string text;
-    while (getLineNoCR(in, line)) {
+    while (nextLine(rest, line)) {
         if (line.empty()) {
             continue;
         }
         if (line[0] == '#') {
             if (line.size() > 8 && line.compare(0, 8, "#Cfactor") == 0) {
-                work.readCfactorLine(line);
+                work.readCfactorLine(std::string(line));
             }
             continue;
         }
         text += line; // groups may run over several lines
     }
-    if (in.bad()) {
-        throw TextError("Invalid super individual file!");
+    if (work.mergeGroups(text) == 0 && !text.empty()) {
+        throw TextError(kFileError + "the text outside comments holds no group (a group is written "
+                                     "name(member,member,...)).");
     }
-    work.mergeGroups(text);
     work.checkNames(); // a group may take the name of an individual left outside it
     *this = std::move(work);
 }
@@ -94,8 +101,10 @@ int Data::lookupMember(const std::string& member) const
 
 // Parses "name(member,...)name(...)..." and merges group by group, so that
 // every lookup sees the names and rows left by the groups before it. Works in
-// place; the public readers run it on a copy.
-void Data::mergeGroups(const std::string& rawText)
+// place; the public readers run it on a copy. Names are decoded as the data's
+// own names were (valid UTF-8 as it is, otherwise Latin-1), so that a file
+// in the data file's encoding names its rows. Returns the number of groups.
+int Data::mergeGroups(const std::string& rawText)
 {
     fillUpNames();
     rebuildNameIndex();
@@ -112,11 +121,13 @@ void Data::mergeGroups(const std::string& rawText)
     // later group.
     std::vector<bool> mergedRows(copyMatrix.size(), false);
     int unnamedGroups = 0;
+    int groups = 0;
     std::string previousGroup;
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t open = text.find_first_of(kDelimiters, pos);
-        std::string name = text.substr(pos, open == std::string::npos ? std::string::npos : open - pos);
+        std::string name = decodeFileText(
+            std::string_view(text).substr(pos, open == std::string::npos ? std::string::npos : open - pos));
         if (open == std::string::npos) {
             throw TextError(kFileError + "group " + quoted(name) + " has no member list ('(' is missing).");
         }
@@ -129,8 +140,8 @@ void Data::mergeGroups(const std::string& rawText)
             // A ',' outside a group reads as a member separator; the name
             // after it is looked up like a member, then refused.
             const std::size_t next = text.find_first_of(kDelimiters, open + 1);
-            const std::string member =
-                text.substr(open + 1, next == std::string::npos ? std::string::npos : next - open - 1);
+            const std::string member = decodeFileText(std::string_view(text).substr(
+                open + 1, next == std::string::npos ? std::string::npos : next - open - 1));
             lookupMember(member);
             throw TextError(kFileError + quoted(member) +
                             " follows a ',' outside any group (groups follow each other "
@@ -151,7 +162,7 @@ void Data::mergeGroups(const std::string& rawText)
             if (end == std::string::npos || text[end] == '(') {
                 throw TextError(kFileError + "group " + quoted(shownName) + " is not closed with ')'.");
             }
-            const std::string member = text.substr(pos, end - pos);
+            const std::string member = decodeFileText(std::string_view(text).substr(pos, end - pos));
             const int row = lookupMember(member);
             if (mergedRows[static_cast<std::size_t>(row)]) {
                 throw TextError(kFileError + "group " + quoted(member) + " is used as a member of group " +
@@ -169,7 +180,9 @@ void Data::mergeGroups(const std::string& rawText)
         }
         mergeRows(name, std::move(members), &mergedRows);
         previousGroup = shownName;
+        ++groups;
     }
+    return groups;
 }
 
 void Data::mergeRows(const std::string& groupName, std::vector<int> memberRows, std::vector<bool>* mergedRows)

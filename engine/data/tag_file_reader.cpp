@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <iostream>
 #include <ostream>
+#include <string_view>
 
+#include "file_text_rules.h"
 #include "text_error.h"
 
 namespace {
@@ -69,14 +71,19 @@ std::string TagFileReader::readLine()
     if (readerState != ReaderState::good)
         return line;
 
-    // Skip the CR and LF characters before the line.
+    // Skip the CR and LF characters before the line, and a byte-order mark
+    // at the start of the file (the first block holds all of it).
     for (;;) {
         if (bufferPos == bufferEnd && !refill()) {
             readerState = ReaderState::exhausted;
             return line;
         }
-        const char c = buffer[bufferPos];
-        if (c != '\r' && c != '\n')
+        if (bufferStart + static_cast<long long>(bufferPos) == 0) {
+            bufferPos = byteOrderMarkLength(std::string_view(buffer.data(), bufferEnd));
+            if (bufferPos == bufferEnd)
+                continue;
+        }
+        if (!isLineBreak(buffer[bufferPos]))
             break;
         ++bufferPos;
     }
@@ -88,7 +95,7 @@ std::string TagFileReader::readLine()
         }
         const char* begin = buffer.data() + bufferPos;
         const char* end = buffer.data() + bufferEnd;
-        const char* stop = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
+        const char* stop = std::find_if(begin, end, isLineBreak);
         line.append(begin, stop);
         bufferPos = static_cast<std::size_t>(stop - buffer.data());
         if (stop != end) {

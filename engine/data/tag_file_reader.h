@@ -39,8 +39,10 @@ class TagFileReader {
     TagFileReader& operator=(const TagFileReader&) = delete;
 
     // The next non-blank line without its line end. CR and LF before the
-    // first other character are skipped; the line ends at the next CR or LF
-    // (consumed, not kept) or at the end of the file. Meeting the end of the
+    // first other character are skipped, and so is a byte-order mark at the
+    // start of the file; the line ends at the next CR or LF (consumed, not
+    // kept) or at the end of the file, so LF, CR LF and a CR alone all end a
+    // line (see file_text_rules.h). Meeting the end of the
     // file leaves the reader exhausted and returns what was collected, so the
     // empty text is returned only at the end of the file.
     std::string readLine();

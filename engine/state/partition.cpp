@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "data.h"
+#include "file_text_rules.h"
 #include "iteration_record.h"
 #include "text_error.h"
 #include "text_items.h"
@@ -36,6 +37,9 @@ Partition Partition::fromString(const Data& data, const std::string& text)
         }
         if (at == '(' || at == ',') {
             name.assign(text, prev + 1, pos - prev - 1);
+            // Decoded as the data's names were, so that a sample written with
+            // raw Latin-1 names still fits its data.
+            decodeFileTextInPlace(name);
             if (current < 0) {
                 std::cerr << "Individual " << name << " stands before the first population!" << std::endl;
                 throw TextError("State creation error: name outside a population!");

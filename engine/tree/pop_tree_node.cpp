@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "data.h"
+#include "file_text_rules.h"
 #include "text_error.h"
 
 namespace {
@@ -235,7 +236,9 @@ PopTreeNode* PopTreeNode::readNewick(NewickReader& reader, std::string_view text
         k = length;
 
     if (comma == 0) {
-        const std::string name(text.substr(0, static_cast<std::size_t>(k)));
+        // Decoded as the data's names were, so that a tree written with raw
+        // Latin-1 names still fits its data.
+        const std::string name = decodeFileText(text.substr(0, static_cast<std::size_t>(k)));
         const int row = reader.data->findRow(name);
         node->id = row;
         if (row < 0) {

@@ -1,10 +1,12 @@
 #pragma once
 // Helpers for tests of text: files written and read as bytes, the lines of
 // a text and counts of a piece of text.
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -46,6 +48,56 @@ inline std::vector<std::string> linesOf(const std::string& text)
     while (std::getline(in, line))
         lines.push_back(line);
     return lines;
+}
+
+// `text`, whose lines end with LF, with `lineEnd` at the end of every line
+// instead.
+inline std::string withLineEnds(const std::string& text, const std::string& lineEnd)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (const char c : text) {
+        if (c == '\n')
+            out += lineEnd;
+        else
+            out += c;
+    }
+    return out;
+}
+
+// One form of a text file as other tools write it.
+struct TextForm {
+    std::string what;
+    std::string text;
+};
+
+// The forms that every reader takes alike: the text (lines ending with LF)
+// with CR, CR LF and LF line ends, each without and with a leading UTF-8
+// byte-order mark.
+inline std::vector<TextForm> otherToolForms(const std::string& text)
+{
+    std::vector<TextForm> forms;
+    for (const auto& [name, lineEnd] :
+         {std::pair<const char*, const char*>{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}}) {
+        const std::string ended = withLineEnds(text, lineEnd);
+        forms.push_back({name, ended});
+        forms.push_back({std::string("byte-order mark, ") + name, "\xEF\xBB\xBF" + ended});
+    }
+    return forms;
+}
+
+// Whether an XML parser (python3's ElementTree, strict about encodings) reads
+// every file of `paths` without error: the check that other tools can read
+// the files the program wrote. One process parses them all (starting one
+// costs far more than the parse). The paths hold no quote.
+inline bool xmlParserReads(const std::vector<std::string>& paths)
+{
+    std::string command =
+        "python3 -c 'import sys, xml.etree.ElementTree as E\nfor f in sys.argv[1:]: E.parse(f)'";
+    for (const std::string& path : paths)
+        command += " '" + path + "'";
+    command += " 2>/dev/null";
+    return std::system(command.c_str()) == 0;
 }
 
 // How often `what` occurs in `text`, overlaps included.

@@ -100,6 +100,24 @@ TEST(DataTest, ReadsValidFiles)
          {"a\"x", "b"},
          kAb,
          -1.0},
+        {"CR alone", "RECIPIENT,a,b\ra,0,3\rb,4,0\r", 0, false, false, {"a", "b"}, kAb, -1.0},
+        {"mixed line ends", "RECIPIENT,a,b\ra,0,3\r\nb,4,0\n", 0, false, false, {"a", "b"}, kAb, -1.0},
+        {"byte-order mark",
+         "\xEF\xBB\xBFRECIPIENT,a,b\na,0,3\nb,4,0\n",
+         0,
+         false,
+         false,
+         {"a", "b"},
+         kAb,
+         -1.0},
+        {"byte-order mark before a c factor",
+         "\xEF\xBB\xBF#Cfactor 0.25\n0 3\n4 0\n",
+         0,
+         false,
+         false,
+         {},
+         kAb,
+         0.25},
         {"quoted with both switches",
          "\"RECIPIENT\",\"a\",\"b\"\n\"a\",\"0\",\"3\"\n\"b\",4,0\n",
          0,
@@ -211,6 +229,66 @@ TEST(DataTest, ReadsValidFiles)
         expectMatrix(data, c.matrix);
         expectFreshTotals(data);
         EXPECT_NEAR(data.cFactor, c.cFactor, 1e-12);
+    }
+}
+
+// Names are text: each one valid UTF-8 is kept as it is, any other is read
+// byte by byte as Latin-1, so the data hold UTF-8 names whatever the file's
+// encoding, and two spellings of one name are one name.
+TEST(DataTest, NamesAreDecodedAsUtf8OrElseLatin1)
+{
+    const std::string latin1 = "RECIPIENT,M\xfcller,Z\xc3\xa9ro,Ann\x80,Plain\n"
+                               "M\xfcller,0,1,1,1\nZ\xc3\xa9ro,1,0,1,1\nAnn\x80,1,1,0,1\nPlain,1,1,1,0\n";
+    writeText("latin1_names.csv", latin1);
+    const Data data("latin1_names.csv", 0, false, false);
+    const Names decoded = {"M\xc3\xbcller", "Z\xc3\xa9ro", "Ann\xc2\x80", "Plain"};
+    EXPECT_EQ(data.names, decoded);
+    EXPECT_EQ(data.findRow("M\xc3\xbcller"), 0);
+    EXPECT_EQ(data.findRow("M\xfcller"), -1);
+
+    // The same file in UTF-8 gives the same data.
+    std::string utf8 = latin1;
+    for (std::size_t at = utf8.find("\xfc"); at != std::string::npos; at = utf8.find("\xfc"))
+        utf8.replace(at, 1, "\xc3\xbc");
+    for (std::size_t at = utf8.find("Ann\x80"); at != std::string::npos; at = utf8.find("Ann\x80"))
+        utf8.replace(at, 4, "Ann\xc2\x80");
+    writeText("utf8_names.csv", utf8);
+    const Data same("utf8_names.csv", 0, false, false);
+    EXPECT_EQ(same.names, decoded);
+    EXPECT_EQ(same.copyMatrix, data.copyMatrix);
+
+    writeText("both_spellings.csv", "RECIPIENT,M\xfcller,M\xc3\xbcller\nM\xfcller,0,1\nM\xc3\xbcller,1,0\n");
+    ConsoleCapture console;
+    EXPECT_EQ(errorOf([] { Data d("both_spellings.csv", 0, false, false); }),
+              "Repeated name \"M\xc3\xbcller\" of data rows 1, 2: every row needs a name of its own.");
+}
+
+// The example matrix as other tools write it (a byte-order mark; CR, CR LF
+// or LF line ends) reads exactly as the file itself, with either reading of
+// its header.
+TEST(DataTest, ExampleMatrixReadsAlikeInEveryForm)
+{
+    const std::string path = KARV_SOURCE_DIR "/examples/example_matrix.csv";
+    for (const bool labels : {true, false}) {
+        SCOPED_TRACE(labels ? "labels present" : "labels absent");
+        const Data plain(path, 0, labels, labels);
+        ASSERT_EQ(plain.numRows, 60);
+        ASSERT_EQ(plain.cFactor, 1.0);
+        for (const testsupport::TextForm& form : testsupport::otherToolForms(readText(path))) {
+            SCOPED_TRACE(form.what);
+            writeText("example_form.csv", form.text);
+            ConsoleCapture console;
+            try {
+                const Data data("example_form.csv", 0, labels, labels);
+                EXPECT_EQ(data.names, plain.names);
+                EXPECT_EQ(data.copyMatrix, plain.copyMatrix);
+                EXPECT_EQ(data.rowSums, plain.rowSums);
+                EXPECT_EQ(data.totalCopies, plain.totalCopies);
+                EXPECT_EQ(data.cFactor, plain.cFactor);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what() << "\n" << console.outText() << console.errText();
+            }
+        }
     }
 }
 
@@ -349,8 +427,6 @@ TEST(DataTest, NameMismatchReportAndDump)
          "ERROR: row and column name 1 are incompatible!\nrow name=x, col name=a\n", "NAME, a\na, \n"},
         {"case differs", "RECIPIENT,a,b\nA,0,3\n", 0,
          "ERROR: row and column name 1 are incompatible!\nrow name=A, col name=a\n", "NAME, a\na, \n"},
-        {"CR left in a name", "RECIPIENT,a,b\na\r,0,3\n", 0,
-         "ERROR: row and column name 1 are incompatible!\nrow name=a\r, col name=a\n", "NAME, a\na, \n"},
     };
     for (const MismatchCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -708,39 +784,43 @@ TEST(DataTest, ReadsALargeSquareFile)
 
 // The reader takes the file in blocks of growing size: lines that cross block
 // boundaries, a comment line longer than a block and CR LF pairs split
-// between blocks must read like any other line.
+// between blocks must read like any other line, whichever line ends the file
+// uses.
 TEST(DataTest, LinesAcrossReadBlocks)
 {
     const int n = 700; // about 5 MB of text
-    std::string body = "#Cfactor 0.125\r\nRECIPIENT";
-    for (int c = 0; c < n; ++c) {
-        body += ",n" + std::to_string(c);
-    }
-    body += "\r\n";
-    for (int r = 0; r < n; ++r) {
-        body += "n" + std::to_string(r);
+    for (const std::string lineEnd : {"\r\n", "\r", "\n"}) {
+        SCOPED_TRACE(lineEnd == "\n" ? "LF" : lineEnd == "\r" ? "CR" : "CR LF");
+        std::string body = "#Cfactor 0.125" + lineEnd + "RECIPIENT";
         for (int c = 0; c < n; ++c) {
-            body += "," + std::to_string((r * 7 + c * 13) % 1000) + "." + std::to_string((r + c) % 10);
+            body += ",n" + std::to_string(c);
         }
-        body += r + 1 < n ? "\r\n" : ""; // the last line has no line end
-    }
-    const std::string longComment = "# " + std::string(3u << 20, 'x') + "\r\n";
-    for (const std::string& text : {body, longComment + body}) {
-        SCOPED_TRACE(text.size());
-        writeText("blocks.txt", text);
-        const Data data("blocks.txt", 0, false, false);
-        ASSERT_EQ(data.numRows, n);
-        EXPECT_EQ(data.cFactor, 0.125);
-        EXPECT_EQ(data.getName(n - 1), "n" + std::to_string(n - 1));
+        body += lineEnd;
         for (int r = 0; r < n; ++r) {
+            body += "n" + std::to_string(r);
             for (int c = 0; c < n; ++c) {
-                const double expected = (r * 7 + c * 13) % 1000 + ((r + c) % 10) / 10.0;
-                ASSERT_NEAR(data.copyMatrix[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)],
-                            expected, 1e-9)
-                    << r << "," << c;
+                body += "," + std::to_string((r * 7 + c * 13) % 1000) + "." + std::to_string((r + c) % 10);
             }
+            body += r + 1 < n ? lineEnd : ""; // the last line has no line end
         }
-        expectFreshTotals(data);
+        const std::string longComment = "# " + std::string(3u << 20, 'x') + lineEnd;
+        for (const std::string& text : {body, longComment + body}) {
+            SCOPED_TRACE(text.size());
+            writeText("blocks.txt", text);
+            const Data data("blocks.txt", 0, false, false);
+            ASSERT_EQ(data.numRows, n);
+            EXPECT_EQ(data.cFactor, 0.125);
+            EXPECT_EQ(data.getName(n - 1), "n" + std::to_string(n - 1));
+            for (int r = 0; r < n; ++r) {
+                for (int c = 0; c < n; ++c) {
+                    const double expected = (r * 7 + c * 13) % 1000 + ((r + c) % 10) / 10.0;
+                    ASSERT_NEAR(data.copyMatrix[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)],
+                                expected, 1e-9)
+                        << r << "," << c;
+                }
+            }
+            expectFreshTotals(data);
+        }
     }
 }
 

@@ -374,6 +374,76 @@ TEST(SuperIndividualTest, AFailedFileLeavesTheDataAndCfactorUnchanged)
     expectSame(data, before);
 }
 
+// The example file as other tools write it (a byte-order mark; CR, CR LF or
+// LF line ends) reads exactly as the file itself: its comment stays a
+// comment and *Continent2 a fixed group.
+TEST(SuperIndividualTest, ExampleFileReadsAlikeInEveryForm)
+{
+    const std::string examples = KARV_SOURCE_DIR "/examples/";
+    const Data data(examples + "example_matrix.csv", 0, true, true);
+    Data plain(data);
+    plain.readSuperIndividualFile(examples + "example_super.txt");
+    ASSERT_EQ(plain.numStarGroups, 1);
+    const int continent = plain.findRow("Continent2");
+    ASSERT_GE(continent, 0);
+    EXPECT_TRUE(plain.isSet(continent));
+    EXPECT_EQ(plain.getCount(continent), 4);
+    EXPECT_EQ(plain.copyMatrix.size(), 60u - 3 - 3);
+
+    for (const testsupport::TextForm& form :
+         testsupport::otherToolForms(testsupport::readText(examples + "example_super.txt"))) {
+        SCOPED_TRACE(form.what);
+        writeText("example_super_form.txt", form.text);
+        Data read(data);
+        ConsoleCapture console;
+        try {
+            read.readSuperIndividualFile("example_super_form.txt");
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what() << "\n" << console.errText();
+            continue;
+        }
+        EXPECT_EQ(read.names, plain.names);
+        EXPECT_EQ(read.copyMatrix, plain.copyMatrix);
+        EXPECT_EQ(read.indCounts, plain.indCounts);
+        EXPECT_EQ(read.starFlags, plain.starFlags);
+        EXPECT_EQ(read.numStarGroups, plain.numStarGroups);
+        EXPECT_EQ(read.cFactor, plain.cFactor);
+    }
+}
+
+// Group and member names are decoded as the matrix file's names are, so a
+// super-individual file in Latin-1 or in UTF-8 names the same rows.
+TEST(SuperIndividualTest, NamesAreDecodedAsTheDataNames)
+{
+    writeText("latin1.csv", "RECIPIENT,M\xfcller,b,c\nM\xfcller,0,1,2\nb,3,0,4\nc,5,6,0\n");
+    const Data data("latin1.csv", 0, false, false);
+    for (const std::string& text :
+         {std::string("Gr\xfcn(M\xfcller,b)\n"), std::string("Gr\xc3\xbcn(M\xc3\xbcller,b)\n")}) {
+        SCOPED_TRACE(text);
+        writeText("latin1_groups.txt", text);
+        Data merged(data);
+        merged.readSuperIndividualFile("latin1_groups.txt");
+        EXPECT_EQ(merged.names, (Names{"Gr\xc3\xbcn", "c"}));
+        EXPECT_EQ(merged.indCounts, (std::vector<int>{2, 1}));
+    }
+}
+
+// Text outside the comments that holds no group is refused, leaving the data
+// as they were; a file of comments alone (a c factor, say) is not.
+TEST(SuperIndividualTest, TextWithoutAGroupIsRefused)
+{
+    const std::string message = "Super individual file error: the text outside comments holds no group (a "
+                                "group is written name(member,member,...)).";
+    for (const std::string& text : {std::string("# groups\n  \n"), std::string("\"\"\n\t\n#Cfactor 0.5\n")}) {
+        SCOPED_TRACE(text);
+        writeText("no_group.txt", text);
+        Data data(kFour, kAbcd);
+        const Data before(data);
+        EXPECT_EQ(errorOf([&] { data.readSuperIndividualFile("no_group.txt"); }), message);
+        expectSame(data, before);
+    }
+}
+
 TEST(SuperIndividualTest, MissingFile)
 {
     Data data(kFour, kAbcd);

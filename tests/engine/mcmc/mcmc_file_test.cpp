@@ -13,6 +13,8 @@
 #include "console_capture.h"
 #include "data.h"
 #include "error_of.h"
+#include "file_text_rules.h"
+#include "iteration_record.h"
 #include "mcmc_file.h"
 #include "mcmc_sampler.h"
 #include "mcmc_test_files.h"
@@ -320,6 +322,108 @@ TEST(McmcFile, RecordsReadBackIntoTheSameState)
     }
     EXPECT_EQ(index, records.size());
     EXPECT_EQ(index, 10u);
+}
+
+// The example sample as other tools write it (a byte-order mark; CR, CR LF or
+// LF line ends) reads exactly as the file itself: the same header, the same
+// records into the same states, the same thinned copy.
+TEST(McmcFile, ExampleSampleReadsAlikeInEveryForm)
+{
+    const std::string examples = KARV_SOURCE_DIR "/examples/";
+    Data data(examples + "example_matrix.csv", 0, true, true);
+    data.readSuperIndividualFile(examples + "example_super.txt");
+    initRng(false); // a state from a record draws its parameters
+
+    struct Read {
+        McmcHeader header;
+        std::vector<std::string> missing;
+        std::vector<std::string> pops;
+        std::vector<std::vector<double>> values; // alpha, beta, delta, F of each record
+        std::string thinned;
+    };
+    const auto readSample = [&](const std::string& path) {
+        Read read;
+        TagFileReader reader(path);
+        read.missing = readMcmcHeaderValues(reader, read.header);
+        forEachIterationRecord(reader, [&](int) {
+            const IterationRecord record = IterationRecord::read(&reader, true);
+            std::vector<double> values = {record.alpha};
+            for (const std::vector<double>* list : {&record.beta, &record.delta, &record.F})
+                values.insert(values.end(), list->begin(), list->end());
+            read.values.push_back(values);
+            const State state =
+                State::StateFromIteration(&data, &reader, kDefaultPrior, 1.0, 4, 1.0, false, nullptr, -1, 1);
+            read.pops.push_back(printedPop(state));
+        });
+        TagFileReader whole(path);
+        std::ostringstream thinned;
+        whole.copyThinned(10, thinned);
+        read.thinned = thinned.str();
+        return read;
+    };
+    const Read plain = readSample(examples + "example_mcmc.xml");
+    ASSERT_EQ(plain.pops.size(), 100u);
+    ASSERT_TRUE(plain.missing.empty());
+    EXPECT_EQ(plain.header.burnin, 1000);
+
+    for (const testsupport::TextForm& form :
+         testsupport::otherToolForms(readText(examples + "example_mcmc.xml"))) {
+        SCOPED_TRACE(form.what);
+        writeText("example_form.mcmc.xml", form.text);
+        ConsoleCapture console;
+        const Read read = readSample("example_form.mcmc.xml");
+        EXPECT_EQ(read.missing, plain.missing);
+        EXPECT_EQ(read.header.inflation, plain.header.inflation);
+        EXPECT_EQ(read.header.burnin, plain.header.burnin);
+        EXPECT_EQ(read.header.mcmclength, plain.header.mcmclength);
+        EXPECT_EQ(read.header.skip, plain.header.skip);
+        EXPECT_EQ(read.header.dataFileName, plain.header.dataFileName);
+        EXPECT_EQ(read.pops, plain.pops);
+        EXPECT_EQ(read.values, plain.values);
+        EXPECT_EQ(read.thinned, plain.thinned);
+    }
+}
+
+// A sample of data whose file names its rows in Latin-1 is UTF-8 throughout,
+// as its declaration says; a sample written earlier with the raw Latin-1
+// bytes still reads into the same states.
+TEST(McmcFile, LatinNamesGiveAUtf8SampleAndOldSamplesStillFit)
+{
+    std::string matrix = readText(writeMatrix("latin1.csv"));
+    for (std::size_t at = matrix.find('A'); at != std::string::npos; at = matrix.find('A'))
+        matrix.replace(at, 1, "M\xfcller");
+    writeText("latin1.csv", matrix);
+    const Data data("latin1.csv", 0, false, false);
+    ASSERT_EQ(data.getName(0), "M\xc3\xbcller");
+
+    initRng(false);
+    documentRun(data, "latin1.mcmc.xml", 100, 200, 20);
+    const std::string sample = readText("latin1.mcmc.xml");
+    EXPECT_TRUE(isUtf8Text(sample));
+    EXPECT_GT(testsupport::countOf(sample, "M\xc3\xbcller"), 0);
+
+    std::string old = sample;
+    for (std::size_t at = old.find("M\xc3\xbcller"); at != std::string::npos; at = old.find("M\xc3\xbcller"))
+        old.replace(at, 7, "M\xfcller");
+    ASSERT_FALSE(isUtf8Text(old));
+    writeText("old.mcmc.xml", old);
+    const auto statesOf = [&](const std::string& path) {
+        std::vector<std::string> pops;
+        TagFileReader reader(path);
+        forEachIterationRecord(reader, [&](int) {
+            pops.push_back(printedPop(
+                State::StateFromIteration(&data, &reader, kDefaultPrior, 1.0, 4, 1.0, true, nullptr, -1, 1)));
+        });
+        return pops;
+    };
+    const std::vector<std::string> written = statesOf("latin1.mcmc.xml");
+    EXPECT_EQ(written.size(), 10u);
+    ConsoleCapture console;
+    try {
+        EXPECT_EQ(statesOf("old.mcmc.xml"), written);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what() << "\n" << console.errText();
+    }
 }
 
 // ---------------------------------------------------------- header reader

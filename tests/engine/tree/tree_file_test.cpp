@@ -17,6 +17,8 @@
 #include "data.h"
 #include "engine_drivers.h"
 #include "error_of.h"
+#include "file_text_rules.h"
+#include "mcmc_file.h"
 #include "mcmc_test_files.h"
 #include "mean_coincidence.h"
 #include "pop_tree_node.h"
@@ -25,6 +27,7 @@
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
+#include "text_test_support.h"
 #include "tree_builder.h"
 #include "zero_seeded_test.h"
 
@@ -279,6 +282,65 @@ TEST_F(TreeFileTest, ABlockWhoseLastLineHasNoLineEndIsRead)
         EXPECT_EQ(printedPop(*tree.getState()), "<Pop>(a,b)(c)</Pop>\n");
         EXPECT_EQ(tree.getRoot()->leafIds(), (std::vector<int>{0, 1, 2}));
     }
+}
+
+// The example tree as other tools write it (a byte-order mark; CR, CR LF or
+// LF line ends) reads exactly as the file itself.
+TEST_F(TreeFileTest, ExampleTreeReadsAlikeInEveryForm)
+{
+    const std::string examples = KARV_SOURCE_DIR "/examples/";
+    Data data(examples + "example_matrix.csv", 0, true, true);
+    data.readSuperIndividualFile(examples + "example_super.txt");
+    const TreeBuilder plain =
+        loadTreeFile(examples + "example_tree.xml", &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false);
+    for (const testsupport::TextForm& form :
+         testsupport::otherToolForms(testsupport::readText(examples + "example_tree.xml"))) {
+        SCOPED_TRACE(form.what);
+        const std::string path = writeText("example_form.tree.xml", form.text);
+        ConsoleCapture console;
+        const TreeBuilder tree = loadTreeFile(path, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false);
+        EXPECT_EQ(printedPop(*tree.getState()), printedPop(*plain.getState()));
+        EXPECT_EQ(tree.newick(), plain.newick());
+        TagFileReader reader(path);
+        McmcHeader header;
+        EXPECT_EQ(readMcmcHeaderValues(reader, header), (std::vector<std::string>{"mcmclength", "skip"}));
+        EXPECT_EQ(header.dataFileName, "examples/example_matrix.csv");
+        EXPECT_EQ(header.burnin, 1000);
+    }
+}
+
+// A tree of data whose file names its rows in Latin-1 is written in UTF-8;
+// a tree file written earlier with the raw Latin-1 bytes still fits the data.
+TEST_F(TreeFileTest, LatinNamesGiveAUtf8TreeFileAndOldTreesStillFit)
+{
+    const Data block = blockData({0, 0, 1}, 40, 2);
+    std::ostringstream matrix;
+    matrix << "RECIPIENT,M\xfcller,b,c\n";
+    for (std::size_t r = 0; r < 3; ++r) {
+        matrix << (r == 0 ? "M\xfcller" : block.getName(static_cast<int>(r)));
+        for (const double v : block.copyMatrix[r])
+            matrix << ',' << v;
+        matrix << '\n';
+    }
+    const Data data(writeText("latin1.csv", matrix.str()), 0, false, false);
+    ASSERT_EQ(data.getName(0), "M\xc3\xbcller");
+
+    const std::string path =
+        writeText("old.tree.xml", "<Pop>(M\xfcller,b)(c)</Pop>\n<Tree>((M\xfcller:1,b:1):1,c:2);</Tree>\n");
+    ConsoleCapture console;
+    const TreeBuilder tree = loadTreeFile(path, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false);
+    EXPECT_EQ(tree.getRoot()->leafIds(), (std::vector<int>{0, 1, 2}));
+
+    {
+        std::ofstream out("latin1.tree.xml");
+        tree.writeHeader(out, "run.mcmc.xml", "MergeTree", 1.0, 10000);
+        writeStateAndTree(out, *tree.getState(), tree);
+        tree.writeFooter(out);
+    }
+    const std::string written = testsupport::readText("latin1.tree.xml");
+    EXPECT_TRUE(isUtf8Text(written));
+    EXPECT_NE(written.find("<Pop>(M\xc3\xbcller,b)(c)</Pop>"), std::string::npos) << written;
+    EXPECT_NE(written.find("<Tree>((M\xc3\xbcller:"), std::string::npos) << written;
 }
 
 TEST_F(TreeFileTest, LoadTreeFileFailures)

@@ -5,6 +5,7 @@
 // back; a session file's own texts are read the same way. The window tests'
 // entry fails the test on any toolkit assert.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,8 +13,11 @@
 #include <wx/dcmemory.h>
 #include <wx/grid.h>
 
+#include "fake_progress.h"
+#include "file_text_rules.h"
 #include "names_window.h"
 #include "session_test.h"
+#include "text_test_support.h"
 
 namespace {
 
@@ -63,9 +67,9 @@ class RowNames : public SessionTest {
 TEST_F(RowNames, NamesThatAreNotUtf8AreKeptShownAndSaved)
 {
     readNames();
-    // The engine keeps the file's bytes; the document shows every name.
+    // The engine keeps the names decoded, as the document shows them.
     for (std::size_t i = 0; i < kFileNames.size(); ++i)
-        EXPECT_EQ(first().copyData->getName(static_cast<int>(i)), kFileNames[i]);
+        EXPECT_EQ(first().copyData->getName(static_cast<int>(i)), kShownNames[i]);
     EXPECT_EQ(shownNames(first()), kShownNames);
 
     // Both label strips draw every name.
@@ -97,6 +101,56 @@ TEST_F(RowNames, NamesThatAreNotUtf8AreKeptShownAndSaved)
     EXPECT_EQ(saveSession(*loaded), saved);
     testsupport::ConsoleCapture quiet;
     delete loaded;
+}
+
+// The line of `text` that holds `tag`, or the empty text.
+std::string lineWith(const std::string& text, const std::string& tag)
+{
+    const std::size_t at = text.find(tag);
+    if (at == std::string::npos)
+        return "";
+    const std::size_t start = text.rfind('\n', at) + 1; // npos + 1 is 0
+    return text.substr(start, text.find('\n', at) - start);
+}
+
+// Everything written from data whose file is not UTF-8 is UTF-8, as the
+// files declare or other tools expect: the sample, the tree file and the
+// session with its population and tree lines, each read by an XML parser.
+TEST_F(RowNames, FilesWrittenFromNamesThatAreNotUtf8AreUtf8)
+{
+    readNames();
+    InputData& d = first();
+    d.mcmcfile = testFile("names.mcmc.xml");
+    d.treefile = testFile("names.tree.xml");
+    d.mcmcburnin = 100;
+    d.mcmcrunlength = 200;
+    d.mcmcskip = 20;
+    d.treehillclimbsteps = 20;
+    {
+        testsupport::ConsoleCapture quiet;
+        testsupport::FakeProgress sampling;
+        ASSERT_TRUE(d.generateMcmc(sampling)) << quiet.errText();
+        testsupport::FakeProgress building;
+        ASSERT_TRUE(d.generateTree(building)) << quiet.errText();
+    }
+    const std::string saved = saveSession(*window);
+    ASSERT_FALSE(saved.empty());
+    const std::vector<std::pair<std::string, std::vector<std::string>>> files = {
+        {d.mcmcfile.utf8_string(), {"<Pop>"}},
+        {d.treefile.utf8_string(), {"<Pop>", "<Tree>"}},
+        {path(), {"<Pop>", "<Tree>", "<indnames>"}},
+    };
+    for (const auto& [file, tags] : files) {
+        SCOPED_TRACE(file);
+        const std::string text = testsupport::readText(file);
+        EXPECT_TRUE(isUtf8Text(text));
+        for (const std::string& tag : tags) {
+            const std::string line = lineWith(text, tag);
+            for (const std::string& name : kShownNames)
+                EXPECT_NE(line.find(name), std::string::npos) << tag << " lacks " << name << ": " << line;
+        }
+    }
+    EXPECT_TRUE(testsupport::xmlParserReads({files[0].first, files[1].first, files[2].first}));
 }
 
 // A session file written elsewhere in Latin-1: its names and its scale

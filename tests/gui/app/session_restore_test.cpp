@@ -32,6 +32,7 @@
 #include "mcmc_test_files.h"
 #include "modal_answers.h"
 #include "session_test.h"
+#include "text_test_support.h"
 #include "window_input.h"
 
 namespace {
@@ -619,6 +620,60 @@ TEST_F(EditedData, TheDataOwnNamesAreShownAndTheSessionIsNotOverwrittenUnasked)
     pressQuietly(files->writeSettingsButton);
     EXPECT_TRUE(answers.asked.empty());
     EXPECT_EQ(readText("session.xml"), session);
+}
+
+// ---- Files from other tools ---------------------------------------------------------
+
+// The example session and every file it names, as other tools write them (a
+// byte-order mark; CR, CR LF or LF line ends), restore exactly what the files
+// themselves do, and save the same session file.
+TEST(SessionRestore, FilesWithAByteOrderMarkOrOtherLineEndsRestoreAlike)
+{
+    const fs::path root = freshFolder("forms");
+    layOutExample(root / "plain");
+    Shown plain;
+    std::string plainSaved;
+    {
+        InFolder here(root / "plain");
+        KarvMainWindow* w = loadedWindow("base.xml");
+        plain = shownOf(*w);
+        w->setSessionFile("again.xml");
+        {
+            testsupport::ConsoleCapture quiet;
+            ASSERT_TRUE(w->saveSession());
+        }
+        plainSaved = readText("again.xml");
+        deleteQuietly(w);
+    }
+    ASSERT_FALSE(plain.stateAndTree.empty());
+    ASSERT_FALSE(plain.sample.empty());
+
+    const std::vector<std::string> files = {"base.xml", "examples/example_matrix.csv",
+                                            "examples/example_super.txt", "examples/example_mcmc.xml",
+                                            "examples/example_tree.xml"};
+    const std::size_t forms = testsupport::otherToolForms("").size();
+    for (std::size_t k = 0; k < forms; ++k) {
+        const fs::path dir = root / ("form" + std::to_string(k));
+        fs::create_directories(dir / "examples");
+        std::string what;
+        for (const std::string& file : files) {
+            const testsupport::TextForm form =
+                testsupport::otherToolForms(readText((root / "plain" / file).string()))[k];
+            writeText((dir / file).string(), form.text);
+            what = form.what;
+        }
+        SCOPED_TRACE(what);
+        InFolder here(dir);
+        KarvMainWindow* w = loadedWindow("base.xml");
+        EXPECT_TRUE(shownOf(*w) == plain);
+        w->setSessionFile("again.xml");
+        {
+            testsupport::ConsoleCapture quiet;
+            ASSERT_TRUE(w->saveSession());
+        }
+        EXPECT_EQ(readText("again.xml"), plainSaved);
+        deleteQuietly(w);
+    }
 }
 
 // ---- A session that cannot be restored ----------------------------------------------
