@@ -73,7 +73,10 @@ void SettingsMetafile::writeSettings()
         } else if (option.id == kContSize) {
             writeTag(option.key, sessionrules::realToString(d.contsize));
         } else {
-            writeTag(option.key, w.sidePanelText(option.id));
+            // A box's text typed but not yet entered may hold what a value of
+            // the file cannot: only the part a reload reads back is written.
+            const wxString typed = wxString::FromUTF8(w.sidePanelText(option.id));
+            writeTag(option.key, storablePart(typed).utf8_string());
         }
     });
     writeTag("scalecolours", w.scaleColoursText());

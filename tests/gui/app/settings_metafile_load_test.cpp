@@ -499,6 +499,27 @@ TEST_F(SessionLoad, TextsTypedInTheWindowsKeepTheirBytesThroughSaveLoadSave)
     delete loaded;
 }
 
+// Boxes typed into but never entered are saved as they are typed; the part a
+// value cannot hold is not written, so the file reads back as it was saved.
+TEST_F(SessionLoad, BoxTextsNotEnteredKeepTheirBytesThroughSaveLoadSave)
+{
+    buildRichSession(*window);
+    windowtest::type(window->scaleFormatText, "%0.2f</scaleFormat>x");
+    windowtest::type(window->scaleWidthText, "120</scaleWidth>\n9");
+    const std::string saved = saveSession(*window);
+    EXPECT_NE(saved.find("<scaleFormat>%0.2f</scaleFormat>\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("</scaleFormat>x"), std::string::npos);
+    EXPECT_EQ(saved.find("</scaleWidth>\n9"), std::string::npos);
+
+    KarvMainWindow* loaded = newWindow(path());
+    const Loaded result = loadSession(*loaded);
+    EXPECT_EQ(result.outcome.result, SessionLoadResult::loaded) << result.outcome.error;
+    EXPECT_EQ(messageLines(result.out), "");
+    EXPECT_EQ(saveSession(*loaded), saved);
+    testsupport::ConsoleCapture quiet;
+    delete loaded;
+}
+
 TEST_F(SessionLoad, AFreshSessionReadsWithoutATreeAndTouchesNoOrder)
 {
     writeText(path(), readText(KARV_SOURCE_DIR "/tests/gui/app/golden/fresh_session.xml"));
