@@ -168,6 +168,9 @@ class KarvMainWindow : public wxFrame, public MainWindowLink, public SessionWind
     // why: one line on standard output and a message box over `parent`.
     // Says nothing while it is not in use, while either data set holds no
     // data, or when the two hold the same individuals in any order.
+    // Why the second data set cannot serve the second view (other
+    // individuals than the first's) while it is chosen; "" when it can.
+    std::string secondDatasetProblem() const;
     void tellSecondDatasetFit(wxWindow* parent);
     void dataSetRead(wxWindow* fileManager) override;
     void viewsAvailable(bool sample, bool tree) override;

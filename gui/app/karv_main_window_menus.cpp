@@ -237,16 +237,24 @@ void KarvMainWindow::setUseSecondDataset(bool on)
     showViews();
 }
 
-void KarvMainWindow::tellSecondDatasetFit(wxWindow* parent)
+std::string KarvMainWindow::secondDatasetProblem() const
 {
     if (!views.usesSecondDataset()) {
-        return;
+        return std::string();
     }
     const RowMatch* match = secondaryData->rowsMatching(*primaryData);
     if (match == nullptr || match->fits()) {
+        return std::string();
+    }
+    return rowMatchProblem(*match);
+}
+
+void KarvMainWindow::tellSecondDatasetFit(wxWindow* parent)
+{
+    const std::string text = secondDatasetProblem();
+    if (text.empty()) {
         return;
     }
-    const std::string text = rowMatchProblem(*match);
     std::cout << text << std::endl;
     wxMessageBox(wxString::FromUTF8(text), "Second dataset not used", wxOK | wxICON_INFORMATION | wxCENTRE,
                  parent);

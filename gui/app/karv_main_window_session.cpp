@@ -4,6 +4,7 @@
 // file's sequences as the file manager reaches them.
 #include "karv_main_window.h"
 
+#include <iostream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -230,7 +231,15 @@ SessionLoadOutcome KarvMainWindow::loadSession(wxWindow* progressParent,
     how.announce = true;
     how.displayOffDuringLoad = true;
     how.displayOnAfter = true;
-    return settingsMetafile->load(how);
+    const SessionLoadOutcome outcome = settingsMetafile->load(how);
+    // A session that draws its second view from a second data set of other
+    // individuals says why that data set is not used (on the console: the
+    // session's own outcome is what a box tells).
+    const std::string problem = secondDatasetProblem();
+    if (!problem.empty()) {
+        std::cout << problem << std::endl;
+    }
+    return outcome;
 }
 
 bool KarvMainWindow::saveReplacesUnrestoredSession() const

@@ -199,3 +199,31 @@ TEST_F(SecondDataset, OtherIndividualsAreNotDrawnAndABoxSaysWhy)
 }
 
 } // namespace
+
+// A session that draws from a second data set of other individuals says why
+// on the console when it is loaded.
+TEST_F(SecondDataset, ASessionOfOtherIndividualsSaysWhyWhenLoaded)
+{
+    DataSetFiles smaller;
+    smaller.stem = "small";
+    smaller.names = {"A", "B"};
+    smaller.rows = {{0, 1}, {1, 0}};
+    readSecond(matrixFile(smaller));
+    windowtest::SeenBox box;
+    chooseUseSecond(&box);
+    ASSERT_TRUE(settings().usesecondata);
+    window->setSessionFile(
+        wxString::FromUTF8(windowtest::inWorkingFolder(documenttest::testFile("second.xml"))));
+    {
+        testsupport::ConsoleCapture quiet;
+        ASSERT_TRUE(window->saveSession()) << quiet.errText();
+    }
+    testsupport::ConsoleCapture console;
+    window->loadSession(nullptr, {});
+    ASSERT_TRUE(settings().usesecondata);
+    EXPECT_NE(
+        console.outText().find("The second dataset has 2 rows and the first has 6, so they do not hold the "
+                               "same individuals. The second dataset is not shown.\n"),
+        std::string::npos)
+        << console.outText();
+}
