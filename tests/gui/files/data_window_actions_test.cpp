@@ -80,6 +80,21 @@ class FileManagerActions : public apptest::MainWindowTest {
 
     std::string status() const { return files->statusText->GetLabel().utf8_string(); }
 
+    // Writes the continents data set and its super-individual file (which
+    // holds the c factor), names both in the file manager and reads them;
+    // the console of the read.
+    std::string readContinents()
+    {
+        const displaytest::DataSetFiles cont = displaytest::continents();
+        const std::string matrix = testFile("cont.csv");
+        documenttest::writeText(matrix, documenttest::matrixText(cont.names, cont.rows));
+        documenttest::writeText(testFile("cont.super"), "#Cfactor 0.25\n" + cont.superIndividuals);
+        type(files->dataFileText, "Filename: " + matrix);
+        click(files->useFixedCheck, true);
+        type(files->fixedFileText, "Filename: " + testFile("cont.super"));
+        return pressQuietly(files->readDataButton);
+    }
+
     // Writes the six individuals of the display tests (optionally with a
     // "#Cfactor" line first) and names the file in the data box.
     std::string nameSixInThree(DataWindow* w, const std::string& cfactorLine = "")
@@ -235,16 +250,8 @@ TEST_F(FileManagerActions, ReadDataTakesTheExtraOptions)
 
 TEST_F(FileManagerActions, ReadDataWithSuperIndividuals)
 {
-    const displaytest::DataSetFiles cont = displaytest::continents();
-    const std::string matrix = testFile("cont.csv");
-    const std::string super = testFile("cont.super");
-    documenttest::writeText(matrix, documenttest::matrixText(cont.names, cont.rows));
-    documenttest::writeText(super, "#Cfactor 0.25\n" + cont.superIndividuals);
-    type(files->dataFileText, "Filename: " + matrix);
-    click(files->useFixedCheck, true);
-    type(files->fixedFileText, "Filename: " + super);
-    const std::string console = pressQuietly(files->readDataButton);
-    EXPECT_NE(console.find("reading fixed file: " + super), std::string::npos) << console;
+    const std::string console = readContinents();
+    EXPECT_NE(console.find("reading fixed file: " + testFile("cont.super")), std::string::npos) << console;
     EXPECT_EQ(status(), "Status: Datafile read success");
     ASSERT_TRUE(first().copyData);
     EXPECT_EQ(first().copyData->numStarGroups, 2);
@@ -684,15 +691,7 @@ class ContinentSampleTree : public FileManagerActions {
     void SetUp() override
     {
         FileManagerActions::SetUp();
-        const displaytest::DataSetFiles cont = displaytest::continents();
-        const std::string matrix = testFile("cont.csv");
-        const std::string super = testFile("cont.super");
-        documenttest::writeText(matrix, documenttest::matrixText(cont.names, cont.rows));
-        documenttest::writeText(super, "#Cfactor 0.25\n" + cont.superIndividuals);
-        type(files->dataFileText, "Filename: " + matrix);
-        click(files->useFixedCheck, true);
-        type(files->fixedFileText, "Filename: " + super);
-        pressQuietly(files->readDataButton);
+        readContinents();
         ASSERT_EQ(status(), "Status: Datafile read success");
         generateSample(files, "cont.xml");
         ASSERT_EQ(status(), "Status: MCMC generation and read success");
@@ -825,17 +824,10 @@ TEST_F(FileManagerActions, ReadTreeDrawsRescaledContinentsAsARefreshDoes)
 {
     // Continents rescaled under a fixed scale maximum: after the tree is
     // read the picture is already the one that Refresh gives.
-    const displaytest::DataSetFiles cont = displaytest::continents();
-    const std::string matrix = testFile("cont.csv");
-    const std::string super = testFile("cont.super");
-    documenttest::writeText(matrix, documenttest::matrixText(cont.names, cont.rows));
-    documenttest::writeText(super, "#Cfactor 0.25\n" + cont.superIndividuals);
-    type(files->dataFileText, "Filename: " + matrix);
-    click(files->useFixedCheck, true);
-    type(files->fixedFileText, "Filename: " + super);
-    pressQuietly(files->readDataButton);
+    readContinents();
     ASSERT_EQ(status(), "Status: Datafile read success");
     click(window->sepcontscaleCheck, true);
+    const displaytest::DataSetFiles cont = displaytest::continents();
     enter(window->scaleMaxText, "3");
     const std::string tree = testFile("cont.tree");
     documenttest::writeText(tree, displaytest::treeFileText(cont.pops, cont.newick));
