@@ -3,7 +3,7 @@
 // toolkit's text editor does; only where its control waits between edits
 // differs. A hidden control left inside the grid's cell area is moved with
 // every scroll of that area, which GTK refuses for a hidden widget with a
-// "Gtk-CRITICAL" line each time: typing labels down a long column (each
+// "Gtk-CRITICAL" line each time: typing labels or names down a long column (each
 // Enter scrolls one row) printed one for nearly every row. So the hidden
 // control waits in `holder`, outside the scrolled area, and the grid brings
 // it back into its cell area when the next edit starts.

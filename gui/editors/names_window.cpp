@@ -10,6 +10,7 @@
 
 #include "data.h"
 #include "editor_ids.h"
+#include "grid_text_editor.h"
 #include "handler_guard.h"
 #include "input_data.h"
 #include "name_rules.h"
@@ -56,6 +57,7 @@ NamesWindow::NamesWindow(InputData* data, wxWindow* parent, int id, const wxStri
     const bool filled = runGuarded(this, [this] {
         const int n = copyRows(*inputData);
         grid->CreateGrid(n, 2, wxGrid::wxGridSelectCells);
+        grid->RegisterDataType(wxGRID_VALUE_STRING, new wxGridCellStringRenderer, new GridTextEditor(grid));
         wxGridUpdateLocker noRepaint(grid);
         for (int i = 0; i < n; ++i) {
             const wxString name = inputData->getIndName(i);

@@ -15,6 +15,7 @@
 #include <wx/grid.h>
 #include <wx/image.h>
 #include <wx/listbox.h>
+#include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
 #include "display_test_data.h"
@@ -23,6 +24,7 @@
 #include "main_window_test.h"
 #include "modal_answers.h"
 #include "modal_driver.h"
+#include "stderr_capture.h"
 
 namespace editortest {
 
@@ -124,6 +126,51 @@ inline bool clickCell(wxGrid* grid, int row, int col)
 {
     wxGridEvent event(grid->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, grid, row, col);
     return grid->ProcessWindowEvent(event);
+}
+
+// `count` individuals "i0", "i1", ... with no tree.
+inline displaytest::DataSetFiles manyIndividuals(int count)
+{
+    displaytest::DataSetFiles f;
+    f.stem = "many";
+    for (int r = 0; r < count; ++r) {
+        f.names.push_back("i" + std::to_string(r));
+        std::vector<double> row;
+        for (int c = 0; c < count; ++c) {
+            row.push_back(r == c ? 0.0 : 1.0 + (r + c) % 7);
+        }
+        f.rows.push_back(row);
+    }
+    return f;
+}
+
+// Types `textOf(r)` into column `col` of every row, from the top, as a user
+// does: the cell's editor opens, takes the text, and Enter closes it and
+// moves down a row, scrolling the grid. What the process wrote on its
+// standard error meanwhile (the toolkit's warnings go there).
+template <class TextOf> std::string typeDownColumn(wxGrid* grid, int col, TextOf textOf)
+{
+    grid->SetFocus();
+    grid->GoToCell(0, col);
+    testsupport::StderrCapture err;
+    for (int r = 0; r < grid->GetNumberRows(); ++r) {
+        EXPECT_EQ(grid->GetGridCursorRow(), r);
+        grid->EnableCellEditControl();
+        wxGridCellEditor* cellEditor = grid->GetCellEditor(r, col);
+        auto* box = dynamic_cast<wxTextCtrl*>(cellEditor->GetControl());
+        cellEditor->DecRef();
+        if (box == nullptr) {
+            ADD_FAILURE() << "row " << r << " has no text editor";
+            break;
+        }
+        box->ChangeValue(wxString::FromUTF8(textOf(r)));
+        wxKeyEvent enter(wxEVT_KEY_DOWN);
+        enter.m_keyCode = WXK_RETURN;
+        enter.SetEventObject(box);
+        box->GetEventHandler()->ProcessEvent(enter);
+        wxTheApp->Yield(true);
+    }
+    return err.text();
 }
 
 using displaytest::rgbOf;

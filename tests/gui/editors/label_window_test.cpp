@@ -376,26 +376,6 @@ TEST_F(LabelWindowTest, AShortCountListStopsGuessAtTheRowItCannotCount)
               (std::vector<std::string>{"Continent", "Continent", "c", "d", "e", "f", "g"}));
 }
 
-} // namespace
-
-namespace {
-
-// `count` individuals "i0", "i1", ... with no tree.
-displaytest::DataSetFiles manyIndividuals(int count)
-{
-    displaytest::DataSetFiles f;
-    f.stem = "many";
-    for (int r = 0; r < count; ++r) {
-        f.names.push_back("i" + std::to_string(r));
-        std::vector<double> row;
-        for (int c = 0; c < count; ++c) {
-            row.push_back(r == c ? 0.0 : 1.0 + (r + c) % 7);
-        }
-        f.rows.push_back(row);
-    }
-    return f;
-}
-
 TEST_F(LabelWindowTest, TypingLabelsDownAManyRowGridRaisesNoToolkitCriticals)
 {
     constexpr int kRows = 275;
@@ -406,27 +386,8 @@ TEST_F(LabelWindowTest, TypingLabelsDownAManyRowGridRaisesNoToolkitCriticals)
     editor->Show();
     wxTheApp->Yield(true);
     ASSERT_EQ(grid->GetNumberRows(), kRows);
-    grid->SetFocus();
-    grid->GoToCell(0, kLabel);
-    // Whatever the toolkit says goes to the process's standard error.
-    testsupport::StderrCapture err;
-    for (int r = 0; r < kRows; ++r) {
-        // As a user types: the cell's editor opens, takes the text, and
-        // Enter closes it and moves down a row, scrolling the grid.
-        ASSERT_EQ(grid->GetGridCursorRow(), r);
-        grid->EnableCellEditControl();
-        wxGridCellEditor* cellEditor = grid->GetCellEditor(r, kLabel);
-        auto* box = dynamic_cast<wxTextCtrl*>(cellEditor->GetControl());
-        cellEditor->DecRef();
-        ASSERT_NE(box, nullptr);
-        box->ChangeValue("group" + std::to_string(r % 5));
-        wxKeyEvent enter(wxEVT_KEY_DOWN);
-        enter.m_keyCode = WXK_RETURN;
-        enter.SetEventObject(box);
-        box->GetEventHandler()->ProcessEvent(enter);
-        wxTheApp->Yield(true);
-    }
-    const std::string text = err.text();
+    const std::string text =
+        typeDownColumn(grid, kLabel, [](int r) { return "group" + std::to_string(r % 5); });
     EXPECT_EQ(testsupport::occurrences(text, "Gtk-CRITICAL"), 0) << text.substr(0, 1000);
     EXPECT_FALSE(grid->IsCellEditControlEnabled());
     const std::vector<std::string> labels = column(grid, kLabel);

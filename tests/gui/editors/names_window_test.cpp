@@ -149,4 +149,22 @@ TEST_F(NamesWindowTest, WithoutDataTheGridIsEmptyAndAcceptWritesNothing)
     EXPECT_TRUE(first().indnames.empty());
 }
 
+TEST_F(NamesWindowTest, TypingNamesDownAManyRowGridRaisesNoToolkitCriticals)
+{
+    constexpr int kRows = 275;
+    window->newSession();
+    first().usefixed = false; // the rows stand alone
+    displaytest::load(first(), manyIndividuals(kRows));
+    open();
+    editor->Show();
+    wxTheApp->Yield(true);
+    ASSERT_EQ(grid->GetNumberRows(), kRows);
+    const std::string text = typeDownColumn(grid, kNew, [](int r) { return "n" + std::to_string(r); });
+    EXPECT_EQ(testsupport::occurrences(text, "Gtk-CRITICAL"), 0) << text.substr(0, 1000);
+    const std::vector<std::string> typed = column(grid, kNew);
+    for (int r = 0; r < kRows; r += 68)
+        EXPECT_EQ(typed[static_cast<std::size_t>(r)], "n" + std::to_string(r)) << r;
+    EXPECT_EQ(typed.back(), "n274");
+}
+
 } // namespace
