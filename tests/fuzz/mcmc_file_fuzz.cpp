@@ -154,9 +154,21 @@ void checkRecords(const std::vector<std::string>& lines)
     readMcmcHeaderValues(reader, header);
     const long headerLine = firstLineWithTag(lines, 0, "<header>");
     std::size_t expected = 0;
+    std::size_t last = 0;
     for (std::size_t i = headerLine < 0 ? 0 : static_cast<std::size_t>(headerLine); i < lines.size(); ++i) {
-        if (lineHasTag(lines[i], "<Iteration>"))
+        if (lineHasTag(lines[i], "<Iteration>")) {
             ++expected;
+            last = i;
+        }
+    }
+    // A last record that the file ends before its "</Iteration>" (a file cut
+    // short) is left out.
+    if (expected > 0) {
+        bool closed = false;
+        for (std::size_t i = last + 1; i < lines.size(); ++i)
+            closed = closed || lines[i].find("</Iteration>") != std::string::npos;
+        if (!closed)
+            --expected;
     }
     int visits = 0;
     const int count = forEachIterationRecord(reader, [&](int index) {
