@@ -3,7 +3,7 @@
 # (test.sh builds and checks the sanitizer and fuzz trees besides; see there.)
 
 KARV_PACKAGES=(cmake make g++ clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-    libgsl-dev libeigen3-dev libwxgtk3.2-dev xvfb xauth x11-utils)
+    libgsl-dev libeigen3-dev libwxgtk3.2-dev xvfb xauth x11-utils python3)
 
 karv_install_packages() {
     local missing=()
