@@ -85,6 +85,6 @@ class LineEndFinder {
 };
 
 // Takes the next line off the front of `rest` into `line` (a view into the
-// same text, without its line end), by the line ends of LineEndFinder. False, with `line` unchanged, when
-// `rest` is empty.
+// same text, without its line end), by the line ends of LineEndFinder.
+// False, with `line` unchanged, when `rest` is empty.
 bool nextLine(std::string_view& rest, std::string_view& line);

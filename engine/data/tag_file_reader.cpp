@@ -153,8 +153,12 @@ long long TagFileReader::findTag(const std::string& tagText, bool last)
 
 std::string TagFileReader::getTagValue(const std::string& name, long long from)
 {
+    return valueOnLine(getTagLine(name, from), name);
+}
+
+std::string TagFileReader::getTagLine(const std::string& name, long long from)
+{
     const std::string open = "<" + name + ">";
-    const std::string close = "</" + name + ">";
     if (from < 0)
         from = position();
     else
@@ -168,19 +172,23 @@ std::string TagFileReader::getTagValue(const std::string& name, long long from)
         throw TextError("Tag not found in file!");
     }
 
-    const std::string line = readLine();
-    std::string value;
-    const std::string::size_type openAt = line.find(open);
-    if (openAt != std::string::npos) {
-        const std::string::size_type start = openAt + open.size();
-        const std::string::size_type end = line.find(close, start);
-        value = end == std::string::npos ? line.substr(start) : line.substr(start, end - start);
-    }
+    std::string line = readLine();
     // A value on the last line without a line end exhausts the reader; the
     // value was found all the same, so the reader goes back to `from` good.
     clearState();
     moveTo(from);
-    return value;
+    return line;
+}
+
+std::string TagFileReader::valueOnLine(const std::string& line, const std::string& name)
+{
+    const std::string open = "<" + name + ">";
+    const std::string::size_type openAt = line.find(open);
+    if (openAt == std::string::npos)
+        return std::string();
+    const std::string::size_type start = openAt + open.size();
+    const std::string::size_type end = line.find("</" + name + ">", start);
+    return end == std::string::npos ? line.substr(start) : line.substr(start, end - start);
 }
 
 long long TagFileReader::findTagKeepPosition(const std::string& tagText, bool last)

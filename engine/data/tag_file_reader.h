@@ -42,9 +42,9 @@ class TagFileReader {
     // first other character are skipped, and so is a byte-order mark at the
     // start of the file; the line ends at the next CR or LF (consumed, not
     // kept) or at the end of the file, so LF, CR LF and a CR alone all end a
-    // line (see file_text_rules.h). Meeting the end of the
-    // file leaves the reader exhausted and returns what was collected, so the
-    // empty text is returned only at the end of the file.
+    // line (see file_text_rules.h). Meeting the end of the file leaves the
+    // reader exhausted and returns what was collected, so the empty text is
+    // returned only at the end of the file.
     std::string readLine();
 
     // Position of the first (last = false) or last (last = true) line, at or
@@ -63,6 +63,14 @@ class TagFileReader {
     // "Tag <name> not found in FILE" on standard output and throws TextError
     // "Tag not found in file!", with the reader good at `from` again.
     std::string getTagValue(const std::string& name, long long from = -1);
+
+    // As getTagValue, but the whole line that holds the tag.
+    std::string getTagLine(const std::string& name, long long from = -1);
+
+    // The value of "<name>" on `line`, as getTagValue gives it: the text
+    // after "<name>" up to the first "</name>" (or to the end of the line);
+    // empty when the line does not hold "<name>".
+    static std::string valueOnLine(const std::string& line, const std::string& name);
 
     // findTag, after which the reader returns to the position it had before
     // (unless the search failed, which leaves it failed).

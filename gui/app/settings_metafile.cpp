@@ -69,23 +69,15 @@ bool SettingsMetafile::saveReplacesUnrestored() const
 
 std::string SettingsMetafile::value(const std::string& key, long long block)
 {
-    const long long from = block >= 0 ? block : reader->position();
-    std::string text = reader->getTagValue(key, block);
+    const std::string line = reader->getTagLine(key, block);
     // A value that is not closed where its line ends (a hand-edited file, or
     // one whose value held its own closing tag) is read as far as it goes,
     // and the console says so.
-    if (from >= 0) {
-        reader->moveTo(from);
-        reader->findTag("<" + key + ">");
-        const std::string line = reader->readLine();
-        reader->clearState();
-        reader->moveTo(from);
-        const std::string warning = sessionrules::tagLineWarning(key, sessionrules::tagLineForm(line, key));
-        if (!warning.empty()) {
-            std::cout << warning << std::endl;
-        }
+    const std::string warning = sessionrules::tagLineWarning(key, sessionrules::tagLineForm(line, key));
+    if (!warning.empty()) {
+        std::cout << warning << std::endl;
     }
-    return text;
+    return TagFileReader::valueOnLine(line, key);
 }
 
 void SettingsMetafile::guardedKey(const std::function<void()>& step)
