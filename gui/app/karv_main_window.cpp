@@ -8,6 +8,7 @@
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 
+#include "data_sets_changed.h"
 #include "input_data.h"
 #include "karv_display.h"
 #include "main_window_ids.h"
@@ -99,6 +100,19 @@ void KarvMainWindow::adoptDetached(wxTopLevelWindow* window)
     }
     open.emplace_back(window);
     detachedWindows.swap(open);
+}
+
+void KarvMainWindow::dataSetsChanged()
+{
+    // A window may show a box while it follows: the list is walked as it
+    // was when the notice went out.
+    const std::vector<wxWeakRef<wxTopLevelWindow>> windows = detachedWindows;
+    for (const wxWeakRef<wxTopLevelWindow>& ref : windows) {
+        wxTopLevelWindow* window = ref.get();
+        if (window != nullptr && !wxTheApp->IsScheduledForDestruction(window)) {
+            tellDataSetsChanged(window);
+        }
+    }
 }
 
 void KarvMainWindow::closeDetached()

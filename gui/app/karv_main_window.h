@@ -173,6 +173,10 @@ class KarvMainWindow : public wxFrame, public MainWindowLink, public SessionWind
     std::string secondDatasetProblem() const;
     void tellSecondDatasetFit(wxWindow* parent);
     void dataSetRead(wxWindow* fileManager) override;
+    // Tells every adopted window still open that the data changed (see
+    // data_sets_changed.h): after a file manager's load, a session load and
+    // a new session.
+    void dataSetsChanged() override;
     void viewsAvailable(bool sample, bool tree) override;
     void rescaleContinents() override { rescaleStep(); }
     void tickStrip(Strip strip) override;
@@ -219,9 +223,10 @@ class KarvMainWindow : public wxFrame, public MainWindowLink, public SessionWind
     bool saveReplacesUnrestoredSession() const override;
 
     // Takes note of a window without a parent that works on the documents
-    // (an order editor, a plot). Those still open when the main window goes
-    // are closed before the documents are freed; a window that was closed
-    // before is simply forgotten.
+    // (an order editor, a plot). Those still open are told when the data
+    // change (dataSetsChanged), and those still open when the main window
+    // goes are closed before the documents are freed; a window that was
+    // closed before is simply forgotten.
     void adoptDetached(wxTopLevelWindow* window);
 
   private:

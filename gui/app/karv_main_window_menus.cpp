@@ -33,6 +33,8 @@
 void KarvMainWindow::onNewSession(wxCommandEvent&)
 {
     runGuarded(this, [this] { newSession(); });
+    // Whatever the reset got to, open plots show what is left.
+    dataSetsChanged();
 }
 
 void KarvMainWindow::onManageFiles(wxCommandEvent&)

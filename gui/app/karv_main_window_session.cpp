@@ -239,6 +239,10 @@ SessionLoadOutcome KarvMainWindow::loadSession(wxWindow* progressParent,
     if (!problem.empty()) {
         std::cout << problem << std::endl;
     }
+    // However far a load that began got, open plots show what is loaded now.
+    if (outcome.result != SessionLoadResult::notOpened) {
+        dataSetsChanged();
+    }
     return outcome;
 }
 

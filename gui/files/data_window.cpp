@@ -470,6 +470,10 @@ void DataWindow::updateGrid()
 
 void DataWindow::afterLoad(ViewMode view)
 {
+    // Open plots show what either data set holds now.
+    if (mainWindow) {
+        mainWindow->dataSetsChanged();
+    }
     if (!isPrimary || !mainWindow || !display) {
         return;
     }

@@ -162,9 +162,10 @@ class DataWindow : public wxFrame {
     void toggleSection(wxCheckBox* check, wxPanel* panel);
     void setStatus(const wxString& text);
 
-    // What a successful load in the first data set's window changes in the
-    // main window: the raw view after a data file, the coincidence after a
-    // sample, the aggregated view after a tree.
+    // What a successful load changes outside this window: the open plots
+    // follow it, in either data set; in the first data set's window, the
+    // main window shows the raw view after a data file, the coincidence
+    // after a sample, the aggregated view after a tree.
     void afterLoad(ViewMode view);
     // The display's cell grid and labels for the view just set.
     void updateGrid();

@@ -11,6 +11,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "data_sets_changed.h"
 #include "handler_guard.h"
 #include "input_data.h"
 #include "multi_plot_ids.h"
@@ -100,6 +101,9 @@ MultiPlot::MultiPlot(InputData* primary, InputData* secondary, const wxString& t
     Bind(wxEVT_BUTTON, &MultiPlot::onExportImage, this, kTraceExportImageId);
     Bind(wxEVT_BUTTON, &MultiPlot::onExportCsv, this, kTraceExportCsvId);
     Bind(wxEVT_COMBOBOX, &MultiPlot::onPlotType, this, kTracePlotTypeId);
+    Bind(EVT_DATA_SETS_CHANGED, &MultiPlot::onDataSetsChanged, this);
+
+    plotSpace->emptyText = "Nothing to show: no MCMC traces are loaded.";
 
     Centre(wxBOTH);
     Refresh(true);
@@ -127,9 +131,10 @@ void MultiPlot::updatePlot()
         return;
     }
     plotSpace->primaryTrace = traceOf(*primaryData, index);
-    if (!secondaryData->traceK.empty()) {
-        plotSpace->secondaryTrace = traceOf(*secondaryData, index);
-    }
+    // Traces that are gone (a new session, data of other rows) go from the
+    // picture too, as they went from the CSV file.
+    plotSpace->secondaryTrace =
+        secondaryData->traceK.empty() ? std::vector<double>() : traceOf(*secondaryData, index);
     plotSpace->traceName = plotTypeNames[index];
     plotSpace->Refresh(true);
 }
@@ -170,6 +175,11 @@ void MultiPlot::onExportCsv(wxCommandEvent&)
 }
 
 void MultiPlot::onPlotType(wxCommandEvent&)
+{
+    runGuarded(this, [this] { updatePlot(); });
+}
+
+void MultiPlot::onDataSetsChanged(wxCommandEvent&)
 {
     runGuarded(this, [this] { updatePlot(); });
 }

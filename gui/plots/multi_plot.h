@@ -10,6 +10,10 @@
 // the first time it needs them (while the document's K trace is empty) and
 // otherwise only reads the documents; it never touches them once it is
 // being destroyed, so the main window can close it before it frees them.
+// Told that the data changed (data_sets_changed.h), it plots again from
+// what the documents hold now, as a window opened then would; while the
+// first data set has no trace the plot says that there is nothing to show,
+// and the CSV file holds its header only.
 #include <string>
 #include <vector>
 
@@ -40,7 +44,8 @@ class MultiPlot : public wxFrame {
 
     // Reads the traces that are missing (the first data set's whenever its K
     // trace is empty, the second's once an MCMC sample was read for it) and
-    // puts the chosen trace of both documents into the panel.
+    // puts the chosen trace of both documents into the panel; a document
+    // without traces puts none.
     void updatePlot();
 
     void onClose(wxCommandEvent& event);
@@ -48,6 +53,7 @@ class MultiPlot : public wxFrame {
     void onExportImage(wxCommandEvent& event);
     void onExportCsv(wxCommandEvent& event);
     void onPlotType(wxCommandEvent& event);
+    void onDataSetsChanged(wxCommandEvent& event);
 
     int scrollUnit = 50;
     wxPanel* mainPanel = nullptr;

@@ -14,7 +14,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "content_digest.h"
 #include "data.h"
+#include "data_sets_changed.h"
 #include "handler_guard.h"
 #include "input_data.h"
 #include "pca_analysis.h"
@@ -63,6 +65,13 @@ wxArrayString toArray(const std::vector<std::string>& names)
     return array;
 }
 
+std::uint64_t matrixDigest(const std::vector<std::vector<double>>& matrix)
+{
+    ContentDigest digest;
+    digest.add(matrix);
+    return digest.value();
+}
+
 // Position of the first entry equal to `text`; -1 when there is none.
 template <class Names> int positionOf(const Names& names, const wxString& text)
 {
@@ -102,22 +111,11 @@ PcaPlot::PcaPlot(InputData* primary, InputData* secondary, const wxString& title
     exportImageButton = new wxButton(controlPanel, kPcaExportImageId, "Export Image");
     exportCsvButton = new wxButton(controlPanel, kPcaExportCsvId, "Export CSV Data");
 
-    const int n = primaryData->getDimForMode(false, viewCode(ViewMode::Raw));
-    for (int i = 0; i < n; ++i) {
-        componentNames.push_back(wxString::Format("Component %d", i + 1));
-    }
-    wxArrayString choices;
-    for (const wxString& name : componentNames) {
-        choices.Add(name);
-    }
-    // With a single component both boxes start on it; with none both are
-    // empty.
-    const wxString xStart = componentNames.empty() ? wxString() : componentNames[0];
-    const wxString yStart = componentNames.size() > 1 ? componentNames[1] : xStart;
-    xAxisCombo = new wxOwnerDrawnComboBox(controlPanel, kPcaXAxisId, xStart, wxDefaultPosition,
-                                          wxSize(130, 20), choices, wxCB_READONLY);
-    yAxisCombo = new wxOwnerDrawnComboBox(controlPanel, kPcaYAxisId, yStart, wxDefaultPosition,
-                                          wxSize(130, 20), choices, wxCB_READONLY);
+    xAxisCombo = new wxOwnerDrawnComboBox(controlPanel, kPcaXAxisId, wxString(), wxDefaultPosition,
+                                          wxSize(130, 20), wxArrayString(), wxCB_READONLY);
+    yAxisCombo = new wxOwnerDrawnComboBox(controlPanel, kPcaYAxisId, wxString(), wxDefaultPosition,
+                                          wxSize(130, 20), wxArrayString(), wxCB_READONLY);
+    listComponents(primaryData->getDimForMode(false, viewCode(ViewMode::Raw)));
 
     auto* selectLabel = new wxStaticText(controlPanel, wxID_ANY, "Select Axes");
     for (wxWindow* item :
@@ -158,6 +156,7 @@ PcaPlot::PcaPlot(InputData* primary, InputData* secondary, const wxString& title
     Bind(wxEVT_TEXT_ENTER, &PcaPlot::onLegendSizeEnter, this, kPcaLegendSizeId);
     Bind(wxEVT_COMBOBOX, &PcaPlot::onLegendLocation, this, kPcaLegendLocationId);
     Bind(wxEVT_COMBOBOX, &PcaPlot::onPointOverlay, this, kPcaPointOverlayId);
+    Bind(EVT_DATA_SETS_CHANGED, &PcaPlot::onDataSetsChanged, this);
 
     Centre(wxBOTH);
     Refresh(true);
@@ -192,7 +191,6 @@ PcaPlot::~PcaPlot() = default;
 
 void PcaPlot::computePca(int dataSet)
 {
-    const int n = primaryData->getDimForMode(false, viewCode(ViewMode::Raw));
     const InputData* source = dataSet == 2 ? secondaryData : primaryData;
     if (!source->copyData) {
         throw TextError("PCA needs data: no copy matrix has been read");
@@ -200,14 +198,85 @@ void PcaPlot::computePca(int dataSet)
     // The analysis keeps its rows and eigenvalues sorted together; they are
     // taken as they are.
     PcaAnalysis analysis(&source->copyData->copyMatrix, true, false);
-    PcaPopulations populations = pcaPopulations(*primaryData, n);
+    takePopulations();
     eigenvectors = std::move(analysis.components);
     eigenvalues = std::move(analysis.eigenvalues);
+    analysedMatrix = matrixDigest(source->copyData->copyMatrix);
+}
+
+void PcaPlot::takePopulations()
+{
+    const int n = primaryData->getDimForMode(false, viewCode(ViewMode::Raw));
+    PcaPopulations populations = pcaPopulations(*primaryData, n);
     popOfIndividual = std::move(populations.popOfIndividual);
     popNames = std::move(populations.popNames);
     // Without a tree the document may still list population names, but no
     // individual belongs to one: the legend only counts names it can show.
     numPops = static_cast<int>(popNames.size());
+}
+
+void PcaPlot::followData()
+{
+    if (!primaryData->copyData) {
+        showNothing("Nothing to show: no data are loaded.");
+        return;
+    }
+    // The analysis of a large matrix takes a while: the same matrix (a tree
+    // read since, a session over the same data) keeps its components and
+    // the user's choice of them.
+    const bool analysed =
+        analysedMatrix && *analysedMatrix == matrixDigest(primaryData->copyData->copyMatrix);
+    const bool shown = runGuarded(this, [this, analysed] {
+        if (analysed) {
+            takePopulations();
+        } else {
+            computePca(1);
+            listComponents(primaryData->getDimForMode(false, viewCode(ViewMode::Raw)));
+        }
+        updateAxes();
+    });
+    if (!shown) {
+        showNothing("Nothing to show: the data loaded could not be analysed.");
+    }
+}
+
+void PcaPlot::listComponents(int n)
+{
+    componentNames.clear();
+    wxArrayString choices;
+    for (int i = 0; i < n; ++i) {
+        componentNames.push_back(wxString::Format("Component %d", i + 1));
+        choices.Add(componentNames.back());
+    }
+    for (wxOwnerDrawnComboBox* box : {xAxisCombo, yAxisCombo}) {
+        box->Set(choices);
+    }
+    // With a single component both boxes start on it; with none both are
+    // empty. Chosen by position, so the mouse wheel steps on from there.
+    xAxisCombo->SetSelection(n > 0 ? 0 : wxNOT_FOUND);
+    yAxisCombo->SetSelection(n > 1 ? 1 : xAxisCombo->GetSelection());
+}
+
+void PcaPlot::showNothing(const wxString& why)
+{
+    eigenvectors.clear();
+    eigenvalues.clear();
+    popOfIndividual.clear();
+    popNames.clear();
+    numPops = 0;
+    analysedMatrix.reset();
+    listComponents(0);
+    PlotSpacePCA& panel = *plotSpace;
+    panel.xValues.clear();
+    panel.yValues.clear();
+    panel.eigenValues.clear();
+    panel.popIndex.clear();
+    panel.popNames.clear();
+    panel.numPops = 0;
+    panel.xCaption.clear();
+    panel.yCaption.clear();
+    panel.emptyText = why;
+    panel.Refresh(true);
 }
 
 void PcaPlot::updateAxes()
@@ -298,6 +367,11 @@ void PcaPlot::onPointOverlay(wxCommandEvent&)
         }
     }
     plotSpace->Refresh(true);
+}
+
+void PcaPlot::onDataSetsChanged(wxCommandEvent&)
+{
+    followData();
 }
 
 void PcaPlot::onExportImage(wxCommandEvent&)

@@ -6,12 +6,16 @@
 // the legend text size and corner, image export, and CSV export of the whole
 // decomposition (every eigenvalue and eigenvector).
 //
-// The analysis runs once, while the frame is built; the handlers only
-// choose what the panel shows, and export. The window has no parent and
-// never touches the documents once it is being destroyed, so the main
-// window can close it before it frees them. Without data in the first
-// document it says so and closes itself; a failure of the analysis is
-// reported and the half-built window closes itself too.
+// The analysis runs while the frame is built, and again when the window is
+// told that the data changed (data_sets_changed.h) and the first data set
+// holds another copy matrix; the other handlers only choose what the panel
+// shows, and export. The window has no parent and never touches the
+// documents once it is being destroyed, so the main window can close it
+// before it frees them. Without data in the first document it says so and
+// closes itself; a failure of the analysis is reported and the half-built
+// window closes itself too.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,8 +51,20 @@ class PcaPlot : public wxFrame {
     // Analyses the copy matrix of the first data set (dataSet 2: of the
     // second, with the individuals and populations still of the first) and
     // takes the components, the eigenvalues and the populations. Throws the
-    // errors of the analysis and of the document's population lists.
+    // errors of the analysis and of the document's population lists, with
+    // nothing taken.
     void computePca(int dataSet);
+    // Takes the populations of the first data set's individuals and their
+    // names. Throws the errors of the document's population lists, with
+    // nothing taken.
+    void takePopulations();
+    // Shows what the first data set holds now, as a window opened on it
+    // would: its copy matrix analysed, unless it is the one analysed last
+    // (the chosen components then stay), and its populations. Without data,
+    // or when the analysis fails (the "Error" box says why), the window
+    // stays open and shows that there is nothing to show: no points, no
+    // components to choose, and exports that hold nothing.
+    void followData();
     // Puts the two chosen components, their eigenvalues and captions, the
     // populations and their names into the panel and repaints it. Does
     // nothing while the first document has no data, or when a box names no
@@ -65,6 +81,7 @@ class PcaPlot : public wxFrame {
     void onLegendSizeEnter(wxCommandEvent& event);
     void onLegendLocation(wxCommandEvent& event);
     void onPointOverlay(wxCommandEvent& event);
+    void onDataSetsChanged(wxCommandEvent& event);
 
     int scrollUnit = 50;
     wxPanel* mainPanel = nullptr;
@@ -96,4 +113,15 @@ class PcaPlot : public wxFrame {
     int numPops = 0;                               // population names found (legend rows)
     std::vector<wxString> componentNames;          // "Component 1", .. one per component
     std::vector<wxString> popNames;                // name of the population at each position
+    // Digest of the copy matrix that the components come from; none while
+    // the window shows nothing.
+    std::optional<std::uint64_t> analysedMatrix;
+
+  private:
+    // "Component 1" .. "Component n" in both boxes, components 1 and 2
+    // chosen (1 in both with a single one, nothing with none).
+    void listComponents(int n);
+    // Forgets the analysis and the populations, empties the panel and puts
+    // `why` in its place.
+    void showNothing(const wxString& why);
 };

@@ -8,6 +8,7 @@
 
 #include "pixel_math.h"
 #include "plot_image.h"
+#include "plot_note.h"
 #include "trace_geometry.h"
 
 namespace {
@@ -70,6 +71,7 @@ void PlotSpace::draw(wxDC& dc)
     const TraceRange range = traceRange(primaryTrace, secondaryTrace);
     const std::size_t n = primaryTrace.size();
     if (n == 0) {
+        drawPlotNote(dc, size, emptyText);
         return;
     }
     const TraceGeometry g = traceGeometry(size.x, size.y, xMargin, yMargin, n, range);

@@ -29,7 +29,8 @@ class PlotSpace : public wxPanel {
 
     // Draws the whole picture over the panel's outer size: a white
     // background and, when the primary trace has samples, the axes, the
-    // labels and the lines. Used for the screen and for image export.
+    // labels and the lines; without samples, emptyText in the middle. Used
+    // for the screen and for image export.
     void draw(wxDC& dc);
     // Decimals of the vertical-axis labels for a range (see axisDecimals in
     // trace_geometry.h).
@@ -45,6 +46,7 @@ class PlotSpace : public wxPanel {
     std::vector<double> primaryTrace;   // first data set, red; sets the horizontal scale
     std::vector<double> secondaryTrace; // second data set, green, on the primary's scale
     std::string traceName;              // the plotted quantity; not drawn
+    wxString emptyText;                 // shown while the primary trace is empty
     double xMargin = 0.1;               // fraction of the width left free on either side
     double yMargin = 0.1;               // fraction of the height left free below and above
 };

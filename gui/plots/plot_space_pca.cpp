@@ -8,6 +8,7 @@
 #include "pca_geometry.h"
 #include "pixel_math.h"
 #include "plot_image.h"
+#include "plot_note.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ void PlotSpacePCA::draw(wxDC& dc)
     usePenAndBrush(dc, wxColour(255, 255, 255));
     dc.DrawRectangle(0, 0, size.x, size.y);
     if (xValues.empty() || yValues.size() != xValues.size()) {
+        drawPlotNote(dc, size, emptyText);
         return;
     }
     const PcaGeometry g = pcaGeometry(size.x, size.y, xMargin, yMargin, xValues, yValues);

@@ -29,7 +29,8 @@ class PlotSpacePCA : public wxPanel {
 
     // Draws the whole picture over the panel's outer size: a white
     // background and, when xValues is not empty and yValues has as many
-    // entries, the axes, their texts, the points and the legend.
+    // entries, the axes, their texts, the points and the legend; otherwise
+    // emptyText in the middle.
     void draw(wxDC& dc);
     // Writes the picture to `path` in the format that its extension
     // selects (see plot_image.h): the outcome of savePlotImage.
@@ -54,6 +55,7 @@ class PlotSpacePCA : public wxPanel {
     double xMargin = 0.1;            // fraction of the width left free on either side
     double yMargin = 0.1;            // fraction of the height left free above and below
     std::vector<wxString> popNames;  // legend names in population order
+    wxString emptyText;              // shown while there are no points
     int pointSize = 3;               // radius of every point and legend circle
     int legendSize = 10;             // legend font size in points
     int legendLocation = 0;          // 0 BottomRight, 1 BottomLeft, 2 TopRight, 3 TopLeft

@@ -60,6 +60,10 @@ class MainWindowLink {
     // `fileManager`: while the second data set is in use and the two no
     // longer hold the same individuals, the main window says so over it.
     virtual void dataSetRead(wxWindow* fileManager) = 0;
+    // The data of either data set changed in a file manager (data, a
+    // sample or a tree read or generated): the open plot windows show what
+    // is loaded now.
+    virtual void dataSetsChanged() = 0;
     // The strips beside the heat map that a side-panel box shows.
     enum class Strip { xLabels, yLabels, xTree, yTree };
     // Ticks the strip's box ("Show X labels?", "Show Y labels?", "Show X

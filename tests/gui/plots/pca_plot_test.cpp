@@ -23,6 +23,7 @@
 #include "colour_ramp.h"
 #include "console_capture.h"
 #include "data.h"
+#include "data_sets_changed.h"
 #include "file_chooser_driver.h"
 #include "main_window_test.h"
 #include "modal_answers.h"
@@ -287,16 +288,69 @@ TEST_F(PcaPlotTest, CsvNamesAreChosenWhenTheExportRuns)
     first.indnames = {"only", "two"};
     rows = exportCsv();
     EXPECT_EQ(rows[2][0], "A");
-    // Data dropped: empty names, every value still there; an axis change
-    // does nothing.
-    const std::vector<double> shown = plot->plotSpace->yValues;
-    first.copyData.reset();
+    // Data dropped, and the window told: no line of values is left to go
+    // without its name, and an axis change does nothing.
+    first.clearCopyData();
+    tellDataSetsChanged(plot);
     rows = exportCsv();
-    ASSERT_EQ(rows.size(), 8u);
-    EXPECT_EQ(rows[2][0], "");
-    EXPECT_EQ(rows[2].size(), 7u);
+    EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"Label"}, {"Eigenvalue"}}));
     select(plot->yAxisCombo, "Component 4");
-    EXPECT_EQ(plot->plotSpace->yValues, shown);
+    EXPECT_TRUE(plot->plotSpace->yValues.empty());
+}
+
+TEST_F(PcaPlotTest, ATreeReadSinceTakesItsPopulationsAndKeepsTheComponentsChosen)
+{
+    displaytest::DataSetFiles files = displaytest::sixInThree();
+    files.pops.clear();
+    displaytest::load(first, files);
+    open();
+    ASSERT_EQ(plot->plotSpace->numPops, 0);
+    select(plot->yAxisCombo, "Component 3");
+    {
+        testsupport::ConsoleCapture quiet;
+        const displaytest::DataSetFiles six = displaytest::sixInThree();
+        documenttest::writeText(documenttest::testFile("six.tree"),
+                                displaytest::treeFileText(six.pops, six.newick));
+        ASSERT_TRUE(first.readTree(documenttest::testFile("six.tree")));
+    }
+    tellDataSetsChanged(plot);
+    const PlotSpacePCA& panel = *plot->plotSpace;
+    EXPECT_EQ(panel.numPops, 3);
+    ASSERT_EQ(panel.popIndex.size(), 6u);
+    for (int row = 0; row < 6; ++row) {
+        SCOPED_TRACE(row);
+        const int p = panel.popIndex[static_cast<std::size_t>(row)];
+        EXPECT_EQ(first.poporder[static_cast<std::size_t>(p)], populationOf(first, row));
+    }
+    EXPECT_EQ(plot->yAxisCombo->GetValue(), "Component 3");
+    EXPECT_EQ(panel.yValues, plot->eigenvectors[2]);
+}
+
+TEST_F(PcaPlotTest, DataThatCannotBeAnalysedLeaveNothingToShowAndTheWindowOpen)
+{
+    displaytest::load(first, displaytest::sixInThree());
+    open();
+    // One individual: the engine needs two rows.
+    displaytest::DataSetFiles one;
+    one.stem = "one";
+    one.names = {"A"};
+    one.rows = {{0.0}};
+    displaytest::load(first, one);
+    std::string caption;
+    std::string message;
+    {
+        testsupport::ConsoleCapture quiet;
+        wxTEST_DIALOG(tellDataSetsChanged(plot), windowtest::MessageBoxAnswer(&caption, &message));
+    }
+    EXPECT_EQ(caption, "Error");
+    EXPECT_NE(message.find("Error creating SVD"), std::string::npos) << message;
+    ASSERT_TRUE(plot);
+    EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(plot.get()));
+    EXPECT_TRUE(plot->plotSpace->xValues.empty());
+    EXPECT_EQ(plot->plotSpace->numPops, 0);
+    EXPECT_FALSE(plot->plotSpace->emptyText.empty());
+    EXPECT_EQ(plot->xAxisCombo->GetCount(), 0u);
+    EXPECT_EQ(exportCsv(), (std::vector<std::vector<std::string>>{{"Label"}, {"Eigenvalue"}}));
 }
 
 TEST_F(PcaPlotTest, TheExportedImageShowsThePointsInTheirColours)
