@@ -423,6 +423,11 @@ void Data::readMatrixStream(std::istream& in, int skipLines, bool hasHeaderRow, 
         if (lineNumber == 1) {
             line = withoutByteOrderMark(line);
         }
+        // Spreadsheets pad every row to the widest one, so a stray cell below
+        // the data leaves lines of separators alone: they are empty lines.
+        if (std::all_of(line.begin(), line.end(), textitems::isSeparator)) {
+            line = std::string_view();
+        }
         if (beginsWith(line, kCfactorTag)) {
             readCfactorLine(std::string(line));
             ++lineCount;

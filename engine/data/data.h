@@ -83,12 +83,14 @@ class Data {
     static std::istream& getLineNoCR(std::istream& in, std::string& line);
 
     // Applies a super-individual file: throws "Invalid super individual
-    // file!" when it cannot be opened; "#Cfactor" lines set the c factor, the
-    // other non-comment lines are joined and handled as by
-    // readSuperIndividualText, and refused when they hold no group. A
-    // leading byte-order mark and any line ends are taken (see
-    // file_text_rules.h). All or nothing: on any failure the data, c factor
-    // included, are left as they were.
+    // file!" when it cannot be opened; "#Cfactor" lines set the c factor.
+    // Blank lines are skipped, a line whose first character other than
+    // blanks is '#' is a comment, and a '#' that begins a group's name text
+    // starts a comment to the end of its line ('#' inside a name is kept).
+    // The rest is joined and handled as by readSuperIndividualText, and
+    // refused when it holds no group. A leading byte-order mark and any line
+    // ends are taken (see file_text_rules.h). All or nothing: on any failure
+    // the data, c factor included, are left as they were.
     void readSuperIndividualFile(const std::string& superFileName);
 
     // Fills up missing names with row numbers, then merges each group of the

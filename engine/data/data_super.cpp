@@ -22,6 +22,33 @@ std::string quoted(std::string_view text)
     return "\"" + textitems::printable(text) + "\"";
 }
 
+// Characters the group parse drops wherever they stand.
+bool isIgnored(char c)
+{
+    return c == ' ' || c == '\t' || c == '"';
+}
+
+// The part of a line of a super-individual file that belongs to the group
+// text: the line up to a '#' that begins a group's name text, which starts a
+// comment to the line's end ("Pop1(a,b)  # siblings"). A '#' further into a
+// name ("Pop#1") or among the members is kept. `atName` tells whether the
+// group text so far ends where a name begins (at its start or after a ')'),
+// and is carried on to the next line.
+std::string_view groupTextOf(std::string_view line, bool& atName)
+{
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (isIgnored(c)) {
+            continue;
+        }
+        if (c == '#' && atName) {
+            return line.substr(0, i);
+        }
+        atName = c == ')';
+    }
+    return line;
+}
+
 } // namespace
 
 void Data::readSuperIndividualFile(const std::string& superFileName)
@@ -42,17 +69,22 @@ void Data::readSuperIndividualFile(const std::string& superFileName)
     std::string_view rest = withoutByteOrderMark(content);
     std::string_view line;
     std::string text;
+    bool atName = true;
     while (nextLine(rest, line)) {
-        if (line.empty()) {
+        // Blank lines are empty lines, and a line whose first character
+        // other than blanks is '#' is a comment; only one that begins with
+        // "#Cfactor" sets the c factor.
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos) {
             continue;
         }
-        if (line[0] == '#') {
-            if (line.size() > 8 && line.compare(0, 8, "#Cfactor") == 0) {
+        if (line[first] == '#') {
+            if (first == 0 && line.size() > 8 && line.compare(0, 8, "#Cfactor") == 0) {
                 work.readCfactorLine(std::string(line));
             }
             continue;
         }
-        text += line; // groups may run over several lines
+        text += groupTextOf(line, atName); // groups may run over several lines
     }
     if (work.mergeGroups(text) == 0 && !text.empty()) {
         throw TextError(kFileError + "the text outside comments holds no group (a group is written "
@@ -112,7 +144,7 @@ int Data::mergeGroups(const std::string& rawText)
     std::string text;
     text.reserve(rawText.size());
     for (const char c : rawText) {
-        if (c != ' ' && c != '\t' && c != '"') {
+        if (!isIgnored(c)) {
             text.push_back(c);
         }
     }

@@ -250,11 +250,14 @@ bool readMcmcHeader(const std::string& fileName, double& inflation, int& burnin,
 int forEachIterationRecord(TagFileReader& reader, const std::function<void(int)>& use)
 {
     int count = 0;
+    int record = 0; // records met, the left-out ones included
     long long found = reader.findTag("<Iteration>");
     while (found >= 0 && reader.good()) {
+        ++record;
         // Where the next record begins, and whether this one is closed
-        // before it: a last record without its "</Iteration>" (a file cut
-        // short) is left out.
+        // before it: a record without its "</Iteration>" (cut short, at the
+        // end of the file or before the next record) is left out, so that
+        // none takes its missing values from the record after it.
         reader.readLine(); // the "<Iteration>" line itself
         long long next = -1;
         bool closed = false;
@@ -268,21 +271,21 @@ int forEachIterationRecord(TagFileReader& reader, const std::function<void(int)>
             if (line.find("</Iteration>") != std::string::npos)
                 closed = true;
         }
-        if (next < 0 && !closed) {
-            std::cerr << "WARNING: record " << count + 1 << " of " << reader.getFileName()
-                      << " is incomplete (the file ends before its </Iteration>) and is left out."
-                      << std::endl;
-            break;
+        if (!closed) {
+            std::cerr << "WARNING: record " << record << " of " << reader.getFileName() << " is incomplete ("
+                      << (next < 0 ? "the file ends" : "the next record begins")
+                      << " before its </Iteration>) and is left out." << std::endl;
+        } else {
+            reader.clearState();
+            reader.moveTo(found);
+            try {
+                use(count);
+            } catch (const std::exception&) {
+                std::cerr << "Error in record " << record << " of " << reader.getFileName() << std::endl;
+                throw;
+            }
+            ++count;
         }
-        reader.clearState();
-        reader.moveTo(found);
-        try {
-            use(count);
-        } catch (const std::exception&) {
-            std::cerr << "Error in record " << count + 1 << " of " << reader.getFileName() << std::endl;
-            throw;
-        }
-        ++count;
         if (next < 0)
             break;
         reader.clearState();

@@ -111,9 +111,10 @@ bool readMcmcHeader(const std::string& fileName, double& inflation, int& burnin,
 // position on, calls use(recordIndex) with the reader standing on each
 // record's "<Iteration>" line, in file order, then moves on to the next
 // "<Iteration>" line; stops when there is none or the reader is no longer
-// good. A last record that the file ends before its "</Iteration>" line (a
-// file cut short) is not visited: a warning on standard error names it. A
-// record that `use` refuses (throws) is named on standard error ("Error in
-// record N of FILE", N counted from 1) and the error passes out. Returns
-// the number of records visited.
+// good. A record cut short, whose "</Iteration>" line neither comes before
+// the next "<Iteration>" line nor before the end of the file, is not visited:
+// a warning on standard error names it. A record that `use` refuses (throws)
+// is named on standard error ("Error in record N of FILE", N counted from 1
+// over every record of the file) and the error passes out. Returns the
+// number of records visited; recordIndex counts these from 0.
 int forEachIterationRecord(TagFileReader& reader, const std::function<void(int)>& use);

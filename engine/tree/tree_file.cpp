@@ -7,6 +7,8 @@
 #include <sstream>
 #include <utility>
 
+#include "iteration_record.h"
+#include "partition.h"
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
@@ -47,6 +49,12 @@ TreeBuilder builderFromText(const StateAndTreeText& block, const Data* data, dou
                             int betaModel, const std::vector<double>& hyperprior, int dataType, int copymodel,
                             bool verbose)
 {
+    // The state is held to the rule of a sample's records, in the same
+    // words: a state the data cannot have (a continent sharing its
+    // population) is refused before a tree is built around it.
+    IterationRecord record;
+    record.popLine = block.popString;
+    Partition::fromRecord(*data, record);
     auto state = std::make_unique<State>(State::StateFromText(
         data, block.popString, hyperprior, alpha, betaModel, false, c, nullptr, dataType, copymodel));
     return TreeBuilder::TreeBuilderFromNewick(data, std::move(state), block.newick, verbose);

@@ -78,7 +78,9 @@ struct StateAndTreeText {
 StateAndTreeText readStateAndTree(TagFileReader& reader, long long from);
 
 // A builder over the state-and-tree block read at `from` (readStateAndTree):
-// the state is State::StateFromText of the population string (not a file),
+// the population string is first held to the rule of an MCMC record
+// (Partition::fromRecord: every row once, no continent sharing its
+// population), then the state is State::StateFromText of it (not a file),
 // with the given hyperprior, alpha, beta model (truncated, see
 // truncatedBetaModel), c, no length data, dataType and copymodel; the tree is
 // TreeBuilder::TreeBuilderFromNewick over it. Throws for missing data, an

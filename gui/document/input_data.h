@@ -220,8 +220,9 @@ class InputData {
     // ---- Tree (input_data_tree.cpp) -----------------------------------------
 
     // Reads a state and tree from a tree file (or a session file holding the
-    // record) and installs them, then runs the recompute chain. A failed read
-    // or chain leaves the tree on show as it was.
+    // record) and installs them, then runs the recompute chain; "success!"
+    // follows only a tree installed. A failed read or chain leaves the tree
+    // on show as it was, and the console says so.
     bool readTree(const wxString& path);
     bool readTreeFile();
 

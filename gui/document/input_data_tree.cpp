@@ -121,16 +121,19 @@ bool InputData::readTree(const wxString& path)
         auto newTree = std::make_unique<TreeBuilder>(
             loadTreeFile(toFileName(path), copyData.get(), kAlpha, inflation, kBetaModel,
                          runHyperprior(inflation), kDataType, kCopyModel, false));
-        std::cout << "success!" << std::endl;
         if (!newTree->getState()) {
             throw TextError("The tree file holds no state");
         }
         auto newState = std::make_unique<State>(*newTree->getState());
         installTree(std::move(newTree), std::move(newState));
+        // Only a tree that was installed with its layout is a success.
+        std::cout << "success!" << std::endl;
         ++readCount;
         return true;
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
+        // Every failure leaves the tree on show and says so.
+        std::cout << "Tree reading failed: the tree on show is kept." << std::endl;
         return false;
     }
 }

@@ -3,10 +3,12 @@
 // Every refusal must be a TextError; anything else escapes and is a finding.
 // A file that reads must give square data with consistent sums, finite
 // non-negative counts, writable row names and a name index that agrees with
-// getName.
+// getName. Lines of separators alone below it, as spreadsheets pad their
+// rows, change nothing.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "data.h"
@@ -61,14 +63,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     const bool hasHeaderRow = (bytes[0] & 1) != 0;
     const bool hasNameColumn = (bytes[0] & 2) != 0;
-    writeTempFile(reinterpret_cast<const char*>(bytes + 1), size - 1);
-    try {
-        const Data data(tempPath(), 0, hasHeaderRow, hasNameColumn);
-        checkRead(data);
-        const Data copy(data);
-        check(copy.copyMatrix == data.copyMatrix && copy.names == data.names, "a copy holds the same data");
-    } catch (const TextError&) {
-        // Refused input: the only allowed failure.
+    const std::string text(reinterpret_cast<const char*>(bytes + 1), size - 1);
+    // The data a file gives, or null with the refusal's text.
+    const auto read = [&](const std::string& file, std::string& error) -> std::unique_ptr<Data> {
+        writeTempFile(file.data(), file.size());
+        try {
+            return std::make_unique<Data>(tempPath(), 0, hasHeaderRow, hasNameColumn);
+        } catch (const TextError& e) {
+            // Refused input: the only allowed failure.
+            error = e.what();
+            return nullptr;
+        }
+    };
+    std::string error;
+    const std::unique_ptr<Data> data = read(text, error);
+    if (data) {
+        checkRead(*data);
+        const Data copy(*data);
+        check(copy.copyMatrix == data->copyMatrix && copy.names == data->names, "a copy holds the same data");
+    }
+    std::string paddedError;
+    const std::unique_ptr<Data> padded = read(text + "\n,,,\n\t, \n,\n", paddedError);
+    check(!padded == !data && paddedError == error, "padding rows are empty lines");
+    if (data) {
+        check(padded->copyMatrix == data->copyMatrix && padded->names == data->names &&
+                  padded->cFactor == data->cFactor,
+              "padding rows are empty lines");
     }
     return 0;
 }

@@ -3,8 +3,9 @@
 // the last line, with or without a line end, counts like any other), leave
 // found values as that reading gives them and missing ones untouched, and
 // leave the reader good. The record loop must visit every "<Iteration>" line
-// after the header, and the trace reader must read the records or refuse
-// them with a TextError.
+// after the header whose record is closed before the next one begins (or
+// the file ends), and the trace reader must read the records or refuse them
+// with a TextError.
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -153,22 +154,21 @@ void checkRecords(const std::vector<std::string>& lines)
     McmcHeader header;
     readMcmcHeaderValues(reader, header);
     const long headerLine = firstLineWithTag(lines, 0, "<header>");
-    std::size_t expected = 0;
-    std::size_t last = 0;
+    std::vector<std::size_t> starts;
     for (std::size_t i = headerLine < 0 ? 0 : static_cast<std::size_t>(headerLine); i < lines.size(); ++i) {
-        if (lineHasTag(lines[i], "<Iteration>")) {
-            ++expected;
-            last = i;
-        }
+        if (lineHasTag(lines[i], "<Iteration>"))
+            starts.push_back(i);
     }
-    // A last record that the file ends before its "</Iteration>" (a file cut
-    // short) is left out.
-    if (expected > 0) {
+    // A record whose "</Iteration>" comes neither before the next record nor
+    // before the end of the file (a record cut short) is left out.
+    std::size_t expected = 0;
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : lines.size();
         bool closed = false;
-        for (std::size_t i = last + 1; i < lines.size(); ++i)
+        for (std::size_t i = starts[k] + 1; i < end; ++i)
             closed = closed || lines[i].find("</Iteration>") != std::string::npos;
-        if (!closed)
-            --expected;
+        if (closed)
+            ++expected;
     }
     int visits = 0;
     const int count = forEachIterationRecord(reader, [&](int index) {

@@ -2,13 +2,17 @@
 // bit 0 set, as a super-individual file; clear, as text. It is applied to a
 // fixed small data set (five rows, two of them without a name). Every refusal
 // must be a TextError that leaves the data exactly as they were; a success
-// must keep the individuals, the total and the sums consistent.
+// must keep the individuals, the total and the sums consistent. A file must
+// read as it does with comment lines, blank lines and comments after its
+// groups added.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data.h"
+#include "file_text_rules.h"
 #include "fuzz_support.h"
 #include "text_error.h"
 #include "text_items.h"
@@ -66,6 +70,44 @@ void checkMerged(const Data& data)
     check(total == data.totalCopies, "matrix total unchanged");
 }
 
+// `text` with comments and blank lines added where they change nothing:
+// after every line a comment line indented by blanks and a TAB and a blank
+// line, and a comment after every line (other than a comment line) that ends
+// with a ')', which closes a group or is refused either way.
+std::string withCommentsAdded(const std::string& text)
+{
+    std::string result;
+    std::string_view rest = text;
+    std::string_view line;
+    while (nextLine(rest, line)) {
+        result += line;
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (!line.empty() && line.back() == ')' && line[first] != '#') {
+            result += " # a note (with a group(a,b))";
+        }
+        result += "\n  \t# a note\n \t\n";
+    }
+    return result;
+}
+
+// Applies `text` to `data` as a file or as text; false with the refusal's
+// text in `error` when it is refused.
+bool apply(Data& data, const std::string& text, bool asFile, std::string& error)
+{
+    try {
+        if (asFile) {
+            writeTempFile(text.data(), text.size());
+            data.readSuperIndividualFile(tempPath());
+        } else {
+            data.readSuperIndividualText(text);
+        }
+    } catch (const TextError& e) {
+        error = e.what();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -83,17 +125,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const bool asFile = (bytes[0] & 1) != 0;
     const std::string text(reinterpret_cast<const char*>(bytes + 1), size - 1);
     Data data(pristine());
-    try {
-        if (asFile) {
-            writeTempFile(text.data(), text.size());
-            data.readSuperIndividualFile(tempPath());
-        } else {
-            data.readSuperIndividualText(text);
-        }
-    } catch (const TextError&) {
+    std::string error;
+    const bool merged = apply(data, text, asFile, error);
+    if (merged) {
+        checkMerged(data);
+    } else {
         check(same(data, pristine()), "a refused input changed the data");
-        return 0;
     }
-    checkMerged(data);
+    if (asFile) {
+        Data commented(pristine());
+        std::string commentedError;
+        const bool commentedMerged = apply(commented, withCommentsAdded(text), true, commentedError);
+        check(commentedMerged == merged && commentedError == error && same(commented, data),
+              "comments and blank lines change nothing");
+    }
     return 0;
 }

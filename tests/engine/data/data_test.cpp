@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -217,13 +218,31 @@ TEST(DataTest, ReadsValidFiles)
          kAb,
          -1.0},
         {"empty header line", "\n0 3\n4 0\n", 0, true, false, {""}, kAb, -1.0},
+        // Spreadsheets pad every row to the widest one: a stray cell below
+        // the data leaves rows of separators alone, which are empty lines.
+        {"rows of separators only",
+         "RECIPIENT,a,b,\n,,,\na,0,3,\n\t \t\nb,4,0,\n,,,\n , ,\n",
+         0,
+         false,
+         false,
+         {"a", "b"},
+         kAb,
+         -1.0},
+        {"rows of separators only after numbers", "0 3\n4 0\n,,\n", 0, false, false, {}, kAb, -1.0},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const ReadCase& c = cases[i];
         SCOPED_TRACE(c.label);
         const std::string path = "read_" + std::to_string(i) + ".txt";
         writeText(path, c.text);
-        const Data data(path, c.skip, c.header, c.nameColumn);
+        std::unique_ptr<Data> read;
+        try {
+            read = std::make_unique<Data>(path, c.skip, c.header, c.nameColumn);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        const Data& data = *read;
         EXPECT_EQ(data.fileName, path);
         EXPECT_EQ(data.names, c.names);
         expectMatrix(data, c.matrix);

@@ -428,13 +428,113 @@ TEST(SuperIndividualTest, NamesAreDecodedAsTheDataNames)
     }
 }
 
+// Comments and blank lines as files from real use hold them: a comment line
+// indented by blanks or a TAB, or a '#' that begins a group's name text
+// after a group, is never glued to the next group, so a continent stays one
+// and no group is renamed. A '#' further into a name or among the members
+// is part of it.
+TEST(SuperIndividualTest, CommentsAndBlankLinesAnywhere)
+{
+    struct FileCase {
+        const char* name;
+        const char* text;
+        Blocks blocks;
+        Names names;
+        std::vector<bool> flags;
+        int starGroups;
+        double cFactor;
+    };
+    const std::vector<FileCase> cases = {
+        {"comment line indented by blanks",
+         "A(a,b)\n   # sampled 2019\n*C(c,d)\n",
+         {{0, 1}, {2, 3}},
+         {"A", "C"},
+         {false, true},
+         1,
+         -1.0},
+        {"comment line indented by a TAB",
+         "*C(a,b)\n\t# pairs of siblings\nP(c)\n",
+         {{0, 1}, {2}, {3}},
+         {"C", "P", "d"},
+         {true, false, false},
+         1,
+         -1.0},
+        {"comment after a group",
+         "A(a,b)  # pairs of siblings\n*C(c,d)\n",
+         {{0, 1}, {2, 3}},
+         {"A", "C"},
+         {false, true},
+         1,
+         -1.0},
+        {"comment right after a group, then a group on the same line",
+         "A(a)#first\nB(b,c)\"#\" second\nD(d)\n",
+         {{0}, {1, 2}, {3}},
+         {"A", "B", "D"},
+         {false, false, false},
+         0,
+         -1.0},
+        {"comment line inside a member list",
+         "A(a,\n  # the second member\nb)B(c)\n",
+         {{0, 1}, {2}, {3}},
+         {"A", "B", "d"},
+         {false, false, false},
+         0,
+         -1.0},
+        {"'#' inside a name is kept",
+         "Pop#1(a,b)P(c)Q#(d)\n",
+         {{0, 1}, {2}, {3}},
+         {"Pop#1", "P", "Q#"},
+         {false, false, false},
+         0,
+         -1.0},
+        {"blank lines only",
+         "  \n\t\n \t \n",
+         {{0}, {1}, {2}, {3}},
+         {"a", "b", "c", "d"},
+         {false, false, false, false},
+         0,
+         -1.0},
+        {"blank lines among groups and a c factor",
+         "\t\n#Cfactor 0.3\n   \nA(b,c)\n \n",
+         {{0}, {1, 2}, {3}},
+         {"a", "A", "d"},
+         {false, false, false},
+         0,
+         0.3},
+        // Only a line that begins with "#Cfactor" sets the c factor.
+        {"indented c factor line is a comment",
+         "  #Cfactor 0.3\nA(a,b)\n",
+         {{0, 1}, {2}, {3}},
+         {"A", "c", "d"},
+         {false, false, false},
+         0,
+         -1.0},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText("commented.txt", c.text);
+        Data data(kFour, kAbcd);
+        ConsoleCapture console;
+        try {
+            data.readSuperIndividualFile("commented.txt");
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what() << "\n" << console.errText();
+            continue;
+        }
+        expectMerged(data, kFour, c.blocks, c.names, c.flags, c.starGroups);
+        EXPECT_NEAR(data.cFactor, c.cFactor, 1e-15);
+    }
+}
+
 // Text outside the comments that holds no group is refused, leaving the data
-// as they were; a file of comments alone (a c factor, say) is not.
+// as they were; a file of comments and blank lines alone (a c factor, say)
+// is not.
 TEST(SuperIndividualTest, TextWithoutAGroupIsRefused)
 {
     const std::string message = "Super individual file error: the text outside comments holds no group (a "
                                 "group is written name(member,member,...)).";
-    for (const std::string& text : {std::string("# groups\n  \n"), std::string("\"\"\n\t\n#Cfactor 0.5\n")}) {
+    for (const std::string& text :
+         {std::string("# groups\n \" \n"), std::string("\"\"\n\t\n#Cfactor 0.5\n")}) {
         SCOPED_TRACE(text);
         writeText("no_group.txt", text);
         Data data(kFour, kAbcd);

@@ -658,6 +658,21 @@ TEST(McmcFile, RecordLoopVisitsEveryRecordInFileOrder)
          head + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 1}) + full.substr(0, full.size() - 1),
          {"1", "2"},
          ""},
+        // A record cut before the next one would take the next record's
+        // values for its own.
+        {"a record cut in the middle of the file",
+         head + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 1}) + full.substr(0, full.find("<alpha>")) +
+             recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 3}) + "</outputFile>\n",
+         {"1", "3"},
+         "WARNING: record 2 of loop.mcmc is incomplete (the next record begins before its </Iteration>) "
+         "and is left out.\n"},
+        {"the first record cut after its <Number> line, and the last cut short",
+         head + full.substr(0, full.find("</Iteration>")) + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 3}) +
+             recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 4}) + "<Iteration>\n<Pop>(a)\n",
+         {"3", "4"},
+         "WARNING: record 1 of loop.mcmc is incomplete (the next record begins before its </Iteration>) "
+         "and is left out.\nWARNING: record 4 of loop.mcmc is incomplete (the file ends before its "
+         "</Iteration>) and is left out.\n"},
         {"a file of one record cut short",
          head + full.substr(0, full.find("</Number>")),
          {},
@@ -731,6 +746,25 @@ TEST(McmcFile, RecordLoopNamesTheRecordThatIsRefused)
     EXPECT_EQ(error, "refused");
     EXPECT_EQ(visited, 2);
     EXPECT_EQ(console.errText(), "Error in record 2 of named.mcmc\n");
+
+    // Records left out still count: the refused record is named by its
+    // place in the file.
+    const std::string full = recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 10});
+    const std::string cut =
+        writeText("cut.mcmc", enginetest::headerText() + recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 0}) +
+                                  full.substr(0, full.find("<K>")) +
+                                  recordText({"(a)", -1.0, 1.0, 0.5, 1.0, 20}) + "</outputFile>\n");
+    TagFileReader cutReader(cut);
+    console.clear();
+    EXPECT_EQ(testsupport::errorOf([&] {
+                  forEachIterationRecord(cutReader, [&](int i) {
+                      if (i == 1)
+                          throw TextError("refused");
+                  });
+              }),
+              "refused");
+    EXPECT_EQ(console.errText(), "WARNING: record 2 of cut.mcmc is incomplete (the next record begins before "
+                                 "its </Iteration>) and is left out.\nError in record 3 of cut.mcmc\n");
 }
 
 } // namespace

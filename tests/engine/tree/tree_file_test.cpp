@@ -18,9 +18,11 @@
 #include "engine_drivers.h"
 #include "error_of.h"
 #include "file_text_rules.h"
+#include "iteration_record.h"
 #include "mcmc_file.h"
 #include "mcmc_test_files.h"
 #include "mean_coincidence.h"
+#include "partition.h"
 #include "pop_tree_node.h"
 #include "rng.h"
 #include "small_states.h"
@@ -363,6 +365,40 @@ TEST_F(TreeFileTest, LoadTreeFileFailures)
         ConsoleCapture console;
         EXPECT_THROW(loadTreeFile(path, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false), TextError);
     }
+}
+
+// A tree file's state is held to the rule of a sample's records: a
+// continent that shares its population is refused in the words the sample
+// reader uses, and no tree is built around it.
+TEST_F(TreeFileTest, AStateTheSampleRuleRefusesIsRefusedInTheSameWords)
+{
+    Data data = blockData({0, 0, 1, 1}, 40, 2);
+    data.readSuperIndividualText("*K(a)"); // rows K, b, c, d; K a continent
+    const std::string message = "Error: the record puts the continent K in one population with other rows!";
+    for (const std::string pops : {"(K,b)(c)(d)", "(b)(c,K)(d)", "(K,b,c,d)"}) {
+        SCOPED_TRACE(pops);
+        ConsoleCapture console;
+        const std::string sample =
+            writeText("shared.mcmc", enginetest::headerText() + enginetest::recordText({pops}));
+        TagFileReader sampleReader(sample);
+        sampleReader.findTag("<Iteration>");
+        EXPECT_EQ(errorOf([&] { Partition::fromRecord(data, IterationRecord::read(&sampleReader, false)); }),
+                  message);
+
+        const std::string path =
+            writeText("shared.tree.xml", "<Iteration>\n<Pop>" + pops +
+                                             "</Pop>\n</Iteration>\n<Tree>((b:1,c:1):1,d:2);</Tree>\n");
+        EXPECT_EQ(errorOf([&] { loadTreeFile(path, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false); }), message);
+        TagFileReader reader(path);
+        EXPECT_EQ(errorOf([&] { loadStateAndTree(reader, 0, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false); }),
+                  message);
+    }
+
+    // The continent alone is a state the data can have.
+    const std::string path =
+        writeText("alone.tree.xml", "<Pop>(K)(b,c)(d)</Pop>\n<Tree>((b:1,c:1):1,d:2);</Tree>\n");
+    const TreeBuilder tree = loadTreeFile(path, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false);
+    EXPECT_EQ(printedPop(*tree.getState()), "<Pop>(K)(b,c)(d)</Pop>\n");
 }
 
 // Missing data and an unusable beta model are refused before the file is

@@ -804,6 +804,59 @@ TEST_F(ContinentSampleTree, ASampleWithAContinentInASharedPopulationIsRefused)
     EXPECT_EQ(session(), session0);
 }
 
+// Read Tree of a tree file whose state the data cannot have, or whose state
+// and tree disagree on the rows, fails: the state is refused as a sample's
+// record is, the tree on show stays in the picture and in the session saved
+// afterwards, and the console says so, never "success!".
+TEST_F(ContinentSampleTree, AFailedTreeReadLeavesTheTreeOnShow)
+{
+    const std::string picture0 = picture();
+    const std::string session0 = session();
+    const TreeBuilder* shownTree = first().tree.get();
+    const std::vector<wxString> names = first().popnames;
+    const std::vector<int> order = first().poporder;
+    const std::string menus = menuState(window);
+    const std::string refused = "Error: the record puts the continent C1 in one population with other rows!";
+
+    const struct {
+        const char* pops;
+        const char* newick;
+        bool continentShared;
+    } cases[] = {
+        {"(C1,A)(C2)(B,D)", "((B:1e-05,D:1e-05):1,A:1);", true},
+        {"(C1,C2,A,B,D)", "(A:1,(B:1e-05,D:1e-05):1);", true},
+        {"(C1)(C2)(A,B)(D)", "((A:1e-05,D:1e-05):1,B:1);", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pops);
+        const std::string bad = testFile("cont-bad.tree");
+        documenttest::writeText(bad, displaytest::treeFileText(c.pops, c.newick));
+        type(files->treeFileText, "Filename: " + bad);
+        std::string out;
+        std::string err;
+        {
+            testsupport::ConsoleCapture console;
+            press(files->readTreeButton);
+            out = console.outText();
+            err = console.errText();
+        }
+        EXPECT_EQ(status(), "Status: Tree read failure");
+        EXPECT_NE(out.find("Tree reading failed: the tree on show is kept."), std::string::npos) << out;
+        EXPECT_EQ(out.find("success!"), std::string::npos) << out;
+        if (c.continentShared) {
+            EXPECT_NE(err.find(refused), std::string::npos) << err;
+            EXPECT_EQ(err.find("poporders"), std::string::npos) << err;
+            EXPECT_EQ(err.find("Leftings"), std::string::npos) << err;
+        }
+        EXPECT_EQ(first().tree.get(), shownTree);
+        EXPECT_EQ(first().popnames, names);
+        EXPECT_EQ(first().poporder, order);
+        EXPECT_EQ(menuState(window), menus);
+        EXPECT_TRUE(picture() == picture0) << "the picture changed";
+        EXPECT_EQ(session(), session0);
+    }
+}
+
 TEST_F(FileManagerActions, ReadTreeShowsAggregatedCopyData)
 {
     readSix(files);
