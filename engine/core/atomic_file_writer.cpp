@@ -58,7 +58,8 @@ bool AtomicFileWriter::openNew(const std::string& target)
 {
     abandon();
     struct stat info {};
-    if (target.empty() || ::lstat(target.c_str(), &info) == 0) {
+    nameTaken_ = !target.empty() && ::lstat(target.c_str(), &info) == 0;
+    if (target.empty() || nameTaken_) {
         return false;
     }
     target_ = target;
@@ -82,6 +83,7 @@ bool AtomicFileWriter::openNew(const std::string& target)
 bool AtomicFileWriter::open(const std::string& target)
 {
     abandon();
+    nameTaken_ = false;
     if (target.empty()) {
         return false;
     }
@@ -136,8 +138,8 @@ bool AtomicFileWriter::commit()
         // the file system has none, the rename follows a last look.
         if (::link(written_.c_str(), target_.c_str()) != 0) {
             struct stat info {};
-            ok = errno != EEXIST && ::lstat(target_.c_str(), &info) != 0 &&
-                 std::rename(written_.c_str(), target_.c_str()) == 0;
+            nameTaken_ = errno == EEXIST || ::lstat(target_.c_str(), &info) == 0;
+            ok = !nameTaken_ && std::rename(written_.c_str(), target_.c_str()) == 0;
         }
     } else if (ok && !inPlace_) {
         if (keepMode_) {

@@ -26,9 +26,14 @@ class AtomicFileWriter {
     bool open(const std::string& target);
 
     // As open(), for a file that must not replace anything: false when a
-    // file, folder or link of that name exists. commit() then puts the file
-    // in place only while still no file of that name exists.
+    // file, folder or link (even one that leads nowhere) of that name
+    // exists. commit() then puts the file in place only while still nothing
+    // of that name exists, and fails when something appeared meanwhile.
     bool openNew(const std::string& target);
+
+    // Whether the last openNew() or its commit() failed because something
+    // of the target's name exists, rather than for a failed write.
+    bool nameTaken() const { return nameTaken_; }
 
     // The stream to write to; valid between a successful open() and
     // commit() or abandon().
@@ -51,6 +56,7 @@ class AtomicFileWriter {
     std::string written_; // where the text goes
     bool inPlace_ = false;
     bool noReplace_ = false;
+    bool nameTaken_ = false;
     bool keepMode_ = false;
     unsigned int mode_ = 0; // permissions of the replaced file
 };

@@ -12,8 +12,6 @@
 #include <string_view>
 #include <utility>
 
-#include <sys/stat.h>
-
 #include "atomic_file_writer.h"
 #include "file_text_rules.h"
 #include "text_error.h"
@@ -688,16 +686,15 @@ void Data::writeMatrix(std::ostream& out) const
 std::string Data::writeDiagnosticDump() const
 {
     const std::string name = fileName + ".testdata";
-    struct stat info {};
-    if (::lstat(name.c_str(), &info) == 0) {
-        return "Not writing data to " + name + ": a file of that name exists already.";
-    }
     AtomicFileWriter writer;
     if (writer.openNew(name)) {
         writeMatrix(writer.stream());
         if (writer.commit()) {
             return "Writing data to " + name + " check it manually!";
         }
+    }
+    if (writer.nameTaken()) {
+        return "Not writing data to " + name + ": a file of that name exists already.";
     }
     return "Could not write data to " + name + ".";
 }

@@ -130,8 +130,8 @@ class Data {
     void readMatrixStream(std::istream& in, int skipLines, bool hasHeaderRow, bool hasNameColumn);
     // Writes the dump of the data read to `fileName` + ".testdata" when no
     // file, folder or link of that name exists (an existing one is never
-    // replaced), through the checked write path. Returns the console line
-    // that says where the dump went or that it was not written.
+    // replaced: AtomicFileWriter::openNew). Returns the console line that
+    // says where the dump went or why it was not written.
     std::string writeDiagnosticDump() const;
     // Prints the name mismatch report for the row at `position` (the line
     // count less the skipped lines), writes the dump and throws "Data error".

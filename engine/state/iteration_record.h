@@ -1,8 +1,9 @@
 #pragma once
 // One "<Iteration>" record of an MCMC file as its readers take it: the
 // population line and the model parameters, read without building a State.
-// State::readIteration is built on it; the summaries and the traces, which
-// need only the partition and the scalars, read records through it directly.
+// State::StateFromIteration reads its record through it; the summaries and
+// the traces, which need only the partition and the scalars, read records
+// through it directly.
 #include <string>
 #include <vector>
 

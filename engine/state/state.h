@@ -286,11 +286,6 @@ class State {
     // Numbers of one values line "<tag>1,2,3</tag>" (one 0.0 for an empty
     // list; unreadable numbers become 0.0).
     static std::vector<double> parseTagValues(const std::string& line);
-    // The "<Pop>" line of the record at the reader's position; with
-    // readParams also sets beta, alpha, delta and F from the record (all or
-    // nothing: a missing or out-of-range value is refused before any field
-    // changes). The reader is returned to where it was.
-    std::string readIteration(TagFileReader* reader, bool readParams);
 
     // ----- Partition edits -------------------------------------------------
     // All check their indices before changing anything.
@@ -396,7 +391,7 @@ class State {
     void applyPartition(std::vector<int> indPop, std::vector<int> popSize,
                         std::vector<std::vector<int>> indinp);
     // Checks the record's values against the beta model and takes those it
-    // gives (readIteration with readParams).
+    // gives (StateFromIteration with readParams).
     void takeRecordValues(IterationRecord& record);
 
     // Unchecked sums over member lists.

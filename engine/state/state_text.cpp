@@ -43,14 +43,6 @@ std::vector<double> State::parseTagValues(const std::string& line)
     return IterationRecord::parseValues(line);
 }
 
-std::string State::readIteration(TagFileReader* reader, bool readParams)
-{
-    IterationRecord record = IterationRecord::read(reader, readParams);
-    if (readParams)
-        takeRecordValues(record);
-    return std::move(record.popLine);
-}
-
 void State::takeRecordValues(IterationRecord& record)
 {
     // All values are checked before any field changes.

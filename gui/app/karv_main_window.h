@@ -163,14 +163,14 @@ class KarvMainWindow : public wxFrame, public MainWindowLink, public SessionWind
     void setAltDiagonal(bool on) override;
     // Follows what the second data set holds now.
     void setUseSecondDataset(bool on) override;
+    // Why the second data set cannot serve the second view (other
+    // individuals than the first's) while it is chosen; "" when it can.
+    std::string secondDatasetProblem() const;
     // While the second data set is in use but does not hold the first data
     // set's individuals (the upper triangle then does not show it), says
     // why: one line on standard output and a message box over `parent`.
     // Says nothing while it is not in use, while either data set holds no
     // data, or when the two hold the same individuals in any order.
-    // Why the second data set cannot serve the second view (other
-    // individuals than the first's) while it is chosen; "" when it can.
-    std::string secondDatasetProblem() const;
     void tellSecondDatasetFit(wxWindow* parent);
     void dataSetRead(wxWindow* fileManager) override;
     // Tells every adopted window still open that the data changed (see

@@ -5,8 +5,8 @@
 // stands), the stored state and tree, and the "<settings>" block, looking up
 // every key the loader looks up at the block the loader uses and reading
 // each value with the rule the loader applies to it (integers, numbers, the
-// box rules, lists, the population order, the scale format and the colour
-// scale).
+// boxes' ranges from the side panel's table, lists, the population order,
+// the scale format and the colour scale's length rule).
 //
 // Every look-up must give exactly the value a plain line-by-line reading
 // finds at or after the block's line (a value on the last line, with or
@@ -31,8 +31,10 @@
 #include "colour_scale.h"
 #include "file_text.h"
 #include "fuzz_support.h"
+#include "main_window_ids.h"
 #include "scale_format.h"
 #include "session_rules.h"
+#include "side_panel_options.h"
 #include "side_panel_rules.h"
 #include "tag_file_reader.h"
 #include "tagged_oracle.h"
@@ -56,12 +58,6 @@ const char* const kListKeys[] = {"indnames",
                                  "classificationlabels",
                                  "classificationindex",
                                  "classificationcolours"};
-const char* const kTickKeys[] = {
-    "showXtree",          "showYtree",          "showXlab",     "showYlab",          "showScale",
-    "usePopLabels",       "perpPopLabels",      "sepcontscale", "showContinentRows", "showContinentCols",
-    "showClassification", "classificationSize", "contsize"};
-const char* const kBoxKeys[] = {"wholeXsize", "wholeYsize", "treeXsize",    "treeYsize",    "treePenWidth",
-                                "fontSize",   "scaleWidth", "scaleBarSize", "scaleTextSize"};
 
 // The reader and the plain reading of the same file.
 struct Session {
@@ -138,40 +134,72 @@ void checkOrder(const std::string& text)
     }
 }
 
-void checkSetting(const std::string& key, const std::string& text)
+// A box's value by the side panel's table: accepted only when the box's
+// reading of the text lies in the option's range, and then as that reading;
+// a reading outside the range is refused (the session reader refuses what
+// the box refuses).
+void checkBoxValue(const sidepanel::Option& option, const std::string& text)
 {
-    for (const char* tick : kTickKeys) {
-        if (key == tick)
-            checkInt(text);
+    const double reading =
+        option.kind == sidepanel::Kind::numberBox ? sidepanel::readNumber(text) : sidepanel::readInt(text);
+    const bool inRange = reading >= option.lowest && reading <= option.highest;
+    const std::optional<double> accepted = sidepanel::acceptValue(option, text);
+    if (accepted) {
+        check(*accepted >= option.lowest && *accepted <= option.highest,
+              "an accepted box value lies in the option's range");
+        check(*accepted == reading, "an accepted box value is the box's reading of the text");
     }
-    for (const char* box : kBoxKeys) {
-        if (key == box) {
-            const std::optional<int> accepted = sidepanel::acceptInt(text, 1);
-            check(!accepted || *accepted >= 1, "an accepted box value is at least its lowest");
-        }
-    }
-    if (key == "labelXsize" || key == "labelYsize")
-        check(std::isfinite(sidepanel::readNumber(text)), "a label size is a finite number");
-    if (key == "scaleMax") {
+    if (!inRange)
+        check(!accepted, "a box value outside the option's range is refused");
+}
+
+// One option of the "<settings>" block, read by the rule of its control.
+void checkSetting(const sidepanel::Option& option, const std::string& text)
+{
+    // Flags, and the continent and classification sizes, are also taken as
+    // the session's integers.
+    if (sidepanel::isTick(option) || option.kind == sidepanel::Kind::intBox)
+        checkInt(text);
+    if (option.kind == sidepanel::Kind::intBox || option.kind == sidepanel::Kind::numberBox ||
+        sidepanel::isRanged(option))
+        checkBoxValue(option, text);
+    if (option.id == mainids::kScaleMax) {
         const double bound = sidepanel::readScaleBound(text);
         check(std::isfinite(bound), "a scale bound is a finite number");
     }
-    if (key == "scaleFormat") {
+    if (option.id == mainids::kScaleFormat) {
         const wxString format = fromFileText(text);
         isValidScaleFormat(format);
         formatScaleValue(format, 1.5);
     }
 }
 
+// The colour scale's lengths by the length rule the session reader refuses
+// them by: every length from 0 to the longest a stop may have, the
+// segments' (all but the last) adding up to more than 0. A scale of such
+// lengths has a finite, positive extent to take fractions of.
 void checkColourScale(const std::optional<std::string>& colours, const std::optional<std::string>& times)
 {
-    if (!colours || !times)
+    if (!times)
+        return;
+    const std::vector<double> lengths = ColourScale::parseTimes(fromFileText(*times));
+    bool eachInRange = true;
+    double segments = 0.0;
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        eachInRange = eachInRange && lengths[i] >= 0.0 && lengths[i] <= ColourScale::kLongestLength;
+        if (i + 1 < lengths.size())
+            segments += lengths[i];
+    }
+    const bool drawable = ColourScale::drawableLengths(lengths);
+    check(drawable == (eachInRange && segments > 0.0), "lengths are refused exactly by the length rule");
+    if (!colours || !drawable)
         return;
     const std::vector<ColourStop> stops = ColourScale::parseColours(fromFileText(*colours));
-    const std::vector<double> lengths = ColourScale::parseTimes(fromFileText(*times));
     ColourScale scale;
     if (stops.size() == lengths.size()) {
         check(scale.setColours(stops, lengths), "a scale of agreeing counts is installed");
+        check(std::isfinite(scale.lengthSum()) && scale.lengthSum() > 0.0,
+              "a scale of drawable lengths has a finite, positive extent");
         for (const double x : {0.0, 0.3, 0.7, 1.0})
             scale.colourAt(x);
     }
@@ -287,16 +315,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     } else {
         cursor = static_cast<std::size_t>(blockLine);
     }
-    const char* const settingKeys[] = {
-        "showXtree",         "showYtree",    "showXlab",          "showYlab",          "showScale",
-        "wholeXsize",        "wholeYsize",   "treeXsize",         "treeYsize",         "treePenWidth",
-        "labelXsize",        "labelYsize",   "fontSize",          "usePopLabels",      "perpPopLabels",
-        "scaleWidth",        "scaleBarSize", "scaleTextSize",     "scaleFormat",       "scaleMax",
-        "sepcontscale",      "contsize",     "showContinentRows", "showContinentCols", "showClassification",
-        "classificationSize"};
-    for (const char* key : settingKeys) {
-        if (const std::optional<std::string> v = s.value(key, block, cursor))
-            checkSetting(key, *v);
+    // The block's options in the reader's order: the side panel's table.
+    for (const sidepanel::Option& option : sidepanel::options()) {
+        if (option.stored != sidepanel::Stored::settings)
+            continue;
+        if (const std::optional<std::string> v = s.value(option.key, block, cursor))
+            checkSetting(option, *v);
     }
     const std::optional<std::string> colours = s.value("scalecolours", block, cursor);
     const std::optional<std::string> times = s.value("scaletimes", block, cursor);

@@ -203,4 +203,115 @@ TEST(AtomicFileWriter, APathThatCannotHoldAFileFails)
     EXPECT_EQ(filesIn(dir), 1);
 }
 
+// What may stand at a name that openNew must not replace: a file, a folder,
+// a link to a file and a link that leads nowhere. Each is made by place()
+// and checked, as it was made, by expectAsPlaced().
+const char* const kStanding[] = {"file", "folder", "link", "dangling link"};
+
+// Makes `what` at `target` in `dir`; returns how many entries `dir` then
+// holds.
+int place(const std::string& what, const std::string& dir, const std::string& target)
+{
+    const std::string kind = what;
+    if (kind == "file") {
+        writeText(target, "earlier\n");
+    } else if (kind == "folder") {
+        fs::create_directory(target);
+    } else if (kind == "link") {
+        writeText(dir + "/linked", "earlier\n");
+        fs::create_symlink("linked", target);
+        return 2;
+    } else {
+        fs::create_symlink("nowhere", target);
+    }
+    return 1;
+}
+
+void expectAsPlaced(const std::string& what, const std::string& dir, const std::string& target)
+{
+    const std::string kind = what;
+    const fs::file_status status = fs::symlink_status(target);
+    if (kind == "file") {
+        EXPECT_TRUE(fs::is_regular_file(status));
+        EXPECT_EQ(readText(target), "earlier\n");
+    } else if (kind == "folder") {
+        EXPECT_TRUE(fs::is_directory(status));
+        EXPECT_TRUE(fs::is_empty(target));
+    } else if (kind == "link") {
+        ASSERT_TRUE(fs::is_symlink(status));
+        EXPECT_EQ(fs::read_symlink(target), "linked");
+        EXPECT_EQ(readText(dir + "/linked"), "earlier\n");
+    } else {
+        ASSERT_TRUE(fs::is_symlink(status));
+        EXPECT_EQ(fs::read_symlink(target), "nowhere");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/nowhere")));
+    }
+}
+
+TEST(AtomicFileWriter, OpenNewWritesAFreeNameOnlyOnCommit)
+{
+    const std::string dir = freshFolder();
+    const std::string target = dir + "/dump.txt";
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.openNew(target));
+    EXPECT_FALSE(writer.nameTaken());
+    writer.stream() << "new text\n";
+    writer.stream().flush();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+    EXPECT_TRUE(writer.commit());
+    EXPECT_FALSE(writer.nameTaken());
+    EXPECT_EQ(readText(target), "new text\n");
+    EXPECT_EQ(filesIn(dir), 1);
+}
+
+// Whatever stands at the name, openNew refuses it and says that the name is
+// taken; nothing is written and what stands there is left as it was.
+TEST(AtomicFileWriter, OpenNewRefusesANameThatIsTaken)
+{
+    for (const char* what : kStanding) {
+        SCOPED_TRACE(what);
+        const std::string dir = freshFolder();
+        const std::string target = dir + "/dump.txt";
+        const int entries = place(what, dir, target);
+        AtomicFileWriter writer;
+        EXPECT_FALSE(writer.openNew(target));
+        EXPECT_TRUE(writer.nameTaken());
+        EXPECT_FALSE(writer.commit());
+        expectAsPlaced(what, dir, target);
+        EXPECT_EQ(filesIn(dir), entries);
+    }
+}
+
+// Something made at the name after openNew and before commit is never
+// replaced: the commit fails, says that the name is taken and leaves no
+// temporary file.
+TEST(AtomicFileWriter, OpenNewNeverReplacesWhatAppearsBeforeTheCommit)
+{
+    for (const char* what : kStanding) {
+        SCOPED_TRACE(what);
+        const std::string dir = freshFolder();
+        const std::string target = dir + "/dump.txt";
+        AtomicFileWriter writer;
+        ASSERT_TRUE(writer.openNew(target));
+        writer.stream() << "new text\n";
+        const int entries = place(what, dir, target);
+        EXPECT_FALSE(writer.commit());
+        EXPECT_TRUE(writer.nameTaken());
+        expectAsPlaced(what, dir, target);
+        EXPECT_EQ(filesIn(dir), entries);
+    }
+}
+
+// A failure that is not a taken name is not told as one.
+TEST(AtomicFileWriter, OpenNewTellsAFailedWriteFromATakenName)
+{
+    const std::string dir = freshFolder();
+    AtomicFileWriter writer;
+    EXPECT_FALSE(writer.openNew(dir + "/missing/dump.txt"));
+    EXPECT_FALSE(writer.nameTaken());
+    EXPECT_FALSE(writer.openNew(""));
+    EXPECT_FALSE(writer.nameTaken());
+    EXPECT_EQ(filesIn(dir), 0);
+}
+
 } // namespace

@@ -569,6 +569,20 @@ TEST(DataTest, TheDumpNeverReplacesAnExistingFile)
     }
 }
 
+// A dump that cannot be written for another reason than a taken name says
+// so: here the dump's name is longer than a file name may be.
+TEST(DataTest, ADumpThatCannotBeWrittenSaysSo)
+{
+    const std::string file = std::string(250, 'm') + ".txt";
+    writeText(file, "0 1 2\n3 4\n");
+    ConsoleCapture console;
+    EXPECT_EQ(errorOf([&] { Data data(file, 0, false, false); }), "Data error");
+    const std::string out = console.outText();
+    EXPECT_NE(out.find("Could not write data to " + file + ".testdata.\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Not writing data to"), std::string::npos) << out;
+    std::remove(file.c_str());
+}
+
 TEST(DataTest, MatrixConstructor)
 {
     const Data data(Matrix{{0, 3}, {4, 0}}, Names{"a", "b"});

@@ -2,6 +2,8 @@
 // full state built from the record gives, and records are refused alike.
 #include "mcmc_trace.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <random>
 #include <string>
 #include <vector>
@@ -163,8 +165,23 @@ TEST_F(McmcTraceTest, RecordsWithoutSomeValuesAgreeToo)
               testsupport::kNothingThrown);
 }
 
+// The record text with its "<K>" line giving the number of populations of
+// its "<Pop>" line, so that an edit of the populations is refused by no
+// other rule than its own.
+std::string withKOfItsPopulations(const std::string& text)
+{
+    const std::size_t popStart = text.find("<Pop>");
+    const std::size_t popEnd = text.find("</Pop>", popStart);
+    const auto pops = std::count(text.begin() + static_cast<std::ptrdiff_t>(popStart),
+                                 text.begin() + static_cast<std::ptrdiff_t>(popEnd), '(');
+    const std::size_t kStart = text.find("<K>") + 3;
+    const std::size_t kEnd = text.find("</K>", kStart);
+    return text.substr(0, kStart) + std::to_string(pops) + text.substr(kEnd);
+}
+
 // A refused record ends both readings with the same message after the same
-// records; a refused model is refused at the first record.
+// records; a refused model is refused at the first record. Each edited
+// record breaks one rule only, and is refused with that rule's message.
 TEST_F(McmcTraceTest, RefusedRecordsAndModelsAreRefusedAlike)
 {
     const Data data = superIndividualData(10);
@@ -172,26 +189,29 @@ TEST_F(McmcTraceTest, RefusedRecordsAndModelsAreRefusedAlike)
         const char* name;
         std::string from; // replaced in the fifth record
         std::string to;
+        std::string message; // the start of the refusal's message
     };
     const std::vector<Case> cases = {
-        {"F outside (0,1)", "<F>", "<F>1.5"},
-        {"delta without F", "<F>", "<Fx>"},
-        {"two alphas", "<alpha>", "<alpha>1,"},
-        {"alpha of 0", "<alpha>", "<alpha>0<"},
-        {"an unknown name", "<Pop>(", "<Pop>(nobody)("},
-        {"a row listed twice", "<Pop>(", "<Pop>(Grp)("},
-        {"<K> not the number of populations", "<K>", "<K>9"},
-        {"the continent in another population", ")(Cont)</Pop>", ",Cont)</Pop>"},
+        {"F outside (0,1)", "<F>", "<F>1.5", "Error: F in the record must lie in (0,1)!"},
+        {"delta without F", "<F>", "<Fx>", "Error: the record gives F or delta but not both!"},
+        {"two alphas", "<alpha>", "<alpha>1,", "Error: too many alphas specified!"},
+        {"alpha of 0", "<alpha>", "<alpha>0<", "Error: alpha in the record must be a finite number above 0!"},
+        {"an unknown name", "<Pop>(", "<Pop>(nobody)(", "State creation error: name not found!"},
+        {"a row listed twice", "<Pop>(", "<Pop>(Grp)(", "State creation error: individual listed twice!"},
+        {"<K> not the number of populations", "<K>", "<K>9", "Error: the record's <K> is \"9"},
+        {"the continent in another population", ")(Cont)</Pop>", ",Cont)</Pop>",
+         "Error: the record puts the continent Cont in one population with other rows!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = sampleFile(data, 8, 3, [&](std::size_t r, std::string text) {
-            if (r == 4)
-                text.replace(text.find(c.from), c.from.size(), c.to);
-            return text;
+            if (r != 4)
+                return text;
+            text.replace(text.find(c.from), c.from.size(), c.to);
+            return c.from == "<K>" ? text : withKOfItsPopulations(text);
         });
-        EXPECT_NE(expectSameAsState(data, path, {runmodel::defaultHyperprior(), 4, 1.0}),
-                  testsupport::kNothingThrown);
+        const std::string error = expectSameAsState(data, path, {runmodel::defaultHyperprior(), 4, 1.0});
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
     }
     const std::string path =
         sampleFile(data, 3, 3, [](std::size_t, const std::string& text) { return text; });

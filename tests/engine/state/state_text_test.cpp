@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "data.h"
+#include "iteration_record.h"
 #include "rng.h"
 #include "state.h"
 #include "state_test_support.h"
@@ -178,17 +179,24 @@ TEST_F(IterationRecord, ReadsThePartitionAndOnRequestTheParameters)
     expectSamePosterior(withParams.posteriorPlain(), withParams.posterior());
 }
 
+// A state and the bare record are read from the record at the reader's
+// position and leave the reader there, so the same record reads again.
 TEST_F(IterationRecord, LeavesTheReaderWhereItWas)
 {
     const std::string file = recordFile("rec2.txt", "<alpha>1.5</alpha>\n");
-    TagFileReader reader(file);
-    reader.findTag("<Iteration>");
-    State s = stateFromText(data, "(P)(Q)(R)(S)", kFixedPrior);
-    const std::vector<double> F = s.F;
-    EXPECT_EQ("<Pop>(P,R)(Q)(S)</Pop>", s.readIteration(&reader, false));
-    EXPECT_EQ(1.0, s.alpha);
-    EXPECT_EQ(F, s.F);
-    EXPECT_EQ("<Iteration>", reader.readLine());
+    for (const bool readParams : {false, true}) {
+        SCOPED_TRACE(readParams);
+        TagFileReader reader(file);
+        reader.findTag("<Iteration>");
+        const State s =
+            State::StateFromIteration(&data, &reader, kFixedPrior, 2.0, 4, 1.0, readParams, nullptr, -1, 1);
+        EXPECT_EQ((std::vector<std::vector<int>>{{0, 2}, {1}, {3}}), s.indinp());
+        EXPECT_EQ(readParams ? 1.5 : 2.0, s.alpha);
+        const ::IterationRecord record = ::IterationRecord::read(&reader, readParams);
+        EXPECT_EQ("<Pop>(P,R)(Q)(S)</Pop>", record.popLine);
+        EXPECT_EQ(readParams, record.haveAlpha);
+        EXPECT_EQ("<Iteration>", reader.readLine());
+    }
 }
 
 TEST_F(IterationRecord, ModelThreeKeepsTheRecordsListsWithoutDrawing)
@@ -218,6 +226,7 @@ TEST_F(IterationRecord, RefusesMissingOrOutOfRangeValues)
         {"<delta>0.2</delta>\n<F>0</F>\n", 4, "Error: F in the record must lie in (0,1)!"},
         {"<delta>0.2</delta>\n<F>1</F>\n", 4, "Error: F in the record must lie in (0,1)!"},
         {"<delta>0.2</delta>\n<F>1.5</F>\n", 4, "Error: F in the record must lie in (0,1)!"},
+        {"<alpha>3</alpha>\n<delta>0.2</delta>\n<F>2</F>\n", 4, "Error: F in the record must lie in (0,1)!"},
         {"<delta>-1</delta>\n<F>0.5</F>\n", 4,
          "Error: delta in the record must be a finite number of at least 0!"},
         {"<delta>0.2</delta>\n", 4, "Error: the record gives F or delta but not both!"},
@@ -240,18 +249,6 @@ TEST_F(IterationRecord, RefusesMissingOrOutOfRangeValues)
                   }));
         EXPECT_EQ("<Iteration>", reader.readLine()) << "the reader is rewound";
     }
-}
-
-TEST_F(IterationRecord, RefusedRecordLeavesALiveStateAsItWas)
-{
-    const std::string file = recordFile("bad_live.txt", "<alpha>3</alpha>\n<delta>0.2</delta>\n<F>2</F>\n");
-    State s = stateFromText(data, "(P)(Q)(R)(S)", kFixedPrior);
-    TagFileReader reader(file);
-    reader.findTag("<Iteration>");
-    EXPECT_THROW(s.readIteration(&reader, true), TextError);
-    EXPECT_EQ(1.0, s.alpha);
-    EXPECT_EQ((std::vector<double>{0.4}), s.F);
-    EXPECT_EQ((std::vector<double>{0.3}), s.delta);
 }
 
 TEST_F(IterationRecord, ARecordWithoutPopulationStringFailsAtRowZero)

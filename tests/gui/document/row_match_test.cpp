@@ -119,7 +119,6 @@ TEST(RowMatch, TheDocumentPairsTheRowsOfTheDataItHolds)
     const RowMatch* m = second.rowsMatching(first);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->rows, (std::vector<int>{1, 2, 0}));
-    EXPECT_EQ(second.rowsMatching(first), m);
 
     second.copyfile = testFile("small.csv");
     ASSERT_TRUE(readCopyDataQuietly(second));
@@ -138,6 +137,49 @@ TEST(RowMatch, TheDocumentPairsTheRowsOfTheDataItHolds)
 
     second.clearCopyData();
     EXPECT_EQ(second.rowsMatching(first), nullptr);
+}
+
+// The pairing is made once for each pair of reads and then kept, so that
+// drawing looks no name up. Names changed in place, with no read, show
+// that: the pairing kept still pairs the names as they were read, until
+// either data set reads again.
+TEST(RowMatch, TheDocumentMakesThePairingOnlyAfterARead)
+{
+    writeText(testFile("first.csv"), matrixText({"A", "B", "C"}, distinctCells(3)));
+    writeText(testFile("mixed.csv"), matrixText({"C", "A", "B"}, distinctCells(3)));
+    InputData first;
+    InputData second;
+    first.copyfile = testFile("first.csv");
+    second.copyfile = testFile("mixed.csv");
+    ASSERT_TRUE(readCopyDataQuietly(first));
+    ASSERT_TRUE(readCopyDataQuietly(second));
+    ASSERT_NE(second.rowsMatching(first), nullptr);
+    EXPECT_EQ(second.rowsMatching(first)->rows, (std::vector<int>{1, 2, 0}));
+
+    // No read: the pairing is kept, whichever names change.
+    second.copyData->names = {"A", "B", "C"};
+    EXPECT_EQ(second.rowsMatching(first)->rows, (std::vector<int>{1, 2, 0}));
+    first.copyData->names = {"B", "C", "A"};
+    EXPECT_EQ(second.rowsMatching(first)->rows, (std::vector<int>{1, 2, 0}));
+
+    // The second reads again (C, A, B): paired with the first's names as
+    // they now stand.
+    ASSERT_TRUE(readCopyDataQuietly(second));
+    EXPECT_EQ(second.rowsMatching(first)->rows, (std::vector<int>{2, 0, 1}));
+
+    // The first reads again (A, B, C): paired with the second's names as
+    // they now stand.
+    second.copyData->names = {"A", "B", "C"};
+    EXPECT_EQ(second.rowsMatching(first)->rows, (std::vector<int>{2, 0, 1}));
+    ASSERT_TRUE(readCopyDataQuietly(first));
+    EXPECT_EQ(second.rowsMatching(first)->rows, (std::vector<int>{0, 1, 2}));
+
+    // Cleared and read again (the new data may well stand where the old
+    // stood in memory): a read like any other.
+    second.clearCopyData();
+    EXPECT_EQ(second.rowsMatching(first), nullptr);
+    ASSERT_TRUE(readCopyDataQuietly(second));
+    EXPECT_EQ(second.rowsMatching(first)->rows, (std::vector<int>{1, 2, 0}));
 }
 
 } // namespace
