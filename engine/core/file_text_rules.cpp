@@ -1,5 +1,6 @@
 #include "file_text_rules.h"
 
+#include <algorithm>
 #include <cstring>
 
 std::size_t utf8SequenceAt(std::string_view bytes, std::size_t at, char32_t& code)
@@ -86,6 +87,135 @@ void decodeFileTextInPlace(std::string& text)
 {
     if (!isUtf8Text(text)) {
         text = decodeFileText(text);
+    }
+}
+
+namespace {
+
+void appendUtf8(std::string& out, char32_t code)
+{
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+int digitValue(char c, bool hex)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (hex && c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (hex && c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// The code point of the character reference that `text` starts with ("&#"
+// and digits, or "&#x" and hex digits, then ';') and, through `length`, the
+// reference's length; 0 when it starts none that names a character.
+char32_t characterReference(std::string_view text, std::size_t& length)
+{
+    if (text.size() < 4 || text[1] != '#') {
+        return 0;
+    }
+    const bool hex = text[2] == 'x';
+    std::size_t at = hex ? 3 : 2;
+    const std::size_t first = at;
+    char32_t code = 0;
+    for (; at < text.size() && digitValue(text[at], hex) >= 0; ++at) {
+        // Leading zeros aside, a value past U+10FFFF stays past it.
+        code = std::min<char32_t>(code * (hex ? 16 : 10) + static_cast<char32_t>(digitValue(text[at], hex)),
+                                  0x110000);
+    }
+    if (at == first || at == text.size() || text[at] != ';') {
+        return 0;
+    }
+    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return 0;
+    }
+    length = at + 1;
+    return code;
+}
+
+struct NamedEntity {
+    std::string_view text;
+    char character;
+};
+constexpr NamedEntity kNamedEntities[] = {
+    {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''},
+};
+
+} // namespace
+
+std::string escapeXmlText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '&') {
+            out += kNamedEntities[0].text;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string unescapeXmlText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t amp = text.find('&', at);
+        if (amp == std::string_view::npos) {
+            out.append(text.substr(at));
+            break;
+        }
+        out.append(text.substr(at, amp - at));
+        const std::string_view rest = text.substr(amp);
+        std::size_t length = 1;
+        bool replaced = false;
+        for (const NamedEntity& entity : kNamedEntities) {
+            if (rest.substr(0, entity.text.size()) == entity.text) {
+                out.push_back(entity.character);
+                length = entity.text.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) {
+            const char32_t code = characterReference(rest, length);
+            if (code != 0) {
+                appendUtf8(out, code);
+            } else {
+                out.push_back('&');
+            }
+        }
+        at = amp + length;
+    }
+    return out;
+}
+
+void unescapeXmlTextInPlace(std::string& text)
+{
+    if (text.find('&') != std::string::npos) {
+        text = unescapeXmlText(text);
     }
 }
 

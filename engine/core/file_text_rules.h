@@ -11,6 +11,12 @@
 //
 // Lines: a file may start with a UTF-8 byte-order mark, which is no part of
 // its text, and its lines may end with LF, CR LF or a CR alone, all alike.
+//
+// Texts inside the XML files (the MCMC, tree and session files): a name,
+// label, format or path may hold '&', which an XML parser takes as the start
+// of a reference; the writers write it as "&amp;", and the readers turn
+// references back into their characters. A reader unescapes a value first
+// and decodes the names in it after, as above.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -31,6 +37,24 @@ std::string decodeFileText(std::string_view bytes);
 // decodeFileText in place; a valid UTF-8 text is left untouched (nothing is
 // copied).
 void decodeFileTextInPlace(std::string& text);
+
+// `text` as it is written inside an XML file: each '&' as "&amp;", every
+// other character as it is, so a text without '&' keeps its bytes. ('<' is
+// kept out of names, labels and typed texts where they are entered.)
+std::string escapeXmlText(std::string_view text);
+
+// The text of a value read from an XML file: the entities "&amp;", "&lt;",
+// "&gt;", "&quot;" and "&apos;" and the character references "&#38;"
+// (decimal) and "&#x26;" (hex) become their characters, a character
+// reference as UTF-8. A '&' that starts none of them is kept as itself, so a
+// file written before '&' was escaped reads as it was written; so is a
+// reference without its ';' or to no character (0, a surrogate, beyond
+// U+10FFFF).
+std::string unescapeXmlText(std::string_view text);
+
+// unescapeXmlText in place; a text without '&' is left untouched (nothing
+// is copied).
+void unescapeXmlTextInPlace(std::string& text);
 
 // The UTF-8 byte-order mark.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";

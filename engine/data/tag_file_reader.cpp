@@ -188,7 +188,9 @@ std::string TagFileReader::valueOnLine(const std::string& line, const std::strin
         return std::string();
     const std::string::size_type start = openAt + open.size();
     const std::string::size_type end = line.find("</" + name + ">", start);
-    return end == std::string::npos ? line.substr(start) : line.substr(start, end - start);
+    std::string value = end == std::string::npos ? line.substr(start) : line.substr(start, end - start);
+    unescapeXmlTextInPlace(value);
+    return value;
 }
 
 long long TagFileReader::findTagKeepPosition(const std::string& tagText, bool last)
@@ -212,6 +214,7 @@ std::string TagFileReader::readtree(long long from)
         if (open != std::string::npos) {
             const std::string::size_type end = line.find("</Tree>", open);
             std::string tree = end == std::string::npos ? line.substr(open) : line.substr(open, end - open);
+            unescapeXmlTextInPlace(tree);
             clearState();
             moveTo(from);
             return tree;

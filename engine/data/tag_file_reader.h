@@ -6,6 +6,9 @@
 //     <name>value</name>
 //
 // and blocks are marked by lines holding a tag alone, such as "<Iteration>".
+// A value is XML text: the reader gives it back with its entities and
+// character references turned into their characters (unescapeXmlText, which
+// keeps a '&' that starts none as it is).
 //
 // The reader works on byte offsets into the file ("positions"). A returned
 // position of -1 means there is none; a negative position passed in means the
@@ -68,8 +71,8 @@ class TagFileReader {
     std::string getTagLine(const std::string& name, long long from = -1);
 
     // The value of "<name>" on `line`, as getTagValue gives it: the text
-    // after "<name>" up to the first "</name>" (or to the end of the line);
-    // empty when the line does not hold "<name>".
+    // after "<name>" up to the first "</name>" (or to the end of the line),
+    // unescaped; empty when the line does not hold "<name>".
     static std::string valueOnLine(const std::string& line, const std::string& name);
 
     // findTag, after which the reader returns to the position it had before
@@ -78,8 +81,8 @@ class TagFileReader {
 
     // The newick text of the first line at or after `from` (the current
     // position when negative) holding '(': from that '(' up to "</Tree>" (or
-    // the end of the line). The reader goes back to `from`, good. Throws TextError
-    // when no line up to the end of the file holds '('.
+    // the end of the line), unescaped. The reader goes back to `from`, good.
+    // Throws TextError when no line up to the end of the file holds '('.
     std::string readtree(long long from);
 
     // Copies the rest of an MCMC file to out, keeping every thinning-th

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <ostream>
 
+#include "file_text_rules.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
 #include "text_items.h"
@@ -82,6 +83,12 @@ template <typename T> void writeTagged(std::ostream& out, const char* name, cons
     out << '<' << name << '>' << value << "</" << name << '>' << std::endl;
 }
 
+// A text value (a file name, the comment) as XML text.
+void writeTagged(std::ostream& out, const char* name, const std::string& text)
+{
+    out << '<' << name << '>' << escapeXmlText(text) << "</" << name << '>' << std::endl;
+}
+
 } // namespace
 
 void writeValueList(std::ostream& out, const std::vector<double>& values)
@@ -130,7 +137,7 @@ void writeMcmcRecord(std::ostream& out, const McmcRecord& record)
 
     useGeneralFormat(out, 6);
     out << "<Iteration>" << std::endl;
-    out << record.popString << std::endl;
+    out << escapeXmlText(record.popString) << std::endl;
     out << "<Posterior>";
     out.precision(32);
     out << record.posterior;

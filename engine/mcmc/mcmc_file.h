@@ -21,6 +21,10 @@
 // writes its posterior with 32 significant digits and everything else with 6,
 // and leaves the precision at 6.
 //
+// Texts (the data file name, the comment, the names on the "<Pop>" line)
+// are written as XML text, each '&' as "&amp;" (escapeXmlText); the readers
+// give them back unescaped.
+//
 // The writers throw TextError when the stream has failed after writing, so a
 // full disk or a closed stream never passes for a written file. The record is
 // assembled completely (McmcRecord) before its first line is written, so a

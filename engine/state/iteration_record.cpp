@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "file_text_rules.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
 #include "text_items.h"
@@ -74,8 +75,10 @@ IterationRecord IterationRecord::read(TagFileReader* reader, bool readParams)
     const ReaderRewind rewind(reader, reader->position());
     while (true) {
         const std::string line = reader->readLine();
-        if (contains(line, "<Pop>"))
+        if (contains(line, "<Pop>")) {
             record.popLine = line;
+            unescapeXmlTextInPlace(record.popLine);
+        }
         if (contains(line, "<K>")) {
             record.kText = std::string(valuesText(line));
             record.haveK = true;

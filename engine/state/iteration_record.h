@@ -31,7 +31,7 @@ struct IterationRecord {
     // that is negative or not finite.
     void check(int betaModel) const;
 
-    std::string popLine; // the "<Pop>" line, empty without one
+    std::string popLine; // the "<Pop>" line, unescaped; empty without one
     bool haveK = false;
     std::string kText; // the text of the "<K>" line between its tags
     bool haveBeta = false;

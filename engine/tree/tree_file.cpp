@@ -7,6 +7,7 @@
 #include <sstream>
 #include <utility>
 
+#include "file_text_rules.h"
 #include "iteration_record.h"
 #include "partition.h"
 #include "state.h"
@@ -30,10 +31,11 @@ std::string popLine(const State& state)
     return text.str();
 }
 
+// The population line goes into the file as XML text.
 void writeRecord(std::ostream& out, const std::string& pop)
 {
     out << "<Iteration>" << std::endl;
-    out << pop;
+    out << escapeXmlText(pop);
     out << "</Iteration>" << std::endl;
 }
 
@@ -70,14 +72,14 @@ void writeTreeFileHeader(std::ostream& out, const std::string& runtype, double i
     out << "<?xml version = '1.0' encoding = 'UTF-8'?>\n";
     out << "<outputFile>\n";
     out << "<header>\n";
-    out << "<runtype>" << runtype << "</runtype>\n";
+    out << "<runtype>" << escapeXmlText(runtype) << "</runtype>\n";
     out.precision(12);
     if (inflation >= 0)
         out << "<inflation>" << inflation << "</inflation>\n";
     if (burnin >= 0)
         out << "<burnin>" << burnin << "</burnin>\n";
-    out << "<datafilename>" << dataFileName << "</datafilename>\n";
-    out << "<mcmcfilename>" << mcmcFileName << "</mcmcfilename>\n";
+    out << "<datafilename>" << escapeXmlText(dataFileName) << "</datafilename>\n";
+    out << "<mcmcfilename>" << escapeXmlText(mcmcFileName) << "</mcmcfilename>\n";
     out << "<copymodel>" << copymodel << "</copymodel>\n";
     out << "</header>" << std::endl;
     checkWritten(out);
@@ -104,7 +106,7 @@ void writeStateRecord(std::ostream& out, const State& state)
 void writeStateAndTree(std::ostream& out, const State& state, const TreeBuilder& tree)
 {
     const std::string pop = popLine(state);
-    const std::string newick = tree.newick();
+    const std::string newick = escapeXmlText(tree.newick());
     writeRecord(out, pop);
     writeTagged(out, newick, true);
     checkWritten(out);

@@ -26,6 +26,10 @@
 // on any stream and its reader on a reader standing anywhere in a tagged
 // file.
 //
+// Texts (the run type, the file names, the names on the "<Pop>" and
+// "<Tree>" lines) are written as XML text, each '&' as "&amp;"
+// (escapeXmlText); the readers give them back unescaped.
+//
 // The writers throw TextError "Error writing the tree file!" when the stream
 // has failed after writing, so a full disk never passes for a written file.
 // The block is assembled whole (population line and newick text) before its
@@ -51,7 +55,8 @@ void writeTreeFileHeader(std::ostream& out, const std::string& runtype, double i
 void writeTreeFileFooter(std::ostream& out);
 
 // The tree line: "<Tree>" newick "</Tree>" (withTags) or the newick text
-// alone. `newick` carries its final ";".
+// alone, as it is: the line the console shows (a file's tree line is
+// written by writeStateAndTree). `newick` carries its final ";".
 void writeTreeLine(std::ostream& out, const std::string& newick, bool withTags);
 
 // The state's record: "<Iteration>", the population line of

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "file_text_rules.h"
 #include "population_order.h"
 #include "side_panel_rules.h"
 
@@ -17,7 +18,7 @@ std::string tagLine(const std::string& key, const std::string& value)
         std::replace(text.begin(), text.end(), '\n', ' ');
         std::cout << "WARNING: line ends in the value of " << key << " are saved as blanks" << std::endl;
     }
-    return "<" + key + ">" + text + "</" + key + ">\n";
+    return "<" + key + ">" + escapeXmlText(text) + "</" + key + ">\n";
 }
 
 TagLineForm tagLineForm(const std::string& line, const std::string& key)

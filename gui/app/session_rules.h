@@ -4,10 +4,12 @@
 // and read back, the colour-scale texts, and when a saved population order
 // may be applied to the tree in force.
 //
-// A value stands on one line, "<key>value</key>", written verbatim: it can
-// hold no line end, and a list item no ";". The writer therefore replaces
-// what would break the file and says so with a "WARNING: " line on standard
-// output, so that reading the file back never shifts a list.
+// A value stands on one line, "<key>value</key>", written as it is but for
+// its '&', written "&amp;" (escapeXmlText) so that XML tools read the file;
+// the reader gives the value back unescaped, before a list is split. A
+// value can hold no line end, and a list item no ";". The writer therefore
+// replaces what would break the file and says so with a "WARNING: " line on
+// standard output, so that reading the file back never shifts a list.
 #include <string>
 #include <vector>
 
@@ -15,8 +17,9 @@
 
 namespace sessionrules {
 
-// "<key>value</key>" and a line end. Line ends inside the value become
-// blanks, with a warning naming the key.
+// "<key>value</key>" and a line end, the value as XML text (each '&' as
+// "&amp;"). Line ends inside the value become blanks, with a warning naming
+// the key.
 std::string tagLine(const std::string& key, const std::string& value);
 
 // How the line of a value, from its "<key>" on, is formed: `whole` when

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "file_text_rules.h"
 #include "fuzz_support.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
@@ -123,6 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < operations; ++i)
         ops.push_back(provider.ConsumeIntegral<std::uint8_t>());
     const std::string text = provider.ConsumeRemainingBytesAsString();
+    // Every text written into a file as XML text reads back as itself.
+    check(unescapeXmlText(escapeXmlText(text)) == text);
 
     std::FILE* file = std::fopen(tempFileName().c_str(), "wb");
     if (file == nullptr)

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "file_text_rules.h"
+
 namespace fuzzsupport {
 
 inline std::vector<std::string> taggedLines(const std::string& text)
@@ -48,7 +50,7 @@ inline long firstLineWithTag(const std::vector<std::string>& lines, std::size_t 
 }
 
 // The value of `name` at or after line `from`: after "<name>" up to
-// "</name>" or the end of the line.
+// "</name>" or the end of the line, read as XML text.
 inline std::optional<std::string> taggedValue(const std::vector<std::string>& lines, std::size_t from,
                                               const std::string& name)
 {
@@ -59,7 +61,7 @@ inline std::optional<std::string> taggedValue(const std::vector<std::string>& li
     const std::string& line = lines[static_cast<std::size_t>(at)];
     const std::size_t start = line.find('<') + open.size();
     const std::size_t end = line.find("</" + name + ">", start);
-    return end == std::string::npos ? line.substr(start) : line.substr(start, end - start);
+    return unescapeXmlText(end == std::string::npos ? line.substr(start) : line.substr(start, end - start));
 }
 
 // The lines of each tag, for many look-ups in one file: a line holds the

@@ -3,6 +3,7 @@
 // CR alone all ending a line, wherever a reader's blocks happen to cut.
 #include "file_text_rules.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,88 @@ TEST(FileTextRules, DecodesUtf8AsItIsAndAnythingElseAsLatin1)
         std::string inPlace = c.bytes;
         decodeFileTextInPlace(inPlace);
         EXPECT_EQ(inPlace, c.decoded);
+    }
+}
+
+// Texts in the XML files: '&' written as "&amp;" and nothing else touched;
+// entities and character references read back, anything else that starts
+// with '&' (files written before) read as it stands.
+TEST(FileTextRules, XmlTextEscapesOnlyTheAmpersand)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {"a name with '&'", "A&B", "A&amp;B"},
+        {"'&' at both ends, twice", "&x&&", "&amp;x&amp;&amp;"},
+        {"a text like an entity", "&amp;", "&amp;amp;"},
+        {"other XML characters kept", "%0.1f <x> \"q\" 'a'", "%0.1f <x> \"q\" 'a'"},
+        {"UTF-8 and Latin-1 bytes kept", "M\xc3\xbcller & M\xfcller", "M\xc3\xbcller &amp; M\xfcller"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(escapeXmlText(c.text), c.written);
+        EXPECT_EQ(unescapeXmlText(c.written), c.text);
+    }
+}
+
+TEST(FileTextRules, XmlTextReadsEntitiesAndReferencesAndKeepsAnyOtherAmpersand)
+{
+    struct Case {
+        const char* what;
+        std::string read;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"the five entities", "&amp;&lt;&gt;&quot;&apos;", "&<>\"'"},
+        {"an entity does not nest", "&amp;lt;", "&lt;"},
+        {"decimal reference", "A&#38;B", "A&B"},
+        {"hex reference, either case of digits", "&#x26;&#x00E9;&#xe9;", "&\xc3\xa9\xc3\xa9"},
+        {"two, three and four UTF-8 bytes", "&#233;&#8364;&#x1F600;", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
+        {"the last code point", "&#x10FFFF;", "\xf4\x8f\xbf\xbf"},
+        {"leading zeros", "&#0000038;", "&"},
+        {"a raw '&' of a file written before", "A&B;C&D", "A&B;C&D"},
+        {"'&' alone and at the end", "& x &", "& x &"},
+        {"an entity without ';'", "&amp x", "&amp x"},
+        {"an unknown entity", "&nbsp;&AMP;", "&nbsp;&AMP;"},
+        {"a reference without ';'", "&#38 x", "&#38 x"},
+        {"a reference without digits", "&#;&#x;", "&#;&#x;"},
+        {"a capital X is no hex reference", "&#X26;", "&#X26;"},
+        {"a digit that is not decimal", "&#3a;", "&#3a;"},
+        {"the reference to 0", "&#0;&#x0;", "&#0;&#x0;"},
+        {"a surrogate", "&#xD800;&#57343;", "&#xD800;&#57343;"},
+        {"beyond U+10FFFF", "&#x110000;&#99999999999999999999;", "&#x110000;&#99999999999999999999;"},
+        {"a bad reference before a good one", "&#x110000;&#38;", "&#x110000;&"},
+        {"no '&'", "(a,b)(c)", "(a,b)(c)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(unescapeXmlText(c.read), c.text);
+        std::string inPlace = c.read;
+        unescapeXmlTextInPlace(inPlace);
+        EXPECT_EQ(inPlace, c.text);
+    }
+}
+
+// Writing then reading gives every text back, whatever its bytes, also a
+// text that holds what reads as a reference.
+TEST(FileTextRules, XmlTextWrittenThenReadIsTheText)
+{
+    const std::vector<std::string> pieces = {"&", "amp;", "#38;", "#x26;",    "lt;",
+                                             "a", ";",    "<",    "\xc3\xa9", "\xff"};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 16;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        for (std::uint32_t i = next() % 8; i > 0; --i)
+            text += pieces[next() % pieces.size()];
+        ASSERT_EQ(unescapeXmlText(escapeXmlText(text)), text) << text;
     }
 }
 

@@ -105,6 +105,26 @@ TEST(TagFileReader, GetTagValueExtractsTheValue)
     }
 }
 
+// Values are XML text: entities and character references are read back,
+// a '&' that starts none (a file written before '&' was escaped) is kept.
+TEST(TagFileReader, ValuesAreReadAsXmlText)
+{
+    const std::string text = "<datafilename>r&amp;d&#x2F;x&#46;csv</datafilename>\n"
+                             "<Pop>(A&amp;B,&C)(&#38;d)</Pop>\n"
+                             "<Tree>((A&amp;B:1,&C:1):1,&#x26;d:2);</Tree>\n";
+    TagFileReader reader(writeText("xml_text.txt", text));
+    EXPECT_EQ(reader.getTagValue("datafilename"), "r&d/x.csv");
+    EXPECT_EQ(reader.getTagValue("Pop"), "(A&B,&C)(&d)");
+    EXPECT_EQ(reader.getTagValue("Tree"), "((A&B:1,&C:1):1,&d:2);");
+    EXPECT_EQ(reader.readtree(reader.findTag("<Tree>")), "((A&B:1,&C:1):1,&d:2);");
+    EXPECT_EQ(TagFileReader::valueOnLine("<a>x &lt; y &amp z</a>", "a"), "x < y &amp z");
+    // Copies keep the lines as they stand.
+    std::ostringstream copy;
+    reader.moveTo(0);
+    reader.copyThinned(1, copy);
+    EXPECT_EQ(copy.str(), text);
+}
+
 TEST(TagFileReader, GetTagValueLeavesThePositionWhereItWas)
 {
     TagFileReader reader(writeText("keep.txt", "<header>\n<burnin>10</burnin>\n<skip>2</skip>\n</header>\n"));

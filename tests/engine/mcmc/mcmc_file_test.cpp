@@ -426,6 +426,79 @@ TEST(McmcFile, LatinNamesGiveAUtf8SampleAndOldSamplesStillFit)
     }
 }
 
+// Names and the data file's name may hold '&': the sample is XML that other
+// tools read, and its readers give every text back; a sample written
+// before, with each '&' raw, still reads into the same states.
+TEST(McmcFile, AmpersandsAreWrittenAsXmlAndReadBack)
+{
+    // "D&amp" looks like an entity but for its ';'.
+    const std::vector<std::string> names = {"A&B", "B&", "&C", "D&amp", "E"};
+    std::ostringstream matrix;
+    matrix << "RECIPIENT";
+    for (const std::string& name : names)
+        matrix << ',' << name;
+    matrix << '\n';
+    for (std::size_t i = 0; i < kFive.size(); ++i) {
+        matrix << names[i];
+        for (const double v : kFive[i])
+            matrix << ',' << v;
+        matrix << '\n';
+    }
+    const Data data(writeText("r&d.csv", matrix.str()), 0, false, false);
+    ASSERT_EQ(data.getName(0), "A&B");
+
+    initRng(false);
+    documentRun(data, "amp.mcmc.xml", 100, 200, 20);
+    const std::string sample = readText("amp.mcmc.xml");
+    EXPECT_TRUE(testsupport::xmlParserReads({"amp.mcmc.xml"}));
+    EXPECT_NE(sample.find("<datafilename>r&amp;d.csv</datafilename>"), std::string::npos) << sample;
+    EXPECT_NE(sample.find("D&amp;amp"), std::string::npos) << sample;
+
+    std::string old = sample;
+    for (std::size_t at = old.find("&amp;"); at != std::string::npos; at = old.find("&amp;", at + 1))
+        old.replace(at, 5, "&");
+    ASSERT_EQ(testsupport::countOf(old, "&amp;"), 0);
+    ASSERT_GT(testsupport::countOf(old, "A&B"), 0);
+    writeText("old.mcmc.xml", old);
+
+    struct Read {
+        std::string dataFileName;
+        std::vector<std::string> pops;
+    };
+    const auto readSample = [&](const std::string& path) {
+        Read read;
+        double inflation = 0;
+        int burnin = 0, length = 0, skip = 0;
+        EXPECT_TRUE(readMcmcHeader(path, inflation, burnin, length, skip, read.dataFileName));
+        TagFileReader reader(path);
+        forEachIterationRecord(reader, [&](int) {
+            read.pops.push_back(printedPop(
+                State::StateFromIteration(&data, &reader, kDefaultPrior, 1.0, 4, 1.0, true, nullptr, -1, 1)));
+        });
+        return read;
+    };
+    ConsoleCapture console;
+    for (const char* path : {"amp.mcmc.xml", "old.mcmc.xml"}) {
+        SCOPED_TRACE(path);
+        try {
+            const Read read = readSample(path);
+            EXPECT_EQ(read.dataFileName, "r&d.csv");
+            EXPECT_EQ(read.pops.size(), 10u);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what() << "\n" << console.errText();
+        }
+    }
+    try {
+        EXPECT_EQ(readSample("old.mcmc.xml").pops, readSample("amp.mcmc.xml").pops);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what() << "\n" << console.errText();
+    }
+
+    std::ostringstream comment;
+    writeMcmcComment(comment, "R&D run");
+    EXPECT_EQ(comment.str(), "<comment>R&amp;D run</comment>\n");
+}
+
 // ---------------------------------------------------------- header reader
 
 struct ReaderCase {

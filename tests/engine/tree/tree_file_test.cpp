@@ -345,6 +345,57 @@ TEST_F(TreeFileTest, LatinNamesGiveAUtf8TreeFileAndOldTreesStillFit)
     EXPECT_NE(written.find("<Tree>((M\xc3\xbcller:"), std::string::npos) << written;
 }
 
+// Names and file names may hold '&': the tree file is XML that other tools
+// read, and its readers give every text back; a tree file written before,
+// with each '&' raw, still fits the data.
+TEST_F(TreeFileTest, AmpersandsAreWrittenAsXmlAndReadBack)
+{
+    const Data block = blockData({0, 0, 1}, 40, 2);
+    const std::vector<std::string> names = {"A&B", "&b", "c&amp"};
+    std::ostringstream matrix;
+    matrix << "RECIPIENT,A&B,&b,c&amp\n";
+    for (std::size_t r = 0; r < 3; ++r) {
+        matrix << names[r];
+        for (const double v : block.copyMatrix[r])
+            matrix << ',' << v;
+        matrix << '\n';
+    }
+    const Data data(writeText("r&d.csv", matrix.str()), 0, false, false);
+    ASSERT_EQ(data.getName(0), "A&B");
+    const TreeBuilder tree = treeOf(data, "(A&B,&b)(c&amp)", "((A&B:1,&b:1):1,c&amp:2);");
+    {
+        std::ofstream out("amp.tree.xml");
+        tree.writeHeader(out, "run&1.mcmc.xml", "MergeTree", 1.0, 10000);
+        writeStateAndTree(out, *tree.getState(), tree);
+        tree.writeFooter(out);
+    }
+    const std::string written = testsupport::readText("amp.tree.xml");
+    EXPECT_TRUE(testsupport::xmlParserReads({"amp.tree.xml"}));
+    EXPECT_NE(written.find("<Pop>(A&amp;B,&amp;b)(c&amp;amp)</Pop>"), std::string::npos) << written;
+    EXPECT_NE(written.find("<mcmcfilename>run&amp;1.mcmc.xml</mcmcfilename>"), std::string::npos) << written;
+
+    std::string old = written;
+    for (std::size_t at = old.find("&amp;"); at != std::string::npos; at = old.find("&amp;", at + 1))
+        old.replace(at, 5, "&");
+    writeText("old.tree.xml", old);
+    for (const char* path : {"amp.tree.xml", "old.tree.xml"}) {
+        SCOPED_TRACE(path);
+        ConsoleCapture console;
+        try {
+            const TreeBuilder read = loadTreeFile(path, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false);
+            EXPECT_EQ(printedPop(*read.getState()), printedPop(*tree.getState()));
+            EXPECT_EQ(read.newick(), tree.newick());
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what() << "\n" << console.errText();
+        }
+        TagFileReader reader(path);
+        McmcHeader header;
+        readMcmcHeaderValues(reader, header);
+        EXPECT_EQ(header.dataFileName, "r&d.csv");
+        EXPECT_EQ(reader.getTagValue("mcmcfilename"), "run&1.mcmc.xml");
+    }
+}
+
 TEST_F(TreeFileTest, LoadTreeFileFailures)
 {
     const Data data = blockData({0, 0, 1}, 40, 2);

@@ -2,8 +2,9 @@
 // (a Latin-1 letter, a stray byte, a code point beyond Unicode) are read
 // byte by byte as Latin-1, each kept apart from the others, shown by the
 // label strips and the names editor, and saved in a session that reads them
-// back; a session file's own texts are read the same way. The window tests'
-// entry fails the test on any toolkit assert.
+// back; a session file's own texts are read the same way. A '&' in a name
+// or any other text is written so that XML tools read every file. The
+// window tests' entry fails the test on any toolkit assert.
 #include <string>
 #include <utility>
 #include <vector>
@@ -151,6 +152,80 @@ TEST_F(RowNames, FilesWrittenFromNamesThatAreNotUtf8AreUtf8)
         }
     }
     EXPECT_TRUE(testsupport::xmlParserReads({files[0].first, files[1].first, files[2].first}));
+}
+
+// Replaces every "&amp;" of the file at `path` with a raw '&', as the
+// program wrote the file before it escaped '&'.
+void writeRawAmpersands(const std::string& path)
+{
+    std::string text = testsupport::readText(path);
+    for (std::size_t at = text.find("&amp;"); at != std::string::npos; at = text.find("&amp;", at + 1))
+        text.replace(at, 5, "&");
+    writeText(path, text);
+}
+
+// '&' in the names, a population name, a label, the scale format and the
+// file names: the sample, the tree file and the session are XML that other
+// tools read, and the session gives every text back; the same files written
+// before, each '&' raw, still load and fit.
+TEST_F(RowNames, AmpersandsGiveXmlFilesThatReadBack)
+{
+    const std::vector<std::string> names = {"A&B", "B&", "&C", "R&D", "Plain"};
+    std::vector<std::vector<double>> rows(names.size(), std::vector<double>(names.size(), 1.0));
+    for (std::size_t i = 0; i < names.size(); ++i)
+        rows[i][i] = 0.0;
+    InputData& d = first();
+    d.copyfile = writeText(testFile("r&d.csv"), documenttest::matrixText(names, rows));
+    d.mcmcfile = testFile("r&d.mcmc.xml");
+    d.treefile = testFile("r&d.tree.xml");
+    d.mcmcburnin = 100;
+    d.mcmcrunlength = 200;
+    d.mcmcskip = 20;
+    d.treehillclimbsteps = 20;
+    {
+        testsupport::ConsoleCapture quiet;
+        ASSERT_TRUE(d.readCopyData()) << quiet.errText();
+        window->viewLoaded(ViewMode::Raw);
+        testsupport::FakeProgress sampling;
+        ASSERT_TRUE(d.generateMcmc(sampling)) << quiet.errText();
+        testsupport::FakeProgress building;
+        ASSERT_TRUE(d.generateTree(building)) << quiet.errText();
+        window->viewLoaded(ViewMode::Aggregated);
+    }
+    ASSERT_FALSE(d.popnames.empty());
+    d.popnames[0] = "North & South";
+    d.classificationlabels = {"X&Y", ""};
+    d.classificationindex = {0, 1, 0, 1, 0};
+    enter(window->scaleFormatText, "%0.1f R&D");
+
+    const std::string saved = saveSession(*window);
+    ASSERT_FALSE(saved.empty());
+    const std::vector<std::string> files = {d.mcmcfile.utf8_string(), d.treefile.utf8_string(), path()};
+    EXPECT_TRUE(testsupport::xmlParserReads(files));
+    EXPECT_NE(saved.find("<indnames>A&amp;B;B&amp;;&amp;C;R&amp;D;Plain</indnames>\n"), std::string::npos)
+        << saved;
+
+    KarvMainWindow* loaded = newWindow(path());
+    const Loaded result = loadSession(*loaded);
+    EXPECT_EQ(result.outcome.result, SessionLoadResult::loaded) << result.outcome.error;
+    EXPECT_EQ(shownNames(*loaded->primaryData), names);
+    ASSERT_FALSE(loaded->primaryData->popnames.empty());
+    EXPECT_EQ(loaded->primaryData->popnames[0].utf8_string(), "North & South");
+    EXPECT_EQ(namesText(loaded->primaryData->classificationlabels), "X&Y;;");
+    EXPECT_EQ(loaded->display->settings->scaleFormat.utf8_string(), "%0.1f R&D");
+    EXPECT_EQ(d.copyfile, loaded->primaryData->copyfile);
+    EXPECT_EQ(saveSession(*loaded), saved);
+
+    for (const std::string& file : files)
+        writeRawAmpersands(file);
+    KarvMainWindow* old = newWindow(path());
+    const Loaded oldResult = loadSession(*old);
+    EXPECT_EQ(oldResult.outcome.result, SessionLoadResult::loaded) << oldResult.outcome.error;
+    EXPECT_EQ(messageLines(oldResult.out), messageLines(result.out));
+    EXPECT_EQ(windowText(*old), windowText(*loaded));
+    testsupport::ConsoleCapture quiet;
+    delete old;
+    delete loaded;
 }
 
 // A session file written elsewhere in Latin-1: its names and its scale
