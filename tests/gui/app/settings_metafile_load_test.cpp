@@ -441,6 +441,7 @@ TEST_F(RowLists, EachEntryStaysOnItsIndividual)
         std::vector<std::string> names;
         std::vector<int> classes;
         std::vector<wxColour> colours;
+        std::string refused = ""; // the lines of a value refused where it is read
     } cases[] = {
         {"same order",
          saved,
@@ -493,6 +494,25 @@ TEST_F(RowLists, EachEntryStaysOnItsIndividual)
          {"A", "D", "C", "B"},
          {},
          {}},
+        // Hand-edited lists the rows cannot take.
+        {"colours of another length",
+         withLine(saved, "classificationcolours", tagged("classificationcolours", "white;red;blue")),
+         {"A", "B", "C", "D"},
+         {"The session colours 3 individuals; " + file +
+          " has 4 rows: the session's classification colours are not applied."},
+         {"A", "Bee", "C", "D"},
+         {0, 1, -1, 0},
+         {}},
+        {"a class that names no label",
+         withLine(saved, "classificationindex", tagged("classificationindex", "0;5;-1;0")),
+         {"A", "B", "C", "D"},
+         {"The session classifies an individual by \"5\", which is not -1 or the index of one of its 2 "
+          "labels: "
+          "the session's classification is not applied."},
+         {"A", "Bee", "C", "D"},
+         {},
+         {white, red, blue, black},
+         "classificationindex=5: not -1 or the index of one of 2 labels\nInvalid classificationindex read\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -504,7 +524,7 @@ TEST_F(RowLists, EachEntryStaysOnItsIndividual)
                   c.unfit.empty() ? SessionLoadResult::loaded : SessionLoadResult::incomplete);
         EXPECT_EQ(result.outcome.unfitLists, c.unfit);
         // Without a tree the tree's lists are missing, as always.
-        std::string printed = treeListsMissing(path());
+        std::string printed = treeListsMissing(path()) + c.refused;
         for (const std::string& line : c.unfit)
             printed += line + "\n";
         EXPECT_EQ(messageLines(result.out), printed);
