@@ -1,12 +1,17 @@
 #include "session_rules.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <iostream>
+#include <unordered_map>
 
 #include "file_text_rules.h"
+#include "main_window_ids.h"
 #include "population_order.h"
+#include "side_panel_options.h"
 #include "side_panel_rules.h"
+#include "text_error.h"
 
 namespace sessionrules {
 
@@ -103,6 +108,47 @@ double toReal(const std::string& text)
     return sidepanel::readNumber(text);
 }
 
+std::optional<bool> readFlag(const std::string& text)
+{
+    const std::optional<int> value = sidepanel::acceptInt(text, 0, 1);
+    if (!value)
+        return std::nullopt;
+    return *value == 1;
+}
+
+std::optional<int> readLabelIndex(const std::string& text, std::size_t labels)
+{
+    const int highest = static_cast<int>(std::min<std::size_t>(labels, INT_MAX)) - 1;
+    return sidepanel::acceptInt(text, -1, highest);
+}
+
+void refuse(const std::string& key, const std::string& text, const std::string& why)
+{
+    std::cout << key << "=" << text << ": " << why << std::endl;
+    throw TextError("Invalid " + key + " read");
+}
+
+bool flagOf(const std::string& key, const std::string& text)
+{
+    const std::optional<bool> flag = readFlag(text);
+    if (!flag)
+        refuse(key, text, "not 0 or 1");
+    return *flag;
+}
+
+void checkOptionValue(const sidepanel::Option& option, const std::string& text)
+{
+    if (sidepanel::isTick(option)) {
+        flagOf(option.key, text);
+        return;
+    }
+    if (option.id == mainids::kScaleMin || option.id == mainids::kScaleMax)
+        return;
+    if ((option.kind == sidepanel::Kind::intBox || option.kind == sidepanel::Kind::numberBox) &&
+        !sidepanel::acceptValue(option, text))
+        refuse(option.key, text, "not a value " + sidepanel::rangeText(option));
+}
+
 std::string intToString(int value)
 {
     return sidepanel::formatInt(value);
@@ -141,6 +187,60 @@ std::string lengthsText(const std::vector<double>& lengths)
         text += realToString(lengths[i]);
     }
     return text;
+}
+
+RowPairing pairRows(const std::optional<std::vector<std::string>>& savedOwn,
+                    const std::vector<std::string>& savedNames, const std::vector<std::string>& own)
+{
+    RowPairing pairing;
+    if (!savedOwn) {
+        for (std::size_t i = 0; i < own.size(); ++i)
+            pairing.rowOf.push_back(static_cast<int>(i));
+        if (savedNames.size() != own.size())
+            return pairing; // the names do not fit by their count alone
+        const std::unordered_map<std::string, std::size_t> rowOfName = [&] {
+            std::unordered_map<std::string, std::size_t> rows;
+            for (std::size_t i = 0; i < own.size(); ++i)
+                rows.emplace(own[i], i);
+            return rows;
+        }();
+        for (std::size_t i = 0; i < savedNames.size(); ++i) {
+            const auto found = rowOfName.find(savedNames[i]);
+            if (savedNames[i] != own[i] && found != rowOfName.end()) {
+                pairing.fit = RowPairing::Fit::rowsMoved;
+                pairing.name = savedNames[i];
+                pairing.row = i;
+                pairing.rowOf.clear();
+                return pairing;
+            }
+        }
+        return pairing;
+    }
+    std::vector<std::string> saved = *savedOwn;
+    if (saved.empty() && own.size() == 1)
+        saved.emplace_back();
+    if (saved.size() != own.size()) {
+        pairing.fit = RowPairing::Fit::countDiffers;
+        pairing.savedRows = saved.size();
+        return pairing;
+    }
+    // The rows of each own name, first row first, so that names standing on
+    // more than one row pair in their order.
+    std::unordered_map<std::string, std::vector<int>> rowsOfName;
+    for (std::size_t i = own.size(); i-- > 0;)
+        rowsOfName[own[i]].push_back(static_cast<int>(i));
+    for (const std::string& name : saved) {
+        std::vector<int>& rows = rowsOfName[name];
+        if (rows.empty()) {
+            pairing.fit = RowPairing::Fit::nameMissing;
+            pairing.name = name;
+            pairing.rowOf.clear();
+            return pairing;
+        }
+        pairing.rowOf.push_back(rows.back());
+        rows.pop_back();
+    }
+    return pairing;
 }
 
 bool orderFitsTree(const std::vector<int>& order, int populations, const std::vector<int>& continents)

@@ -10,10 +10,16 @@
 // value can hold no line end, and a list item no ";". The writer therefore
 // replaces what would break the file and says so with a "WARNING: " line on
 // standard output, so that reading the file back never shifts a list.
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "colour_scale.h"
+
+namespace sidepanel {
+struct Option;
+}
 
 namespace sessionrules {
 
@@ -59,6 +65,29 @@ int toInt(const std::string& text);
 // [e|E [sign] digits]); 0 without one.
 double toReal(const std::string& text);
 
+// A flag (a tick, a switch, a label shown or hidden): 0 or 1 by the
+// leading-integer reading; nothing for any other text, "yes" and "2"
+// among them.
+std::optional<bool> readFlag(const std::string& text);
+
+// A classification index of a row: -1 (no label) or the index of one of
+// `labels` labels; nothing for any other text.
+std::optional<int> readLabelIndex(const std::string& text, std::size_t labels);
+
+// Refuses the value `text` of `key` as an unreadable key: prints
+// "key=text: why" on standard output and throws TextError
+// "Invalid key read", which the key's guard prints as the second line.
+[[noreturn]] void refuse(const std::string& key, const std::string& text, const std::string& why);
+
+// The flag `text` of `key`; any other text is refused.
+bool flagOf(const std::string& key, const std::string& text);
+
+// Refuses a value of a side-panel option that its control would refuse: a
+// tick anything but 0 or 1, a number box a text without a number or a
+// value outside its range. The scale bounds (any text, -1 or one that is no
+// number meaning automatic) and the scale format take any text here.
+void checkOptionValue(const sidepanel::Option& option, const std::string& text);
+
 // printf's "%d" and "%g".
 std::string intToString(int value);
 std::string realToString(double value);
@@ -67,6 +96,37 @@ std::string realToString(double value);
 // as "%g" joined by ";": the "scalecolours" and "scaletimes" values.
 std::string colourStopsText(const std::vector<ColourStop>& stops);
 std::string lengthsText(const std::vector<double>& lengths);
+
+// How the rows a session's per-row lists were saved over ("indnames",
+// "classificationindex", "classificationcolours") lie in the data read.
+// The session keeps the data's own row names ("copynames") beside those
+// lists, so each entry goes back to its individual wherever its row stands
+// now; without them (a session written before they were kept) the lists
+// can only be taken row by row.
+struct RowPairing {
+    enum class Fit {
+        paired,       // rowOf says where each saved row lies
+        countDiffers, // the session was saved over `savedRows` rows
+        nameMissing,  // the data have no row of the saved own name `name`
+        rowsMoved,    // saved row `row` is named `name`, the own name of another row
+    };
+    Fit fit = Fit::paired;
+    std::vector<int> rowOf; // paired: the data row of each saved row
+    std::size_t savedRows = 0;
+    std::string name;
+    std::size_t row = 0;
+};
+
+// Pairs the saved rows with the data's rows. `savedOwn` holds the own names
+// the session kept (nothing for a session without them), `savedNames` its
+// row names ("indnames"), `own` the data's own names in row order. With
+// own names, the saved rows pair with the rows of the same names, and own
+// names that are not exactly the data's (a row added, removed or renamed)
+// do not fit. Without them, saved row i is row i, unless the saved name of
+// a row is the own name of another row of the data: then the rows have
+// moved and nothing fits. A single empty name is written as an empty text.
+RowPairing pairRows(const std::optional<std::vector<std::string>>& savedOwn,
+                    const std::vector<std::string>& savedNames, const std::vector<std::string>& own);
 
 // Whether a saved population order map fits a tree of `populations`
 // populations whose continents are `continents`: a permutation of

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -67,17 +68,46 @@ bool SettingsMetafile::saveReplacesUnrestored() const
            secondary->readCount == unrestored_->secondaryReads;
 }
 
-std::string SettingsMetafile::value(const std::string& key, long long block)
+namespace {
+
+// The value of `key` on its line. A value that is not closed where its line
+// ends (a hand-edited file, or one whose value held its own closing tag) is
+// read as far as it goes, and, when `tell`, the console says so.
+std::string valueOnLine(const std::string& key, const std::string& line, bool tell)
 {
-    const std::string line = reader->getTagLine(key, block);
-    // A value that is not closed where its line ends (a hand-edited file, or
-    // one whose value held its own closing tag) is read as far as it goes,
-    // and the console says so.
     const std::string warning = sessionrules::tagLineWarning(key, sessionrules::tagLineForm(line, key));
-    if (!warning.empty()) {
+    if (tell && !warning.empty()) {
         std::cout << warning << std::endl;
     }
     return TagFileReader::valueOnLine(line, key);
+}
+
+} // namespace
+
+std::string SettingsMetafile::value(const std::string& key, long long block)
+{
+    return valueOnLine(key, reader->getTagLine(key, block), true);
+}
+
+std::optional<std::string> SettingsMetafile::valueInFirstBlock(const std::string& key, long long block)
+{
+    const long long from = block < 0 ? reader->position() : block;
+    // Only the block's own line counts: the next block keeps a key of the
+    // same name for its own data.
+    reader->moveTo(from);
+    const long long end = reader->findTag("</values>");
+    reader->clearState();
+    reader->moveTo(from);
+    const long long at = reader->findTag("<" + key + ">");
+    std::optional<std::string> text;
+    if (at >= 0 && (end < 0 || at < end)) {
+        // Quietly: the per-row lists read through it again are told about
+        // by their own readers.
+        text = valueOnLine(key, reader->readLine(), false);
+    }
+    reader->clearState();
+    reader->moveTo(from);
+    return text;
 }
 
 void SettingsMetafile::guardedKey(const std::function<void()>& step)

@@ -7,7 +7,8 @@
 //     <kvgui_settings>
 //     <values>                    first data set
 //     <copyfile>data.csv</copyfile>
-//     ...                         keys, views and the lists
+//     ...                         keys, views, the data's own row names
+//                                 and the lists
 //     </values>
 //     <Iteration>                 only with a tree: the state on show
 //     <Pop>(a,b)(c)</Pop>
@@ -49,6 +50,9 @@
 
 class AtomicFileWriter;
 class InputData;
+namespace sessionrules {
+struct RowPairing;
+}
 class SessionWindow;
 class Progress;
 class TagFileReader;
@@ -117,6 +121,9 @@ class SettingsMetafile {
     void writeValues(int which);
     // One line "<key>value</key>" (writes whatever the mode).
     void writeTag(const std::string& key, const std::string& value);
+    // "copynames": the own names of the rows of `d`'s data, in row order
+    // (empty without data), which the per-row lists are paired through.
+    void writeCopyNames(const InputData& d);
     void writeIndNames();
     void writePopNames();
     void writePopOrder();
@@ -144,10 +151,13 @@ class SettingsMetafile {
     // own guard. Returns `block`.
     long long readValues(long long block, InputData* doc, Progress* progress, int from, int to);
     // The first data set's lists; false (after printing why) when a key is
-    // missing or a list does not fit. The row names and the classification
-    // index, when data were read, must name every row, and the population
-    // names, when a tree is installed, every population: a list that does
-    // not is not applied, and the load says so.
+    // missing or a list does not fit. The per-row lists (row names,
+    // classification index and colours), when data were read, must name
+    // every row and are put on the rows through the data's own names the
+    // block keeps ("copynames"), so each entry stays on its individual when
+    // the data's rows moved; the population names, when a tree is
+    // installed, must name every population. A list that does not fit is
+    // not applied, and the load says so.
     bool readIndNames(long long block);
     bool readPopNames(long long block);
     bool readPopOrder(long long block);
@@ -166,6 +176,12 @@ class SettingsMetafile {
   private:
     // The value of `key` at or after `block` (the reader's lookup).
     std::string value(const std::string& key, long long block);
+    // The value of `key` in the first data set's block at `block`, without
+    // a word when the block has none.
+    std::optional<std::string> valueInFirstBlock(const std::string& key, long long block);
+    // How the rows the block's per-row lists were saved over lie in the
+    // first data set's data, which were read.
+    sessionrules::RowPairing pairSavedRows(long long block);
     // Runs `step` in the guard of one key: a failure's text goes to
     // standard output and the reading goes on.
     static void guardedKey(const std::function<void()>& step);
@@ -187,10 +203,11 @@ class SettingsMetafile {
 
     bool storedTreeWanted_ = false;        // this load's first block said "usingtree" 1
     std::vector<std::string> unreadFiles_; // what this load could not read
-    // Why this load did not apply the row names, the population names and
-    // the classification; empty for a list that was applied or not checked.
-    enum { kIndNamesList, kPopNamesList, kClassificationList };
-    std::array<std::string, 3> unfitLists_;
+    // Why this load did not apply the row names, the population names, the
+    // classification and its colours; empty for a list that was applied or
+    // not checked.
+    enum { kIndNamesList, kPopNamesList, kClassificationList, kClassificationColoursList };
+    std::array<std::string, 4> unfitLists_;
     bool readingStoredTree_ = false; // the population names are applied to the tree saved in the file
     // The last load could not restore the session in `path`; the data
     // sets had then made so many reads.

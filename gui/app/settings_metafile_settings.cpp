@@ -20,7 +20,6 @@
 #include "side_panel_options.h"
 #include "side_panel_rules.h"
 #include "tag_file_reader.h"
-#include "text_error.h"
 
 using namespace mainids;
 
@@ -36,19 +35,13 @@ template <class Step> void forEachSetting(Step step)
     }
 }
 
-// Fails, after a line that says why, when `text` is not a value of `key`.
-void refuse(const std::string& key, const std::string& text, const std::string& why)
-{
-    std::cout << key << "=" << text << ": " << why << std::endl;
-    throw TextError("Invalid " + key + " read");
-}
+using sessionrules::refuse;
 
-// Refuses a value the option's box would refuse for its range, and a scale
-// maximum not above the minimum in force.
+// Refuses a value the option's control would refuse, and a scale maximum
+// not above the minimum in force.
 void checkSetting(const SessionWindow& w, const sidepanel::Option& option, const std::string& text)
 {
-    if (sidepanel::isRanged(option) && !sidepanel::acceptValue(option, text))
-        refuse(option.key, text, "not a value " + sidepanel::rangeText(option));
+    sessionrules::checkOptionValue(option, text);
     if (option.id == kScaleMax) {
         const double scaleMin = sidepanel::readScaleBound(w.sidePanelText(kScaleMin));
         if (!sidepanel::scaleBoundsDrawable(scaleMin, sidepanel::readScaleBound(text)))
@@ -121,7 +114,8 @@ void SettingsMetafile::readSettings(Progress* progress, int from, int to)
     guardedKey([&] {
         const std::string colours = value("scalecolours", block);
         const std::string times = value("scaletimes", block);
-        if (!ColourScale::drawableLengths(ColourScale::parseTimes(fromFileText(times))))
+        if (!ColourScale::readableTimes(fromFileText(times)) ||
+            !ColourScale::drawableLengths(ColourScale::parseTimes(fromFileText(times))))
             refuse("scaletimes", times, ColourScale::kLengthRule);
         mainWindow->applyColourScale(colours, times);
     });
@@ -157,17 +151,12 @@ void SettingsMetafile::applyContinentSize(const std::string& text)
 {
     SessionWindow& w = *mainWindow;
     InputData& d = *primary;
-    // The continent size holds whole numbers of at least 1; a smaller one
-    // keeps the size in force.
-    const int n = toInt(text);
-    if (n >= 1) {
-        d.contsize = n;
-        if (d.tree) {
-            d.updateTreeLayout();
-        }
-        w.showSidePanelText(kContSize, text);
-    } else {
-        w.showSidePanelText(kContSize, sessionrules::realToString(d.contsize));
+    // The continent size holds whole numbers (of at least 1: checkSetting
+    // refused any other).
+    d.contsize = toInt(text);
+    if (d.tree) {
+        d.updateTreeLayout();
     }
+    w.showSidePanelText(kContSize, text);
     w.updateGrid();
 }

@@ -19,6 +19,7 @@
 #include "session_rules.h"
 #include "session_window.h"
 #include "settings_metafile.h"
+#include "side_panel_options.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
 
@@ -45,6 +46,60 @@ std::string counted(std::size_t n, const char* noun)
 bool namesFit(const std::vector<std::string>& items, std::size_t count)
 {
     return items.size() == count || (items.empty() && count == 1);
+}
+
+// How the load's lines speak of a per-row list that does not fit.
+struct RowList {
+    const char* verb; // "The session names 6 individuals"
+    const char* kept; // what is shown instead
+};
+const RowList kNamesList{"names", "its own names are shown."};
+const RowList kClassesList{"classifies", "the session's classification is not applied."};
+const RowList kColoursList{"colours", "the session's classification colours are not applied."};
+
+// Why a per-row list of `count` entries cannot be put on the rows of the
+// data of `d` as `pairing` places them; empty when it can.
+std::string rowListMisfit(const InputData& d, const RowList& list, std::size_t count,
+                          const sessionrules::RowPairing& pairing)
+{
+    using Fit = sessionrules::RowPairing::Fit;
+    const std::size_t rows = d.copyData->copyMatrix.size();
+    const std::string data = "the data file " + d.locate(d.copyPath()).utf8_string();
+    const std::string kept = std::string(": ") + list.kept;
+    if (count != rows || pairing.fit == Fit::countDiffers) {
+        std::string rowsText = counted(rows, "row");
+        // Super-individual groups make one row of several of the file's.
+        const auto fileRows = static_cast<std::size_t>(d.copyData->numRows);
+        if (fileRows != rows) {
+            rowsText += " after super-individual grouping (" + std::to_string(fileRows) + " in the file)";
+        }
+        return std::string("The session ") + list.verb + " " +
+               counted(count != rows ? count : pairing.savedRows, "individual") + "; " + data + " has " +
+               rowsText + kept;
+    }
+    switch (pairing.fit) {
+    case Fit::nameMissing:
+        return "The session's individual \"" + pairing.name + "\" is not in " + data + kept;
+    case Fit::rowsMoved:
+        return "Row " + std::to_string(pairing.row + 1) + " of the session is named \"" + pairing.name +
+               "\", the own name of another row of " + data + " (its rows have moved)" + kept;
+    case Fit::paired:
+    case Fit::countDiffers:
+        break;
+    }
+    return std::string();
+}
+
+// The entries of saved row j put on data row rowOf[j]; rows no saved row
+// names keep `none`.
+template <class T>
+std::vector<T> onDataRows(const std::vector<T>& saved, const std::vector<int>& rowOf, T none)
+{
+    std::vector<T> placed(rowOf.size(), none);
+    for (std::size_t j = 0; j < saved.size() && j < rowOf.size(); ++j) {
+        placed[static_cast<std::size_t>(rowOf[j])] = saved[j];
+    }
+    return placed;
 }
 
 } // namespace
@@ -139,9 +194,9 @@ long long SettingsMetafile::readValues(long long block, InputData* doc, Progress
         {"copyfile", [&](const std::string& v) { d.copyfile = fromFileText(v); }},
         {"copydir", [&](const std::string& v) { d.copydir = fromFileText(v); }},
         {"copyskip", [&](const std::string& v) { d.copyskip = toInt(v); }},
-        {"copyxhead", [&](const std::string& v) { d.copyxhead = toInt(v) != 0; }},
-        {"copyyhead", [&](const std::string& v) { d.copyyhead = toInt(v) != 0; }},
-        {"usefixed", [&](const std::string& v) { d.usefixed = toInt(v) != 0; }},
+        {"copyxhead", [&](const std::string& v) { d.copyxhead = sessionrules::flagOf("copyxhead", v); }},
+        {"copyyhead", [&](const std::string& v) { d.copyyhead = sessionrules::flagOf("copyyhead", v); }},
+        {"usefixed", [&](const std::string& v) { d.usefixed = sessionrules::flagOf("usefixed", v); }},
         {"fixedfile", [&](const std::string& v) { d.fixedfile = fromFileText(v); }},
         {"fixeddir", [&](const std::string& v) { d.fixeddir = fromFileText(v); }},
         {"mcmcfile", [&](const std::string& v) { d.mcmcfile = fromFileText(v); }},
@@ -157,7 +212,7 @@ long long SettingsMetafile::readValues(long long block, InputData* doc, Progress
         // The copy data are read with the names and switches just loaded.
         {"usingcopymat",
          [&](const std::string& v) {
-             if (toInt(v) == 0) {
+             if (!sessionrules::flagOf("usingcopymat", v)) {
                  return;
              }
              if (!d.readCopyData()) {
@@ -171,7 +226,7 @@ long long SettingsMetafile::readValues(long long block, InputData* doc, Progress
          }},
         {"usingpcm",
          [&](const std::string& v) {
-             if (toInt(v) == 0) {
+             if (!sessionrules::flagOf("usingpcm", v)) {
                  return;
              }
              if (d.readMcmcFile()) {
@@ -189,8 +244,9 @@ long long SettingsMetafile::readValues(long long block, InputData* doc, Progress
 
     guardedKey([&] {
         const std::string v = value("popsizescale", block);
-        // The box's own rule: a negative value rewrites it with the scale
-        // in force, any other becomes the scale and relays the display out.
+        // Read by the box's own rule: a value it takes becomes the scale and
+        // lays the display out again.
+        sessionrules::checkOptionValue(*sidepanel::optionById(mainids::kPopSizeScale), v);
         w.applySidePanelText(mainids::kPopSizeScale, v);
     });
     if (progress) {
@@ -198,7 +254,7 @@ long long SettingsMetafile::readValues(long long block, InputData* doc, Progress
     }
 
     guardedKey([&] {
-        if (toInt(value("usingtree", block)) == 0) {
+        if (!sessionrules::flagOf("usingtree", value("usingtree", block))) {
             return;
         }
         hasTree = true;
@@ -240,9 +296,10 @@ void SettingsMetafile::readFirstBlockViews(long long block)
 void SettingsMetafile::readSecondBlockViews(long long block, Progress* progress, int& from, int to)
 {
     SessionWindow& w = *mainWindow;
-    guardedKey([&] { w.setAltDiagonal(toInt(value("view2enabled", block)) != 0); });
+    guardedKey([&] { w.setAltDiagonal(sessionrules::flagOf("view2enabled", value("view2enabled", block))); });
     step(progress, from, to, 20);
-    guardedKey([&] { w.setUseSecondDataset(toInt(value("usesecondata", block)) != 0); });
+    guardedKey(
+        [&] { w.setUseSecondDataset(sessionrules::flagOf("usesecondata", value("usesecondata", block))); });
     step(progress, from, to, 20);
     guardedKey([&] { w.selectSecondView(viewNamed(value("currentview", block), secondViewFromCode)); });
     step(progress, from, to, 20);
@@ -250,27 +307,53 @@ void SettingsMetafile::readSecondBlockViews(long long block, Progress* progress,
 
 // ---- The first data set's lists --------------------------------------------------
 
+sessionrules::RowPairing SettingsMetafile::pairSavedRows(long long block)
+{
+    const Data& data = *primary->copyData;
+    std::vector<std::string> own;
+    own.reserve(data.copyMatrix.size());
+    for (std::size_t i = 0; i < data.copyMatrix.size(); ++i) {
+        own.push_back(data.getName(static_cast<int>(i)));
+    }
+    // Names compare as decoded text, as the data's own names are held.
+    const auto decoded = [](const std::string& text) {
+        std::vector<std::string> names;
+        for (const std::string& item : sessionrules::splitNameList(text)) {
+            names.push_back(fromFileText(item).utf8_string());
+        }
+        return names;
+    };
+    std::optional<std::vector<std::string>> savedOwn;
+    if (const std::optional<std::string> text = valueInFirstBlock("copynames", block)) {
+        savedOwn = decoded(*text);
+    }
+    const std::vector<std::string> savedNames = decoded(valueInFirstBlock("indnames", block).value_or(""));
+    return sessionrules::pairRows(savedOwn, savedNames, own);
+}
+
 bool SettingsMetafile::readIndNames(long long block)
 {
     try {
         InputData& d = *primary;
-        const int n = d.copyData ? static_cast<int>(d.copyData->copyMatrix.size()) : 0;
         const std::vector<std::string> items = sessionrules::splitNameList(value("indnames", block));
-        // Names of other rows would be put on the wrong individuals. No
-        // names at all is what a session without data holds: nothing to put.
-        if (d.copyData && !items.empty() && !namesFit(items, static_cast<std::size_t>(n))) {
-            unfitLists_[kIndNamesList] = "The session names " + counted(items.size(), "individual") +
-                                         "; the data file " + d.locate(d.copyPath()).utf8_string() + " has " +
-                                         counted(static_cast<std::size_t>(n), "row") +
-                                         ": its own names are shown.";
+        // No names at all is what a session without data holds: nothing to put.
+        if (items.empty()) {
+            return true;
+        }
+        if (!d.copyData) {
+            throw TextError("Invalid name index read");
+        }
+        // Names of other rows would be put on the wrong individuals.
+        const sessionrules::RowPairing pairing = pairSavedRows(block);
+        const std::string misfit = rowListMisfit(d, kNamesList, items.size(), pairing);
+        if (!misfit.empty()) {
+            unfitLists_[kIndNamesList] = misfit;
             return false;
         }
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (static_cast<int>(i) >= n) {
-                throw TextError("Invalid name index read");
-            }
-            if (i < d.indnames.size()) {
-                d.indnames[i] = fromFileText(items[i]);
+        for (std::size_t j = 0; j < items.size(); ++j) {
+            const auto row = static_cast<std::size_t>(pairing.rowOf[j]);
+            if (row < d.indnames.size()) {
+                d.indnames[row] = fromFileText(items[j]);
             }
         }
         return true;
@@ -326,7 +409,10 @@ bool SettingsMetafile::readPopOrder(long long block)
             }
             long entry = 0;
             if (!fromFileText(items[i]).ToLong(&entry, 10) || entry < INT_MIN || entry > INT_MAX) {
-                return false;
+                // An order holding it does not fit: the tree's own order
+                // is kept, and the load says so when it restores the order.
+                orderRead_ = std::vector<int>();
+                sessionrules::refuse("poporder", items[i], "not a population index");
             }
             order.push_back(static_cast<int>(entry));
         }
@@ -344,8 +430,12 @@ bool SettingsMetafile::readDisplayLabels(long long block)
     try {
         InputData& d = *primary;
         const std::vector<std::string> items = sessionrules::splitList(value("displaylabels", block));
-        for (std::size_t i = 0; i < items.size() && i < d.displaylabels.size(); ++i) {
-            d.displaylabels[i] = toInt(items[i]);
+        std::vector<int> flags;
+        for (const std::string& item : items) {
+            flags.push_back(sessionrules::flagOf("displaylabels", item) ? 1 : 0);
+        }
+        for (std::size_t i = 0; i < flags.size() && i < d.displaylabels.size(); ++i) {
+            d.displaylabels[i] = flags[i];
         }
         return true;
     } catch (const std::exception& e) {
@@ -357,31 +447,47 @@ bool SettingsMetafile::readDisplayLabels(long long block)
 bool SettingsMetafile::readClassification(long long block)
 {
     try {
-        const std::vector<std::string> labelItems =
+        std::vector<std::string> labelItems =
             sessionrules::splitNameList(value("classificationlabels", block));
         const std::vector<std::string> indexItems =
             sessionrules::splitList(value("classificationindex", block));
+        // A single empty label is written as an empty text.
+        const std::size_t labels = std::max<std::size_t>(labelItems.size(), 1);
         std::vector<int> indexes;
         for (const std::string& item : indexItems) {
-            indexes.push_back(toInt(item));
+            const std::optional<int> index = sessionrules::readLabelIndex(item, labels);
+            if (!index) {
+                const std::string labelsText = counted(labels, "label");
+                unfitLists_[kClassificationList] = "The session classifies an individual by \"" + item +
+                                                   "\", which is not -1 or the index of one of its " +
+                                                   labelsText +
+                                                   ": the session's classification is not applied.";
+                sessionrules::refuse("classificationindex", item,
+                                     "not -1 or the index of one of " + labelsText);
+            }
+            indexes.push_back(*index);
+        }
+        if (labelItems.empty() && std::find(indexes.begin(), indexes.end(), 0) != indexes.end()) {
+            labelItems.emplace_back();
         }
         // A classification of no row (every index -1) has no row to put a
         // label on.
         const InputData& d = *primary;
         const bool classifies = std::any_of(indexes.begin(), indexes.end(), [](int i) { return i >= 0; });
-        if (d.copyData && classifies && indexes.size() != d.copyData->copyMatrix.size()) {
-            unfitLists_[kClassificationList] = "The session classifies " +
-                                               counted(indexItems.size(), "individual") + "; the data file " +
-                                               d.locate(d.copyPath()).utf8_string() + " has " +
-                                               counted(d.copyData->copyMatrix.size(), "row") +
-                                               ": the session's classification is not applied.";
-            return false;
+        if (d.copyData && classifies) {
+            const sessionrules::RowPairing pairing = pairSavedRows(block);
+            const std::string misfit = rowListMisfit(d, kClassesList, indexes.size(), pairing);
+            if (!misfit.empty()) {
+                unfitLists_[kClassificationList] = misfit;
+                return false;
+            }
+            indexes = onDataRows(indexes, pairing.rowOf, -1);
         }
-        std::vector<wxString> labels;
+        std::vector<wxString> labelTexts;
         for (const std::string& item : labelItems) {
-            labels.push_back(fromFileText(item));
+            labelTexts.push_back(fromFileText(item));
         }
-        primary->classificationlabels = std::move(labels);
+        primary->classificationlabels = std::move(labelTexts);
         primary->classificationindex = std::move(indexes);
         return true;
     } catch (const std::exception& e) {
@@ -393,6 +499,18 @@ bool SettingsMetafile::readClassification(long long block)
 void SettingsMetafile::readClassificationColours(long long block)
 {
     guardedKey([&] {
-        mainWindow->setClassificationColours(sessionrules::splitList(value("classificationcolours", block)));
+        std::vector<std::string> colours = sessionrules::splitList(value("classificationcolours", block));
+        // One colour per row, put on its row as the classification is.
+        const InputData& d = *primary;
+        if (d.copyData && !colours.empty()) {
+            const sessionrules::RowPairing pairing = pairSavedRows(block);
+            const std::string misfit = rowListMisfit(d, kColoursList, colours.size(), pairing);
+            if (!misfit.empty()) {
+                unfitLists_[kClassificationColoursList] = misfit;
+                return;
+            }
+            colours = onDataRows(colours, pairing.rowOf, std::string());
+        }
+        mainWindow->setClassificationColours(colours);
     });
 }

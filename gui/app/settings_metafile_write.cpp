@@ -93,6 +93,7 @@ void SettingsMetafile::writeValues(int which)
     writeTag("popsizescale", sessionrules::realToString(mainWindow->popSizeScale()));
     const ViewMenuState& views = mainWindow->viewMenuState();
     writeTag("currentview", intToString(viewCode(which == 0 ? views.mainView() : views.secondView())));
+    writeCopyNames(d);
 
     if (which == 0) {
         writeIndNames();
@@ -112,6 +113,17 @@ void SettingsMetafile::writeValues(int which)
     if (which == 0 && d.tree) {
         primary->printStateAndTree(*out);
     }
+}
+
+void SettingsMetafile::writeCopyNames(const InputData& d)
+{
+    std::vector<std::string> names;
+    const int n = copyRows(d);
+    names.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        names.push_back(d.copyData->getName(i));
+    }
+    writeTag("copynames", sessionrules::joinList(names, "copynames"));
 }
 
 void SettingsMetafile::writeIndNames()

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "leading_number.h"
+#include "main_window_ids.h"
 #include "side_panel_options.h"
 #include "text_items.h"
 
@@ -29,8 +30,15 @@ double readScaleBound(const std::string& text)
     return std::isfinite(value) ? value : -1.0;
 }
 
+bool hasLeadingNumber(const std::string& text)
+{
+    return textitems::decimalPrefixLength(withoutLeadingBlanks(text)) > 0;
+}
+
 std::optional<int> acceptInt(const std::string& text, int lowest, int highest)
 {
+    if (!hasLeadingNumber(text))
+        return std::nullopt;
     const int value = readInt(text);
     if (value < lowest || value > highest)
         return std::nullopt;
@@ -46,13 +54,17 @@ std::optional<double> acceptValue(const Option& option, const std::string& text)
         value = readNumber(text);
     else
         return std::nullopt;
-    if (!(value >= option.lowest && value <= option.highest))
+    if (!hasLeadingNumber(text) || !(value >= option.lowest))
+        return std::nullopt;
+    if (isRanged(option) && !(value <= option.highest))
         return std::nullopt;
     return value;
 }
 
 std::string rangeText(const Option& option)
 {
+    if (!isRanged(option))
+        return "of at least " + formatInt(option.lowest);
     return "from " + formatInt(option.lowest) + " to " + formatInt(option.highest);
 }
 
@@ -77,10 +89,7 @@ std::string scaleBoundsMessage(double scaleMin, double scaleMax)
 
 std::optional<double> acceptPopSizeScale(const std::string& text)
 {
-    const double value = readNumber(text);
-    if (!(value >= 0.0))
-        return std::nullopt;
-    return value;
+    return acceptValue(*optionById(mainids::kPopSizeScale), text);
 }
 
 std::string formatInt(int value)

@@ -28,18 +28,26 @@ double readNumber(const std::string& text);
 // lies beyond the range of double.
 double readScaleBound(const std::string& text);
 
-// The integer read from `text` when it lies from `lowest` to `highest`.
+// Whether `text` begins, after blanks, with a decimal number ([sign]
+// digits ...). A box that takes a number refuses a text without one rather
+// than reading it as 0; "inf", "nan" and hex are no numbers.
+bool hasLeadingNumber(const std::string& text);
+
+// The integer read from `text` when the text begins with one and it lies
+// from `lowest` to `highest`.
 std::optional<int> acceptInt(const std::string& text, int lowest, int highest = INT_MAX);
 
 // The value of `text` as the option's box reads it (an integer box its
-// leading integer, a number box its leading number) when it lies in the
-// option's range; nothing for other kinds of option.
+// leading integer, a number box its leading number) when the text begins
+// with a number and it lies in the option's range (a box without an upper
+// end has only its lowest value); nothing for other kinds of option.
 std::optional<double> acceptValue(const Option& option, const std::string& text);
 
 // What the window says when the option's box refuses a value: the first
 // sentence of its tooltip, its range and that the value in force is kept.
 std::string rangeMessage(const Option& option);
-// The option's range in words: "from 1 to 16000".
+// The option's range in words: "from 1 to 16000", or "of at least 0" for a
+// box without an upper end.
 std::string rangeText(const Option& option);
 
 // Whether the scale bounds draw a readable scale: a minimum that is set
@@ -48,7 +56,8 @@ bool scaleBoundsDrawable(double scaleMin, double scaleMax);
 // The window's message when a scale bound is refused for that reason.
 std::string scaleBoundsMessage(double scaleMin, double scaleMax);
 
-// The population-size power read from `text` when it is 0 or above.
+// The population-size power read from `text` by its box's rule: a number
+// of 0 or above.
 std::optional<double> acceptPopSizeScale(const std::string& text);
 
 // printf-style "%d" and "%g", as the boxes show their values.

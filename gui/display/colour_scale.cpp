@@ -10,14 +10,20 @@
 
 namespace {
 
-// The leading decimal number of a piece, leading blanks skipped.
-double pieceValue(const std::string& piece)
+// A piece without its leading blanks, where its number begins.
+std::string_view pieceText(const std::string& piece)
 {
     std::size_t at = 0;
     while (at < piece.size() && std::isspace(static_cast<unsigned char>(piece[at]))) {
         ++at;
     }
-    return textitems::leadingDecimalValue(std::string_view(piece).substr(at));
+    return std::string_view(piece).substr(at);
+}
+
+// The leading decimal number of a piece, leading blanks skipped.
+double pieceValue(const std::string& piece)
+{
+    return textitems::leadingDecimalValue(pieceText(piece));
 }
 
 // The low eight bits of a channel value truncated toward zero: the 64-bit
@@ -90,6 +96,16 @@ std::vector<double> ColourScale::parseTimes(const wxString& text)
         lengths.push_back(pieceValue(piece));
     }
     return lengths;
+}
+
+bool ColourScale::readableTimes(const wxString& text)
+{
+    for (const std::string& piece : splitPieces(text.utf8_string(), ';')) {
+        if (textitems::decimalPrefixLength(pieceText(piece)) == 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::vector<ColourStop> ColourScale::defaultColourList()

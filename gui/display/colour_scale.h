@@ -38,6 +38,10 @@ class ColourScale {
     // gives one empty piece and an empty text none. Each piece reads as its leading decimal number (blanks
     // skipped), 0 when it has none.
     static std::vector<double> parseTimes(const wxString& text);
+    // Whether every piece of a "scaletimes" text, as parseTimes splits it,
+    // begins (blanks skipped) with a decimal number: a length that is no
+    // number ("inf", "nan", a word, nothing) is refused, not read as 0.
+    static bool readableTimes(const wxString& text);
     // Pieces of `text` between `delimiter`s, as the toolkit's tokenizer
     // returns them for a delimiter that is not white space: empty pieces
     // between two delimiters count, delimiters at the end add none, and a

@@ -275,7 +275,9 @@ TEST_F(KarvMainWindowTest, TextBoxesKeepAcceptedTextAndPutRefusedValuesBack)
          [](W& w) { return str(w.display->topLabels->thickness); }, "30"},
         {"pen 0", &W::treePenWidthText, "0", "1", [&](W& w) { return str(s(w).treePenWidth); }, "1"},
         {"pen 3", &W::treePenWidthText, "3", "3", [&](W& w) { return str(s(w).treePenWidth); }, "3"},
-        {"font abc", &W::fontSizeText, "abc", "abc", [&](W& w) { return num(s(w).fontSize); }, "0"},
+        // A text without a number is refused, not read as 0 (which lies in
+        // the range).
+        {"font abc", &W::fontSizeText, "abc", "-0.9", [&](W& w) { return num(s(w).fontSize); }, "-0.9", true},
         {"font 12", &W::fontSizeText, "12", "12", [&](W& w) { return num(s(w).fontSize); }, "12"},
         {"font -0.5x", &W::fontSizeText, "-0.5x", "-0.5x", [&](W& w) { return num(s(w).fontSize); }, "-0.5"},
         {"font 500", &W::fontSizeText, "500", "500", [&](W& w) { return num(s(w).fontSize); }, "500"},

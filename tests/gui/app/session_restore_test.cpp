@@ -622,6 +622,69 @@ TEST_F(EditedData, TheDataOwnNamesAreShownAndTheSessionIsNotOverwrittenUnasked)
     EXPECT_EQ(readText("session.xml"), session);
 }
 
+// Two individuals exchanged places in the data file (their rows and columns
+// moved, the same data in another order), one of them the one renamed: a
+// session the program wrote puts every name and class back on its
+// individual without a word, and a session written before it kept the
+// data's own names is told and not applied.
+TEST_F(EditedData, NamesAndClassesStayOnTheirIndividualsWhenRowsMove)
+{
+    InputData& d = *window->primaryData;
+    d.classificationlabels = {"North", "South"};
+    d.classificationindex = {0, 1, -1, -1, 1, -1};
+    pressQuietly(files->writeSettingsButton);
+    ASSERT_EQ(statusOf(files), "Status: Metafile write success");
+    const std::string written = readText("session.xml");
+    // A and E exchange places.
+    const displaytest::DataSetFiles moved =
+        displaytest::reordered(displaytest::sixInThree(), {4, 1, 2, 3, 0, 5}, "moved");
+    writeData(moved.names, moved.rows);
+
+    {
+        UserAnswers answers(wxNO);
+        pressQuietly(files->readSettingsButton);
+        EXPECT_EQ(statusOf(files), "Status: Metafile read success");
+        EXPECT_TRUE(answers.asked.empty());
+        EXPECT_EQ(shownNames(), (std::vector<std::string>{"E", "B", "C", "D", "Renamed", "F"}));
+        EXPECT_EQ(d.classificationindex, (std::vector<int>{1, 1, -1, -1, 0, -1}));
+        // Saved again, the names and classes go with the data's new order.
+        pressQuietly(files->writeSettingsButton);
+        EXPECT_TRUE(answers.asked.empty());
+        const std::string again = readText("session.xml");
+        EXPECT_NE(again.find("<copynames>E;B;C;D;A;F</copynames>\n<indnames>E;B;C;D;Renamed;F</indnames>"),
+                  std::string::npos)
+            << again;
+        EXPECT_NE(again.find("<classificationindex>1;1;-1;-1;0;-1</classificationindex>"), std::string::npos)
+            << again;
+    }
+
+    // The same session as written before the data's own names were kept.
+    std::string before = written;
+    for (std::size_t at = before.find("<copynames>"); at != std::string::npos;
+         at = before.find("<copynames>"))
+        before.erase(at, before.find('\n', at) + 1 - at);
+    writeText("session.xml", before);
+    UserAnswers answers(wxNO);
+    const std::string console = pressQuietly(files->readSettingsButton);
+    EXPECT_EQ(statusOf(files), "Status: Metafile read failure");
+    const std::string moves = "Row 5 of the session is named \"E\", the own name of another row of the data "
+                              "file data.csv (its rows have moved): ";
+    const std::string names = moves + "its own names are shown.";
+    const std::string classes = moves + "the session's classification is not applied.";
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].caption, filemanager::kSessionUnrestoredCaption);
+    EXPECT_EQ(answers.asked[0].message, "The session " + textOf(files->settingsFileText).substr(10) +
+                                            " could not be restored in full.\n" + names + "\n" + classes);
+    EXPECT_NE(console.find(names + "\n" + classes + "\n"), std::string::npos) << console;
+    EXPECT_EQ(shownNames(), moved.names);
+    EXPECT_TRUE(d.classificationindex.empty());
+    // Not overwritten unasked.
+    pressQuietly(files->writeSettingsButton);
+    ASSERT_EQ(answers.asked.size(), 2u);
+    EXPECT_EQ(answers.asked[1].caption, filemanager::kOverwriteSessionCaption);
+    EXPECT_EQ(readText("session.xml"), before);
+}
+
 // ---- Files from other tools ---------------------------------------------------------
 
 // The example session and every file it names, as other tools write them (a

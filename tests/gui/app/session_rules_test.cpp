@@ -2,6 +2,7 @@
 // joined, numbers, the colour-scale texts and the test of a saved order.
 #include "session_rules.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,124 @@ TEST(SessionRules, ASavedOrderFitsOnlyAPermutationWithTheContinentsFirst)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(orderFitsTree(c.order, c.populations, c.continents), c.fits);
+    }
+}
+
+// The per-row lists of a session go back to their individuals through the
+// data's own names the session kept: the same individuals in another order
+// pair; own names that are not exactly the data's do not. A session without
+// them pairs row by row unless a saved name is another row's own name.
+TEST(SessionRules, SavedRowsPairWithTheDataRowsOfTheirOwnNames)
+{
+    using Fit = RowPairing::Fit;
+    const Items own = {"A", "B", "C", "D"};
+    const struct {
+        const char* name;
+        std::optional<Items> savedOwn;
+        Items savedNames;
+        Items data;
+        Fit fit;
+        std::vector<int> rowOf;
+        std::string named; // the name the misfit is about
+        std::size_t count; // the saved rows (countDiffers) or the row (rowsMoved)
+    } cases[] = {
+        {"same order", own, {"A", "Bee", "C", "D"}, own, Fit::paired, {0, 1, 2, 3}, "", 0},
+        {"two rows moved",
+         own,
+         {"A", "Bee", "C", "D"},
+         {"A", "D", "C", "B"},
+         Fit::paired,
+         {0, 3, 2, 1},
+         "",
+         0},
+        {"every row moved", own, own, {"D", "C", "B", "A"}, Fit::paired, {3, 2, 1, 0}, "", 0},
+        {"a row added", own, own, {"A", "B", "C", "D", "E"}, Fit::countDiffers, {}, "", 4},
+        {"a row removed", own, own, {"A", "B", "D"}, Fit::countDiffers, {}, "", 4},
+        {"a row renamed", own, own, {"A", "B", "Cx", "D"}, Fit::nameMissing, {}, "C", 0},
+        {"a row removed and another added", own, own, {"A", "E", "C", "D"}, Fit::nameMissing, {}, "B", 0},
+        {"a saved name twice", Items{"A", "B", "B", "D"}, own, own, Fit::nameMissing, {}, "B", 0},
+        {"one row of an empty name", Items{}, {}, {""}, Fit::paired, {0}, "", 0},
+        // A session written before the own names were kept.
+        {"no own names, rows in place",
+         std::nullopt,
+         {"A", "Bee", "C", "D"},
+         own,
+         Fit::paired,
+         {0, 1, 2, 3},
+         "",
+         0},
+        {"no own names, rows moved",
+         std::nullopt,
+         {"A", "B", "C", "D"},
+         {"A", "D", "C", "B"},
+         Fit::rowsMoved,
+         {},
+         "B",
+         1},
+        {"no own names, moved rows renamed in the session",
+         std::nullopt,
+         {"A", "Bee", "C", "Dee"},
+         {"A", "D", "C", "B"},
+         Fit::paired,
+         {0, 1, 2, 3},
+         "",
+         0},
+        {"no own names, one moved row renamed",
+         std::nullopt,
+         {"A", "Bee", "C", "D"},
+         {"A", "D", "C", "B"},
+         Fit::rowsMoved,
+         {},
+         "D",
+         3},
+        {"no own names, names of other rows than the data's",
+         std::nullopt,
+         {"A", "B", "C"},
+         own,
+         Fit::paired,
+         {0, 1, 2, 3},
+         "",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RowPairing pairing = pairRows(c.savedOwn, c.savedNames, c.data);
+        EXPECT_EQ(pairing.fit, c.fit);
+        EXPECT_EQ(pairing.rowOf, c.rowOf);
+        EXPECT_EQ(pairing.name, c.named);
+        EXPECT_EQ(c.fit == Fit::countDiffers ? pairing.savedRows : pairing.row, c.count);
+    }
+}
+
+TEST(SessionRules, FlagsAndLabelIndexesAreReadByTheirRule)
+{
+    const struct {
+        std::string text;
+        std::optional<bool> flag;
+    } flags[] = {{"0", false},          {"1", true},         {" 1", true},
+                 {"1x", true},          {"2", std::nullopt}, {"-1", std::nullopt},
+                 {"yes", std::nullopt}, {"", std::nullopt},  {"0.5", false}};
+    for (const auto& c : flags) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(readFlag(c.text), c.flag);
+    }
+    const struct {
+        std::string text;
+        std::size_t labels;
+        std::optional<int> index;
+    } indexes[] = {{"-1", 0, -1},
+                   {"0", 2, 0},
+                   {"1", 2, 1},
+                   {"2", 2, std::nullopt},
+                   {"5", 2, std::nullopt},
+                   {"-7", 2, std::nullopt},
+                   {"x", 2, std::nullopt},
+                   {"99999999999", 2, std::nullopt},
+                   {"0", 0, std::nullopt},
+                   {"-99999999999", 2, std::nullopt}};
+    for (const auto& c : indexes) {
+        SCOPED_TRACE(c.text + " of " + std::to_string(c.labels));
+        EXPECT_EQ(readLabelIndex(c.text, c.labels), c.index);
     }
 }
 

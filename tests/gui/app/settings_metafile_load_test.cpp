@@ -18,6 +18,7 @@
 #include "karv_gui.h"
 #include "label_window.h"
 #include "modal_answers.h"
+#include "session_rules.h"
 #include "session_test.h"
 #include "text_error.h"
 
@@ -181,8 +182,13 @@ TEST_F(RichSession, FailuresLeaveASoundWindow)
              EXPECT_EQ(w.display->settings->treePenWidth, 1);
              EXPECT_NE(w.primaryData->tree, nullptr);
          }},
+        // An unreadable entry: the order does not fit, and the tree's own
+        // order is kept.
         {"an order that is not a list of numbers", withLine(saved, "poporder", tagged("poporder", "1;x;2;3")),
-         SessionLoadResult::loaded, "", "",
+         SessionLoadResult::loaded,
+         "poporder=x: not a population index\nInvalid poporder read\n"
+         "WARNING: the saved population order does not fit the tree; the tree's own order is kept\n",
+         "",
          [](KarvMainWindow& w) {
              EXPECT_EQ(w.primaryData->poporder, (std::vector<int>{0, 1, 2, 3}));
          }},
@@ -205,7 +211,8 @@ TEST_F(RichSession, FailuresLeaveASoundWindow)
                   "currentview", tagged("currentview", "250")),
          SessionLoadResult::loaded,
          "currentview=250: no such view\nInvalid currentview read\n"
-         "wholeXsize=40000: not a value from 1 to 16000\nInvalid wholeXsize read\n",
+         "wholeXsize=40000: not a value from 1 to 16000\nInvalid wholeXsize read\n"
+         "contsize=-2: not a value of at least 1\nInvalid contsize read\n",
          "",
          [](KarvMainWindow& w) {
              EXPECT_EQ(w.display->wholeWidth, 1000);
@@ -281,10 +288,12 @@ TEST_F(RichSession, ListsThatDoNotFitAreNotApplied)
         delete unnamed;
     }
 
+    // The super-individual file makes 5 rows of the data file's 7.
+    const std::string rows = " has 5 rows after super-individual grouping (7 in the file)";
     const std::string tooManyNames =
-        "The session names 6 individuals; the data file " + data + " has 5 rows: its own names are shown.";
-    const std::string classesShort = "The session classifies 4 individuals; the data file " + data +
-                                     " has 5 rows: the session's classification is not applied.";
+        "The session names 6 individuals; the data file " + data + rows + ": its own names are shown.";
+    const std::string classesShort = "The session classifies 4 individuals; the data file " + data + rows +
+                                     ": the session's classification is not applied.";
     const struct {
         const char* name;
         std::string text;
@@ -299,7 +308,7 @@ TEST_F(RichSession, ListsThatDoNotFitAreNotApplied)
          true},
         {"a name too few",
          withLine(saved, "indnames", tagged("indnames", "a;b;c;d")),
-         {"The session names 4 individuals; the data file " + data + " has 5 rows: its own names are shown."},
+         {"The session names 4 individuals; the data file " + data + rows + ": its own names are shown."},
          false,
          true,
          true},
@@ -361,6 +370,183 @@ TEST_F(RichSession, ListsThatDoNotFitAreNotApplied)
         EXPECT_FALSE(d.pairwiseCoincidence.empty());
         EXPECT_EQ(w->display->settings->treePenWidth, 2);
         EXPECT_TRUE(w->settingsMetafile->saveReplacesUnrestored());
+        testsupport::ConsoleCapture quiet;
+        delete w;
+    }
+}
+
+// ---- Per-row lists over data whose rows changed ---------------------------------
+
+// A session over four individuals A, B, C, D (B renamed "Bee", a
+// classification with colours), read again after the data file changed.
+class RowLists : public SessionTest {
+  protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        writeData({"A", "B", "C", "D"});
+        first().copyfile = data;
+        ASSERT_TRUE(documenttest::readCopyDataQuietly(first()));
+        window->viewLoaded(ViewMode::Raw);
+        first().indnames[1] = "Bee";
+        first().classificationlabels = {"North", "South"};
+        first().classificationindex = {0, 1, -1, 0};
+        settings().classificationColours = {*wxWHITE, *wxRED, *wxBLUE, *wxBLACK};
+        settings().colourOrder = &first().naturalOrder;
+        saved = saveSession(*window);
+        ASSERT_FALSE(saved.empty());
+    }
+
+    // The data file with the rows (and columns) of `names`, each
+    // individual's counts going with it.
+    void writeData(const std::vector<std::string>& names) const
+    {
+        std::vector<std::vector<double>> rows;
+        for (const std::string& r : names) {
+            rows.emplace_back();
+            for (const std::string& c : names)
+                rows.back().push_back(r == c ? 0.0 : static_cast<double>(r[0] + 2 * c[0] - 190));
+        }
+        writeText(data, documenttest::matrixText(names, rows));
+    }
+
+    const std::string data = testFile("rows.csv");
+    std::string saved;
+};
+
+TEST_F(RowLists, EachEntryStaysOnItsIndividual)
+{
+    const std::string withoutOwnNames = withLine(saved, "copynames", "");
+    const std::string file = "the data file " + data;
+    auto lines = [&](const std::string& why) {
+        return std::vector<std::string>{why + ": its own names are shown.",
+                                        why + ": the session's classification is not applied.",
+                                        why + ": the session's classification colours are not applied."};
+    };
+    auto counts = [&](const std::string& rows) {
+        return std::vector<std::string>{"The session names 4 individuals; " + file + " has " + rows +
+                                            ": its own names are shown.",
+                                        "The session classifies 4 individuals; " + file + " has " + rows +
+                                            ": the session's classification is not applied.",
+                                        "The session colours 4 individuals; " + file + " has " + rows +
+                                            ": the session's classification colours are not applied."};
+    };
+    const wxColour white = *wxWHITE, red = *wxRED, blue = *wxBLUE, black = *wxBLACK;
+    const struct {
+        const char* name;
+        std::string session;
+        std::vector<std::string> data;
+        std::vector<std::string> unfit;
+        // What is shown afterwards, row by row of the data read.
+        std::vector<std::string> names;
+        std::vector<int> classes;
+        std::vector<wxColour> colours;
+        std::string refused = ""; // the lines of a value refused where it is read
+    } cases[] = {
+        {"same order",
+         saved,
+         {"A", "B", "C", "D"},
+         {},
+         {"A", "Bee", "C", "D"},
+         {0, 1, -1, 0},
+         {white, red, blue, black}},
+        {"B and D exchanged",
+         saved,
+         {"A", "D", "C", "B"},
+         {},
+         {"A", "D", "C", "Bee"},
+         {0, 0, -1, 1},
+         {white, black, blue, red}},
+        {"every row moved",
+         saved,
+         {"D", "C", "B", "A"},
+         {},
+         {"D", "C", "Bee", "A"},
+         {0, -1, 1, 0},
+         {black, blue, red, white}},
+        {"an individual added",
+         saved,
+         {"A", "B", "C", "D", "E"},
+         counts("5 rows"),
+         {"A", "B", "C", "D", "E"},
+         {},
+         {}},
+        {"an individual removed", saved, {"A", "B", "D"}, counts("3 rows"), {"A", "B", "D"}, {}, {}},
+        {"an individual renamed",
+         saved,
+         {"A", "B", "Cx", "D"},
+         lines("The session's individual \"C\" is not in " + file),
+         {"A", "B", "Cx", "D"},
+         {},
+         {}},
+        {"no own names, rows in place",
+         withoutOwnNames,
+         {"A", "B", "C", "D"},
+         {},
+         {"A", "Bee", "C", "D"},
+         {0, 1, -1, 0},
+         {white, red, blue, black}},
+        {"no own names, B and D exchanged",
+         withoutOwnNames,
+         {"A", "D", "C", "B"},
+         lines("Row 4 of the session is named \"D\", the own name of another row of " + file +
+               " (its rows have moved)"),
+         {"A", "D", "C", "B"},
+         {},
+         {}},
+        // Hand-edited lists the rows cannot take.
+        {"colours of another length",
+         withLine(saved, "classificationcolours", tagged("classificationcolours", "white;red;blue")),
+         {"A", "B", "C", "D"},
+         {"The session colours 3 individuals; " + file +
+          " has 4 rows: the session's classification colours are not applied."},
+         {"A", "Bee", "C", "D"},
+         {0, 1, -1, 0},
+         {}},
+        {"a class that names no label",
+         withLine(saved, "classificationindex", tagged("classificationindex", "0;5;-1;0")),
+         {"A", "B", "C", "D"},
+         {"The session classifies an individual by \"5\", which is not -1 or the index of one of its 2 "
+          "labels: "
+          "the session's classification is not applied."},
+         {"A", "Bee", "C", "D"},
+         {},
+         {white, red, blue, black},
+         "classificationindex=5: not -1 or the index of one of 2 labels\nInvalid classificationindex read\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(path(), c.session);
+        writeData(c.data);
+        KarvMainWindow* w = newWindow(path());
+        const Loaded result = loadSession(*w);
+        EXPECT_EQ(result.outcome.result,
+                  c.unfit.empty() ? SessionLoadResult::loaded : SessionLoadResult::incomplete);
+        EXPECT_EQ(result.outcome.unfitLists, c.unfit);
+        // Without a tree the tree's lists are missing, as always.
+        std::string printed = treeListsMissing(path()) + c.refused;
+        for (const std::string& line : c.unfit)
+            printed += line + "\n";
+        EXPECT_EQ(messageLines(result.out), printed);
+
+        const InputData& d = *w->primaryData;
+        ASSERT_NE(d.copyData, nullptr);
+        std::vector<std::string> names;
+        for (int i = 0; i < static_cast<int>(d.copyData->copyMatrix.size()); ++i)
+            names.push_back(d.getIndName(i).utf8_string());
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(d.classificationindex, c.classes);
+        EXPECT_EQ(w->display->settings->classificationColours, c.colours);
+        // What the window shows is what it saves, beside the data's own
+        // names in their new order.
+        if (c.unfit.empty()) {
+            w->settingsMetafile->fileName = wxFileName(wxString::FromUTF8(testFile("again.xml")));
+            const std::string again = saveSession(*w);
+            EXPECT_NE(again.find(tagged("copynames", sessionrules::joinList(c.data, "copynames")) +
+                                 tagged("indnames", sessionrules::joinList(c.names, "indnames"))),
+                      std::string::npos)
+                << again;
+        }
         testsupport::ConsoleCapture quiet;
         delete w;
     }

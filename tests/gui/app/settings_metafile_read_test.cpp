@@ -104,8 +104,17 @@ TEST_F(SessionRead, ListsOfTheFirstDataSet)
         std::string out;
         std::string state; // what the lists hold afterwards
     } cases[] = {
+        {"labels", tagged("displaylabels", "1;0;0;1"), &SettingsMetafile::readDisplayLabels, true, "",
+         "labels 1,0,0,1"},
+        // A label is shown (1) or hidden (0); a list holding anything else
+        // is not applied.
         {"labels with an empty entry", tagged("displaylabels", "1;0;;1"),
-         &SettingsMetafile::readDisplayLabels, true, "", "labels 1,0,0,1"},
+         &SettingsMetafile::readDisplayLabels, false,
+         "displaylabels=: not 0 or 1\nInvalid displaylabels read\n", "labels 7,7,7,7"},
+        {"labels with a word", tagged("displaylabels", "1;yes;0;1"), &SettingsMetafile::readDisplayLabels,
+         false, "displaylabels=yes: not 0 or 1\nInvalid displaylabels read\n", "labels 7,7,7,7"},
+        {"labels with a 2", tagged("displaylabels", "1;2;0;1"), &SettingsMetafile::readDisplayLabels, false,
+         "displaylabels=2: not 0 or 1\nInvalid displaylabels read\n", "labels 7,7,7,7"},
         {"labels ending in ;", tagged("displaylabels", "0;0;"), &SettingsMetafile::readDisplayLabels, true,
          "", "labels 0,0,7,7"},
         {"more labels than flags", tagged("displaylabels", "0;0;0;0;0;0"),
@@ -131,13 +140,41 @@ TEST_F(SessionRead, ListsOfTheFirstDataSet)
         {"order", tagged("poporder", "2;0;1"), &SettingsMetafile::readPopOrder, true, "", "order 2,0,1"},
         {"order too long", tagged("poporder", "2;0;1;3"), &SettingsMetafile::readPopOrder, false,
          "Value=3\nInvalid population index read\n", "order 9"},
-        {"order not a number", tagged("poporder", "2;x;1"), &SettingsMetafile::readPopOrder, false, "",
-         "order 9"},
-        {"order with a blank", tagged("poporder", "2;0;1 "), &SettingsMetafile::readPopOrder, false, "",
-         "order 9"},
+        {"order not a number", tagged("poporder", "2;x;1"), &SettingsMetafile::readPopOrder, false,
+         "poporder=x: not a population index\nInvalid poporder read\n", "order 9"},
+        {"order with a blank", tagged("poporder", "2;0;1 "), &SettingsMetafile::readPopOrder, false,
+         "poporder=1 : not a population index\nInvalid poporder read\n", "order 9"},
         {"empty order", tagged("poporder", ""), &SettingsMetafile::readPopOrder, true, "", "order "},
-        {"classification", tagged("classificationlabels", "A;B") + tagged("classificationindex", "0;1;-1;x"),
+        {"classification", tagged("classificationlabels", "A;B") + tagged("classificationindex", "0;1;-1;0"),
          &SettingsMetafile::readClassification, true, "", "classes A,B 0,1,-1,0"},
+        // An index names a label or is -1; a classification holding another
+        // is not applied.
+        {"classification by no number",
+         tagged("classificationlabels", "A;B") + tagged("classificationindex", "0;1;-1;x"),
+         &SettingsMetafile::readClassification, false,
+         "classificationindex=x: not -1 or the index of one of 2 labels\nInvalid classificationindex read\n",
+         "classes Q 5"},
+        {"classification by a label beyond the last",
+         tagged("classificationlabels", "A;B") + tagged("classificationindex", "0;5;-1;0"),
+         &SettingsMetafile::readClassification, false,
+         "classificationindex=5: not -1 or the index of one of 2 labels\nInvalid classificationindex read\n",
+         "classes Q 5"},
+        {"classification by an index below -1",
+         tagged("classificationlabels", "A;B") + tagged("classificationindex", "0;-7;-1;0"),
+         &SettingsMetafile::readClassification, false,
+         "classificationindex=-7: not -1 or the index of one of 2 labels\nInvalid classificationindex read\n",
+         "classes Q 5"},
+        {"classification by an index beyond the int range",
+         tagged("classificationlabels", "A;B") + tagged("classificationindex", "0;99999999999;-1;0"),
+         &SettingsMetafile::readClassification, false,
+         "classificationindex=99999999999: not -1 or the index of one of 2 labels\n"
+         "Invalid classificationindex read\n",
+         "classes Q 5"},
+        // Every row under the one empty label, which is written as an empty
+        // text.
+        {"classification by the empty label alone",
+         tagged("classificationlabels", "") + tagged("classificationindex", "0;0;-1;0"),
+         &SettingsMetafile::readClassification, true, "", "classes  0,0,-1,0"},
         {"classification ending in the empty label",
          tagged("classificationlabels", "groupA;groupB;") + tagged("classificationindex", "0;1;2;2"),
          &SettingsMetafile::readClassification, true, "", "classes groupA,groupB, 0,1,2,2"},
@@ -196,8 +233,8 @@ TEST_F(SessionRead, ClassificationColours)
         std::string value;
         std::vector<wxColour> colours;
     } cases[] = {
-        {"white;rgb(10, 20, 30)", {*wxWHITE, wxColour(10, 20, 30)}},
-        {"#0A141E;red;", {wxColour(10, 20, 30), *wxRED}},
+        {"white;rgb(10, 20, 30);black", {*wxWHITE, wxColour(10, 20, 30), *wxBLACK}},
+        {"#0A141E;red;blue;", {wxColour(10, 20, 30), *wxRED, *wxBLUE}},
         // What the toolkit cannot read takes its place as black.
         {"nonsense;;blue", {*wxBLACK, *wxBLACK, *wxBLUE}},
         {"", {}},
@@ -235,7 +272,7 @@ TEST_F(SessionRead, ValuesKeysGoIntoTheDocumentWithoutReloadingWhatIsOff)
 {
     const std::string values =
         tagged("copyfile", "d.csv") + tagged("copydir", "runs") + tagged("copyskip", "3x") +
-        tagged("copyxhead", "0") + tagged("copyyhead", "2") + tagged("usefixed", "1") +
+        tagged("copyxhead", "0") + tagged("copyyhead", "2") + tagged("usefixed", "1x") +
         tagged("fixedfile", "g.txt") + tagged("fixeddir", "") + tagged("mcmcfile", "m.xml") +
         tagged("mcmcdir", "runs") + tagged("mcmcburnin", "7") + tagged("mcmcrunlength", "8") +
         tagged("mcmcskip", "9") + tagged("treefile", "t.xml") + tagged("treedir", "trees") +
@@ -243,13 +280,17 @@ TEST_F(SessionRead, ValuesKeysGoIntoTheDocumentWithoutReloadingWhatIsOff)
         tagged("usingcopymat", "0") + tagged("usingpcm", "0") + tagged("popsizescale", "0.25") +
         tagged("usingtree", "0");
     window->treeXsizeText->ChangeValue("33");
+    first().copyyhead = false;
     const std::string out = readBlocks(metafile(), sessionText(values + tagged("currentview", "101")));
     const InputData& d = first();
     EXPECT_EQ(d.copyfile.utf8_string(), "d.csv");
     EXPECT_EQ(d.copydir.utf8_string(), "runs");
     EXPECT_EQ(d.copyskip, 3);
     EXPECT_FALSE(d.copyxhead);
-    EXPECT_TRUE(d.copyyhead);
+    // A flag is 0 or 1 (by its leading integer): a 2 is an unreadable key,
+    // and the flag in force stays.
+    EXPECT_FALSE(d.copyyhead);
+    EXPECT_NE(out.find("copyyhead=2: not 0 or 1\nInvalid copyyhead read\n"), std::string::npos) << out;
     EXPECT_TRUE(d.usefixed);
     EXPECT_EQ(d.fixedfile.utf8_string(), "g.txt");
     EXPECT_EQ(d.mcmcdir.utf8_string(), "runs");
@@ -280,15 +321,26 @@ TEST_F(SessionRead, APopulationScaleBelowZeroIsRefusedAndTheSecondBlocksStays)
         double scale;
         std::string box;
     } cases[] = {
-        {"-1", "", 1.0, "1"}, {"0.5", "-1", 0.5, "0.5"}, {"-1", "2", 2.0, "2"}, {"abc", "", 0.0, "0"}};
+        {"-1", "", 1.0, "1"}, {"0.5", "-1", 0.5, "0.5"}, {"-1", "2", 2.0, "2"}, {"abc", "", 1.0, "1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first + " " + c.second);
         settings().popsizescale = 1.0;
         window->popsizescaleText->ChangeValue("1");
-        readBlocks(metafile(), sessionText(tagged("popsizescale", c.first),
-                                           c.second.empty() ? "" : tagged("popsizescale", c.second)));
+        const std::string out =
+            readBlocks(metafile(), sessionText(tagged("popsizescale", c.first),
+                                               c.second.empty() ? "" : tagged("popsizescale", c.second)));
         EXPECT_EQ(settings().popsizescale, c.scale);
         EXPECT_EQ(textOf(window->popsizescaleText), c.box);
+        // Each value the box refuses is an unreadable key.
+        for (const std::string& v : {c.first, c.second}) {
+            const bool refused = v == "-1" || v == "abc";
+            EXPECT_EQ(
+                out.find("popsizescale=" + v + ": not a value of at least 0\nInvalid popsizescale read\n") !=
+                    std::string::npos,
+                refused)
+                << v << "\n"
+                << out;
+        }
     }
 }
 
@@ -490,7 +542,7 @@ TEST_F(SessionRead, DisplayOptionsAreAppliedAsTheirHandlersApplyThem)
         {"scaleMax", "40"},
         {"showContinentCols", "0"},
         {"showClassification", "1"},
-        {"classificationSize", "-4"},
+        {"classificationSize", "0"},
         {"scalecolours", "0,0,0;1,1,1"},
         {"scaletimes", "1;0"},
     };
@@ -518,9 +570,8 @@ TEST_F(SessionRead, DisplayOptionsAreAppliedAsTheirHandlersApplyThem)
     EXPECT_EQ(settings().scaleMax, 40.0);
     EXPECT_FALSE(settings().showContinentCols);
     EXPECT_TRUE(settings().showClassification);
-    // Stored without the box's range check.
-    EXPECT_EQ(settings().classificationSize, -4);
-    EXPECT_EQ(textOf(window->classificationSizeText), "-4");
+    EXPECT_EQ(settings().classificationSize, 0);
+    EXPECT_EQ(textOf(window->classificationSizeText), "0");
     EXPECT_EQ(display.heatmap->stopLengths(), (std::vector<double>{1, 0}));
     // Every box shows what was read.
     EXPECT_EQ(textOf(window->wholeXsizeText), "1200");
@@ -562,15 +613,24 @@ TEST_F(SessionRead, DisplayOptionsOutOfRangeOrMissing)
              EXPECT_EQ(w.display->topTree->thickness, 33);
              EXPECT_EQ(textOf(w.treeYsizeText), "33");
          }},
-        {"scale shown by 2", withLine(fresh, "showScale", tagged("showScale", "2")), "",
+        // A tick is 0 or 1: any other value keeps the tick in force.
+        {"scale shown by 2", withLine(fresh, "showScale", tagged("showScale", "2")),
+         "showScale=2: not 0 or 1\nInvalid showScale read\n",
          [](KarvMainWindow& w) {
              EXPECT_TRUE(w.showScaleCheck->GetValue());
              EXPECT_TRUE(w.display->scale->IsShown());
          }},
-        {"scale hidden by a word", withLine(fresh, "showScale", tagged("showScale", "yes")), "",
+        {"scale hidden by a word", withLine(fresh, "showScale", tagged("showScale", "yes")),
+         "showScale=yes: not 0 or 1\nInvalid showScale read\n",
          [](KarvMainWindow& w) {
-             EXPECT_FALSE(w.showScaleCheck->GetValue());
-             EXPECT_FALSE(w.display->scale->IsShown());
+             EXPECT_TRUE(w.showScaleCheck->GetValue());
+             EXPECT_TRUE(w.display->scale->IsShown());
+         }},
+        {"X labels shown by a word", withLine(fresh, "showXlab", tagged("showXlab", "yes")),
+         "showXlab=yes: not 0 or 1\nInvalid showXlab read\n",
+         [](KarvMainWindow& w) {
+             EXPECT_TRUE(w.showXlabCheck->GetValue());
+             EXPECT_TRUE(w.display->leftLabels->IsShown());
          }},
         {"a missing key", withLine(fresh, "showXlab", ""), "missing showXlab",
          [](KarvMainWindow& w) {
@@ -592,10 +652,25 @@ TEST_F(SessionRead, DisplayOptionsOutOfRangeOrMissing)
              EXPECT_EQ(w.primaryData->contsize, 2.0);
              EXPECT_EQ(textOf(w.contsizeText), "2.5");
          }},
-        {"continent size 0", withLine(fresh, "contsize", tagged("contsize", "0")), "",
+        {"continent size 0", withLine(fresh, "contsize", tagged("contsize", "0")),
+         "contsize=0: not a value of at least 1\nInvalid contsize read\n",
+         [](KarvMainWindow& w) { EXPECT_EQ(w.primaryData->contsize, 4.0); }},
+        {"a label size without a number", withLine(fresh, "fontSize", tagged("fontSize", "abc")),
+         "fontSize=abc: not a value from -1 to 500\nInvalid fontSize read\n",
          [](KarvMainWindow& w) {
-             EXPECT_EQ(w.primaryData->contsize, 4.0);
-             EXPECT_EQ(textOf(w.contsizeText), "4");
+             EXPECT_EQ(w.display->settings->fontSize, -0.9);
+             EXPECT_EQ(textOf(w.fontSizeText), "-0.9");
+         }},
+        {"a box size below 0", withLine(fresh, "classificationSize", tagged("classificationSize", "-3")),
+         "classificationSize=-3: not a value of at least 0\nInvalid classificationSize read\n",
+         [](KarvMainWindow& w) {
+             EXPECT_EQ(w.display->settings->classificationSize, 10);
+             EXPECT_EQ(textOf(w.classificationSizeText), "10");
+         }},
+        {"a length that is no number", withLine(fresh, "scaletimes", tagged("scaletimes", "inf;1;1;0")),
+         std::string("scaletimes=inf;1;1;0: ") + ColourScale::kLengthRule + "\nInvalid scaletimes read\n",
+         [](KarvMainWindow& w) {
+             EXPECT_EQ(w.display->heatmap->stopLengths(), (std::vector<double>{5, 0}));
          }},
         {"scale max not a number", withLine(fresh, "scaleMax", tagged("scaleMax", "high")), "",
          [](KarvMainWindow& w) { EXPECT_EQ(w.display->settings->scaleMax, -1.0); }},
@@ -643,7 +718,7 @@ TEST_F(SessionRead, AValueNotClosedWhereItsLineEndsIsReadAsFarAsItGoes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeText(path(), sessionText(c.line + tagged("classificationindex", "0;1;0")));
+        writeText(path(), sessionText(c.line + tagged("classificationindex", "0;0;0")));
         ASSERT_TRUE(metafile().openForReading());
         const long long block = metafile().reader->findTag("<values>");
         testsupport::ConsoleCapture console;
@@ -651,7 +726,7 @@ TEST_F(SessionRead, AValueNotClosedWhereItsLineEndsIsReadAsFarAsItGoes)
         EXPECT_EQ(console.outText(), c.out);
         metafile().closeReader();
         EXPECT_EQ(joined(first().classificationlabels), c.labels);
-        EXPECT_EQ(first().classificationindex, (std::vector<int>{0, 1, 0}));
+        EXPECT_EQ(first().classificationindex, (std::vector<int>{0, 0, 0}));
     }
 }
 

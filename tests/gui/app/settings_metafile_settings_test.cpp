@@ -129,6 +129,12 @@ TEST(SessionSettings, EachOptionIsWrittenFromItsControlInTheTablesOrder)
     EXPECT_LT(text.find("<popsizescale>1.5</popsizescale>"), text.find("</values>"));
 }
 
+// A value every option takes: 1 for a tick, the control id for a box.
+std::string valueTaken(const sidepanel::Option& option)
+{
+    return sidepanel::isTick(option) ? "1" : std::to_string(option.id);
+}
+
 TEST(SessionSettings, EachOptionIsReadByItsRule)
 {
     const struct {
@@ -136,12 +142,16 @@ TEST(SessionSettings, EachOptionIsReadByItsRule)
         std::string contsize;
         std::string classificationSize;
         std::vector<std::string> ownSteps; // the two options' steps, in their places
+        std::string out;
     } cases[] = {
-        {"a continent size", "4", "12", {"show 49 4", "grid", "show 36 12", "band 12"}},
-        {"a continent size below 1 keeps the one in force",
+        {"a continent size", "4", "12", {"show 49 4", "grid", "show 36 12", "band 12"}, ""},
+        // The boxes refuse them: unreadable keys, the values in force kept.
+        {"a continent size below 1, a box size without a number",
          "0",
          "x7",
-         {"show 49 2", "grid", "show 36 x7", "band 0"}},
+         {},
+         "contsize=0: not a value of at least 1\nInvalid contsize read\n"
+         "classificationSize=x7: not a value of at least 0\nInvalid classificationSize read\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,7 +159,7 @@ TEST(SessionSettings, EachOptionIsReadByItsRule)
         for (const sidepanel::Option& option : sidepanel::options()) {
             if (option.stored != sidepanel::Stored::settings)
                 continue;
-            std::string value = std::to_string(option.id);
+            std::string value = valueTaken(option);
             if (option.id == mainids::kContSize)
                 value = c.contsize;
             else if (option.id == mainids::kClassificationSize)
@@ -166,8 +176,10 @@ TEST(SessionSettings, EachOptionIsReadByItsRule)
         SettingsMetafile session(&window);
         session.fileName = wxFileName(wxString::FromUTF8(path));
         ASSERT_TRUE(session.openForReading());
+        testsupport::ConsoleCapture console;
         session.readSettings(nullptr, 0, 100);
         session.closeReader();
+        EXPECT_EQ(console.outText(), c.out);
 
         std::vector<std::string> expected;
         std::size_t own = 0;
@@ -175,11 +187,10 @@ TEST(SessionSettings, EachOptionIsReadByItsRule)
             if (option.stored != sidepanel::Stored::settings)
                 continue;
             if (option.id == mainids::kContSize || option.id == mainids::kClassificationSize) {
-                expected.push_back(c.ownSteps[own++]);
-                expected.push_back(c.ownSteps[own++]);
+                for (int step = 0; step < 2 && own < c.ownSteps.size(); ++step)
+                    expected.push_back(c.ownSteps[own++]);
             } else {
-                const std::string id = std::to_string(option.id);
-                expected.push_back("apply " + id + " " + id);
+                expected.push_back("apply " + std::to_string(option.id) + " " + valueTaken(option));
             }
         }
         expected.push_back("scale 0,0,0;1,1,1 1;0");
@@ -189,16 +200,15 @@ TEST(SessionSettings, EachOptionIsReadByItsRule)
     }
 }
 
-// A settings block whose every option holds its control id (a value in
-// range for every option), with `key` holding `value` instead, and the
-// colour scale given.
+// A settings block whose every option holds a value it takes (valueTaken),
+// with `key` holding `value` instead, and the colour scale given.
 std::string blockWith(const std::string& key, const std::string& value, const std::string& times)
 {
     std::string block;
     for (const sidepanel::Option& option : sidepanel::options()) {
         if (option.stored != sidepanel::Stored::settings)
             continue;
-        const std::string text = option.key == key ? value : std::to_string(option.id);
+        const std::string text = option.key == key ? value : valueTaken(option);
         block += "<" + std::string(option.key) + ">" + text + "</" + option.key + ">\n";
     }
     return "<kvgui_settings>\n<settings>\n" + block + "<scalecolours>1,1,0;1,0,0;0,0,1</scalecolours>\n" +
@@ -236,11 +246,34 @@ TEST(SessionSettings, ValuesTheDisplayCannotDrawAreUnreadableKeys)
          std::string("scaletimes=1e308;1;0: ") + ColourScale::kLengthRule + "\nInvalid scaletimes read\n"},
         {"scaletimes", "", "0;0;5",
          std::string("scaletimes=0;0;5: ") + ColourScale::kLengthRule + "\nInvalid scaletimes read\n"},
+        // Values the controls refuse however they are typed: a tick that is
+        // not 0 or 1, a box's text without a number, a length that is no
+        // number, a value below the lowest of a box without an upper end.
+        {"showXtree", "yes", "1;1;0", "showXtree=yes: not 0 or 1\nInvalid showXtree read\n"},
+        {"showScale", "2", "1;1;0", "showScale=2: not 0 or 1\nInvalid showScale read\n"},
+        {"showClassification", "", "1;1;0",
+         "showClassification=: not 0 or 1\nInvalid showClassification read\n"},
+        {"fontSize", "abc", "1;1;0", "fontSize=abc: not a value from -1 to 500\nInvalid fontSize read\n"},
+        {"fontSize", "nan", "1;1;0", "fontSize=nan: not a value from -1 to 500\nInvalid fontSize read\n"},
+        {"treePenWidth", "0", "1;1;0",
+         "treePenWidth=0: not a value of at least 1\nInvalid treePenWidth read\n"},
+        {"classificationSize", "-3", "1;1;0",
+         "classificationSize=-3: not a value of at least 0\nInvalid classificationSize read\n"},
+        {"contsize", "abc", "1;1;0", "contsize=abc: not a value of at least 1\nInvalid contsize read\n"},
+        {"scaletimes", "", "inf;1;1;0",
+         std::string("scaletimes=inf;1;1;0: ") + ColourScale::kLengthRule + "\nInvalid scaletimes read\n"},
+        {"scaletimes", "", "1;x;0",
+         std::string("scaletimes=1;x;0: ") + ColourScale::kLengthRule + "\nInvalid scaletimes read\n"},
         // In range: read as before.
         {"wholeXsize", "16000", "1;1;0", ""},
         {"fontSize", "-1", "0;1;0", ""},
         {"scaleMax", "45.5", "1;1;0", ""},
         {"scaleMax", "-1", "1;1;0", ""},
+        {"showXtree", "0", "1;1;0", ""},
+        {"showXtree", "1", "1;1;0", ""},
+        {"classificationSize", "0", "1;1;0", ""},
+        {"fontSize", "12px", "1;1;0", ""},
+        {"scaletimes", "", " 2;1.5;0", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key + (" " + c.value + " " + c.times));
@@ -257,12 +290,15 @@ TEST(SessionSettings, ValuesTheDisplayCannotDrawAreUnreadableKeys)
         EXPECT_EQ(console.outText(), c.out);
         // A refused value reaches no control; the others all do.
         for (const sidepanel::Option& option : sidepanel::options()) {
-            if (option.stored != sidepanel::Stored::settings || option.id == mainids::kContSize ||
-                option.id == mainids::kClassificationSize)
+            if (option.stored != sidepanel::Stored::settings)
                 continue;
             const bool refused = !c.out.empty() && option.key == std::string(c.key);
-            const std::string text = option.key == std::string(c.key) ? c.value : std::to_string(option.id);
-            const std::string step = "apply " + std::to_string(option.id) + " " + text;
+            const std::string text = option.key == std::string(c.key) ? c.value : valueTaken(option);
+            // The two options the session applies by its own steps.
+            const char* verb = option.id == mainids::kContSize || option.id == mainids::kClassificationSize
+                                   ? "show "
+                                   : "apply ";
+            const std::string step = verb + std::to_string(option.id) + " " + text;
             EXPECT_EQ(std::count(window.calls.begin(), window.calls.end(), step), refused ? 0 : 1) << step;
         }
         const bool scaleRefused = c.key == std::string("scaletimes") && !c.out.empty();

@@ -94,7 +94,11 @@ TEST(SidePanelRules, ValuesBelowTheLowestAreRefused)
     EXPECT_EQ(acceptInt("-1", 0), std::nullopt);
     EXPECT_EQ(acceptInt("1200px", 1), std::optional<int>(1200));
 
+    EXPECT_EQ(acceptInt("", 0), std::nullopt);
+    EXPECT_EQ(acceptInt("-", 0), std::nullopt);
+
     EXPECT_EQ(acceptPopSizeScale("-0.5"), std::nullopt);
+    EXPECT_EQ(acceptPopSizeScale("abc"), std::nullopt);
     EXPECT_EQ(acceptPopSizeScale("0"), std::optional<double>(0.0));
     EXPECT_EQ(acceptPopSizeScale("2.50"), std::optional<double>(2.5));
 }
@@ -109,8 +113,8 @@ TEST(SidePanelRules, BoxesShowValuesAsPrintfWould)
     EXPECT_EQ(formatNumber(1e20), "1e+20");
 }
 
-// Each ranged box refuses what lies outside its row of the options' table,
-// read as the box reads it.
+// Each number box refuses a text without a number and what lies outside its
+// row of the options' table, read as the box reads it.
 TEST(SidePanelRules, RangedBoxesAcceptTheirRangeOnly)
 {
     const struct {
@@ -132,7 +136,17 @@ TEST(SidePanelRules, RangedBoxesAcceptTheirRangeOnly)
         {mainids::kScaleTextSize, "501", std::nullopt},
         {mainids::kFontSize, "-1", -1.0},
         {mainids::kFontSize, "-1.01", std::nullopt},
-        {mainids::kFontSize, "abc", 0.0},
+        // A text without a number is refused, though 0 lies in the range.
+        {mainids::kFontSize, "abc", std::nullopt},
+        {mainids::kFontSize, "nan", std::nullopt},
+        {mainids::kFontSize, "", std::nullopt},
+        {mainids::kFontSize, "0", 0.0},
+        // Boxes without an upper end: only their lowest value counts.
+        {mainids::kClassificationSize, "abc", std::nullopt},
+        {mainids::kClassificationSize, "-3", std::nullopt},
+        {mainids::kClassificationSize, "0", 0.0},
+        {mainids::kTreePenWidth, "99999999999", 2147483647.0},
+        {mainids::kPopSizeScale, "3e9", 3e9},
         {mainids::kFontSize, "500.5", std::nullopt},
         {mainids::kFontSize, "-0.9", -0.9},
         // Not a number box: nothing to accept.
@@ -149,6 +163,7 @@ TEST(SidePanelRules, RangedBoxesAcceptTheirRangeOnly)
 TEST(SidePanelRules, RefusalsSayTheRange)
 {
     EXPECT_EQ(rangeText(*optionById(mainids::kWholeXSize)), "from 1 to 16000");
+    EXPECT_EQ(rangeText(*optionById(mainids::kContSize)), "of at least 1");
     EXPECT_EQ(rangeMessage(*optionById(mainids::kWholeXSize)),
               "Width of the whole display: a whole number from 1 to 16000. The value in force is kept.");
     EXPECT_EQ(rangeMessage(*optionById(mainids::kFontSize)),
