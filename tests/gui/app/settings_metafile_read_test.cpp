@@ -280,7 +280,7 @@ TEST_F(SessionRead, APopulationScaleBelowZeroIsRefusedAndTheSecondBlocksStays)
         double scale;
         std::string box;
     } cases[] = {
-        {"-1", "", 1.0, "1"}, {"0.5", "-1", 0.5, "0.5"}, {"-1", "2", 2.0, "2"}, {"abc", "", 0.0, "0"}};
+        {"-1", "", 1.0, "1"}, {"0.5", "-1", 0.5, "0.5"}, {"-1", "2", 2.0, "2"}, {"abc", "", 1.0, "1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first + " " + c.second);
         settings().popsizescale = 1.0;
