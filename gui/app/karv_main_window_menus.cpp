@@ -93,7 +93,8 @@ void KarvMainWindow::onRenameIndividuals(wxCommandEvent&)
 
 void KarvMainWindow::onRenamePopulations(wxCommandEvent&)
 {
-    if (primaryData->popnames.empty()) {
+    // A new session keeps the population names but not the tree they name.
+    if (!primaryData->tree || primaryData->popnames.empty()) {
         wxMessageBox("No populations found.  You need to generate or load a valid tree file first.",
                      "No populations", wxOK | wxCENTRE, nullptr);
         return;

@@ -486,7 +486,12 @@ void KarvMainWindow::enterScaleFormat()
 void KarvMainWindow::enterScaleMin()
 {
     DisplaySettings& s = *display->settings;
-    const double value = sidepanel::readScaleBound(textOf(scaleMinText));
+    const std::optional<double> typed = sidepanel::acceptScaleBound(textOf(scaleMinText));
+    if (!typed) {
+        showNumber(scaleMinText, s.scaleMin);
+        return;
+    }
+    const double value = *typed;
     if (!sidepanel::scaleBoundsDrawable(value, s.scaleMax)) {
         showNumber(scaleMinText, s.scaleMin);
         tellRefused(scaleMinText, sidepanel::scaleBoundsMessage(value, s.scaleMax));
@@ -500,7 +505,12 @@ void KarvMainWindow::enterScaleMin()
 void KarvMainWindow::enterScaleMax()
 {
     DisplaySettings& s = *display->settings;
-    const double value = sidepanel::readScaleBound(textOf(scaleMaxText));
+    const std::optional<double> typed = sidepanel::acceptScaleBound(textOf(scaleMaxText));
+    if (!typed) {
+        showNumber(scaleMaxText, s.scaleMax);
+        return;
+    }
+    const double value = *typed;
     if (!sidepanel::scaleBoundsDrawable(s.scaleMin, value)) {
         showNumber(scaleMaxText, s.scaleMax);
         tellRefused(scaleMaxText, sidepanel::scaleBoundsMessage(s.scaleMin, value));

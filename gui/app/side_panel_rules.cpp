@@ -1,62 +1,52 @@
 #include "side_panel_rules.h"
 
-#include <cmath>
 #include <cstdio>
-#include <string_view>
 
 #include "leading_number.h"
 #include "main_window_ids.h"
 #include "side_panel_options.h"
-#include "text_items.h"
 
 namespace sidepanel {
 
 int readInt(const std::string& text)
 {
-    return leadingInt(text);
+    return leadingInt(text).value_or(0);
 }
 
 double readNumber(const std::string& text)
+{
+    return leadingNumber(text).value_or(0.0);
+}
+
+std::optional<double> acceptScaleBound(const std::string& text)
 {
     return leadingNumber(text);
 }
 
 double readScaleBound(const std::string& text)
 {
-    const std::string_view view = withoutLeadingBlanks(text);
-    if (view.empty() || textitems::decimalPrefixLength(view) != view.size())
-        return -1.0;
-    const double value = textitems::leadingDecimalValue(view);
-    return std::isfinite(value) ? value : -1.0;
-}
-
-bool hasLeadingNumber(const std::string& text)
-{
-    return textitems::decimalPrefixLength(withoutLeadingBlanks(text)) > 0;
+    return acceptScaleBound(text).value_or(-1.0);
 }
 
 std::optional<int> acceptInt(const std::string& text, int lowest, int highest)
 {
-    if (!hasLeadingNumber(text))
-        return std::nullopt;
-    const int value = readInt(text);
-    if (value < lowest || value > highest)
+    const std::optional<int> value = leadingInt(text);
+    if (!value || *value < lowest || *value > highest)
         return std::nullopt;
     return value;
 }
 
 std::optional<double> acceptValue(const Option& option, const std::string& text)
 {
-    double value = 0.0;
+    std::optional<double> value;
     if (option.kind == Kind::intBox)
-        value = readInt(text);
+        value = leadingInt(text);
     else if (option.kind == Kind::numberBox)
-        value = readNumber(text);
-    else
+        value = leadingNumber(text);
+    // A box without an upper end has only its lowest value.
+    if (!value || !(*value >= option.lowest))
         return std::nullopt;
-    if (!hasLeadingNumber(text) || !(value >= option.lowest))
-        return std::nullopt;
-    if (isRanged(option) && !(value <= option.highest))
+    if (isRanged(option) && !(*value <= option.highest))
         return std::nullopt;
     return value;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // How the side panel reads its text boxes, apart from the window: integer
-// boxes take a leading decimal integer, the label size and the
-// population-size power a leading decimal number, the scale bounds a whole
-// number or the "automatic" value -1. Each box has a range of accepted
-// values (side_panel_options.h); a refused value puts the value in force
-// back into the box. The session reader refuses what the boxes refuse.
+// boxes take a leading decimal integer, the label size, the
+// population-size power and the scale bounds a leading decimal number
+// (leading_number.h). A box refuses a text that holds no number, and each
+// box has a range of accepted values (side_panel_options.h); a refused
+// value puts the value in force back into the box. The session reader
+// refuses what the boxes refuse.
 #include <climits>
 #include <optional>
 #include <string>
@@ -13,25 +14,23 @@ namespace sidepanel {
 
 struct Option;
 
-// The leading decimal integer of `text`: blanks skipped, one sign, then
-// digits up to the first other character; 0 when the text does not begin
-// that way. Saturates at the int range.
+// The leading decimal integer of `text` (blanks skipped, one sign, then
+// digits up to the first other character), saturated at the int range; 0
+// when the text does not begin that way, as a tick's value reads.
 int readInt(const std::string& text);
 
 // The leading decimal number of `text` ([sign] digits [. digits]
-// [e|E [sign] digits], blanks skipped before it); 0 when there is none.
-// Hex, "inf" and "nan" do not count as numbers.
+// [e|E [sign] digits], blanks skipped before it); 0 when there is none or
+// it lies beyond the range of double. Hex, "inf" and "nan" do not count as
+// numbers.
 double readNumber(const std::string& text);
 
-// A scale bound: the whole text (blanks before it allowed) as a decimal
-// number, or -1 (automatic) when the text is anything else or the number
-// lies beyond the range of double.
+// A scale bound typed into its box: the text's leading number, any value
+// (a negative one means automatic); nothing when the text holds no number.
+std::optional<double> acceptScaleBound(const std::string& text);
+// The bound `text` sets where nothing refuses it: acceptScaleBound, or -1
+// (automatic) when the text holds no number.
 double readScaleBound(const std::string& text);
-
-// Whether `text` begins, after blanks, with a decimal number ([sign]
-// digits ...). A box that takes a number refuses a text without one rather
-// than reading it as 0; "inf", "nan" and hex are no numbers.
-bool hasLeadingNumber(const std::string& text);
 
 // The integer read from `text` when the text begins with one and it lies
 // from `lowest` to `highest`.

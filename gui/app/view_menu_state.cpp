@@ -164,6 +164,10 @@ void ViewMenuState::clearViews()
         }
     }
     items_[viewPopulations].enabled = false;
+    // No view is on show until data arrive: no View item stays ticked.
+    for (Item i : kMainItems) {
+        items_[i].ticked = false;
+    }
     mainView_ = ViewMode::Raw;
     secondMenuEnabled_ = true;
 }

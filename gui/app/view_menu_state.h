@@ -78,8 +78,8 @@ class ViewMenuState {
     // items stay (the load that dropped them chooses its own view).
     void viewsAvailable(bool sample, bool tree);
     // A new session: the view items disabled (their twins too while the
-    // alternative diagonal is on), ticks kept, the raw view, "&Second View"
-    // enabled. The second view and the switches stay.
+    // alternative diagonal is on) and unticked, the raw view, "&Second View"
+    // enabled. The second view, its items' ticks and the switches stay.
     void clearViews();
 
   private:

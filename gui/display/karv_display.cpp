@@ -1,7 +1,6 @@
 #include "karv_display.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
@@ -208,9 +207,7 @@ ExportOutcome KarvDisplay::saveImage(const wxString& path)
 {
     const ImageTarget target = imageTarget(path, ImageTarget::PostScript::WritesNothing);
     if (target.format == ImageTarget::Format::None) {
-        std::cerr << "PostScript export is not supported: nothing written to " << path.utf8_string()
-                  << std::endl;
-        return ExportOutcome();
+        return exportFailure("PostScript export is not supported: nothing written to " + path.utf8_string());
     }
     // The range of the data as they stand may need a wider scale strip
     // than the last layout gave it.
@@ -221,9 +218,7 @@ ExportOutcome KarvDisplay::saveImage(const wxString& path)
     }
     const PanelRect size = exportImageSize(layoutInput(), heatmap->width, heatmap->height);
     if (size.width <= 0 || size.height <= 0) {
-        std::cerr << "The display has no area to export: nothing written to " << path.utf8_string()
-                  << std::endl;
-        return ExportOutcome();
+        return exportFailure("The display has no area to export: nothing written to " + path.utf8_string());
     }
     announceImageExport(path, target);
     return writeImage(target, wxSize(size.width, size.height), [this](wxDC& dc) { renderAll(dc); });

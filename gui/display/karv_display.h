@@ -53,8 +53,9 @@ class KarvDisplay : public wxPanel {
     void updateGrid();
     // Writes the display to an image file chosen by the path's extension
     // (ImageTarget). A PostScript name or a display of no area writes
-    // nothing and says so on standard error only; a failed write gives its
-    // failure (see writeImage). Written when a file was written.
+    // nothing; that, like a failed write (see writeImage), is said on
+    // standard error and given as the outcome's failure for the window to
+    // show. Written when a file was written.
     ExportOutcome saveImage(const wxString& path);
     // Draws one panel into dc at its place in the display less (ox, oy).
     void renderPanel(wxDC& dc, wxVirtualPanel* panel, int ox, int oy);

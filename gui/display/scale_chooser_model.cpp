@@ -23,17 +23,17 @@ std::string formatG(double value)
     return buffer;
 }
 
-// The leading decimal number of a Length text (blanks skipped, 0 without
-// one) and whether the whole text was that number within the range of
-// doubles: not empty, nothing left over, neither overflowing nor
+// The leading decimal number of a Length text (blanks skipped; nothing
+// when it holds none or one beyond the range of doubles) and whether the
+// whole text was that number: not empty, nothing left over, not
 // underflowing to 0 or a denormal.
-double readLength(const std::string& text, bool& clean)
+std::optional<double> readLength(const std::string& text, bool& clean)
 {
+    const std::optional<double> value = leadingNumber(text);
     const std::string_view rest = withoutLeadingBlanks(text);
     const std::size_t length = textitems::decimalPrefixLength(rest);
-    const double value = textitems::leadingDecimalValue(rest);
-    clean = length > 0 && length == rest.size() && std::isfinite(value);
-    if (clean && std::fabs(value) < DBL_MIN) {
+    clean = value && length == rest.size();
+    if (clean && std::fabs(*value) < DBL_MIN) {
         // Zero is clean only when every mantissa digit is zero.
         for (char c : rest.substr(0, length)) {
             if (c == 'e' || c == 'E') {
@@ -105,9 +105,26 @@ ScaleChooserModel::Rgb ScaleChooserModel::stopToInts(const Stop& stop)
     return out;
 }
 
-int ScaleChooserModel::leadingInt(const std::string& text)
+std::optional<int> ScaleChooserModel::leadingInt(const std::string& text)
 {
     return ::leadingInt(text);
+}
+
+std::optional<ScaleChooserModel::Rgb> ScaleChooserModel::rgbFromText(const std::string& text)
+{
+    const std::vector<std::string> pieces = ColourScale::splitPieces(text, ',');
+    if (pieces.size() < 3) {
+        return std::nullopt;
+    }
+    Rgb colour{};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::optional<int> channel = leadingInt(pieces[k]);
+        if (!channel) {
+            return std::nullopt;
+        }
+        colour[k] = clampChannel(*channel);
+    }
+    return colour;
 }
 
 std::string ScaleChooserModel::deletingLine(long long row)
@@ -221,19 +238,16 @@ ScaleChooserModel::EditOutcome ScaleChooserModel::editCell(long long row, int co
         // No stop holds this row yet: a usable RGB or Length text starts one.
         outcome.rewriteCell = true;
         if (column == kRgbColumn) {
-            const std::vector<std::string> pieces = ColourScale::splitPieces(text, ',');
-            if (pieces.size() >= 3) {
-                appendStop({clampChannel(leadingInt(pieces[0])), clampChannel(leadingInt(pieces[1])),
-                            clampChannel(leadingInt(pieces[2]))},
-                           0.0);
+            if (const std::optional<Rgb> colour = rgbFromText(text)) {
+                appendStop(*colour, 0.0);
                 outcome.rebuildGrid = true;
             }
         } else if (column == kLengthColumn) {
             bool clean = false;
-            const double length = readLength(text, clean);
-            if (ColourScale::lengthDrawable(length)) {
+            const std::optional<double> length = readLength(text, clean);
+            if (length && ColourScale::lengthDrawable(*length)) {
                 appendStop({255, 255, 255}, 0.0);
-                lengths_.back() = length;
+                lengths_.back() = *length;
                 outcome.rebuildGrid = true;
             }
         }
@@ -249,10 +263,11 @@ ScaleChooserModel::EditOutcome ScaleChooserModel::editCell(long long row, int co
     case kLengthColumn: {
         bool clean = false;
         const double inForce = lengths_[r];
-        lengths_[r] = readLength(text, clean);
-        if (!lengthsDrawable()) {
-            // A length that would leave the scale without colours: the
-            // length in force is put back.
+        const std::optional<double> typed = readLength(text, clean);
+        lengths_[r] = typed.value_or(inForce);
+        if (!typed || !lengthsDrawable()) {
+            // No number, or a length that would leave the scale without
+            // colours: the length in force is put back.
             lengths_[r] = inForce;
             clean = false;
         }
@@ -277,13 +292,11 @@ bool ScaleChooserModel::parseRgbCell(std::size_t row, const std::string& text)
     if (row >= colours_.size()) {
         throw TextError("Colour scale: no stop " + std::to_string(row));
     }
-    const std::vector<std::string> pieces = ColourScale::splitPieces(text, ',');
-    if (pieces.size() < 3) {
+    const std::optional<Rgb> colour = rgbFromText(text);
+    if (!colour) {
         return false;
     }
-    for (std::size_t k = 0; k < 3; ++k) {
-        colours_[row][k] = clampChannel(leadingInt(pieces[k]));
-    }
+    colours_[row] = *colour;
     return true;
 }
 
@@ -293,8 +306,11 @@ void ScaleChooserModel::moveRow(std::size_t row, const std::string& orderText)
     if (row >= n) {
         return;
     }
-    const int typed = leadingInt(orderText);
-    const std::size_t t = typed < 0 ? 0 : std::min(static_cast<std::size_t>(typed), n - 1);
+    const std::optional<int> typed = leadingInt(orderText);
+    if (!typed) {
+        return;
+    }
+    const std::size_t t = *typed < 0 ? 0 : std::min(static_cast<std::size_t>(*typed), n - 1);
     const bool wasLast = row == n - 1;
     if (wasLast) {
         lengths_[row] = 1.0;

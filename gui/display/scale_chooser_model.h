@@ -46,8 +46,13 @@ class ScaleChooserModel {
     // finite gives 0, and one beyond the int range the nearest int.
     static Rgb stopToInts(const Stop& stop);
     // The leading integer of a cell text: blanks skipped, one sign allowed,
-    // 0 without a digit; saturated at the int range.
-    static int leadingInt(const std::string& text);
+    // nothing without a digit; saturated at the int range.
+    static std::optional<int> leadingInt(const std::string& text);
+    // The colour of an RGB text: split at "," (empty pieces between commas
+    // count, those after the last non-empty piece do not), each of the first
+    // three pieces read with leadingInt and kept to 0 ... 255. Nothing for
+    // fewer than three pieces or a piece among them that holds no number.
+    static std::optional<Rgb> rgbFromText(const std::string& text);
     // The line written to standard output when Delete is pressed on `row`.
     static std::string deletingLine(long long row);
 
@@ -94,29 +99,26 @@ class ScaleChooserModel {
     };
     // The user typed `text` into cell (row, column). On a stop's row: Order
     // moves the stop (moveRow), Length stores the text's leading decimal
-    // number (0 without one) and rewrites the cell with "%g" of it unless
-    // the whole text was a clean number in the range of doubles; a length
-    // that is not a number from 0 to ColourScale::kLongestLength, or that
-    // leaves the segments without length, is refused and the length in
-    // force put back. RGB goes
-    // to parseRgbCell. On the final row there is no stop yet: an RGB text
-    // with three pieces adds a stop of that colour and a Length text (of a
-    // length from 0 to ColourScale::kLongestLength) a white stop of that
-    // length, each as a confirmed colour on the final row
-    // does; an Order text or an RGB text with fewer pieces adds nothing and
-    // the cell is emptied. Rows outside the grid and the Colour column
-    // change nothing.
+    // number and rewrites the cell with "%g" of it unless the whole text was
+    // a clean number in the range of doubles; a text that holds no number,
+    // a length that is not one from 0 to ColourScale::kLongestLength, or
+    // one that leaves the segments without length, is refused and the
+    // length in force put back. RGB goes to parseRgbCell. On the final row
+    // there is no stop yet: an RGB text of a colour (rgbFromText) adds a
+    // stop of that colour and a Length text (of a length from 0 to
+    // ColourScale::kLongestLength) a white stop of that length, each as a
+    // confirmed colour on the final row does; an Order text or any other
+    // text adds nothing and the cell is emptied. Rows outside the grid and
+    // the Colour column change nothing.
     EditOutcome editCell(long long row, int column, const std::string& text);
 
-    // An RGB text for a stop's row: split at "," (empty pieces between
-    // commas count, those after the last non-empty piece do not), each of
-    // the first three pieces read with leadingInt and kept to 0 ... 255.
-    // With three or more pieces they become the row's colour (true);
-    // otherwise the colour stays (false). Either way the cell then shows
-    // colourToText of the row's colour.
+    // An RGB text for a stop's row: the colour rgbFromText reads becomes
+    // the row's colour (true); a text that gives none leaves the colour as
+    // it was (false). Either way the cell then shows colourToText of the
+    // row's colour.
     bool parseRgbCell(std::size_t row, const std::string& text);
     // The Order cell of stop `row` was given `orderText`: t := its leading
-    // int kept to 0 ... n - 1; a copy of the stop is inserted in front of
+    // int kept to 0 ... n - 1 (a text without one moves nothing); a copy of the stop is inserted in front of
     // position t and the stop removed from its old place. Moving up lands
     // on t, moving down on t - 1. A last stop moved away takes length 1 and
     // the new last stop length 0. Nothing for a row that holds no stop.

@@ -18,6 +18,8 @@
 // The controls are public: the session file reads its values into them.
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <wx/frame.h>
 #include <wx/string.h>
@@ -205,6 +207,11 @@ class DataWindow : public wxFrame {
     void onReadTree(wxCommandEvent& event);
     void onGenerateTree(wxCommandEvent& event);
     void onWriteTree(wxCommandEvent& event);
+    // The number a parameter box holds, as its action reads it. A box that
+    // holds none shows `inForce` again and a line on standard error names
+    // it: the action then runs nothing.
+    std::optional<int> wholeNumberIn(wxTextCtrl* box, const std::string& caption, int inForce);
+    std::optional<double> numberIn(wxTextCtrl* box, const std::string& caption, double inForce);
 
     // Session file (not wired yet).
     void onReadSettings(wxCommandEvent& event);

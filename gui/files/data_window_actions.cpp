@@ -18,13 +18,38 @@
 
 using namespace filemanager;
 
+std::optional<int> DataWindow::wholeNumberIn(wxTextCtrl* box, const std::string& caption, int inForce)
+{
+    const std::optional<int> value = leadingInt(box->GetValue());
+    if (!value) {
+        std::cerr << noNumberLine(caption, box->GetValue()) << std::endl;
+        box->ChangeValue(intText(inForce));
+    }
+    return value;
+}
+
+std::optional<double> DataWindow::numberIn(wxTextCtrl* box, const std::string& caption, double inForce)
+{
+    const std::optional<double> value = leadingNumber(box->GetValue());
+    if (!value) {
+        std::cerr << noNumberLine(caption, box->GetValue()) << std::endl;
+        box->ChangeValue(numberText(inForce));
+    }
+    return value;
+}
+
 void DataWindow::onReadData(wxCommandEvent&)
 {
     const bool finished = runGuarded(this, [this] {
         InputData& d = *inputData;
         d.copyxhead = xLabelsCheck->GetValue();
         d.copyyhead = yLabelsCheck->GetValue();
-        d.copyskip = leadingInt(skipLinesText->GetValue());
+        const std::optional<int> skipLines = wholeNumberIn(skipLinesText, "Skip lines:", d.copyskip);
+        if (!skipLines) {
+            setStatus(kStatusDataFailure);
+            return;
+        }
+        d.copyskip = *skipLines;
         if (!d.readCopyData()) {
             setStatus(kStatusDataFailure);
             return;
@@ -53,11 +78,20 @@ void DataWindow::onGenerateMcmc(wxCommandEvent&)
 {
     const bool finished = runGuarded(this, [this] {
         InputData& d = *inputData;
-        // Stored whatever the outcome.
-        d.mcmcburnin = leadingInt(burninText->GetValue());
-        d.mcmcrunlength = leadingInt(runtimeText->GetValue());
-        d.mcmcskip = leadingInt(skipText->GetValue());
-        d.inflation = leadingNumber(cText->GetValue());
+        // Stored whatever the outcome; a box that holds no number keeps the
+        // value in force and runs nothing.
+        const std::optional<int> burnin = wholeNumberIn(burninText, "Burnin:", d.mcmcburnin);
+        const std::optional<int> runLength = wholeNumberIn(runtimeText, "Runtime:", d.mcmcrunlength);
+        const std::optional<int> skip = wholeNumberIn(skipText, "Skip:", d.mcmcskip);
+        const std::optional<double> c = numberIn(cText, "Inflation 'c':", d.inflation);
+        d.mcmcburnin = burnin.value_or(d.mcmcburnin);
+        d.mcmcrunlength = runLength.value_or(d.mcmcrunlength);
+        d.mcmcskip = skip.value_or(d.mcmcskip);
+        d.inflation = c.value_or(d.inflation);
+        if (!burnin || !runLength || !skip || !c) {
+            setStatus(kStatusSampleFailure);
+            return;
+        }
         if (!sampleParametersRunnable(d.mcmcburnin, d.mcmcrunlength, d.mcmcskip)) {
             std::cerr << "Cannot run the sampler: burn-in and run length must not be negative and skip must "
                          "be at least 1"
@@ -155,10 +189,19 @@ void DataWindow::onGenerateTree(wxCommandEvent&)
             return;
         }
         InputData& d = *inputData;
-        // Stored whatever the outcome.
+        // Stored whatever the outcome; a box that holds no number keeps the
+        // value in force and builds nothing.
         d.treetype = treeTypeFromChoice(treeTypeCombo->GetValue());
-        d.treehillclimbsteps = leadingInt(hillClimbText->GetValue());
-        d.treetestmax = leadingInt(maxStatesText->GetValue());
+        const std::optional<int> steps =
+            wholeNumberIn(hillClimbText, "Hill climbing Iterations:", d.treehillclimbsteps);
+        const std::optional<int> testMax =
+            wholeNumberIn(maxStatesText, "Max states per merge:", d.treetestmax);
+        d.treehillclimbsteps = steps.value_or(d.treehillclimbsteps);
+        d.treetestmax = testMax.value_or(d.treetestmax);
+        if (!steps || !testMax) {
+            setStatus(kStatusTreeGenerationFailure);
+            return;
+        }
         if (!runTreeBuild(d, this)) {
             setStatus(kStatusTreeGenerationFailure);
             return;

@@ -12,14 +12,19 @@
 
 namespace filemanager {
 
-int leadingInt(const wxString& text)
+std::optional<int> leadingInt(const wxString& text)
 {
     return ::leadingInt(text.utf8_string());
 }
 
-double leadingNumber(const wxString& text)
+std::optional<double> leadingNumber(const wxString& text)
 {
     return ::leadingNumber(text.utf8_string());
+}
+
+std::string noNumberLine(const std::string& caption, const wxString& typed)
+{
+    return caption + " \"" + typed.utf8_string() + "\" is not a number. The value in force is kept.";
 }
 
 const char* sessionReadStatus(SessionLoadResult result)

@@ -3,6 +3,7 @@
 // read and written, the tree types of its combo box, which sample runs it
 // starts, when it asks whether an MCMC sample belongs to the loaded data,
 // and the texts it shows.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,16 +40,21 @@ const char* sessionReadStatus(SessionLoadResult result);
 
 // ---- Number boxes -------------------------------------------------------------
 
-// The leading decimal integer of `text`: blanks skipped, one sign, then the
-// digits up to the first other character; 0 when the text does not begin
-// that way. Saturates at the int range.
-int leadingInt(const wxString& text);
+// The leading decimal integer of `text` (blanks skipped, one sign, then
+// the digits up to the first other character), saturated at the int
+// range; nothing when the text does not begin that way.
+std::optional<int> leadingInt(const wxString& text);
 
 // The leading decimal number of `text` ([sign] digits [. digits]
-// [e|E [sign] digits], blanks skipped before it); 0 when there is none or
-// when it lies beyond the range of double. Hex, "inf" and "nan" are not
-// numbers.
-double leadingNumber(const wxString& text);
+// [e|E [sign] digits], blanks skipped before it); nothing when there is
+// none or when it lies beyond the range of double. Hex, "inf" and "nan"
+// are not numbers.
+std::optional<double> leadingNumber(const wxString& text);
+
+// The standard-error line when the box captioned `caption` holds `typed`,
+// which is no number: the action runs nothing and the box shows the value
+// in force again.
+std::string noNumberLine(const std::string& caption, const wxString& typed);
 
 // A value as the boxes show it: "%d", "%g" and "%f" (six decimals).
 wxString intText(int value);

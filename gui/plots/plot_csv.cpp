@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <iostream>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -92,20 +91,17 @@ ExportOutcome writeCsvFile(const wxString& path, const std::function<void(std::o
     std::ostringstream text;
     write(text);
     const std::string bytes = text.str();
-    ExportOutcome outcome;
     switch (writeFileBytes(path, bytes.data(), bytes.size())) {
-    case FileBytesWrite::Written:
+    case FileBytesWrite::Written: {
+        ExportOutcome outcome;
         outcome.written = true;
         return outcome;
-    case FileBytesWrite::NotOpened:
-        outcome.failure = "Could not open the CSV file " + path.utf8_string() + " for writing";
-        break;
-    default:
-        outcome.failure = "Could not write the CSV file " + path.utf8_string();
-        break;
     }
-    std::cerr << outcome.failure << std::endl;
-    return outcome;
+    case FileBytesWrite::NotOpened:
+        return exportFailure("Could not open the CSV file " + path.utf8_string() + " for writing");
+    default:
+        return exportFailure("Could not write the CSV file " + path.utf8_string());
+    }
 }
 
 std::vector<std::vector<std::string>> readCsvRows(std::istream& in)

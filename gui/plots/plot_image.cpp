@@ -1,7 +1,5 @@
 #include "plot_image.h"
 
-#include <iostream>
-
 #include <wx/window.h>
 
 #include "image_export.h"
@@ -13,9 +11,8 @@ ExportOutcome savePlotImage(const wxWindow& panel, const std::function<void(wxDC
     announceImageExport(path, target);
     const wxSize size = panel.GetSize();
     if (size.x <= 0 || size.y <= 0) {
-        std::cerr << "The plot has no area to export: nothing written to " << target.file.utf8_string()
-                  << std::endl;
-        return ExportOutcome();
+        return exportFailure("The plot has no area to export: nothing written to " +
+                             target.file.utf8_string());
     }
     return writeImage(target, size, draw);
 }

@@ -2,8 +2,8 @@
 
 std::optional<int> acceptSize(const std::string& text)
 {
-    const int value = leadingInt(text);
-    if (value > 0 && value <= kMaxPlotSize) {
+    const std::optional<int> value = leadingInt(text);
+    if (value && *value > 0 && *value <= kMaxPlotSize) {
         return value;
     }
     return std::nullopt;

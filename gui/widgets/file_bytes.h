@@ -17,12 +17,11 @@ enum class FileBytesWrite {
 // Writes the `size` bytes at `data` to `path`; reports nothing itself.
 FileBytesWrite writeFileBytes(const wxString& path, const void* data, std::size_t size);
 
-// What an export that a user asked for came to. When a write was tried and
-// failed, `failure` is the line that the writer printed on standard error
-// about it (it names the file), for the window that ran the export to show
-// as well. An export that had nothing to write (a format that is not
-// written, nothing to draw) has no failure text: the writer said why on
-// standard error only.
+// What an export that a user asked for came to. When it wrote nothing (a
+// write that failed, a format that is not written, nothing to draw),
+// `failure` is the line that the exporter printed on standard error about
+// it (it names the file), for the window that ran the export to show as
+// well.
 struct ExportOutcome {
     bool written = false;
     std::string failure;
@@ -30,3 +29,7 @@ struct ExportOutcome {
     // Whether the file was written.
     explicit operator bool() const { return written; }
 };
+
+// The outcome of an export that wrote nothing: `line` is printed on
+// standard error and handed back as its failure.
+ExportOutcome exportFailure(const std::string& line);

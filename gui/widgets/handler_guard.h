@@ -21,10 +21,10 @@ bool runGuarded(wxWindow* parent, const std::function<void()>& work);
 // failure already told on standard error.
 void showErrorBox(wxWindow* parent, const std::string& text);
 
-// Tells the user of the window `parent`, which ran an export, that its file
-// could not be written: the outcome's failure in the "Error" box. The
-// writer has already printed that line on standard error. Nothing for a
-// file written, nor for an export that had nothing to write.
+// Tells the user of the window `parent`, which ran an export, that it wrote
+// nothing (its file could not be written, or there was nothing to write):
+// the outcome's failure in the "Error" box. The exporter has already
+// printed that line on standard error. Nothing for a file written.
 void showExportFailure(wxWindow* parent, const ExportOutcome& outcome);
 
 // What the "Error" box shows of an error's text: the text itself, or, for a

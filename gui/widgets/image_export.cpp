@@ -76,7 +76,6 @@ void announceImageExport(const wxString& path, const ImageTarget& target)
 ExportOutcome writeImage(const ImageTarget& target, const wxSize& size,
                          const std::function<void(wxDC&)>& draw)
 {
-    ExportOutcome outcome;
     if (target.format != ImageTarget::Format::None && size.x > 0 && size.y > 0) {
         wxBitmap bitmap(size.x, size.y);
         {
@@ -89,14 +88,13 @@ ExportOutcome writeImage(const ImageTarget& target, const wxSize& size,
         wxMemoryOutputStream encoded;
         if (encode(bitmap, target.format, encoded)) {
             const wxStreamBuffer* bytes = encoded.GetOutputStreamBuffer();
-            outcome.written =
-                writeFileBytes(target.file, bytes->GetBufferStart(),
-                               static_cast<std::size_t>(encoded.GetLength())) == FileBytesWrite::Written;
+            if (writeFileBytes(target.file, bytes->GetBufferStart(),
+                               static_cast<std::size_t>(encoded.GetLength())) == FileBytesWrite::Written) {
+                ExportOutcome outcome;
+                outcome.written = true;
+                return outcome;
+            }
         }
     }
-    if (!outcome.written) {
-        outcome.failure = "Could not write the image file " + target.file.utf8_string();
-        std::cerr << outcome.failure << std::endl;
-    }
-    return outcome;
+    return exportFailure("Could not write the image file " + target.file.utf8_string());
 }

@@ -14,7 +14,7 @@ std::string_view withoutLeadingBlanks(std::string_view text)
     return text.substr(start);
 }
 
-int leadingInt(std::string_view text)
+std::optional<int> leadingInt(std::string_view text)
 {
     const std::string_view view = withoutLeadingBlanks(text);
     std::size_t at = 0;
@@ -23,6 +23,8 @@ int leadingInt(std::string_view text)
         negative = view[at] == '-';
         ++at;
     }
+    if (at == view.size() || view[at] < '0' || view[at] > '9')
+        return std::nullopt;
     long long value = 0;
     for (; at < view.size() && view[at] >= '0' && view[at] <= '9'; ++at) {
         // Past the int range the value only has to stay past it.
@@ -38,8 +40,13 @@ int leadingInt(std::string_view text)
     return static_cast<int>(value);
 }
 
-double leadingNumber(std::string_view text)
+std::optional<double> leadingNumber(std::string_view text)
 {
-    const double value = textitems::leadingDecimalValue(withoutLeadingBlanks(text));
-    return std::isfinite(value) ? value : 0.0;
+    const std::string_view view = withoutLeadingBlanks(text);
+    if (textitems::decimalPrefixLength(view) == 0)
+        return std::nullopt;
+    const double value = textitems::leadingDecimalValue(view);
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
 }

@@ -308,10 +308,10 @@ TEST_F(KarvMainWindowTest, TextBoxesKeepAcceptedTextAndPutRefusedValuesBack)
         {"format %s", &W::scaleFormatText, "%s", "%s", [&](W& w) { return s(w).scaleFormat.utf8_string(); },
          "%s"},
         {"min 0.5", &W::scaleMinText, "0.5", "0.5", [&](W& w) { return num(s(w).scaleMin); }, "0.5"},
-        {"min abc", &W::scaleMinText, "abc", "abc", [&](W& w) { return num(s(w).scaleMin); }, "-1"},
-        {"min 12abc", &W::scaleMinText, "12abc", "12abc", [&](W& w) { return num(s(w).scaleMin); }, "-1"},
+        {"min abc", &W::scaleMinText, "abc", "-1", [&](W& w) { return num(s(w).scaleMin); }, "-1"},
+        {"min 12abc", &W::scaleMinText, "12abc", "12abc", [&](W& w) { return num(s(w).scaleMin); }, "12"},
         {"max 40", &W::scaleMaxText, "40", "40", [&](W& w) { return num(s(w).scaleMax); }, "40"},
-        {"max nan", &W::scaleMaxText, "nan", "nan", [&](W& w) { return num(s(w).scaleMax); }, "-1"},
+        {"max nan", &W::scaleMaxText, "nan", "-1", [&](W& w) { return num(s(w).scaleMax); }, "-1"},
         {"continent 0.5", &W::contsizeText, "0.5", "1", [](W& w) { return num(w.primaryData->contsize); },
          "1"},
         {"continent 3.7", &W::contsizeText, "3.7", "3.7", [](W& w) { return num(w.primaryData->contsize); },
@@ -339,6 +339,58 @@ TEST_F(KarvMainWindowTest, TextBoxesKeepAcceptedTextAndPutRefusedValuesBack)
         }
         EXPECT_EQ(textOf(box), c.shown);
         EXPECT_EQ(c.stored(*window), c.value);
+    }
+}
+
+// Every box that takes a number refuses a text that holds none, as it
+// refuses a value out of its range: the value in force is shown again, and
+// a box with an upper end says why. A leading number is taken as it stands.
+TEST_F(KarvMainWindowTest, NumberBoxesRefuseTextsThatHoldNoNumber)
+{
+    using W = KarvMainWindow;
+    auto s = [](W& w) -> DisplaySettings& { return *w.display->settings; };
+    const struct {
+        const char* name;
+        wxTextCtrl* W::*box;
+        std::function<std::string(W&)> stored;
+        const char* inForce; // shown and stored after a refusal
+        bool told;
+        const char* fiveShown; // shown after "5x"
+    } boxes[] = {
+        {"label size", &W::fontSizeText, [&](W& w) { return num(s(w).fontSize); }, "-0.9", true, "5x"},
+        {"population scale", &W::popsizescaleText, [&](W& w) { return num(s(w).popsizescale); }, "1", false,
+         "5"},
+        {"label box size", &W::classificationSizeText, [&](W& w) { return str(s(w).classificationSize); },
+         "10", false, "5x"},
+        {"tree width", &W::treePenWidthText, [&](W& w) { return str(s(w).treePenWidth); }, "1", false, "5x"},
+        {"width", &W::wholeXsizeText, [](W& w) { return str(w.display->wholeWidth); }, "1000", true, "5x"},
+        {"scale min", &W::scaleMinText, [&](W& w) { return num(s(w).scaleMin); }, "-1", false, "5x"},
+        {"scale max", &W::scaleMaxText, [&](W& w) { return num(s(w).scaleMax); }, "-1", false, "5x"},
+        {"continent size", &W::contsizeText, [](W& w) { return num(w.primaryData->contsize); }, "1", false,
+         "5x"},
+    };
+    for (const auto& b : boxes) {
+        wxTextCtrl* box = window->*b.box;
+        for (const char* typed : {"abc", "nan", "-inf", "inf", ""}) {
+            SCOPED_TRACE(std::string(b.name) + " \"" + typed + "\"");
+            windowtest::SeenBox seen;
+            wxTEST_DIALOG(enter(box, typed), windowtest::MessageBoxAnswer(&seen).Optional());
+            EXPECT_EQ(textOf(box), b.inForce);
+            EXPECT_EQ(b.stored(*window), b.inForce);
+            if (b.told) {
+                EXPECT_EQ(seen.caption, "Value refused");
+                EXPECT_NE(seen.message.find("The value in force is kept."), std::string::npos)
+                    << seen.message;
+            } else {
+                EXPECT_EQ(seen.message, "") << "a box was shown";
+            }
+        }
+        SCOPED_TRACE(std::string(b.name) + " \"5x\"");
+        enter(box, "5x");
+        EXPECT_EQ(textOf(box), b.fiveShown);
+        EXPECT_EQ(b.stored(*window), "5");
+        // Back to the value at start, so that the scale ends never cross.
+        enter(box, b.inForce);
     }
 }
 

@@ -216,12 +216,14 @@ TEST_F(MainWindowSession, NewSessionClearsTheDataAndLeavesNamesAndOptions)
     for (wxWindow* strip : std::initializer_list<wxWindow*>{d.leftTree, d.topTree, d.leftLabels, d.topLabels})
         EXPECT_FALSE(strip->IsShown());
 
-    // Views disabled with their ticks kept; the second view code stays.
-    EXPECT_FALSE(window->viewRawItem->IsEnabled());
-    EXPECT_FALSE(window->viewAggregatedItem->IsEnabled());
-    EXPECT_TRUE(window->viewAggregatedItem->IsChecked());
-    EXPECT_FALSE(window->viewAggregatedAltItem->IsEnabled());
-    EXPECT_FALSE(window->viewPairwiseItem->IsEnabled());
+    // The views disabled and none of them ticked; the second view code and
+    // its item's tick stay.
+    for (wxMenuItem* item : {window->viewRawItem, window->viewAggregatedItem, window->viewAggregatedAltItem,
+                             window->viewPairwiseItem}) {
+        SCOPED_TRACE(item->GetItemLabelText().utf8_string());
+        EXPECT_FALSE(item->IsEnabled());
+        EXPECT_FALSE(item->IsChecked());
+    }
     EXPECT_FALSE(window->secondAggregatedItem->IsEnabled());
     EXPECT_TRUE(window->secondAggregatedItem->IsChecked());
     EXPECT_FALSE(window->secondRawItem->IsEnabled());

@@ -280,21 +280,25 @@ TEST_F(MainWindowViews, AFailedExportIsToldInAnErrorBoxNamingTheFile)
     std::remove(old.c_str());
 }
 
-// PostScript is not written: said on standard error only, with no box.
-TEST_F(MainWindowViews, APostScriptExportSaysOnStandardErrorThatNothingIsWritten)
+// PostScript is not written: said on standard error and, as a failed
+// export is, in one error box over the window.
+TEST_F(MainWindowViews, APostScriptExportSaysInAnErrorBoxThatNothingIsWritten)
 {
     displaytest::load(first(), displaytest::sixInThree());
     window->viewLoaded(ViewMode::Raw);
     window->switchDisplay(true);
+    window->Show();
+    const windowtest::OtherTopWindow other;
     const std::string path = windowtest::inWorkingFolder(documenttest::testFile("export.ps"));
+    const std::string line = "PostScript export is not supported: nothing written to " + path;
     testsupport::ConsoleCapture console;
     windowtest::SeenBox box;
     {
         windowtest::FileChooserAnswer answer(wxString::FromUTF8(path));
-        wxTEST_DIALOG(choose(window, kExportImage), windowtest::MessageBoxAnswer(&box).Optional());
+        wxTEST_DIALOG(choose(window, kExportImage), windowtest::MessageBoxAnswer(&box));
     }
-    EXPECT_EQ(box.message, "") << "a box was shown";
-    EXPECT_EQ(console.errText(), "PostScript export is not supported: nothing written to " + path + "\n");
+    windowtest::expectErrorBox(box, window, line);
+    EXPECT_EQ(console.errText(), line + "\n");
     EXPECT_FALSE(wxFileExists(wxString::FromUTF8(path)));
 }
 

@@ -393,7 +393,8 @@ TEST_F(SessionRead, FirstBlockViews)
                  {102, "pairwise", true, false, 102},
                  {103, "aggregated", true, false, 103},
                  {104, "alternative", false, true, 104},
-                 // No view: the one in force after the reset stays.
+                 // No view: the one in force after the reset stays, and
+                 // the reset left no View item ticked.
                  {250, nullptr, true, false, 101}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.view);
@@ -409,7 +410,7 @@ TEST_F(SessionRead, FirstBlockViews)
                                                              {"aggregated", w->viewAggregatedItem},
                                                              {"alternative", w->viewAggregatedAltItem}};
         for (const auto& [name, item] : items) {
-            const bool expected = c.ticked ? std::string(name) == c.ticked : std::string(name) == "pairwise";
+            const bool expected = c.ticked && std::string(name) == c.ticked;
             EXPECT_EQ(item->IsChecked(), expected) << name;
         }
         EXPECT_EQ(w->menuBar->IsEnabledTop(mainids::kSecondViewMenuPosition), c.secondMenu);

@@ -1,5 +1,5 @@
 // How the side panel reads its boxes: leading integers, leading numbers,
-// whole-text scale bounds, the accepted ranges and the scale bounds' order.
+// scale bounds, the accepted ranges and the scale bounds' order.
 #include "side_panel_rules.h"
 
 #include <climits>
@@ -59,29 +59,35 @@ TEST(SidePanelRules, NumbersAreTheLeadingDecimalNumber)
     }
 }
 
-TEST(SidePanelRules, ScaleBoundsTakeTheWholeTextOrMeanAutomatic)
+// A scale bound typed into its box is its leading number, any value; a
+// text without one is refused. Where nothing refuses it (the session's
+// check of the order of the ends) it means automatic.
+TEST(SidePanelRules, ScaleBoundsTakeTheLeadingNumber)
 {
     const struct {
         const char* text;
+        std::optional<double> typed;
         double value;
     } cases[] = {
-        {"0.5", 0.5},
-        {" 3", 3.0},
-        {"-1", -1.0},
-        {"12abc", -1.0},
-        {"abc", -1.0},
-        {"", -1.0},
-        {"inf", -1.0},
-        {"nan", -1.0},
-        {"1e3", 1000.0},
-        {"3 ", -1.0},
+        {"0.5", 0.5, 0.5},
+        {" 3", 3.0, 3.0},
+        {"-1", -1.0, -1.0},
+        {"12abc", 12.0, 12.0},
+        {"3 ", 3.0, 3.0},
+        {"1e3", 1000.0, 1000.0},
+        {"1e308", 1e308, 1e308},
+        {"abc", std::nullopt, -1.0},
+        {"", std::nullopt, -1.0},
+        {"inf", std::nullopt, -1.0},
+        {"nan", std::nullopt, -1.0},
+        {"-inf", std::nullopt, -1.0},
         // Beyond the range of double: no usable bound.
-        {"1e999", -1.0},
-        {"-1e999", -1.0},
-        {"1e308", 1e308},
+        {"1e999", std::nullopt, -1.0},
+        {"-1e999", std::nullopt, -1.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
+        EXPECT_EQ(acceptScaleBound(c.text), c.typed);
         EXPECT_DOUBLE_EQ(readScaleBound(c.text), c.value);
     }
 }
@@ -91,6 +97,8 @@ TEST(SidePanelRules, ValuesBelowTheLowestAreRefused)
     EXPECT_EQ(acceptInt("0", 1), std::nullopt);
     EXPECT_EQ(acceptInt("abc", 1), std::nullopt);
     EXPECT_EQ(acceptInt("0", 0), std::optional<int>(0));
+    EXPECT_EQ(acceptInt("abc", 0), std::nullopt);
+    EXPECT_EQ(acceptInt("", INT_MIN), std::nullopt);
     EXPECT_EQ(acceptInt("-1", 0), std::nullopt);
     EXPECT_EQ(acceptInt("1200px", 1), std::optional<int>(1200));
 
@@ -98,9 +106,12 @@ TEST(SidePanelRules, ValuesBelowTheLowestAreRefused)
     EXPECT_EQ(acceptInt("-", 0), std::nullopt);
 
     EXPECT_EQ(acceptPopSizeScale("-0.5"), std::nullopt);
-    EXPECT_EQ(acceptPopSizeScale("abc"), std::nullopt);
     EXPECT_EQ(acceptPopSizeScale("0"), std::optional<double>(0.0));
     EXPECT_EQ(acceptPopSizeScale("2.50"), std::optional<double>(2.5));
+    for (const char* none : {"abc", "", "nan", "inf", "1e999"}) {
+        SCOPED_TRACE(none);
+        EXPECT_EQ(acceptPopSizeScale(none), std::nullopt);
+    }
 }
 
 TEST(SidePanelRules, BoxesShowValuesAsPrintfWould)
@@ -138,8 +149,12 @@ TEST(SidePanelRules, RangedBoxesAcceptTheirRangeOnly)
         {mainids::kFontSize, "-1.01", std::nullopt},
         // A text without a number is refused, though 0 lies in the range.
         {mainids::kFontSize, "abc", std::nullopt},
-        {mainids::kFontSize, "nan", std::nullopt},
         {mainids::kFontSize, "", std::nullopt},
+        {mainids::kFontSize, "nan", std::nullopt},
+        {mainids::kFontSize, "-inf", std::nullopt},
+        {mainids::kFontSize, "1e999", std::nullopt},
+        {mainids::kFontSize, "0x10", 0.0},
+        {mainids::kFontSize, "5x", 5.0},
         {mainids::kFontSize, "0", 0.0},
         // Boxes without an upper end: only their lowest value counts.
         {mainids::kClassificationSize, "abc", std::nullopt},

@@ -146,14 +146,14 @@ TEST(ViewMenuState, StepsEnableAndTickAsTheMenusDo)
              v.enableViewsFor(ViewMode::Populations);
          },
          "-.e.e.-.|e.e.-.-.-. 101/100"},
-        {"a new session keeps ticks and the second view",
+        {"a new session unticks the views and keeps the second view",
          [](ViewMenuState& v) {
              loadAll(v);
              v.selectSecondView(ViewMode::Coincidence);
              v.setUseSecondDataset(true, true, true, true);
              v.clearViews();
          },
-         "-.-x-.-.|e.exe.e.ex 101/102 +2"},
+         "-.-.-.-.|e.exe.e.ex 101/102 +2"},
         {"a new session with the alternative diagonal disables the twins",
          [](ViewMenuState& v) {
              loadAll(v);
@@ -162,7 +162,7 @@ TEST(ViewMenuState, StepsEnableAndTickAsTheMenusDo)
              v.setAltDiagonal(true);
              v.clearViews();
          },
-         "-.-.-x-.|exe.-.-.-. 101/100"},
+         "-.-.-.-.|exe.-.-.-. 101/100"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

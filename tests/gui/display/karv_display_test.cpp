@@ -199,11 +199,10 @@ TEST_F(Display, APostScriptNameWritesNothingAndSaysItIsNotSupported)
         std::string err;
         const ExportOutcome saved = save(path, out, err);
         EXPECT_FALSE(saved.written);
-        // Nothing was to be written: no failure for the window to show.
-        EXPECT_EQ(saved.failure, "");
+        // Nothing written: the line said is the failure the window shows.
+        EXPECT_EQ(saved.failure, "PostScript export is not supported: nothing written to " + path);
         EXPECT_EQ(out, "");
-        EXPECT_EQ(documenttest::countOf(err, "\n"), 1);
-        EXPECT_NE(err.find("PostScript"), std::string::npos);
+        EXPECT_EQ(err, saved.failure + "\n");
         EXPECT_FALSE(fileExists(path));
         EXPECT_FALSE(fileExists(path + ".jpg"));
     }
@@ -295,9 +294,9 @@ TEST_F(Display, AZeroSizedDisplayDrawsAndExportsNothing)
     std::string err;
     const ExportOutcome saved = save(path, out, err);
     EXPECT_FALSE(saved.written);
-    EXPECT_EQ(saved.failure, "");
+    EXPECT_EQ(saved.failure, "The display has no area to export: nothing written to " + path);
     EXPECT_EQ(out, "");
-    EXPECT_EQ(documenttest::countOf(err, "\n"), 1);
+    EXPECT_EQ(err, saved.failure + "\n");
     EXPECT_FALSE(fileExists(path));
 }
 

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,20 +164,28 @@ TEST(ScaleChooserModel, RgbCellTexts)
         Rgb colour;
     };
     const std::vector<Case> cases = {
-        {"300, -5, abc", true, {255, 0, 0}},
-        {"1,,3", true, {1, 0, 3}},
+        {"300, -5, 7", true, {255, 0, 7}},
         {"1,2", false, {9, 9, 9}},
         {"1,2,", false, {9, 9, 9}},
         {"7, 8, 9, 10", true, {7, 8, 9}},
         {"", false, {9, 9, 9}},
         {",,,", false, {9, 9, 9}},
-        {",,,4", true, {0, 0, 0}},
         {" +12x, 99999999999, -0", true, {12, 255, 0}},
+        {"5x, 0x10, 7", true, {5, 0, 7}},
+        // A piece among the first three that holds no number: the colour
+        // in force stays.
+        {"300, -5, abc", false, {9, 9, 9}},
+        {"1,,3", false, {9, 9, 9}},
+        {",,,4", false, {9, 9, 9}},
+        {"nan, 1, 2", false, {9, 9, 9}},
+        {"1, -inf, 2", false, {9, 9, 9}},
+        {"1, 2, 3, abc", true, {1, 2, 3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("typed \"" + c.typed + "\"");
         ScaleChooserModel model;
         model.fillGrid({{1, 1, 1}, {9, 9, 9}}, {1, 0});
+        EXPECT_EQ(ScaleChooserModel::rgbFromText(c.typed).has_value(), c.accepted);
         const auto outcome = model.editCell(1, ScaleChooserModel::kRgbColumn, c.typed);
         EXPECT_EQ(model.colours()[1], c.colour);
         EXPECT_EQ(model.colours()[0], (Rgb{1, 1, 1}));
@@ -197,14 +206,18 @@ TEST(ScaleChooserModel, LengthCellTexts)
     };
     const std::vector<Case> cases = {
         {"2x", 2, true, "2"},
-        {"abc", 0, true, "0"},
-        {"", 0, true, "0"},
         {"1.50", 1.5, false, ""},
         {"0", 0, false, ""},
         {"2 ", 2, true, "2"},
         {"0x10", 0, true, "0"},
-        {"inf", 0, true, "0"},
         {"1e-999", 0, true, "0"},
+        // No number: the length in force is put back.
+        {"abc", 11, true, "11"},
+        {"xyz", 11, true, "11"},
+        {"", 11, true, "11"},
+        {"inf", 11, true, "11"},
+        {"nan", 11, true, "11"},
+        {"-inf", 11, true, "11"},
         {"0e5", 0, false, ""},
         {"1e6", 1e6, false, ""},
         // Lengths that would drop colours from the scale: the one in force
@@ -278,7 +291,9 @@ TEST(ScaleChooserModel, OrderCellMovesAStop)
         {1, "3", "s0 s2 s1 s3", {10, 12, 11, 13}},
         {0, "9", "s1 s2 s0 s3", {11, 12, 10, 13}},
         {0, "-4", "s0 s1 s2 s3", {10, 11, 12, 13}},
-        {2, "abc", "s2 s0 s1 s3", {12, 10, 11, 13}},
+        // No number: the stop stays where it is.
+        {2, "abc", "s0 s1 s2 s3", {10, 11, 12, 13}},
+        {3, "", "s0 s1 s2 s3", {10, 11, 12, 13}},
         {1, "1", "s0 s1 s2 s3", {10, 11, 12, 13}},
         {1, "2", "s0 s1 s2 s3", {10, 11, 12, 13}},
         // The last stop moved up takes length 1; the new last one 0.
@@ -396,6 +411,9 @@ TEST(ScaleChooserModel, TextTypedIntoTheFinalRow)
     const std::vector<Case> cases = {
         {ScaleChooserModel::kRgbColumn, "10, 20, 300", true, {10, 20, 255}, 0},
         {ScaleChooserModel::kRgbColumn, "10, 20", false, {}, 0},
+        {ScaleChooserModel::kRgbColumn, "10, abc, 30", false, {}, 0},
+        {ScaleChooserModel::kLengthColumn, "xyz", false, {}, 0},
+        {ScaleChooserModel::kLengthColumn, "nan", false, {}, 0},
         {ScaleChooserModel::kLengthColumn, "2.5", true, {255, 255, 255}, 2.5},
         {ScaleChooserModel::kLengthColumn, "-2.5", false, {}, 0},
         {ScaleChooserModel::kLengthColumn, "1e999", false, {}, 0},
@@ -491,13 +509,13 @@ TEST(ScaleChooserModel, EveryAppliedChannelLoadsBackAsTheSameInt)
 
 TEST(ScaleChooserModel, IntegerReadingOfCellTexts)
 {
-    const std::vector<std::pair<std::string, int>> cases = {
+    const std::vector<std::pair<std::string, std::optional<int>>> cases = {
         {"12", 12},
         {"  -7z", -7},
         {"+3", 3},
-        {"--3", 0},
-        {"abc", 0},
-        {"", 0},
+        {"--3", std::nullopt},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
         {"99999999999", INT_MAX},
         {"-99999999999", INT_MIN},
         {"2147483647", INT_MAX},

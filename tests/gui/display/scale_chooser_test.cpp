@@ -301,10 +301,13 @@ TEST_F(ScaleChooserWindow, TypedRgbTextsRecolourTheRow)
         const char* colour;
     };
     const Case cases[] = {
-        {"300, -5, abc", "255, 0, 0", "255,0,0,255"}, {"1,,3", "1, 0, 3", "1,0,3,255"},
+        {"300, -5, 7", "255, 0, 7", "255,0,7,255"},
         {"1,2", "255, 0, 0", "255,0,0,255"},  // rejected: the row keeps its colour
         {"1,2,", "255, 0, 0", "255,0,0,255"}, // two pieces: rejected
         {"7, 8, 9, 10", "7, 8, 9", "7,8,9,255"},
+        // A piece that holds no number: rejected.
+        {"300, -5, abc", "255, 0, 0", "255,0,0,255"},
+        {"1,,3", "255, 0, 0", "255,0,0,255"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -327,8 +330,9 @@ TEST_F(ScaleChooserWindow, TypedLengthsAreReadAsTheirLeadingNumber)
         const char* shown;
         double stored;
     };
-    const Case cases[] = {
-        {"2x", "2", 2}, {"abc", "0", 0}, {" 0.250", " 0.250", 0.25}, {"-1e-3", "11", 11}, {"-5", "11", 11}};
+    const Case cases[] = {{"2x", "2", 2},    {" 0.250", " 0.250", 0.25}, {"-1e-3", "11", 11},
+                          {"-5", "11", 11},  {"abc", "11", 11},          {"xyz", "11", 11},
+                          {"inf", "11", 11}, {"nan", "11", 11},          {"", "11", 11}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         openOn(kFourStops, kFourLengths);
@@ -365,7 +369,7 @@ TEST_F(ScaleChooserWindow, TypedOrderMovesAStop)
         {1, "3", "s0 s2 s1 s3", {"10", "12", "11", "13", ""}},
         {0, "9", "s1 s2 s0 s3", {"11", "12", "10", "13", ""}},
         {3, "1", "s0 s3 s1 s2", {"10", "1", "11", "0", ""}},
-        {1, "x", "s1 s0 s2 s3", {"11", "10", "12", "13", ""}},
+        {1, "x", "s0 s1 s2 s3", {"10", "11", "12", "13", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.row) + " <- " + c.typed);

@@ -127,6 +127,18 @@ TEST_F(MainWindowEditors, RenamePopulationsWithoutPopulationsOpensNothing)
     EXPECT_TRUE(openWindows<PopsWindow>().empty());
 }
 
+// A new session keeps the population names but drops the tree they name:
+// Rename Populations says it needs a tree, as before any tree was read.
+TEST_F(MainWindowEditors, AfterANewSessionRenamePopulationsSaysItNeedsATree)
+{
+    choose(window, mainids::kNewSession);
+    ASSERT_FALSE(first().popnames.empty());
+    wxTEST_DIALOG(choose(window, mainids::kRenamePopulations),
+                  wxExpectModal<wxMessageDialog>(wxOK).Describe(
+                      "No populations found.  You need to generate or load a valid tree file first."));
+    EXPECT_TRUE(openWindows<PopsWindow>().empty());
+}
+
 TEST_F(MainWindowEditors, TreeStripClicksOpenTheOrderEditors)
 {
     click(window->showYtreeCheck, true); // shows the strip and lays it out

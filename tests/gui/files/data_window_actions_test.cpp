@@ -8,6 +8,7 @@
 #include "data_window.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 
 #include "console_capture.h"
 #include "data.h"
+#include "data_window_rules.h"
 #include "data_window_test.h"
 #include "display_test_data.h"
 #include "display_window_test.h"
@@ -441,6 +443,74 @@ TEST_F(FileManagerActions, SampleParametersThatCannotRunRunNothing)
         EXPECT_TRUE(first().pairwiseCoincidence.empty());
         EXPECT_EQ(settings().mainView, ViewMode::Raw);
     }
+}
+
+// A parameter box that holds no number runs nothing: it shows the value in
+// force again, a line names it and the status says the action failed.
+TEST_F(FileManagerActions, ParameterBoxesWithoutANumberRunNothing)
+{
+    readSix(files);
+    int runs = 0;
+    SampleRunnerOverride sample([&runs](InputData&, wxWindow*) {
+        ++runs;
+        return false;
+    });
+    TreeBuildOverride tree([&runs](InputData&, wxWindow*) {
+        ++runs;
+        return false;
+    });
+    InputData& d = first();
+    const struct {
+        wxTextCtrl* box;
+        const char* caption;
+        const char* typed;
+        wxButton* action;
+        const char* failure;
+        std::function<double()> stored; // the document's value: the one in force
+        const char* shown;              // the value in force, shown again
+    } cases[] = {
+        {files->burninText, "Burnin:", "abc", files->generateMcmcButton, "Status: MCMC generation failure",
+         [&d] { return d.mcmcburnin; }, "200"},
+        {files->runtimeText, "Runtime:", "", files->generateMcmcButton, "Status: MCMC generation failure",
+         [&d] { return d.mcmcrunlength; }, "2000"},
+        {files->skipText, "Skip:", "-inf", files->generateMcmcButton, "Status: MCMC generation failure",
+         [&d] { return d.mcmcskip; }, "20"},
+        {files->cText, "Inflation 'c':", "nan", files->generateMcmcButton, "Status: MCMC generation failure",
+         [&d] { return d.inflation; }, "0.25"},
+        {files->hillClimbText, "Hill climbing Iterations:", "inf", files->generateTreeButton,
+         "Status: Tree generation failure", [&d] { return d.treehillclimbsteps; }, "7"},
+        {files->maxStatesText, "Max states per merge:", "x", files->generateTreeButton,
+         "Status: Tree generation failure", [&d] { return d.treetestmax; }, "9"},
+        {files->skipLinesText, "Skip lines:", "none", files->readDataButton, "Status: Datafile read failure",
+         [&d] { return d.copyskip; }, "3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        d.mcmcburnin = 200;
+        d.mcmcrunlength = 2000;
+        d.mcmcskip = 20;
+        d.inflation = 0.25;
+        d.treehillclimbsteps = 7;
+        d.treetestmax = 9;
+        d.copyskip = 3;
+        for (wxTextCtrl* box : {files->burninText, files->runtimeText, files->skipText, files->hillClimbText,
+                                files->maxStatesText})
+            box->ChangeValue("10");
+        files->cText->ChangeValue("0.5");
+        c.box->ChangeValue(c.typed);
+        runs = 0;
+        testsupport::ConsoleCapture console;
+        press(c.action);
+        EXPECT_EQ(console.errText(), std::string(c.caption) + " \"" + c.typed +
+                                         "\" is not a number. The value in force is kept.\n");
+        EXPECT_EQ(status(), c.failure);
+        EXPECT_EQ(runs, 0);
+        EXPECT_EQ(textOf(c.box), c.shown);
+        EXPECT_EQ(filemanager::numberText(c.stored()).utf8_string(), c.shown);
+    }
+    // The data read before stay.
+    ASSERT_TRUE(d.copyData);
+    EXPECT_EQ(d.copyData->numRows, 6);
 }
 
 TEST_F(FileManagerActions, SampleWithoutDataFailsButKeepsTheValues)

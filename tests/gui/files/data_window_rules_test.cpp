@@ -4,6 +4,7 @@
 #include "data_window_rules.h"
 
 #include <climits>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,16 +17,16 @@ TEST(DataWindowRules, IntegerBoxesReadTheLeadingDecimalDigits)
 {
     const struct {
         const char* text;
-        int value;
+        std::optional<int> value;
     } cases[] = {
         {"10000", 10000},
         {"100abc", 100},
         {"  42", 42},
         {"+7", 7},
         {"-5", -5},
-        {"abc", 0},
-        {"", 0},
-        {"- 3", 0},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {"- 3", std::nullopt},
         {"0x10", 0},
         {"3.7", 3},
         {"1e3", 1},
@@ -43,14 +44,18 @@ TEST(DataWindowRules, NumberBoxesReadTheLeadingDecimalNumber)
 {
     const struct {
         const char* text;
-        double value;
+        std::optional<double> value;
     } cases[] = {
-        {"0.75", 0.75}, {"2", 2.0},   {" 0.5x", 0.5}, {"1e-2", 0.01}, {"-1.5", -1.5}, {"abc", 0.0},
-        {"", 0.0},      {"inf", 0.0}, {"nan", 0.0},   {"0x1p3", 0.0}, {"1e999", 0.0}, {"0.500000", 0.5},
+        {"0.75", 0.75},          {"2", 2.0},
+        {" 0.5x", 0.5},          {"1e-2", 0.01},
+        {"-1.5", -1.5},          {"abc", std::nullopt},
+        {"", std::nullopt},      {"inf", std::nullopt},
+        {"nan", std::nullopt},   {"0x1p3", 0.0},
+        {"1e999", std::nullopt}, {"0.500000", 0.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_DOUBLE_EQ(leadingNumber(c.text), c.value);
+        EXPECT_EQ(leadingNumber(c.text), c.value);
     }
 }
 

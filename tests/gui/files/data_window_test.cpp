@@ -27,6 +27,7 @@
 #include "file_chooser_driver.h"
 #include "input_data.h"
 #include "modal_answers.h"
+#include "run_model.h"
 #include "window_input.h"
 
 namespace {
@@ -592,7 +593,8 @@ TEST_F(DataWindowTest, SessionChooserSetsTheSharedName)
 
 TEST_F(DataWindowTest, NumberBoxesAreReadWhenTheirActionRuns)
 {
-    // Without data every action fails, but each stores its boxes first.
+    // Without data every action fails, but each stores its boxes first; a
+    // box that holds no number keeps the value in force.
     UserAnswers answers(wxOK);
     DataWindow* w = open();
     doc->copyfile = "no such file.csv";
@@ -605,18 +607,19 @@ TEST_F(DataWindowTest, NumberBoxesAreReadWhenTheirActionRuns)
     } cases[] = {
         {w->skipLinesText, "3", w->readDataButton, [this] { return doc->copyskip; }, 3},
         {w->skipLinesText, " 2 lines", w->readDataButton, [this] { return doc->copyskip; }, 2},
-        {w->skipLinesText, "none", w->readDataButton, [this] { return doc->copyskip; }, 0},
+        {w->skipLinesText, "none", w->readDataButton, [this] { return doc->copyskip; }, 2},
         {w->burninText, "500", w->generateMcmcButton, [this] { return doc->mcmcburnin; }, 500},
         {w->burninText, "5e3", w->generateMcmcButton, [this] { return doc->mcmcburnin; }, 5},
-        {w->burninText, "letters", w->generateMcmcButton, [this] { return doc->mcmcburnin; }, 0},
+        {w->burninText, "letters", w->generateMcmcButton, [this] { return doc->mcmcburnin; }, 5},
         {w->runtimeText, "-1", w->generateMcmcButton, [this] { return doc->mcmcrunlength; }, -1},
-        {w->skipText, "abc", w->generateMcmcButton, [this] { return doc->mcmcskip; }, 0},
+        {w->skipText, "abc", w->generateMcmcButton, [this] { return doc->mcmcskip; }, runmodel::kDefaultSkip},
         {w->skipText, "25", w->generateMcmcButton, [this] { return doc->mcmcskip; }, 25},
         {w->cText, "0.25", w->generateMcmcButton, [this] { return doc->inflation; }, 0.25},
         {w->cText, "2e-1x", w->generateMcmcButton, [this] { return doc->inflation; }, 0.2},
-        {w->cText, "c", w->generateMcmcButton, [this] { return doc->inflation; }, 0.0},
+        {w->cText, "c", w->generateMcmcButton, [this] { return doc->inflation; }, 0.2},
         {w->hillClimbText, "12 steps", w->generateTreeButton, [this] { return doc->treehillclimbsteps; }, 12},
-        {w->maxStatesText, "", w->generateTreeButton, [this] { return doc->treetestmax; }, 0},
+        {w->maxStatesText, "", w->generateTreeButton, [this] { return doc->treetestmax; },
+         runmodel::kDefaultTreeTestMax},
         {w->maxStatesText, "99999999999", w->generateTreeButton, [this] { return doc->treetestmax; },
          INT_MAX},
     };

@@ -244,6 +244,29 @@ TEST_F(MultiPlotTest, ACancelledExportWritesNothingAndAFailedOneSaysSo)
     plottest::expectFailedExportsTold(plot, plot->exportImageButton, plot->exportCsvButton);
 }
 
+// A plot of no area has no picture to write: the window says so, as it
+// does for a write that failed.
+TEST_F(MultiPlotTest, AnExportThatWritesNothingSaysSoInTheWindow)
+{
+    firstWithSample(kFourSamples);
+    open();
+    plot->Show();
+    const windowtest::OtherTopWindow other;
+    plot->plotSpace->SetSize(0, 0);
+    const std::string path = windowtest::inWorkingFolder(documenttest::testFile("no-area.png"));
+    std::remove(path.c_str());
+    const std::string line = "The plot has no area to export: nothing written to " + path;
+    windowtest::SeenBox box;
+    testsupport::ConsoleCapture console;
+    {
+        windowtest::FileChooserAnswer answer(wxString::FromUTF8(path));
+        wxTEST_DIALOG(press(plot->exportImageButton), windowtest::MessageBoxAnswer(&box));
+    }
+    windowtest::expectErrorBox(box, plot, line);
+    EXPECT_EQ(console.errText(), line + "\n");
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(path)));
+}
+
 TEST_F(MultiPlotTest, TheExportedImageShowsBothLinesWhereTheGeometryPutsThem)
 {
     // First data set: 3 populations throughout; second: 2. The range is

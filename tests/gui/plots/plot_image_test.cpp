@@ -88,17 +88,17 @@ TEST_F(SavePlotImage, AFailedWriteIsReportedOnStandardErrorAndHandedBack)
     EXPECT_EQ(console.errText(), outcome.failure + "\n");
 }
 
-// A panel of no area writes nothing: said on standard error, with no
-// failure for a box.
-TEST_F(SavePlotImage, APanelOfNoAreaWritesNothingAndHandsNoFailureBack)
+// A panel of no area writes nothing: said on standard error and handed
+// back as the failure for the window to show.
+TEST_F(SavePlotImage, APanelOfNoAreaWritesNothingAndSaysSo)
 {
     panel->SetSize(0, 30);
     const std::string path = documenttest::testFile("empty.png");
     testsupport::ConsoleCapture console;
     const ExportOutcome outcome = savePlotImage(*panel, paint, wxString::FromUTF8(path));
     EXPECT_FALSE(outcome.written);
-    EXPECT_EQ(outcome.failure, "");
-    EXPECT_EQ(console.errText(), "The plot has no area to export: nothing written to " + path + "\n");
+    EXPECT_EQ(outcome.failure, "The plot has no area to export: nothing written to " + path);
+    EXPECT_EQ(console.errText(), outcome.failure + "\n");
     EXPECT_FALSE(wxFileExists(wxString::FromUTF8(path)));
 }
 

@@ -13,7 +13,7 @@ TEST(SizeEntry, LeadingDigitsFromOneToTheLimitAreASize)
 {
     struct Case {
         std::string text;
-        int number;
+        std::optional<int> number;
         std::optional<int> size;
     };
     const Case cases[] = {
@@ -23,10 +23,13 @@ TEST(SizeEntry, LeadingDigitsFromOneToTheLimitAreASize)
         {"+5", 5, 5},
         {"0", 0, std::nullopt},
         {"-3", -3, std::nullopt},
-        {"abc", 0, std::nullopt},
-        {"", 0, std::nullopt},
-        {"-", 0, std::nullopt},
-        {"px7", 0, std::nullopt},
+        {"abc", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {"-", std::nullopt, std::nullopt},
+        {"px7", std::nullopt, std::nullopt},
+        {"nan", std::nullopt, std::nullopt},
+        {"inf", std::nullopt, std::nullopt},
+        {"0x10", 0, std::nullopt},
         {"1", 1, 1},
         {"1000", 1000, 1000},
         {"1001", 1001, std::nullopt},
