@@ -3,8 +3,9 @@
 // manager and not read do not replace the files the pieces on show came
 // from; the second data set keeps its own file names through a load; a
 // session opened from another folder, or moved with its files, finds them
-// beside it; a session whose files are missing, or whose names no longer
-// fit the data, says so and is not overwritten unasked.
+// beside it, and written into another folder reopens there; a session whose
+// files are missing, or whose names no longer fit the data, says so and is
+// not overwritten unasked.
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -504,6 +505,69 @@ TEST_F(FileManagerSession, ReadsTheExampleSessionFromAnotherFolder)
     EXPECT_FALSE(d.pairwiseCoincidence.empty());
     EXPECT_NE(d.tree, nullptr);
     EXPECT_EQ(d.popnames.size(), 6u);
+}
+
+// ---- A session written into another folder ------------------------------------------
+
+// Reads session `path` with a new main window's file manager; the window,
+// with the file manager's status and the boxes it showed.
+struct ReadWithFileManager {
+    KarvMainWindow* window = nullptr;
+    DataWindow* files = nullptr;
+    std::string status;
+    std::vector<filestest::Asked> boxes;
+};
+
+ReadWithFileManager readWithFileManager(const std::string& path)
+{
+    ReadWithFileManager read;
+    read.window = apptest::newWindow(path);
+    UserAnswers answers;
+    choose(read.window, wxID_OPEN);
+    read.files = read.window->dataWindow;
+    if (read.files != nullptr) {
+        pressQuietly(read.files->readSettingsButton);
+        read.status = statusOf(read.files);
+    }
+    read.boxes = answers.asked;
+    return read;
+}
+
+TEST(SessionRestore, ASessionWrittenIntoASiblingFolderReopensThere)
+{
+    // The example session with its files in copy/, opened from work/, where
+    // no file of it lies, and written there.
+    const fs::path root = freshFolder("sibling");
+    copyExample(root / "copy");
+    fs::create_directories(root / "work");
+    InFolder here(root / "work");
+    ReadWithFileManager first = readWithFileManager("../copy/example_session.xml");
+    ASSERT_NE(first.files, nullptr);
+    ASSERT_EQ(first.status, "Status: Metafile read success");
+    ASSERT_TRUE(first.boxes.empty()) << first.boxes[0].message;
+    const Shown shown = shownOf(*first.window);
+    ASSERT_FALSE(shown.stateAndTree.empty());
+    const std::string shownPicture = picture(*first.window, (root / "first.png").string());
+    type(first.files->settingsFileText, "Filename: mine.xml");
+    pressQuietly(first.files->writeSettingsButton);
+    ASSERT_EQ(statusOf(first.files), "Status: Metafile write success");
+    deleteQuietly(first.window);
+    // The stored names led nowhere from work/: the files read are named.
+    const std::string mine = readText("mine.xml");
+    EXPECT_NE(mine.find("<copydir>" + (root / "copy").string() + "</copydir>"), std::string::npos) << mine;
+
+    // Opened again where it was written: the same picture, no box.
+    ReadWithFileManager again = readWithFileManager("mine.xml");
+    ASSERT_NE(again.files, nullptr);
+    EXPECT_EQ(again.status, "Status: Metafile read success");
+    EXPECT_TRUE(again.boxes.empty()) << again.boxes[0].message;
+    EXPECT_TRUE(shownOf(*again.window) == shown);
+    EXPECT_TRUE(picture(*again.window, (root / "again.png").string()) == shownPicture) << "another picture";
+    // Saved again in place, it keeps its bytes.
+    pressQuietly(again.files->writeSettingsButton);
+    EXPECT_EQ(statusOf(again.files), "Status: Metafile write success");
+    EXPECT_EQ(readText("mine.xml"), mine);
+    deleteQuietly(again.window);
 }
 
 // ---- A session over data edited since ------------------------------------------------
