@@ -3,9 +3,10 @@
 // manager and not read do not replace the files the pieces on show came
 // from; the second data set keeps its own file names through a load; a
 // session opened from another folder, or moved with its files, finds them
-// beside it, and written into another folder reopens there; a session whose
-// files are missing, or whose names no longer fit the data, says so and is
-// not overwritten unasked.
+// beside it, and written into another folder reopens there; after it, Read
+// Tree asks only about a sample of another data file; a session whose files
+// are missing, or whose names no longer fit the data, says so and is not
+// overwritten unasked.
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -568,6 +569,43 @@ TEST(SessionRestore, ASessionWrittenIntoASiblingFolderReopensThere)
     EXPECT_EQ(statusOf(again.files), "Status: Metafile write success");
     EXPECT_EQ(readText("mine.xml"), mine);
     deleteQuietly(again.window);
+}
+
+TEST_F(FileManagerSession, ReadTreeAsksOnlyWhenTheSampleWasRunOnAnotherDataFile)
+{
+    // The sample names its data file "examples/example_matrix.csv", which
+    // leads nowhere from here: the data were found beside the session.
+    const fs::path root = freshFolder("example-tree");
+    copyExample(root / "copy");
+    writeText((root / "recounted.csv").string(), recountedMatrix());
+    fs::create_directories(root / "other");
+    InFolder here(root / "other");
+    UserAnswers answers(wxCANCEL);
+    choose(window, wxID_OPEN);
+    DataWindow* files = window->dataWindow;
+    ASSERT_NE(files, nullptr);
+    type(files->settingsFileText, "Filename: ../copy/example_session.xml");
+    pressQuietly(files->readSettingsButton);
+    ASSERT_EQ(statusOf(files), "Status: Metafile read success");
+    ASSERT_TRUE(answers.asked.empty()) << answers.asked[0].message;
+
+    pressQuietly(files->readTreeButton);
+    EXPECT_EQ(statusOf(files), "Status: Tree read success");
+    EXPECT_TRUE(answers.asked.empty()) << answers.asked[0].message;
+
+    // Other counts of the same individuals: the sample stays, but it was
+    // not run on this file.
+    type(files->dataFileText, "Filename: " + (root / "recounted.csv").string());
+    pressQuietly(files->readDataButton);
+    ASSERT_EQ(statusOf(files), "Status: Datafile read success");
+    ASSERT_FALSE(window->primaryData->pairwiseCoincidence.empty());
+    answers.asked.clear();
+    pressQuietly(files->readTreeButton);
+    EXPECT_EQ(statusOf(files), "Status: Tree read cancelled");
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].caption, filemanager::kConsistencyCaption);
+    EXPECT_NE(answers.asked[0].message.find("run on a different data file"), std::string::npos)
+        << answers.asked[0].message;
 }
 
 // ---- A session over data edited since ------------------------------------------------
