@@ -8,7 +8,7 @@
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 
-#include "data_window_rules.h"
+#include "data_window.h"
 #include "karv_main_window.h"
 #include "settings_metafile.h"
 
@@ -51,17 +51,19 @@ bool KarvGui::OnInit()
 
 void KarvGui::loadStartUpSession()
 {
-    SessionLoadOptions how;
+    // Loaded and told as "Read file" loads and tells it. No file manager is
+    // on show: the status line of a load that did not go well waits for the
+    // first one opened, which otherwise has nothing to report.
     // Without "-d" the display stays on throughout; with it, it stays off.
-    how.displayOffDuringLoad = commandLine_.disableOutput;
-    how.displayOnAfter = !commandLine_.disableOutput;
-    const SessionLoadOutcome outcome = mainWindow_->settingsMetafile->load(how);
+    KarvMainWindow& w = *mainWindow_;
+    const SessionLoadOutcome outcome =
+        w.loadSession(nullptr, {}, commandLine_.disableOutput, !commandLine_.disableOutput);
     if (outcome.result == SessionLoadResult::failed)
         reportSessionFailure(outcome.error);
-    if (outcome.result == SessionLoadResult::incomplete)
-        wxMessageBox(filemanager::unrestoredSessionMessage(mainWindow_->settingsMetafile->fullPath(),
-                                                           outcome.unreadFiles, outcome.unfitLists),
-                     filemanager::kSessionUnrestoredCaption, wxOK | wxICON_ERROR | wxCENTRE, nullptr);
+    DataWindow::tellSessionLoad(outcome, w.sessionFile(), nullptr, [&w, &outcome](const wxString& status) {
+        if (outcome.result != SessionLoadResult::loaded)
+            w.sessionStatusUnseen = status;
+    });
 }
 
 void KarvGui::reportSessionFailure(const std::string& text)

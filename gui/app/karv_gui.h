@@ -27,8 +27,10 @@ class KarvGui : public wxApp {
     KarvMainWindow* mainWindow() const { return mainWindow_; }
 
   private:
-    // Loads the session file named on the command line, the display on
-    // throughout unless "-d" keeps it off.
+    // Loads the session file named on the command line as "Read file"
+    // loads it, with the same console lines and boxes; the first file
+    // manager opened shows the status of a load that did not go well. The
+    // display stays on throughout unless "-d" keeps it off.
     void loadStartUpSession();
 
     CommandLine commandLine_;

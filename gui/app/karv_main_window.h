@@ -220,6 +220,18 @@ class KarvMainWindow : public wxFrame, public MainWindowLink, public SessionWind
     bool saveSession() override;
     SessionLoadOutcome loadSession(wxWindow* progressParent,
                                    const std::function<void(int which)>& valuesLoaded) override;
+    // The one load of a session file, for "Read file" and for the session
+    // named on the command line alike: the same steps, checks and console
+    // lines. The display is switched off during the load when
+    // displayOffDuringLoad and on after it when displayOnAfter ("Read file"
+    // does both; start-up as the command line says).
+    SessionLoadOutcome loadSession(wxWindow* progressParent,
+                                   const std::function<void(int which)>& valuesLoaded,
+                                   bool displayOffDuringLoad, bool displayOnAfter);
+    // How a session load that no file manager showed (the start-up load)
+    // failed, as the file manager's status line says it; the next file
+    // manager of the first data set opened shows it. Empty otherwise.
+    wxString sessionStatusUnseen;
     bool saveReplacesUnrestoredSession() const override;
 
     // Takes note of a window without a parent that works on the documents

@@ -44,6 +44,10 @@ void KarvMainWindow::onManageFiles(wxCommandEvent&)
     runGuarded(this, [this] {
         dataWindow =
             new DataWindow(nullptr, primaryData, display, true, this, this, wxID_ANY, "Input Karvex data");
+        if (!sessionStatusUnseen.empty()) {
+            dataWindow->setStatus(sessionStatusUnseen);
+            sessionStatusUnseen.clear();
+        }
         dataWindow->Show();
     });
 }

@@ -217,6 +217,13 @@ bool KarvMainWindow::saveSession()
 SessionLoadOutcome KarvMainWindow::loadSession(wxWindow* progressParent,
                                                const std::function<void(int which)>& valuesLoaded)
 {
+    return loadSession(progressParent, valuesLoaded, true, true);
+}
+
+SessionLoadOutcome KarvMainWindow::loadSession(wxWindow* progressParent,
+                                               const std::function<void(int which)>& valuesLoaded,
+                                               bool displayOffDuringLoad, bool displayOnAfter)
+{
     if (!settingsMetafile)
         return SessionLoadOutcome{};
     // The dialog opens with the load's first report, once the file is open.
@@ -229,8 +236,8 @@ SessionLoadOutcome KarvMainWindow::loadSession(wxWindow* progressParent,
     how.progress = dialog.get();
     how.valuesLoaded = valuesLoaded;
     how.announce = true;
-    how.displayOffDuringLoad = true;
-    how.displayOnAfter = true;
+    how.displayOffDuringLoad = displayOffDuringLoad;
+    how.displayOnAfter = displayOnAfter;
     const SessionLoadOutcome outcome = settingsMetafile->load(how);
     // A session that draws its second view from a second data set of other
     // individuals says why that data set is not used (on the console: the

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data.h"
+#include "file_lookup.h"
 #include "input_data.h"
 #include "session_rules.h"
 #include "session_window.h"
@@ -64,10 +65,14 @@ void SettingsMetafile::writeValues(int which)
     const std::string tag = which == 0 ? "values" : "values2";
 
     // The pieces on show are named by the files they were read from, so
-    // that a name chosen since and not read does not replace them.
-    const CopySource copy = d.copyFilesToSave();
-    const FileSource mcmc = d.mcmcFileToSave();
-    const FileSource tree = d.treeFileToSave();
+    // that a name chosen since and not read does not replace them, and by
+    // names that lead back to those files from where this session lies.
+    const wxString folder = sessionFolder();
+    CopySource copy = d.copyFilesToSave();
+    copy.matrix = nameToStore(copy.matrix, folder);
+    copy.fixed = nameToStore(copy.fixed, folder);
+    const FileSource mcmc = nameToStore(d.mcmcFileToSave(), folder);
+    const FileSource tree = nameToStore(d.treeFileToSave(), folder);
     *out << "<" << tag << ">\n";
     writeTag("copyfile", utf8(copy.matrix.file));
     writeTag("copydir", utf8(copy.matrix.dir));

@@ -9,6 +9,9 @@
 struct FileSource {
     wxString dir;
     wxString file;
+    // The path the read opened, absolute (the stored name may have been
+    // found beside a session file); empty for names that were not read.
+    wxString read = wxString();
 };
 
 // The copy-count matrix with the options it was read with and, when it was

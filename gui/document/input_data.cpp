@@ -13,6 +13,7 @@
 
 #include "data.h"
 #include "document_util.h"
+#include "file_lookup.h"
 #include "file_text.h"
 #include "rng.h"
 #include "state.h"
@@ -270,25 +271,7 @@ FileSource InputData::treeFileToSave() const
 
 wxString InputData::locate(const wxString& path) const
 {
-    const wxFileName named(path);
-    if (lookupFolder.empty() || path.empty() || wxFileName::Exists(path)) {
-        return path;
-    }
-    // Beside the session file under the stored relative path, then under
-    // the file's own name alone (the folder moved with its files).
-    std::vector<wxFileName> candidates;
-    if (named.IsRelative()) {
-        wxFileName beside(named);
-        beside.MakeAbsolute(lookupFolder);
-        candidates.push_back(beside);
-    }
-    candidates.emplace_back(lookupFolder, named.GetFullName());
-    for (const wxFileName& candidate : candidates) {
-        if (candidate.FileExists()) {
-            return candidate.GetFullPath();
-        }
-    }
-    return path;
+    return lookUpStoredName(path, lookupFolder);
 }
 
 wxString InputData::pathToRead(const wxString& path) const
@@ -312,11 +295,12 @@ bool InputData::readCopyData()
     const wxString path = pathToRead(copyPath());
     // The file being read, named when memory runs out.
     wxString reading = path;
+    wxString superPath;
     try {
         std::cout << "reading copy data: " << path.utf8_string() << std::endl;
         auto data = std::make_unique<Data>(toFileName(path), copyskip, copyyhead, copyxhead);
         if (usefixed) {
-            const wxString superPath = pathToRead(fixedPath());
+            superPath = pathToRead(fixedPath());
             reading = superPath;
             std::cout << "reading fixed file: " << superPath.utf8_string() << std::endl;
             data->readSuperIndividualFile(toFileName(superPath));
@@ -365,6 +349,10 @@ bool InputData::readCopyData()
         }
         copyData = std::move(data);
         copySource = chosenCopyFiles();
+        copySource->matrix.read = absolutePath(path);
+        if (usefixed) {
+            copySource->fixed.read = absolutePath(superPath);
+        }
         ++readCount;
         naturalOrder = std::move(order);
         indnames = std::move(names);

@@ -11,6 +11,7 @@
 #include "data.h"
 #include "document_util.h"
 #include "engine_drivers.h"
+#include "file_lookup.h"
 #include "file_text.h"
 #include "mcmc_file.h"
 #include "mcmc_sampler.h"
@@ -158,7 +159,7 @@ bool InputData::readMcmcFile()
         mcmcrunlength = readRunlength;
         mcmcskip = readSkip;
         mcmcDataFileName = readDataFileName;
-        mcmcSource = FileSource{mcmcdir, mcmcfile};
+        mcmcSource = FileSource{mcmcdir, mcmcfile, absolutePath(path)};
         ++readCount;
         std::cout << "success..." << std::endl;
         clearTraces();

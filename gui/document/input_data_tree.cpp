@@ -15,6 +15,7 @@
 #include "data.h"
 #include "document_util.h"
 #include "engine_drivers.h"
+#include "file_lookup.h"
 #include "node_support.h"
 #include "pop_tree_node.h"
 #include "progress.h"
@@ -140,10 +141,11 @@ bool InputData::readTree(const wxString& path)
 
 bool InputData::readTreeFile()
 {
-    if (!readTree(pathToRead(treePath()))) {
+    const wxString path = pathToRead(treePath());
+    if (!readTree(path)) {
         return false;
     }
-    treeSource = FileSource{treedir, treefile};
+    treeSource = FileSource{treedir, treefile, absolutePath(path)};
     return true;
 }
 
@@ -252,7 +254,7 @@ bool InputData::writeTreeFile()
         std::cerr << "Error writing file " << path.utf8_string() << std::endl;
         return false;
     }
-    treeSource = FileSource{treedir, treefile};
+    treeSource = FileSource{treedir, treefile, absolutePath(path)};
     return true;
 }
 

@@ -538,14 +538,20 @@ void DataWindow::onReadSettings(wxCommandEvent&)
                     showDocumentValues();
             });
         }
-        setStatus(sessionReadStatus(outcome.result));
-        if (outcome.result == SessionLoadResult::incomplete) {
-            askUser(unrestoredSessionMessage(settingsFile->GetFullPath(), outcome.unreadFiles,
-                                             outcome.unfitLists),
-                    kSessionUnrestoredCaption, wxOK | wxICON_ERROR | wxCENTRE, this);
-        }
+        tellSessionLoad(outcome, settingsFile->GetFullPath(), this,
+                        [this](const wxString& status) { setStatus(status); });
     });
     Refresh(true);
+}
+
+void DataWindow::tellSessionLoad(const SessionLoadOutcome& outcome, const wxString& session, wxWindow* parent,
+                                 const std::function<void(const wxString&)>& showStatus)
+{
+    showStatus(sessionReadStatus(outcome.result));
+    if (outcome.result == SessionLoadResult::incomplete) {
+        askUser(unrestoredSessionMessage(session, outcome.unreadFiles, outcome.unfitLists),
+                kSessionUnrestoredCaption, wxOK | wxICON_ERROR | wxCENTRE, parent);
+    }
 }
 
 void DataWindow::onWriteSettings(wxCommandEvent&)

@@ -24,11 +24,11 @@
 #include <wx/frame.h>
 #include <wx/string.h>
 
+#include "main_window_link.h"
 #include "view_mode.h"
 
 class InputData;
 class KarvDisplay;
-class MainWindowLink;
 class wxButton;
 class wxCheckBox;
 class wxComboBox;
@@ -130,6 +130,16 @@ class DataWindow : public wxFrame {
     wxFileName* settingsFile; // the session file's name (never null)
     KarvDisplay* display;
 
+    // Shows `text` on the status line.
+    void setStatus(const wxString& text);
+
+    // Tells how a load of the session file `session` ended, as "Read file"
+    // tells it: `showStatus` gets the status line, then a session that
+    // could not be restored in full says so in one box over `parent`,
+    // naming the files it could not read and the lists that did not fit.
+    static void tellSessionLoad(const SessionLoadOutcome& outcome, const wxString& session, wxWindow* parent,
+                                const std::function<void(const wxString&)>& showStatus);
+
     // Hands the session file's name to the main window, which keeps it.
     void shareSessionFile();
     // Every box and check box of the data set's names and parameters shows
@@ -162,7 +172,6 @@ class DataWindow : public wxFrame {
     // The frame's minimum size and size follow the shown sections.
     void refit();
     void toggleSection(wxCheckBox* check, wxPanel* panel);
-    void setStatus(const wxString& text);
 
     // What a successful load changes outside this window: the open plots
     // follow it, in either data set; in the first data set's window, the

@@ -153,9 +153,12 @@ void DataWindow::onDataFormatHelp(wxCommandEvent&)
 
 bool DataWindow::checkMcmcDataConsistency()
 {
-    const std::string loaded = inputData->copyData ? inputData->copyData->fileName : std::string();
+    const InputData& d = *inputData;
+    const std::string loaded = d.copyData ? d.copyData->fileName : std::string();
+    // The sample's data file is looked for as the session's files are, so
+    // that data found beside a session are those its sample was run on.
     const ConsistencyQuestion question =
-        consistencyQuestion(inputData->mcmcDataFileName.utf8_string(), loaded);
+        consistencyQuestion(d.locate(d.mcmcDataFileName).utf8_string(), loaded);
     if (!question.ask) {
         return true;
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine_drivers.h"
+#include "file_lookup.h"
 #include "text_items.h"
 
 namespace filemanager {
@@ -83,6 +84,11 @@ bool sampleParametersRunnable(int burnin, int runLength, int skip)
 ConsistencyQuestion consistencyQuestion(const std::string& sampleDataFile, const std::string& loadedDataFile)
 {
     ConsistencyQuestion question;
+    // The sample may name its data file otherwise than it was read (by a
+    // relative path, or from before its folder moved beside a session).
+    if (sameFile(wxString::FromUTF8(sampleDataFile), wxString::FromUTF8(loadedDataFile))) {
+        return question;
+    }
     switch (compareDataFileNames(sampleDataFile, loadedDataFile)) {
     case 0:
         break;

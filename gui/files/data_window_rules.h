@@ -85,11 +85,12 @@ bool sampleParametersRunnable(int burnin, int runLength, int skip);
 
 inline const char* const kConsistencyCaption = "Possible Data File Inconsistency. Continue?";
 
-// Whether to ask before a tree is read or built, and what. The sample names
-// the data file it was run on (`sampleDataFile`, empty while no sample was
-// read); `loadedDataFile` is the path of the loaded data (empty without
-// data). Equal names go on without a question; when either is empty the
-// question says that it cannot tell, otherwise that the files differ.
+// Whether to ask before a tree is read or built, and what. `sampleDataFile`
+// is the data file the sample names as it is found (empty while no sample
+// was read); `loadedDataFile` is the path the loaded data were read from
+// (empty without data). Equal names, or names of one and the same file, go
+// on without a question; when either is empty the question says that it
+// cannot tell, otherwise that the files differ.
 struct ConsistencyQuestion {
     bool ask = false;
     wxString message;

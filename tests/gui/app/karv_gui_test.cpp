@@ -16,11 +16,15 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/menu.h>
+#include <wx/stattext.h>
 
 #include "console_capture.h"
+#include "data_window.h"
+#include "data_window_test.h"
 #include "input_data.h"
 #include "karv_display.h"
 #include "karv_main_window.h"
+#include "main_window_test.h"
 #include "modal_answers.h"
 #include "text_error.h"
 #include "text_test_support.h"
@@ -183,6 +187,15 @@ TEST(KarvGuiStartUp, CommandLineTable)
     }
 }
 
+// Puts `value` into the first line of `key` at or after `from` in a
+// session's text.
+void setKey(std::string& text, const std::string& key, const std::string& value, std::size_t from = 0)
+{
+    const std::string open = "<" + key + ">";
+    const std::size_t at = text.find(open, from) + open.size();
+    text.replace(at, text.find("</" + key + ">", at) - at, value);
+}
+
 // A session file in its own folder "elsewhere" that names a three-row data
 // file by a path relative to the working directory, and sets the display's
 // width to 1100.
@@ -191,15 +204,36 @@ void writeStartUpSession()
     std::filesystem::create_directories("elsewhere");
     std::ofstream("startup-data.csv") << "RECIPIENT,a,b,c\na,0,1,2\nb,1,0,2\nc,2,1,0\n";
     std::string text = readText(KARV_SOURCE_DIR "/tests/gui/app/golden/fresh_session.xml");
-    auto set = [&text](const std::string& key, const std::string& value) {
-        const std::string open = "<" + key + ">";
-        const std::size_t at = text.find(open) + open.size();
-        text.replace(at, text.find("</" + key + ">", at) - at, value);
-    };
-    set("copyfile", "startup-data.csv");
-    set("usingcopymat", "1");
-    set("wholeXsize", "1100");
+    setKey(text, "copyfile", "startup-data.csv");
+    setKey(text, "usingcopymat", "1");
+    setKey(text, "wholeXsize", "1100");
     std::ofstream("elsewhere/s.xml") << text;
+}
+
+// The start-up session "elsewhere/others.xml": the three rows of
+// writeStartUpSession, and a second data set of two other individuals that
+// the upper triangle is to show.
+void writeSessionWithOtherSecondDataset()
+{
+    writeStartUpSession();
+    std::ofstream("startup-others.csv") << "RECIPIENT,x,y\nx,0,1\ny,1,0\n";
+    std::string text = readText("elsewhere/s.xml");
+    const std::size_t second = text.find("<values2>");
+    setKey(text, "copyfile", "startup-others.csv", second);
+    setKey(text, "usingcopymat", "1", second);
+    setKey(text, "view2enabled", "1", second);
+    setKey(text, "usesecondata", "1", second);
+    std::ofstream("elsewhere/others.xml") << text;
+}
+
+// The example session in "lost/", whose files are not beside it.
+void writeLostSession()
+{
+    std::string text = readText(KARV_SOURCE_DIR "/examples/example_session.xml");
+    for (std::size_t at = text.find(">examples<"); at != std::string::npos; at = text.find(">examples<", at))
+        text.replace(at, 10, ">no-such-folder<");
+    std::filesystem::create_directories("lost");
+    std::ofstream("lost/s.xml") << text;
 }
 
 TEST(KarvGuiStartUp, LoadsTheNamedSessionFromItsOwnFolder)
@@ -224,11 +258,12 @@ TEST(KarvGuiStartUp, LoadsTheNamedSessionFromItsOwnFolder)
         EXPECT_EQ(w->display->wholeWidth, 1100);
         EXPECT_EQ(w->displayEnabled, c.display);
         EXPECT_EQ(w->display->IsShown(), c.display);
-        EXPECT_NE(s.out.find("Will try to load file elsewhere/s.xml\nreading copy data: startup-data.csv\n"),
+        // The steps are announced as "Read file" announces them.
+        EXPECT_NE(s.out.find("Will try to load file elsewhere/s.xml\nREADING VALUES\nreading copy data: "
+                             "startup-data.csv\n"),
                   std::string::npos)
             << s.out;
-        // The file manager's progress lines are not printed at start-up.
-        EXPECT_EQ(s.out.find("READING"), std::string::npos);
+        EXPECT_NE(s.out.find("READING SETTINGS\n"), std::string::npos) << s.out;
         EXPECT_EQ(s.err, "");
         EXPECT_TRUE(w->IsShown());
     }
@@ -247,11 +282,7 @@ TEST(KarvGuiStartUp, AMissingSessionFileLeavesTheEmptySession)
 
 TEST(KarvGuiStartUp, ASessionWhoseFilesCannotBeReadSaysWhichInABox)
 {
-    std::string text = readText(KARV_SOURCE_DIR "/examples/example_session.xml");
-    for (std::size_t at = text.find(">examples<"); at != std::string::npos; at = text.find(">examples<", at))
-        text.replace(at, 10, ">no-such-folder<");
-    std::filesystem::create_directories("lost");
-    std::ofstream("lost/s.xml") << text;
+    writeLostSession();
 
     std::string caption, message;
     wxTEST_DIALOG(StartUp s({"-f", "lost/s.xml"}); EXPECT_TRUE(s.started);
@@ -264,6 +295,62 @@ TEST(KarvGuiStartUp, ASessionWhoseFilesCannotBeReadSaysWhichInABox)
     for (const char* name :
          {"example_matrix.csv", "example_super.txt", "example_mcmc.xml", "example_tree.xml"})
         EXPECT_NE(message.find(std::string("no-such-folder/") + name), std::string::npos) << message;
+}
+
+TEST(KarvGuiStartUp, ASessionIsLoadedAsReadFileLoadsIt)
+{
+    writeSessionWithOtherSecondDataset();
+    StartUp s({"-f", "elsewhere/others.xml"});
+    ASSERT_TRUE(s.started);
+    KarvMainWindow* w = s.app.mainWindow();
+    // Why the second data set is not shown.
+    EXPECT_NE(s.out.find("The second dataset has 2 rows and the first has 3, so they do not hold the same "
+                         "individuals. The second dataset is not shown.\n"),
+              std::string::npos)
+        << s.out;
+
+    // "Read file" on the same session prints the same lines, and both end
+    // as loaded, without a box.
+    filestest::UserAnswers answers;
+    apptest::choose(w, wxID_OPEN);
+    ASSERT_NE(w->dataWindow, nullptr);
+    std::string readFile;
+    {
+        testsupport::ConsoleCapture console;
+        windowtest::press(w->dataWindow->readSettingsButton);
+        readFile = console.outText();
+    }
+    EXPECT_EQ(w->dataWindow->statusText->GetLabel().utf8_string(), "Status: Metafile read success");
+    EXPECT_EQ(startUpLines(s.out), "Will try to load file elsewhere/others.xml\n" + startUpLines(readFile));
+    EXPECT_TRUE(answers.asked.empty());
+}
+
+TEST(KarvGuiStartUp, TheFileManagerShowsAStartUpLoadThatFailed)
+{
+    writeStartUpSession();
+    writeLostSession();
+    const struct {
+        std::vector<std::string> args;
+        std::string status;
+        std::size_t boxes;
+    } cases[] = {
+        // A load that went well leaves nothing to report.
+        {{"-f", "elsewhere/s.xml"}, "Status: Nothing to report", 0},
+        {{"-f", "elsewhere/none.xml"}, "Status: Metafile read failure", 0},
+        {{"-f", "lost/s.xml"}, "Status: Metafile read failure", 1},
+        {{"-d", "-f", "lost/s.xml"}, "Status: Metafile read failure", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        filestest::UserAnswers answers;
+        StartUp s(c.args);
+        ASSERT_TRUE(s.started);
+        EXPECT_EQ(answers.asked.size(), c.boxes);
+        KarvMainWindow* w = s.app.mainWindow();
+        apptest::choose(w, wxID_OPEN);
+        ASSERT_NE(w->dataWindow, nullptr);
+        EXPECT_EQ(w->dataWindow->statusText->GetLabel().utf8_string(), c.status);
+    }
 }
 
 TEST(KarvGuiStartUp, HelpEndsStartUpWithoutAWindow)

@@ -3,8 +3,10 @@
 // manager and not read do not replace the files the pieces on show came
 // from; the second data set keeps its own file names through a load; a
 // session opened from another folder, or moved with its files, finds them
-// beside it; a session whose files are missing, or whose names no longer
-// fit the data, says so and is not overwritten unasked.
+// beside it, and written into another folder reopens there; after it, Read
+// Tree asks only about a sample of another data file; a session whose files
+// are missing, or whose names no longer fit the data, says so and is not
+// overwritten unasked.
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -504,6 +506,106 @@ TEST_F(FileManagerSession, ReadsTheExampleSessionFromAnotherFolder)
     EXPECT_FALSE(d.pairwiseCoincidence.empty());
     EXPECT_NE(d.tree, nullptr);
     EXPECT_EQ(d.popnames.size(), 6u);
+}
+
+// ---- A session written into another folder ------------------------------------------
+
+// Reads session `path` with a new main window's file manager; the window,
+// with the file manager's status and the boxes it showed.
+struct ReadWithFileManager {
+    KarvMainWindow* window = nullptr;
+    DataWindow* files = nullptr;
+    std::string status;
+    std::vector<filestest::Asked> boxes;
+};
+
+ReadWithFileManager readWithFileManager(const std::string& path)
+{
+    ReadWithFileManager read;
+    read.window = apptest::newWindow(path);
+    UserAnswers answers;
+    choose(read.window, wxID_OPEN);
+    read.files = read.window->dataWindow;
+    if (read.files != nullptr) {
+        pressQuietly(read.files->readSettingsButton);
+        read.status = statusOf(read.files);
+    }
+    read.boxes = answers.asked;
+    return read;
+}
+
+TEST(SessionRestore, ASessionWrittenIntoASiblingFolderReopensThere)
+{
+    // The example session with its files in copy/, opened from work/, where
+    // no file of it lies, and written there.
+    const fs::path root = freshFolder("sibling");
+    copyExample(root / "copy");
+    fs::create_directories(root / "work");
+    InFolder here(root / "work");
+    ReadWithFileManager first = readWithFileManager("../copy/example_session.xml");
+    ASSERT_NE(first.files, nullptr);
+    ASSERT_EQ(first.status, "Status: Metafile read success");
+    ASSERT_TRUE(first.boxes.empty()) << first.boxes[0].message;
+    const Shown shown = shownOf(*first.window);
+    ASSERT_FALSE(shown.stateAndTree.empty());
+    const std::string shownPicture = picture(*first.window, (root / "first.png").string());
+    type(first.files->settingsFileText, "Filename: mine.xml");
+    pressQuietly(first.files->writeSettingsButton);
+    ASSERT_EQ(statusOf(first.files), "Status: Metafile write success");
+    deleteQuietly(first.window);
+    // The stored names led nowhere from work/: the files read are named.
+    const std::string mine = readText("mine.xml");
+    EXPECT_NE(mine.find("<copydir>" + (root / "copy").string() + "</copydir>"), std::string::npos) << mine;
+
+    // Opened again where it was written: the same picture, no box.
+    ReadWithFileManager again = readWithFileManager("mine.xml");
+    ASSERT_NE(again.files, nullptr);
+    EXPECT_EQ(again.status, "Status: Metafile read success");
+    EXPECT_TRUE(again.boxes.empty()) << again.boxes[0].message;
+    EXPECT_TRUE(shownOf(*again.window) == shown);
+    EXPECT_TRUE(picture(*again.window, (root / "again.png").string()) == shownPicture) << "another picture";
+    // Saved again in place, it keeps its bytes.
+    pressQuietly(again.files->writeSettingsButton);
+    EXPECT_EQ(statusOf(again.files), "Status: Metafile write success");
+    EXPECT_EQ(readText("mine.xml"), mine);
+    deleteQuietly(again.window);
+}
+
+TEST_F(FileManagerSession, ReadTreeAsksOnlyWhenTheSampleWasRunOnAnotherDataFile)
+{
+    // The sample names its data file "examples/example_matrix.csv", which
+    // leads nowhere from here: the data were found beside the session.
+    const fs::path root = freshFolder("example-tree");
+    copyExample(root / "copy");
+    writeText((root / "recounted.csv").string(), recountedMatrix());
+    fs::create_directories(root / "other");
+    InFolder here(root / "other");
+    UserAnswers answers(wxCANCEL);
+    choose(window, wxID_OPEN);
+    DataWindow* files = window->dataWindow;
+    ASSERT_NE(files, nullptr);
+    type(files->settingsFileText, "Filename: ../copy/example_session.xml");
+    pressQuietly(files->readSettingsButton);
+    ASSERT_EQ(statusOf(files), "Status: Metafile read success");
+    ASSERT_TRUE(answers.asked.empty()) << answers.asked[0].message;
+
+    pressQuietly(files->readTreeButton);
+    EXPECT_EQ(statusOf(files), "Status: Tree read success");
+    EXPECT_TRUE(answers.asked.empty()) << answers.asked[0].message;
+
+    // Other counts of the same individuals: the sample stays, but it was
+    // not run on this file.
+    type(files->dataFileText, "Filename: " + (root / "recounted.csv").string());
+    pressQuietly(files->readDataButton);
+    ASSERT_EQ(statusOf(files), "Status: Datafile read success");
+    ASSERT_FALSE(window->primaryData->pairwiseCoincidence.empty());
+    answers.asked.clear();
+    pressQuietly(files->readTreeButton);
+    EXPECT_EQ(statusOf(files), "Status: Tree read cancelled");
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].caption, filemanager::kConsistencyCaption);
+    EXPECT_NE(answers.asked[0].message.find("run on a different data file"), std::string::npos)
+        << answers.asked[0].message;
 }
 
 // ---- A session over data edited since ------------------------------------------------

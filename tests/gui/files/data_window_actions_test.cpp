@@ -687,10 +687,12 @@ TEST_F(FileManagerActions, TreeActionsWarnOfASampleOfAnotherFile)
         {files->readTreeButton, "Status: Tree read cancelled"},
         {files->generateTreeButton, "Status: Tree generation cancelled"},
     };
+    // A copy of the data file is another file, bytes and all.
+    const std::string copy =
+        documenttest::writeText(testFile("copy.csv"), readText(first().copyData->fileName));
     for (const auto& a : actions) {
         SCOPED_TRACE(a.cancelled);
-        // The same file by a relative name counts as another file.
-        first().mcmcDataFileName = wxString::FromUTF8("./" + first().copyData->fileName);
+        first().mcmcDataFileName = wxString::FromUTF8(copy);
         answers.asked.clear();
         answers.answer = wxCANCEL;
         pressQuietly(a.button);

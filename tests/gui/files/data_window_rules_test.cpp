@@ -4,10 +4,13 @@
 #include "data_window_rules.h"
 
 #include <climits>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "text_test_support.h"
 
 namespace {
 
@@ -121,10 +124,23 @@ TEST(DataWindowRules, SampleDataFileQuestion)
     const std::string cannotTell = "WARNING: Cannot determine if the MCMC was run on this data file.";
     const std::string different = "WARNING: The MCMC appears to have been run on a different data file.  If "
                                   "this is the case, you may experience strange clustering.";
+    // Files that exist: a data file, a copy of it and a link to it.
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::absolute(testsupport::testFile("data"));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "sub");
+    testsupport::writeText((folder / "a.csv").string(), "RECIPIENT,a\na,0\n");
+    testsupport::writeText((folder / "copy.csv").string(), "RECIPIENT,a\na,0\n");
+    fs::create_symlink(folder / "a.csv", folder / "link.csv");
+    const std::string data = (folder / "a.csv").string();
+    const std::string relative = fs::relative(data).string();
+    const std::string dotted = (folder / "sub" / ".." / "a.csv").string();
+    const std::string link = (folder / "link.csv").string();
+    const std::string copy = (folder / "copy.csv").string();
     const struct {
         const char* what;
-        const char* sample;
-        const char* loaded;
+        std::string sample;
+        std::string loaded;
         bool ask;
         std::string message;
     } cases[] = {
@@ -133,8 +149,12 @@ TEST(DataWindowRules, SampleDataFileQuestion)
         {"no data", "/data/a.csv", "", true, cannotTell},
         {"neither", "", "", true, cannotTell},
         {"another file", "/data/b.csv", "/data/a.csv", true, different},
-        {"the same file by a relative path", "a.csv", "/data/a.csv", true, different},
+        {"a relative and an absolute name of no file", "a.csv", "/data/a.csv", true, different},
         {"another letter case", "/data/A.csv", "/data/a.csv", true, different},
+        {"the file read, by a relative path", relative, data, false, ""},
+        {"the file read, by another spelling of its folder", dotted, data, false, ""},
+        {"the file read, through a link", link, data, false, ""},
+        {"a copy of the file read", copy, data, true, different},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,36 @@
+#pragma once
+// Where the files a session names are found, and what name a session
+// written somewhere gives a file so that it is found again.
+//
+// A stored name (relative or absolute) that names no file is looked for in
+// the working folder first (relative names only), then beside the session
+// file under its stored relative path, then beside the session file under
+// its own name alone, so a session moved or copied with its files still
+// finds them. A session written names each file it read by a name that this
+// look-up, from the session's own folder, leads back to that very file.
+#include <wx/string.h>
+
+#include "file_source.h"
+
+// The path a read of the stored name `path` opens: `path` itself (relative to
+// the working folder) when it names a file; otherwise, in `sessionFolder`
+// (absolute), the stored relative path and then the file's name alone;
+// `path` itself when none of them names a file or `sessionFolder` is empty.
+wxString lookUpStoredName(const wxString& path, const wxString& sessionFolder);
+
+// `path` made absolute against the working folder, as a piece read
+// remembers the file it came from.
+wxString absolutePath(const wxString& path);
+
+// Whether `a` and `b` name the same existing file (through links, another
+// spelling of the folders, a relative or an absolute path alike).
+bool sameFile(const wxString& a, const wxString& b);
+
+// The name a session written into `sessionFolder` (absolute) stores for a
+// file: `stored` as it is when it has no path read or when its look-up from
+// `sessionFolder` (and the working folder) finds the file read, so that a
+// session saved again where it was read keeps its bytes; otherwise the path
+// read, relative to `sessionFolder` when the file lies under it and that
+// relative name leads back to it, absolute otherwise. The folder and the
+// name alone are split as the file manager splits a chosen file.
+FileSource nameToStore(const FileSource& stored, const wxString& sessionFolder);
