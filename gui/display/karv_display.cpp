@@ -1,6 +1,5 @@
 #include "karv_display.h"
 
-#include <algorithm>
 #include <iostream>
 
 #include <wx/bitmap.h>
@@ -88,7 +87,7 @@ DisplayLayoutInput KarvDisplay::layoutInput() const
 
 int KarvDisplay::scaleWidth() const
 {
-    return std::max(scale->thickness, scale->labelledWidth());
+    return scaleStripWidth(scale->thickness, scale->labelledWidth(), wholeWidth);
 }
 
 bool KarvDisplay::scaleWidthStale()
