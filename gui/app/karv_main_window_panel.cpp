@@ -483,30 +483,22 @@ void KarvMainWindow::enterScaleFormat()
     redraw(false);
 }
 
-void KarvMainWindow::enterScaleMin()
+void KarvMainWindow::enterScaleEnds(wxTextCtrl* entered)
 {
+    // The two ends are read as their boxes show them: an end typed into the
+    // other box without Return is taken together with this one, so the pair
+    // checked is the pair the user sees.
     DisplaySettings& s = *display->settings;
-    const double value = sidepanel::readScaleBound(textOf(scaleMinText));
-    if (!sidepanel::scaleBoundsDrawable(value, s.scaleMax)) {
+    const double min = sidepanel::readScaleBound(textOf(scaleMinText));
+    const double max = sidepanel::readScaleBound(textOf(scaleMaxText));
+    if (!sidepanel::scaleBoundsDrawable(min, max)) {
         showNumber(scaleMinText, s.scaleMin);
-        tellRefused(scaleMinText, sidepanel::scaleBoundsMessage(value, s.scaleMax));
-        return;
-    }
-    s.scaleMin = value;
-    rescaleStep();
-    redraw(true);
-}
-
-void KarvMainWindow::enterScaleMax()
-{
-    DisplaySettings& s = *display->settings;
-    const double value = sidepanel::readScaleBound(textOf(scaleMaxText));
-    if (!sidepanel::scaleBoundsDrawable(s.scaleMin, value)) {
         showNumber(scaleMaxText, s.scaleMax);
-        tellRefused(scaleMaxText, sidepanel::scaleBoundsMessage(s.scaleMin, value));
+        tellRefused(entered, sidepanel::scaleBoundsMessage(min, max));
         return;
     }
-    s.scaleMax = value;
+    s.scaleMin = min;
+    s.scaleMax = max;
     rescaleStep();
     redraw(true);
 }
@@ -581,10 +573,10 @@ void KarvMainWindow::applyControl(int id)
         enterScaleFormat();
         break;
     case kScaleMin:
-        enterScaleMin();
+        enterScaleEnds(scaleMinText);
         break;
     case kScaleMax:
-        enterScaleMax();
+        enterScaleEnds(scaleMaxText);
         break;
     case kContSize:
         enterContSize();

@@ -22,11 +22,12 @@ wxFont scaleFont(int pointSize)
                   false);
 }
 
-// The box marked "higher" stands above the bar while a positive maximum is
-// fixed, the box marked "lower" below it while a positive minimum is.
+// The box marked "higher" stands above the bar while the maximum is fixed
+// (not negative), 0 included: every cell above it is drawn black. The box
+// marked "lower" stands below the bar while a positive minimum is fixed.
 bool showsHigherBox(const DisplaySettings& s)
 {
-    return s.scaleMax > 0;
+    return !(s.scaleMax < 0);
 }
 
 bool showsLowerBox(const DisplaySettings& s)

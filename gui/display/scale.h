@@ -3,8 +3,8 @@
 // bar of small colour steps from the bottom of the range in force to its
 // top, with tick labels to its left (ScaleGeometry). A fixed positive scale
 // minimum adds a white box marked "lower" under the bar (cells below the
-// minimum are white), a fixed positive maximum a black box marked "higher"
-// above it. Labels are measured and drawn by their visible text; a
+// minimum are white), a fixed maximum (0 or above) a black box marked
+// "higher" above it. Labels are measured and drawn by their visible text; a
 // label wider than the room left of the bar is cut (fitLabel).
 #include <vector>
 

@@ -1,15 +1,19 @@
 // The colour scale as a user sets it in the main window: labels of any
-// format in a picture of the size Dimensions sets.
+// format in a picture of the size Dimensions sets, a fixed end beyond the
+// data, and the two ends typed together.
 #include <string>
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
+#include <wx/testing.h>
 
 #include "display_test_data.h"
 #include "display_window_test.h"
 #include "heatmap.h"
 #include "main_window_test.h"
+#include "modal_answers.h"
 #include "scale.h"
+#include "scale_geometry.h"
 
 namespace {
 
@@ -68,6 +72,72 @@ TEST_F(MainWindowScale, LabelsWiderThanHalfTheDisplayAreCutAndThePictureKeepsIts
     const wxPoint at = d.scale->GetPosition();
     const int room = 230 - 10 - settings().scaleBarSize - 5;
     EXPECT_GT(displaytest::nonWhitePixels(picture, at.x, 0, at.x + room, 420), 0);
+}
+
+TEST_F(MainWindowScale, AFixedMaximumBelowEveryValueDrawsEveryCellAboveItBlack)
+{
+    for (const char* maximum : {"0", "2"}) {
+        SCOPED_TRACE(maximum);
+        enter(window->scaleMaxText, maximum);
+        for (int i = 0; i < 6; ++i) {
+            for (int j = 0; j < 6; ++j) {
+                if (i != j) {
+                    EXPECT_EQ(drawnCell(*window, i, j), "0,0,0") << i << "," << j;
+                }
+            }
+        }
+        // The legend's "higher" box above the bar says what black means.
+        Scale* scale = window->display->scale;
+        const wxSize size = scale->GetSize();
+        const ScaleGeometry g(size.x, size.y, settings().scaleBarSize, settings().scaleSteps,
+                              settings().scaleLabelStep);
+        EXPECT_EQ(displaytest::rgbAt(displaytest::drawPanel(scale), g.barRight() - g.barWidth() / 2,
+                                     g.stepHeight() + 24),
+                  "0,0,0");
+    }
+}
+
+TEST_F(MainWindowScale, EndsTypedTogetherAreCheckedAsTyped)
+{
+    enter(window->scaleMaxText, "10");
+    // Refresh with a pair that draws: no box, both taken.
+    window->scaleMinText->ChangeValue("50");
+    window->scaleMaxText->ChangeValue("100");
+    windowtest::SeenBox box;
+    wxTEST_DIALOG(press(window->refreshButton), windowtest::MessageBoxAnswer(&box).Optional());
+    EXPECT_EQ(box.message, "");
+    EXPECT_DOUBLE_EQ(settings().scaleMin, 50.0);
+    EXPECT_DOUBLE_EQ(settings().scaleMax, 100.0);
+    // Return in one box while the other holds a typed end: the same.
+    window->scaleMaxText->ChangeValue("200");
+    wxTEST_DIALOG(enter(window->scaleMinText, "150"), windowtest::MessageBoxAnswer(&box).Optional());
+    EXPECT_EQ(box.message, "");
+    EXPECT_DOUBLE_EQ(settings().scaleMin, 150.0);
+    EXPECT_DOUBLE_EQ(settings().scaleMax, 200.0);
+
+    // A pair that does not draw is refused however it is entered: the box
+    // names the two values typed, and both boxes show the ends in force.
+    const struct {
+        const char* name;
+        void (*act)(KarvMainWindow&);
+    } ways[] = {
+        {"Refresh", [](KarvMainWindow& w) { press(w.refreshButton); }},
+        {"Return in Scale min", [](KarvMainWindow& w) { enter(w.scaleMinText, textOf(w.scaleMinText)); }},
+        {"Return in Scale max", [](KarvMainWindow& w) { enter(w.scaleMaxText, textOf(w.scaleMaxText)); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        window->scaleMinText->ChangeValue("300");
+        window->scaleMaxText->ChangeValue("250");
+        std::string message;
+        wxTEST_DIALOG(way.act(*window), windowtest::MessageBoxAnswer(nullptr, &message));
+        EXPECT_NE(message.find("Scale min (300) must be below Scale max (250)"), std::string::npos)
+            << message;
+        EXPECT_EQ(textOf(window->scaleMinText), "150");
+        EXPECT_EQ(textOf(window->scaleMaxText), "200");
+        EXPECT_DOUBLE_EQ(settings().scaleMin, 150.0);
+        EXPECT_DOUBLE_EQ(settings().scaleMax, 200.0);
+    }
 }
 
 } // namespace

@@ -77,8 +77,11 @@ TEST_F(ScalePanel, FixedEndsAddTheLowerAndHigherBoxes)
     EXPECT_EQ(rgbAt(image, g.barRight() - g.barWidth(), g.origin() + 10), "155,155,155");
     // "higher": black, above the top step.
     EXPECT_EQ(rgbAt(image, x, s + 24), "0,0,0");
-    // A maximum of exactly 0 draws no box.
+    // A maximum of 0 is fixed too: every cell above it is black, and its
+    // box says so; only an automatic maximum draws none.
     settings.scaleMax = 0.0;
+    EXPECT_EQ(rgbAt(displaytest::drawPanel(scale), x, s + 24), "0,0,0");
+    settings.scaleMax = -1.0;
     EXPECT_EQ(rgbAt(displaytest::drawPanel(scale), x, s + 24), "255,255,255");
 }
 
