@@ -280,8 +280,9 @@ class KarvMainWindow : public wxFrame, public MainWindowLink, public SessionWind
     void enterScaleBarSize();
     void enterScaleTextSize();
     void enterScaleFormat();
-    void enterScaleMin();
-    void enterScaleMax();
+    // Scale min and Scale max as their boxes hold them, checked and taken
+    // together; `entered` is the box whose Return asked for it.
+    void enterScaleEnds(wxTextCtrl* entered);
     void enterContSize();
     void enterPopSizeScale();
     void rescaleStep();

@@ -483,40 +483,29 @@ void KarvMainWindow::enterScaleFormat()
     redraw(false);
 }
 
-void KarvMainWindow::enterScaleMin()
+void KarvMainWindow::enterScaleEnds(wxTextCtrl* entered)
 {
+    // The two ends are read as their boxes show them: an end typed into the
+    // other box without Return is taken together with this one, so the pair
+    // checked is the pair the user sees. A box holding no number is put
+    // back, and its end in force is the one checked.
     DisplaySettings& s = *display->settings;
-    const std::optional<double> typed = sidepanel::acceptScaleBound(textOf(scaleMinText));
-    if (!typed) {
+    const std::optional<double> typedMin = sidepanel::acceptScaleBound(textOf(scaleMinText));
+    const std::optional<double> typedMax = sidepanel::acceptScaleBound(textOf(scaleMaxText));
+    if (!typedMin)
         showNumber(scaleMinText, s.scaleMin);
-        return;
-    }
-    const double value = *typed;
-    if (!sidepanel::scaleBoundsDrawable(value, s.scaleMax)) {
+    if (!typedMax)
+        showNumber(scaleMaxText, s.scaleMax);
+    const double min = typedMin.value_or(s.scaleMin);
+    const double max = typedMax.value_or(s.scaleMax);
+    if (!sidepanel::scaleBoundsDrawable(min, max)) {
         showNumber(scaleMinText, s.scaleMin);
-        tellRefused(scaleMinText, sidepanel::scaleBoundsMessage(value, s.scaleMax));
-        return;
-    }
-    s.scaleMin = value;
-    rescaleStep();
-    redraw(true);
-}
-
-void KarvMainWindow::enterScaleMax()
-{
-    DisplaySettings& s = *display->settings;
-    const std::optional<double> typed = sidepanel::acceptScaleBound(textOf(scaleMaxText));
-    if (!typed) {
         showNumber(scaleMaxText, s.scaleMax);
+        tellRefused(entered, sidepanel::scaleBoundsMessage(min, max));
         return;
     }
-    const double value = *typed;
-    if (!sidepanel::scaleBoundsDrawable(s.scaleMin, value)) {
-        showNumber(scaleMaxText, s.scaleMax);
-        tellRefused(scaleMaxText, sidepanel::scaleBoundsMessage(s.scaleMin, value));
-        return;
-    }
-    s.scaleMax = value;
+    s.scaleMin = min;
+    s.scaleMax = max;
     rescaleStep();
     redraw(true);
 }
@@ -591,10 +580,10 @@ void KarvMainWindow::applyControl(int id)
         enterScaleFormat();
         break;
     case kScaleMin:
-        enterScaleMin();
+        enterScaleEnds(scaleMinText);
         break;
     case kScaleMax:
-        enterScaleMax();
+        enterScaleEnds(scaleMaxText);
         break;
     case kContSize:
         enterContSize();

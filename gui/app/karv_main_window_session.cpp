@@ -128,8 +128,7 @@ void KarvMainWindow::applySettings(bool show)
     enterScaleBarSize();
     enterScaleTextSize();
     enterScaleFormat();
-    enterScaleMin();
-    enterScaleMax();
+    enterScaleEnds(scaleMinText);
     display->layout(false);
 
     enterFontSize();

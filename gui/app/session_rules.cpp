@@ -142,8 +142,13 @@ void checkOptionValue(const sidepanel::Option& option, const std::string& text)
         flagOf(option.key, text);
         return;
     }
-    if (option.id == mainids::kScaleMin || option.id == mainids::kScaleMax)
+    if (option.id == mainids::kScaleMin || option.id == mainids::kScaleMax) {
+        // Any number sets an end (a negative one means no limit), as the
+        // box takes it; a text without one the box puts back.
+        if (!sidepanel::acceptScaleBound(text))
+            refuse(option.key, text, "not a number");
         return;
+    }
     if ((option.kind == sidepanel::Kind::intBox || option.kind == sidepanel::Kind::numberBox) &&
         !sidepanel::acceptValue(option, text))
         refuse(option.key, text, "not a value " + sidepanel::rangeText(option));

@@ -37,16 +37,24 @@ template <class Step> void forEachSetting(Step step)
 
 using sessionrules::refuse;
 
-// Refuses a value the option's control would refuse, and a scale maximum
-// not above the minimum in force.
-void checkSetting(const SessionWindow& w, const sidepanel::Option& option, const std::string& text)
+// Refuses a value the option's control would refuse.
+void checkSetting(const sidepanel::Option& option, const std::string& text)
 {
     sessionrules::checkOptionValue(option, text);
-    if (option.id == kScaleMax) {
-        const double scaleMin = sidepanel::readScaleBound(w.sidePanelText(kScaleMin));
-        if (!sidepanel::scaleBoundsDrawable(scaleMin, sidepanel::readScaleBound(text)))
-            refuse(option.key, text, "not above Scale min " + sidepanel::formatNumber(scaleMin));
-    }
+}
+
+// The session keeps no Scale min: a scale maximum it holds is taken as
+// read, and a Scale min that is not below it goes back to -1 (no limit),
+// with a line that says so, so that a session loads the same way whatever
+// minimum the window held.
+void resetScaleMinNotBelow(SessionWindow& w, const std::string& scaleMax)
+{
+    const double scaleMin = sidepanel::readScaleBound(w.sidePanelText(kScaleMin));
+    if (sidepanel::scaleBoundsDrawable(scaleMin, sidepanel::readScaleBound(scaleMax)))
+        return;
+    std::cout << "scaleMax=" << scaleMax << ": not above Scale min " << sidepanel::formatNumber(scaleMin)
+              << "; Scale min set back to -1" << std::endl;
+    w.showSidePanelText(kScaleMin, "-1");
 }
 
 } // namespace
@@ -102,7 +110,9 @@ void SettingsMetafile::readSettings(Progress* progress, int from, int to)
         stepOn();
         guardedKey([&] {
             const std::string text = value(option.key, block);
-            checkSetting(*mainWindow, option, text);
+            checkSetting(option, text);
+            if (option.id == kScaleMax)
+                resetScaleMinNotBelow(*mainWindow, text);
             applySetting(option.id, text);
         });
         if (option.id == kUsePopLabels) {

@@ -30,6 +30,11 @@ DisplayLayout computeDisplayLayout(const DisplayLayoutInput& in)
     return out;
 }
 
+int scaleStripWidth(int thickness, int labelled, int wholeWidth)
+{
+    return std::max(thickness, std::min(labelled, wholeWidth / 2));
+}
+
 PanelRect exportImageSize(const DisplayLayoutInput& in, int heatmapWidth, int heatmapHeight)
 {
     PanelRect size;

@@ -47,6 +47,12 @@ struct DisplayLayout {
 
 DisplayLayout computeDisplayLayout(const DisplayLayoutInput& input);
 
+// Width of the scale strip: its thickness, widened towards `labelled` (the
+// width at which its widest label is drawn whole) to at most half the
+// display's whole width, so that labels never push the heat map or the
+// picture out of the size set; a label that still does not fit is cut.
+int scaleStripWidth(int thickness, int labelled, int wholeWidth);
+
 // Size of the exported image: the shown left strips, the heat map and the
 // shown scale across; the shown top strips and the heat map down.
 PanelRect exportImageSize(const DisplayLayoutInput& input, int heatmapWidth, int heatmapHeight);

@@ -1,5 +1,6 @@
 #include "heatmap_cells.h"
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 
@@ -166,6 +167,14 @@ CellRange HeatmapCells::range(double scaleMin, double scaleMax) const
                 }
             }
         }
+    }
+    // An automatic end never meets or crosses a fixed one, whatever the
+    // data: every value beyond the fixed end keeps that end's colour.
+    if (autoMin && !autoMax && !(range.min < range.max)) {
+        range.min = range.max > 0 ? range.max / 1000 : -1.0;
+    }
+    if (autoMax && !autoMin && !(range.max > range.min)) {
+        range.max = std::min(range.min * 1000, std::numeric_limits<double>::max());
     }
     if (range.min == range.max) {
         range.min = range.max / 1000;

@@ -48,8 +48,13 @@ class HeatmapCells {
 
     // The range in force. A negative scaleMin (scaleMax) is automatic: the
     // smallest positive (the largest) value of the main view over every cell.
-    // Equal ends put the minimum at a thousandth of the maximum. Without
-    // cells the range is scaleMin to scaleMax as they stand.
+    // An automatic end never meets or crosses a fixed one: an automatic
+    // minimum not below a fixed maximum goes to a thousandth of it (-1 below
+    // a maximum of 0), an automatic maximum not above a fixed minimum to a
+    // thousand times it, so every value above a fixed maximum is drawn black
+    // and every value below a fixed minimum white. Equal ends put the
+    // minimum at a thousandth of the maximum. Without cells the range is
+    // scaleMin to scaleMax as they stand.
     CellRange range(double scaleMin, double scaleMax) const;
 
     // The value that cell (i, j) shows.

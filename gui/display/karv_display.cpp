@@ -1,7 +1,5 @@
 #include "karv_display.h"
 
-#include <algorithm>
-
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -87,7 +85,7 @@ DisplayLayoutInput KarvDisplay::layoutInput() const
 
 int KarvDisplay::scaleWidth() const
 {
-    return std::max(scale->thickness, scale->labelledWidth());
+    return scaleStripWidth(scale->thickness, scale->labelledWidth(), wholeWidth);
 }
 
 bool KarvDisplay::scaleWidthStale()

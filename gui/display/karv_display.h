@@ -42,11 +42,11 @@ class KarvDisplay : public wxPanel {
 
     // Grid and geometry of every panel; with refresh, repaints at once.
     // The scale strip takes its thickness, or more when its widest label
-    // needs more (scaleWidth).
+    // needs more, up to half the whole width (scaleWidth).
     void layout(bool refresh);
     // Width of the scale strip as laid out under the heat map's range in
-    // force: its thickness, widened to Scale::labelledWidth when that is
-    // larger, so that no label is cut.
+    // force: its thickness, widened towards Scale::labelledWidth to at most
+    // half the whole width (scaleStripWidth).
     int scaleWidth() const;
     // The cell grid and label positions from the first data set: weighted
     // by population sizes in view 104, uniform otherwise.

@@ -22,6 +22,46 @@ wxFont scaleFont(int pointSize)
                   false);
 }
 
+// The box marked "higher" stands above the bar while the maximum is fixed
+// (not negative), 0 included: every cell above it is drawn black. The box
+// marked "lower" stands below the bar while a positive minimum is fixed.
+bool showsHigherBox(const DisplaySettings& s)
+{
+    return !(s.scaleMax < 0);
+}
+
+bool showsLowerBox(const DisplaySettings& s)
+{
+    return s.scaleMin > 0;
+}
+
+// The size of `text` drawn in dc's font.
+wxSize drawnSize(wxDC& dc, const wxString& text)
+{
+    wxCoord tw = 0;
+    wxCoord th = 0;
+    dc.GetTextExtent(text, &tw, &th);
+    return wxSize(tw, th);
+}
+
+int drawnWidth(wxDC& dc, const wxString& text)
+{
+    return drawnSize(dc, text).x;
+}
+
+int drawnHeight(wxDC& dc, const wxString& text)
+{
+    return drawnSize(dc, text).y;
+}
+
+// Draws `text` so that it ends 5 pixels left of x = `left`, its top at y,
+// cut to the room left of it there.
+void drawEndingAt(wxDC& dc, const wxString& text, int left, int y)
+{
+    const wxString shown = fitLabel(text, left - 5, [&dc](const wxString& t) { return drawnWidth(dc, t); });
+    dc.DrawText(shown, left - drawnWidth(dc, shown) - 5, y);
+}
+
 void fillRectangle(wxDC& dc, const wxColour& colour, int x, int y, int w, int h)
 {
     if (w <= 0 || h <= 0) {
@@ -62,20 +102,16 @@ void Scale::draw(wxDC& dc)
                           settings->scaleLabelStep);
     const int left = g.barRight() - g.barWidth();
     const int s = g.stepHeight();
-    if (settings->scaleMin > 0) {
+    if (showsLowerBox(*settings)) {
         fillRectangle(dc, wxColour(155, 155, 155), left, g.origin(), g.barWidth(), s + 20);
         fillRectangle(dc, *wxWHITE, left + 1, g.origin() - 2, g.barWidth() - 2, s + 19);
-        wxCoord tw = 0;
-        wxCoord th = 0;
-        dc.GetTextExtent("lower", &tw, &th);
-        dc.DrawText("lower", left - tw - 5, pixel::trunc(g.origin() + 1.5 * s + th / 2.0));
+        const int th = drawnHeight(dc, "lower");
+        drawEndingAt(dc, "lower", left, pixel::trunc(g.origin() + 1.5 * s + th / 2.0));
     }
-    if (settings->scaleMax > 0) {
+    if (showsHigherBox(*settings)) {
         fillRectangle(dc, *wxBLACK, left, s + 20, g.barWidth(), s + 20);
-        wxCoord tw = 0;
-        wxCoord th = 0;
-        dc.GetTextExtent("higher", &tw, &th);
-        dc.DrawText("higher", left - tw - 5, pixel::trunc(0.1 * (s + 20) + 20 - th / 2.0));
+        const int th = drawnHeight(dc, "higher");
+        drawEndingAt(dc, "higher", left, pixel::trunc(0.1 * (s + 20) + 20 - th / 2.0));
     }
 
     const double min = heatmap->rangeMin;
@@ -108,10 +144,10 @@ int Scale::labelledWidth() const
         const ScaleGeometry g(0, 0, settings->scaleBarSize, settings->scaleSteps, settings->scaleLabelStep);
         g.collectLabels(min, max, settings->scaleFormat, texts, values);
     }
-    if (settings->scaleMin > 0) {
+    if (showsLowerBox(*settings)) {
         texts.push_back("lower");
     }
-    if (settings->scaleMax > 0) {
+    if (showsHigherBox(*settings)) {
         texts.push_back("higher");
     }
     if (texts.empty()) {
@@ -121,12 +157,9 @@ int Scale::labelledWidth() const
     wxBitmap bitmap(1, 1);
     wxMemoryDC dc(bitmap);
     dc.SetFont(scaleFont(settings->scaleTextSize));
-    wxCoord widest = 0;
+    int widest = 0;
     for (const wxString& text : texts) {
-        wxCoord tw = 0;
-        wxCoord th = 0;
-        dc.GetTextExtent(text, &tw, &th);
-        widest = std::max(widest, tw);
+        widest = std::max(widest, drawnWidth(dc, text));
     }
     return widest + 5 + settings->scaleBarSize + 10;
 }
@@ -142,10 +175,8 @@ void Scale::drawLabels(wxDC& dc, std::vector<wxString> labels, std::vector<doubl
         if (!y) {
             continue;
         }
-        wxCoord tw = 0;
-        wxCoord th = 0;
-        dc.GetTextExtent(labels[k], &tw, &th); // dc holds the same font
-        dc.DrawText(labels[k], left - tw - 5, pixel::trunc(*y - th / 2.0));
+        // dc holds the scale's font.
+        drawEndingAt(dc, labels[k], left, pixel::trunc(*y - drawnHeight(dc, labels[k]) / 2.0));
     }
 }
 

@@ -41,10 +41,35 @@ void ScaleGeometry::collectLabels(double min, double max, const wxString& format
     for (int i = 0; i <= steps_; ++i) {
         const double v = stepValue(i, min, max);
         if (labelStep(i) && v >= 0) {
-            labels.push_back(formatScaleValue(format, v));
+            labels.push_back(scaleLabelText(format, v));
             values.push_back(v);
         }
     }
+}
+
+wxString fitLabel(const wxString& text, int room, const std::function<int(const wxString&)>& width)
+{
+    if (width(text) <= room) {
+        return text;
+    }
+    const wxString ellipsis(wxUniChar(0x2026));
+    const auto cut = [&](std::size_t kept) { return wxString(text.Left(kept)).Trim(true) + ellipsis; };
+    if (width(ellipsis) > room) {
+        return wxString();
+    }
+    // The longest beginning that fits with the ellipsis: the whole text does
+    // not fit, none of it does.
+    std::size_t fits = 0;
+    std::size_t tooLong = text.length();
+    while (tooLong - fits > 1) {
+        const std::size_t middle = fits + (tooLong - fits) / 2;
+        if (width(cut(middle)) <= room) {
+            fits = middle;
+        } else {
+            tooLong = middle;
+        }
+    }
+    return cut(fits);
 }
 
 std::optional<int> scaleValueToPixel(double x, double min, double max, int origin, int length)
@@ -61,8 +86,10 @@ std::optional<int> scaleValueToPixel(double x, double min, double max, int origi
 
 double labelNumber(const wxString& text, const wxString& format)
 {
-    wxString number = text;
-    text.StartsWith(scaleFormatLead(format), &number);
+    // A visible label has lost the blanks that began the format's text.
+    const wxString shown = wxString(text).Trim(false);
+    wxString number = shown;
+    shown.StartsWith(wxString(scaleFormatLead(format)).Trim(false), &number);
     const std::string s = number.utf8_string();
     std::size_t at = 0;
     while (at < s.size() && std::isspace(static_cast<unsigned char>(s[at]))) {

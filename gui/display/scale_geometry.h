@@ -5,6 +5,7 @@
 // L = H - 120, each of the n + 1 steps s = ceil(L / (n + 1)) pixels high,
 // the range minimum at U = floor(H - 80 + L / (n + 1)) and the maximum at
 // U - L.
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,8 +32,9 @@ class ScaleGeometry {
     bool labelStep(int i) const;
 
     // The labels of the steps over [min, max]: the texts (each value written
-    // with `format` through the scale-format rule) and their values, for the
-    // steps that may carry one and whose value is not negative.
+    // with `format` as scaleLabelText shows it, without blanks at either
+    // end) and their values, for the steps that may carry one and whose value
+    // is not negative.
     void collectLabels(double min, double max, const wxString& format, std::vector<wxString>& labels,
                        std::vector<double>& values) const;
 
@@ -46,6 +48,13 @@ class ScaleGeometry {
     int origin_;
 };
 
+// `text` as drawn in `room` pixels, `width` giving the drawn width of a
+// text: the text itself when it fits; otherwise its longest beginning
+// (without blanks at its end) followed by an ellipsis (U+2026) that fits,
+// so that a cut label never reads as another number; empty when not even
+// the ellipsis fits.
+wxString fitLabel(const wxString& text, int room, const std::function<int(const wxString&)>& width);
+
 // Pixel of value x on an axis that maps min to `origin` and max to
 // origin + length: floor(origin + (x - min) / (max - min) length). Nothing
 // for an empty or reversed range or a result that is not finite.
@@ -58,8 +67,9 @@ std::optional<int> scaleValueToPixel(double x, double min, double max, int origi
 // a tick sits where the value it shows lies.
 void dedupScaleLabels(std::vector<wxString>& labels, std::vector<double>& values, const wxString& format);
 
-// The number a label written with `format` shows: the longest decimal
-// number that follows the format's literal text before its conversion
-// (scaleFormatLead), blanks skipped; 0 when there is none. A text that does
-// not begin with that literal text is read from its start.
+// The number a label written with `format` shows, the label whole or as
+// scaleLabelText shows it: the longest decimal number that follows the
+// format's literal text before its conversion (scaleFormatLead), blanks
+// skipped before either; 0 when there is none. A text that does not begin
+// with that literal text is read from its start.
 double labelNumber(const wxString& text, const wxString& format);

@@ -331,7 +331,8 @@ class InputData {
     wxString getIndName(int i) const;
     int getorder(int i) const;
     std::vector<PopTreeNode*> getNodeList() const;
-    // "(" min "-" max ")" of row or column i of the view's display matrix.
+    // "(" min "-" max ")" of row or column i of the view's display matrix,
+    // each written as a scale label (scaleLabelText).
     wxString getRangeLabel(int i, int mode, bool column, const wxString& format) const;
     // Deletes the tree; empties treeIndOrder, displaylabels and popAverages.
     void clearTree();

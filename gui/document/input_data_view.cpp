@@ -504,8 +504,8 @@ wxString InputData::getRangeLabel(int i, int mode, bool column, const wxString& 
     if (i < 0 || static_cast<std::size_t>(i) >= low->size() || static_cast<std::size_t>(i) >= high->size()) {
         return wxString();
     }
-    return "(" + formatScaleValue(format, (*low)[static_cast<std::size_t>(i)]) + "-" +
-           formatScaleValue(format, (*high)[static_cast<std::size_t>(i)]) + ")";
+    return "(" + scaleLabelText(format, (*low)[static_cast<std::size_t>(i)]) + "-" +
+           scaleLabelText(format, (*high)[static_cast<std::size_t>(i)]) + ")";
 }
 
 void InputData::clearTree()

@@ -90,6 +90,11 @@ wxString formatScaleValue(const wxString& format, double value)
     return fromFileText(formatWith(used, value));
 }
 
+wxString scaleLabelText(const wxString& format, double value)
+{
+    return formatScaleValue(format, value).Trim(false).Trim(true);
+}
+
 wxString scaleFormatLead(const wxString& format)
 {
     if (!isValidScaleFormat(format)) {

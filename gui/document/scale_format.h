@@ -15,6 +15,12 @@ bool isValidScaleFormat(const wxString& format);
 // `value` formatted with `format` when it is valid, otherwise with "%0.1f".
 wxString formatScaleValue(const wxString& format, double value);
 
+// `value` as a label shows it: formatScaleValue without the blanks at
+// either end. A width pads the number with blanks that are never drawn, so
+// a format with a width ("%20.1f", "%-20.1f") labels as the same format
+// without one.
+wxString scaleLabelText(const wxString& format, double value);
+
 // The text that every value formatted by formatScaleValue with `format`
 // begins with: the literal text before the conversion ("%%" written as
 // "%"); empty for a format that starts with its conversion and for one

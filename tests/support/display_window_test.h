@@ -88,4 +88,21 @@ inline int nonWhitePixels(const wxImage& image, int x0, int y0, int x1, int y1)
     return count;
 }
 
+// Pixels at which two pictures of the same size differ; -1 (and a failure)
+// for pictures of different sizes.
+inline int differingPixels(const wxImage& a, const wxImage& b)
+{
+    EXPECT_EQ(a.GetSize(), b.GetSize());
+    if (a.GetSize() != b.GetSize()) {
+        return -1;
+    }
+    int differing = 0;
+    const unsigned char* p = a.GetData();
+    const unsigned char* q = b.GetData();
+    for (int k = 0; k < a.GetWidth() * a.GetHeight(); ++k, p += 3, q += 3) {
+        differing += p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
+    }
+    return differing;
+}
+
 } // namespace displaytest

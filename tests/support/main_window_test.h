@@ -6,10 +6,16 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 
 #include "console_capture.h"
 #include "display_settings.h"
+#include "document_test_util.h"
+#include "file_chooser_driver.h"
+#include "heatmap.h"
 #include "input_data.h"
 #include "karv_display.h"
 #include "karv_main_window.h"
@@ -53,6 +59,45 @@ inline std::string menuState(KarvMainWindow* w)
     if (!w->menuBar->IsEnabledTop(mainids::kSecondViewMenuPosition))
         s += " off";
     return s;
+}
+
+// The picture *Export to image* writes to `name` in the working folder, as
+// pixels (the chooser answered with that name).
+inline wxImage exportedPicture(wxFrame* frame, const std::string& name)
+{
+    const std::string path = windowtest::inWorkingFolder(documenttest::testFile(name));
+    {
+        testsupport::ConsoleCapture quiet;
+        windowtest::FileChooserAnswer answer(wxString::FromUTF8(path));
+        choose(frame, mainids::kExportImage);
+    }
+    wxImage image(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+    EXPECT_TRUE(image.IsOk()) << path;
+    return image;
+}
+
+// The colour of the middle of heat-map cell (i, j) in the whole display as
+// its combined paint draws it.
+inline std::string drawnCell(KarvMainWindow& w, int i, int j)
+{
+    KarvDisplay& d = *w.display;
+    d.updateGrid();
+    wxBitmap bitmap(d.wholeWidth, d.wholeHeight);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        d.renderAll(dc);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    const DisplaySettings& s = *d.settings;
+    const wxPoint at = d.heatmap->GetPosition();
+    const auto ui = static_cast<std::size_t>(i);
+    const auto uj = static_cast<std::size_t>(j);
+    const int x = at.x + (s.xBounds[ui] + s.xBounds[ui + 1]) / 2;
+    const int y = at.y + (s.yBounds[uj] + s.yBounds[uj + 1]) / 2;
+    return std::to_string(image.GetRed(x, y)) + "," + std::to_string(image.GetGreen(x, y)) + "," +
+           std::to_string(image.GetBlue(x, y));
 }
 
 class MainWindowTest : public ::testing::Test {

@@ -507,30 +507,6 @@ TEST_F(KarvMainWindowTest, ContinentSizeRelaysTheTreeOut)
     EXPECT_GT(x[1] - x[0], 3 * (x.back() - x[x.size() - 2]));
 }
 
-// The colour of the middle of heat-map cell (i, j) in the whole display as
-// its combined paint draws it.
-std::string drawnCell(KarvMainWindow& w, int i, int j)
-{
-    KarvDisplay& d = *w.display;
-    d.updateGrid();
-    wxBitmap bitmap(d.wholeWidth, d.wholeHeight);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        d.renderAll(dc);
-    }
-    const wxImage image = bitmap.ConvertToImage();
-    const DisplaySettings& s = *d.settings;
-    const wxPoint at = d.heatmap->GetPosition();
-    const auto ui = static_cast<std::size_t>(i);
-    const auto uj = static_cast<std::size_t>(j);
-    const int x = at.x + (s.xBounds[ui] + s.xBounds[ui + 1]) / 2;
-    const int y = at.y + (s.yBounds[uj] + s.yBounds[uj + 1]) / 2;
-    return std::to_string(image.GetRed(x, y)) + "," + std::to_string(image.GetGreen(x, y)) + "," +
-           std::to_string(image.GetBlue(x, y));
-}
-
 TEST_F(KarvMainWindowTest, ADimensionTheDisplayCannotDrawIsRefusedAndTheDisplayStillDraws)
 {
     displaytest::load(first(), displaytest::sixInThree());

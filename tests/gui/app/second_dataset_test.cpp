@@ -15,6 +15,7 @@
 #include "data_window.h"
 #include "data_window_test.h"
 #include "display_test_data.h"
+#include "display_window_test.h"
 #include "document_test_util.h"
 #include "file_chooser_driver.h"
 #include "main_window_ids.h"
@@ -27,6 +28,7 @@ namespace {
 using namespace apptest;
 using namespace mainids;
 using displaytest::DataSetFiles;
+using displaytest::differingPixels;
 
 constexpr const char* kCaption = "Second dataset not used";
 
@@ -92,35 +94,8 @@ class SecondDataset : public MainWindowTest {
     }
 
     // The picture "Export Image" writes, as pixels.
-    wxImage exported(const std::string& name)
-    {
-        const std::string path = windowtest::inWorkingFolder(documenttest::testFile(name));
-        {
-            testsupport::ConsoleCapture quiet;
-            windowtest::FileChooserAnswer answer(wxString::FromUTF8(path));
-            choose(window, kExportImage);
-        }
-        wxImage image(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
-        EXPECT_TRUE(image.IsOk()) << path;
-        return image;
-    }
+    wxImage exported(const std::string& name) { return exportedPicture(window, name); }
 };
-
-// Pixels at which two pictures of the same size differ.
-int differingPixels(const wxImage& a, const wxImage& b)
-{
-    EXPECT_EQ(a.GetSize(), b.GetSize());
-    if (a.GetSize() != b.GetSize()) {
-        return -1;
-    }
-    int differing = 0;
-    const unsigned char* p = a.GetData();
-    const unsigned char* q = b.GetData();
-    for (int k = 0; k < a.GetWidth() * a.GetHeight(); ++k, p += 3, q += 3) {
-        differing += p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
-    }
-    return differing;
-}
 
 TEST_F(SecondDataset, TheSameIndividualsInAnotherRowOrderGiveTheSamePicture)
 {

@@ -673,7 +673,8 @@ TEST_F(SessionRead, DisplayOptionsOutOfRangeOrMissing)
          [](KarvMainWindow& w) {
              EXPECT_EQ(w.display->heatmap->stopLengths(), (std::vector<double>{5, 0}));
          }},
-        {"scale max not a number", withLine(fresh, "scaleMax", tagged("scaleMax", "high")), "",
+        {"scale max not a number", withLine(fresh, "scaleMax", tagged("scaleMax", "high")),
+         "scaleMax=high: not a number\nInvalid scaleMax read\n",
          [](KarvMainWindow& w) { EXPECT_EQ(w.display->settings->scaleMax, -1.0); }},
     };
     for (const auto& c : cases) {
@@ -693,6 +694,40 @@ TEST_F(SessionRead, DisplayOptionsOutOfRangeOrMissing)
         testsupport::ConsoleCapture quiet;
         delete w;
     }
+}
+
+TEST_F(SessionRead, AScaleMaxIsReadTheSameWayWhateverMinimumTheWindowHeld)
+{
+    displaytest::load(first(), displaytest::sixInThree());
+    window->viewLoaded(ViewMode::Raw);
+    window->switchDisplay(true);
+    const std::string fresh = freshSettingsBlock();
+    const std::string block = withLine(fresh, "scaleMax", tagged("scaleMax", "10"));
+    for (const std::string minimum : {"45", "10", "5", "-1"}) {
+        SCOPED_TRACE(minimum);
+        enter(window->scaleMaxText, "-1");
+        enter(window->scaleMinText, minimum);
+        const double held = settings().scaleMin;
+        windowtest::SeenBox box;
+        std::string out;
+        wxTEST_DIALOG(out = readSettingsBlock(metafile(), sessionText("", "", block)),
+                      windowtest::MessageBoxAnswer(&box).Optional());
+        EXPECT_EQ(box.message, "") << "a box was shown";
+        EXPECT_DOUBLE_EQ(settings().scaleMax, 10.0);
+        // A minimum not below the maximum read goes back to no limit.
+        const bool reset = held >= 10.0;
+        EXPECT_EQ(out, reset ? "scaleMax=10: not above Scale min " + minimum + "; Scale min set back to -1\n"
+                             : "");
+        EXPECT_DOUBLE_EQ(settings().scaleMin, reset ? -1.0 : held);
+        EXPECT_EQ(textOf(window->scaleMinText), reset ? "-1" : minimum);
+        EXPECT_EQ(textOf(window->scaleMaxText), "10");
+    }
+
+    // A maximum of 0 draws every cell above it, every count, black.
+    readSettingsBlock(metafile(), sessionText("", "", withLine(fresh, "scaleMax", tagged("scaleMax", "0"))));
+    EXPECT_DOUBLE_EQ(settings().scaleMax, 0.0);
+    EXPECT_EQ(drawnCell(*window, 1, 0), "0,0,0");
+    EXPECT_EQ(drawnCell(*window, 0, 5), "0,0,0");
 }
 
 TEST_F(SessionRead, AValueNotClosedWhereItsLineEndsIsReadAsFarAsItGoes)

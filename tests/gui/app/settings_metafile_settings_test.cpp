@@ -236,8 +236,6 @@ TEST(SessionSettings, ValuesTheDisplayCannotDrawAreUnreadableKeys)
          "scaleBarSize=1001: not a value from 1 to 1000\nInvalid scaleBarSize read\n"},
         {"scaleTextSize", "abc", "1;1;0",
          "scaleTextSize=abc: not a value from 1 to 500\nInvalid scaleTextSize read\n"},
-        {"scaleMax", "10", "1;1;0", "scaleMax=10: not above Scale min 45\nInvalid scaleMax read\n"},
-        {"scaleMax", "45", "1;1;0", "scaleMax=45: not above Scale min 45\nInvalid scaleMax read\n"},
         {"scaletimes", "", "0;0;0",
          std::string("scaletimes=0;0;0: ") + ColourScale::kLengthRule + "\nInvalid scaletimes read\n"},
         {"scaletimes", "", "-5;1;0",
@@ -264,6 +262,7 @@ TEST(SessionSettings, ValuesTheDisplayCannotDrawAreUnreadableKeys)
          std::string("scaletimes=inf;1;1;0: ") + ColourScale::kLengthRule + "\nInvalid scaletimes read\n"},
         {"scaletimes", "", "1;x;0",
          std::string("scaletimes=1;x;0: ") + ColourScale::kLengthRule + "\nInvalid scaletimes read\n"},
+        {"scaleMax", "abc", "1;1;0", "scaleMax=abc: not a number\nInvalid scaleMax read\n"},
         // In range: read as before.
         {"wholeXsize", "16000", "1;1;0", ""},
         {"fontSize", "-1", "0;1;0", ""},
@@ -304,6 +303,48 @@ TEST(SessionSettings, ValuesTheDisplayCannotDrawAreUnreadableKeys)
         const bool scaleRefused = c.key == std::string("scaletimes") && !c.out.empty();
         const std::string scale = "scale 1,1,0;1,0,0;0,0,1 " + c.times;
         EXPECT_EQ(std::count(window.calls.begin(), window.calls.end(), scale), scaleRefused ? 0 : 1);
+    }
+}
+
+TEST(SessionSettings, AScaleMaxIsTakenAndAMinimumNotBelowItGoesBackToNoLimit)
+{
+    // The session keeps no minimum: its maximum is read by its own rule,
+    // whatever minimum the window holds.
+    const struct {
+        const char* scaleMin; // what the window's box holds before the load
+        const char* scaleMax;
+        bool minimumReset;
+    } cases[] = {
+        {"45", "10", true},  {"45", "45", true}, {"0", "0", true},    {"45", "45.5", false},
+        {"45", "-1", false}, {"-1", "0", false}, {"abc", "0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scaleMin) + " " + c.scaleMax);
+        const std::string path =
+            writeText(testFile("scale_max.xml"), blockWith("scaleMax", c.scaleMax, "1;1;0"));
+        FakeWindow window;
+        window.shown[mainids::kScaleMin] = c.scaleMin;
+        SettingsMetafile session(&window);
+        session.fileName = wxFileName(wxString::FromUTF8(path));
+        ASSERT_TRUE(session.openForReading());
+        testsupport::ConsoleCapture console;
+        session.readSettings(nullptr, 0, 100);
+        session.closeReader();
+        const std::string line = std::string("scaleMax=") + c.scaleMax + ": not above Scale min " +
+                                 c.scaleMin + "; Scale min set back to -1\n";
+        EXPECT_EQ(console.outText(), c.minimumReset ? line : "");
+        EXPECT_EQ(window.sidePanelText(mainids::kScaleMin), c.minimumReset ? "-1" : c.scaleMin);
+        // The minimum goes back before the maximum is applied, so that the
+        // two are applied as a pair the window draws.
+        const std::string apply = "apply " + std::to_string(mainids::kScaleMax) + " " + c.scaleMax;
+        const auto applied = std::find(window.calls.begin(), window.calls.end(), apply);
+        ASSERT_NE(applied, window.calls.end());
+        const std::string reset = "show " + std::to_string(mainids::kScaleMin) + " -1";
+        const auto shown = std::find(window.calls.begin(), window.calls.end(), reset);
+        EXPECT_EQ(shown != window.calls.end(), c.minimumReset);
+        if (c.minimumReset) {
+            EXPECT_LT(shown, applied);
+        }
     }
 }
 

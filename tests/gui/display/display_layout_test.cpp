@@ -93,4 +93,32 @@ TEST(DisplayLayout, ExportSizeCountsOnlyTheShownPanels)
     EXPECT_EQ(other.height, 900);
 }
 
+TEST(DisplayLayout, TheScaleStripWidensForItsLabelsUpToHalfTheWholeWidth)
+{
+    const struct {
+        int thickness;
+        int labelled;
+        int wholeWidth;
+        int width;
+    } cases[] = {
+        {100, 80, 1000, 100},                         // the labels fit
+        {100, 300, 1000, 300},                        // widened to the labels
+        {100, 4000, 460, 230},                        // no further than half the width
+        {100, 231, 461, 230},  {300, 4000, 460, 300}, // a strip set wider keeps its width
+        {100, 4000, 100, 100}, {100, 0, 0, 100},      // no labels
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.thickness) + " " + std::to_string(c.labelled) + " " +
+                     std::to_string(c.wholeWidth));
+        EXPECT_EQ(scaleStripWidth(c.thickness, c.labelled, c.wholeWidth), c.width);
+    }
+    // The picture keeps the whole width whatever the labels ask for.
+    DisplayLayoutInput in = defaults();
+    in.wholeWidth = 460;
+    in.scale.thickness = scaleStripWidth(100, 4000, in.wholeWidth);
+    const DisplayLayout l = computeDisplayLayout(in);
+    EXPECT_EQ(l.heatmap.width, 460 - 50 - 230);
+    EXPECT_EQ(exportImageSize(in, l.heatmap.width, l.heatmap.height).width, 460);
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "colour_scale.h"
 #include "data.h"
 #include "display_reference.h"
 #include "display_settings.h"
@@ -177,6 +178,48 @@ TEST_F(SixIndividuals, FixedEndsStayAndEqualEndsPutTheMinimumAtAThousandth)
     const CellRange equal = cells.range(6.0, 6.0);
     EXPECT_EQ(equal.min, 0.006);
     EXPECT_EQ(equal.max, 6.0);
+}
+
+TEST_F(SixIndividuals, AnAutomaticEndNeverMeetsOrCrossesAFixedOne)
+{
+    // The counts off the diagonal run from 3 to 75.
+    settings.mainView = ViewMode::Raw;
+    const HeatmapCells cells(first, &second, settings);
+    ColourScale scale;
+    ASSERT_TRUE(scale.setColours(ColourScale::defaultColourList(), ColourScale::defaultTimes()));
+    const struct {
+        double scaleMin;
+        double scaleMax;
+        CellRange range;
+    } cases[] = {
+        {-1, 0, {-1, 0}},      // every count above a maximum of 0
+        {-1, 2, {0.002, 2}},   // every count above the maximum
+        {-1, 3, {0.003, 3}},   // the smallest count at the maximum
+        {-1, 40, {3, 40}},     // the data's own minimum below the maximum
+        {80, -1, {80, 80000}}, // every count below the minimum
+        {75, -1, {75, 75000}}, // the largest count at the minimum
+        {20, -1, {20, 75}},    // the data's own maximum above the minimum
+        {1e306, -1, {1e306, DBL_MAX}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.scaleMin) + " " + std::to_string(c.scaleMax));
+        const CellRange r = cells.range(c.scaleMin, c.scaleMax);
+        EXPECT_EQ(r.min, c.range.min);
+        EXPECT_EQ(r.max, c.range.max);
+        // Every value beyond a fixed end has that end's colour.
+        for (int i = 0; i < 6; ++i) {
+            for (int j = 0; j < 6; ++j) {
+                const double v = cells.value(i, j);
+                const RgbColour colour = scale.colourFor(v, r.min, r.max);
+                if (c.scaleMax >= 0 && v > c.scaleMax) {
+                    EXPECT_EQ(colour, (RgbColour{0, 0, 0})) << i << "," << j;
+                }
+                if (c.scaleMin >= 0 && v < c.scaleMin) {
+                    EXPECT_EQ(colour, (RgbColour{255, 255, 255})) << i << "," << j;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(SixIndividuals, APopulationOrderNamingAMissingPopulationShowsZero)

@@ -152,6 +152,74 @@ TEST(ScaleLabels, TheLeadIsTheLiteralTextBeforeTheConversion)
     EXPECT_DOUBLE_EQ(labelNumber("2.5", "y%0.1f"), 2.5);
 }
 
+TEST(ScaleLabels, APaddedFormatGivesTheLabelsOfTheFormatWithoutPadding)
+{
+    // Blanks at either end of a label, from a width or from the format's
+    // own text, are not part of it; blanks inside it are.
+    const struct {
+        const char* padded;
+        const char* plain;
+    } cases[] = {
+        {"%20.1f", "%0.1f"}, {"%-20.1f", "%0.1f"},   {"%999.3f", "%0.3f"},
+        {"% 0.1f", "%0.1f"}, {"  %0.1f  ", "%0.1f"}, {"\t%-9.2f", "%0.2f"},
+        {"%12.2e", "%0.2e"}, {"x%8.1f ", "x%8.1f"},  {"  v=%0.1f", "v=%0.1f"},
+    };
+    const ScaleGeometry g(100, 800, 10, 200, 10);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.padded);
+        std::vector<wxString> labels;
+        std::vector<double> values;
+        g.collectLabels(0.0, 2.0, c.padded, labels, values);
+        dedupScaleLabels(labels, values, c.padded);
+        std::vector<wxString> plainLabels;
+        std::vector<double> plainValues;
+        g.collectLabels(0.0, 2.0, c.plain, plainLabels, plainValues);
+        dedupScaleLabels(plainLabels, plainValues, c.plain);
+        EXPECT_EQ(labels, plainLabels);
+        EXPECT_EQ(values, plainValues);
+        ASSERT_FALSE(values.empty());
+        EXPECT_EQ(values.back(), 2.0);
+    }
+}
+
+TEST(ScaleLabels, ALabelTooWideIsCutWithAnEllipsisThatFits)
+{
+    // Every character 7 pixels wide.
+    const auto width = [](const wxString& text) { return 7 * static_cast<int>(text.length()); };
+    const wxString ellipsis(wxUniChar(0x2026));
+    const struct {
+        const char* text;
+        int room;
+        wxString shown;
+    } cases[] = {
+        {"12.5", 28, "12.5"},
+        {"12.5", 100, "12.5"},
+        {"123456.7", 35, "1234" + ellipsis},
+        {"v= 12.5", 28, "v=" + ellipsis},
+        {"12.5", 7, ellipsis},
+        {"12.5", 6, ""},
+        {"12.5", -3, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.room));
+        EXPECT_EQ(fitLabel(c.text, c.room, width), c.shown);
+    }
+    // At every room: the label fits, and a cut one is the longest beginning
+    // of the text that fits with the ellipsis.
+    const wxString text = "0.000000000123";
+    for (int room = 0; room <= width(text) + 7; ++room) {
+        SCOPED_TRACE(room);
+        const wxString shown = fitLabel(text, room, width);
+        EXPECT_LE(width(shown), room);
+        if (shown == text || shown.empty())
+            continue;
+        ASSERT_TRUE(shown.EndsWith(ellipsis));
+        const wxString kept = shown.Left(shown.length() - 1);
+        EXPECT_TRUE(text.StartsWith(kept));
+        EXPECT_GT(width(text.Left(kept.length() + 1) + ellipsis), room);
+    }
+}
+
 TEST(ScaleLabels, AnEmptyRangeGivesNoTickPosition)
 {
     EXPECT_FALSE(scaleValueToPixel(0.0, 0.0, 0.0, 723, -680).has_value());

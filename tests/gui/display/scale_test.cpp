@@ -9,6 +9,7 @@
 #include <wx/bitmap.h>
 #include <wx/brush.h>
 #include <wx/dcmemory.h>
+#include <wx/font.h>
 
 #include "display_settings.h"
 #include "display_window_test.h"
@@ -76,8 +77,11 @@ TEST_F(ScalePanel, FixedEndsAddTheLowerAndHigherBoxes)
     EXPECT_EQ(rgbAt(image, g.barRight() - g.barWidth(), g.origin() + 10), "155,155,155");
     // "higher": black, above the top step.
     EXPECT_EQ(rgbAt(image, x, s + 24), "0,0,0");
-    // A maximum of exactly 0 draws no box.
+    // A maximum of 0 is fixed too: every cell above it is black, and its
+    // box says so; only an automatic maximum draws none.
     settings.scaleMax = 0.0;
+    EXPECT_EQ(rgbAt(displaytest::drawPanel(scale), x, s + 24), "0,0,0");
+    settings.scaleMax = -1.0;
     EXPECT_EQ(rgbAt(displaytest::drawPanel(scale), x, s + 24), "255,255,255");
 }
 
@@ -137,6 +141,49 @@ TEST_F(ScalePanel, TextBeforeTheNumberLeavesTheLabelsInTheirRows)
         settings.scaleFormat = withText;
         EXPECT_EQ(labelEndRows(displaytest::drawPanel(scale), g), expected);
     }
+}
+
+// Rows of `image` with ink in columns [x0, x1).
+int inkRows(const wxImage& image, int x0, int x1)
+{
+    int rows = 0;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        rows += nonWhitePixels(image, x0, y, x1, y + 1) > 0;
+    }
+    return rows;
+}
+
+TEST_F(ScalePanel, ALabelWiderThanTheRoomLeftOfTheBarEndsInAnEllipsis)
+{
+    // The ellipsis alone in the scale's font: the rows its last dot takes.
+    wxBitmap bitmap(60, 60);
+    wxCoord w = 0;
+    wxCoord h = 0;
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetFont(wxFont(settings.scaleTextSize, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL,
+                          false));
+        const wxString ellipsis(wxUniChar(0x2026));
+        dc.GetTextExtent(ellipsis, &w, &h);
+        dc.DrawText(ellipsis, 0, 0);
+    }
+    ASSERT_GT(w, 2);
+    const int dotRows = inkRows(bitmap.ConvertToImage(), w - w / 3, w);
+    ASSERT_GT(dotRows, 0);
+
+    // The last third of that width, left of where every label ends: the
+    // labels of 0.0 to 2.0 end in a digit, those of 302 characters in the
+    // ellipsis they are cut to.
+    const ScaleGeometry g(100, 800, 10, 200, 10);
+    const int end = g.barRight() - g.barWidth() - 5;
+    const int digitRows = inkRows(displaytest::drawPanel(scale), end - w / 3, end);
+    settings.scaleFormat = "%.300f";
+    const int cutRows = inkRows(displaytest::drawPanel(scale), end - w / 3, end);
+    EXPECT_GT(cutRows, 0);
+    EXPECT_LE(cutRows, 21 * dotRows);
+    EXPECT_GT(digitRows, 21 * dotRows);
 }
 
 TEST_F(ScalePanel, WithoutAHeatMapNothingIsDrawn)

@@ -311,6 +311,9 @@ TEST(InputDataAccessors, RangeLabels)
     // A format that is not one floating conversion is never used.
     EXPECT_EQ(doc.getRangeLabel(0, kViewRaw, true, "%s"), "(1.5-12.0)");
     EXPECT_EQ(doc.getRangeLabel(0, kViewRaw, true, "%f %f"), "(1.5-12.0)");
+    // A width's blanks are no part of a label.
+    EXPECT_EQ(doc.getRangeLabel(0, kViewRaw, true, "%20.1f"), "(1.5-12.0)");
+    EXPECT_EQ(doc.getRangeLabel(0, kViewRaw, false, "%-9.2f"), "(0.25-2.00)");
     EXPECT_EQ(doc.getRangeLabel(1, kViewRaw, true, "%0.1f"), "");
 }
 

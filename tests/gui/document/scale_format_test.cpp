@@ -39,6 +39,23 @@ TEST(ScaleFormat, FormatsWithTheValidFormatOrTheDefault)
     EXPECT_EQ(formatScaleValue("%a", 0.5), "0.5");
 }
 
+TEST(ScaleFormat, ALabelLeavesOutTheBlanksAtEitherEnd)
+{
+    const struct {
+        const char* format;
+        double value;
+        const char* label;
+    } cases[] = {
+        {"%20.1f", 1.5, "1.5"},       {"%-20.1f", 1.5, "1.5"},       {"%999.3f", 1.0, "1.000"},
+        {"% 0.1f", 1.5, "1.5"},       {"  %0.1f m  ", 1.5, "1.5 m"}, {"\t%-8.1f\t", 2.0, "2.0"},
+        {"x %6.1f", 1.5, "x    1.5"}, {"%0.1f", 1.5, "1.5"},         {"%5s", 1.25, "1.2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(scaleLabelText(c.format, c.value), c.label);
+    }
+}
+
 // A format may hold any text around its conversion, as a session file brings
 // it; one holding a character that has no UTF-8 form (above U+10FFFF, or a
 // surrogate) is refused rather than passed on to the toolkit's conversions.
