@@ -31,6 +31,7 @@
 #include "colour_scale.h"
 #include "file_text.h"
 #include "fuzz_support.h"
+#include "leading_number.h"
 #include "main_window_ids.h"
 #include "scale_format.h"
 #include "session_rules.h"
@@ -134,23 +135,24 @@ void checkOrder(const std::string& text)
     }
 }
 
-// A box's value by the side panel's table: accepted only when the box's
-// reading of the text lies in the option's range, and then as that reading;
-// a reading outside the range is refused (the session reader refuses what
-// the box refuses).
+// A box's value by the side panel's table: accepted exactly when the text
+// begins with a number the box reads (its leading integer or its leading
+// finite number) and that reading lies in the option's range (a box without
+// an upper end has only its lowest value), and then as that reading; the
+// session reader refuses what the box refuses.
 void checkBoxValue(const sidepanel::Option& option, const std::string& text)
 {
-    const double reading =
-        option.kind == sidepanel::Kind::numberBox ? sidepanel::readNumber(text) : sidepanel::readInt(text);
-    const bool inRange = reading >= option.lowest && reading <= option.highest;
+    std::optional<double> reading;
+    if (option.kind == sidepanel::Kind::numberBox)
+        reading = leadingNumber(text);
+    else if (const std::optional<int> whole = leadingInt(text))
+        reading = *whole;
+    const bool inRange =
+        reading && *reading >= option.lowest && (!sidepanel::isRanged(option) || *reading <= option.highest);
     const std::optional<double> accepted = sidepanel::acceptValue(option, text);
-    if (accepted) {
-        check(*accepted >= option.lowest && *accepted <= option.highest,
-              "an accepted box value lies in the option's range");
-        check(*accepted == reading, "an accepted box value is the box's reading of the text");
-    }
-    if (!inRange)
-        check(!accepted, "a box value outside the option's range is refused");
+    check(accepted.has_value() == inRange, "a box value is accepted exactly when it is a number in range");
+    if (accepted)
+        check(*accepted == *reading, "an accepted box value is the box's reading of the text");
 }
 
 // One option of the "<settings>" block, read by the rule of its control.
