@@ -76,8 +76,10 @@ void checkMerged(const Data& data)
 // with a ')', which closes a group or is refused either way.
 std::string withCommentsAdded(const std::string& text)
 {
-    std::string result;
-    std::string_view rest = text;
+    // A byte-order mark stays in front: it is no part of the first line.
+    const std::size_t mark = byteOrderMarkLength(text);
+    std::string result = text.substr(0, mark);
+    std::string_view rest = std::string_view(text).substr(mark);
     std::string_view line;
     while (nextLine(rest, line)) {
         result += line;
