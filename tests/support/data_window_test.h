@@ -6,8 +6,11 @@
 #include <vector>
 
 #include <wx/defs.h>
+#include <wx/stattext.h>
 
+#include "console_capture.h"
 #include "data_window.h"
+#include "window_input.h"
 
 namespace filestest {
 
@@ -83,5 +86,20 @@ class TreeBuildOverride {
   private:
     DataWindow::SampleRunner saved_;
 };
+
+// Presses `button` with the console captured; returns what it printed on
+// standard output and standard error.
+inline std::string pressQuietly(wxButton* button)
+{
+    testsupport::ConsoleCapture console;
+    windowtest::press(button);
+    return console.outText() + console.errText();
+}
+
+// The file manager's status line.
+inline std::string statusOf(const DataWindow* files)
+{
+    return files->statusText->GetLabel().utf8_string();
+}
 
 } // namespace filestest

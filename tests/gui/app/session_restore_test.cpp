@@ -43,6 +43,8 @@ namespace fs = std::filesystem;
 using apptest::choose;
 using apptest::loadSession;
 using apptest::messageLines;
+using filestest::pressQuietly;
+using filestest::statusOf;
 using filestest::UserAnswers;
 using testsupport::readText;
 using testsupport::testFile;
@@ -165,18 +167,6 @@ void deleteQuietly(KarvMainWindow* w)
 {
     testsupport::ConsoleCapture quiet;
     delete w;
-}
-
-std::string pressQuietly(wxButton* button)
-{
-    testsupport::ConsoleCapture console;
-    press(button);
-    return console.outText() + console.errText();
-}
-
-std::string statusOf(const DataWindow* files)
-{
-    return files->statusText->GetLabel().utf8_string();
 }
 
 // The example matrix with other counts for the same individuals: every

@@ -40,6 +40,7 @@ namespace {
 using apptest::choose;
 using apptest::menuState;
 using documenttest::testFile;
+using filestest::pressQuietly;
 using filestest::SampleRunnerOverride;
 using filestest::TreeBuildOverride;
 using filestest::UserAnswers;
@@ -116,14 +117,6 @@ class FileManagerActions : public apptest::MainWindowTest {
         documenttest::writeText(path, displaytest::treeFileText(six.pops, six.newick));
         type(w->treeFileText, "Filename: " + path);
         return path;
-    }
-
-    // Presses `button` with the console captured; returns the capture.
-    std::string pressQuietly(wxButton* button)
-    {
-        testsupport::ConsoleCapture console;
-        press(button);
-        return console.outText() + console.errText();
     }
 
     // Reads the six individuals (with a c factor, so no warning).
@@ -799,6 +792,32 @@ class ContinentSampleTree : public FileManagerActions {
         return readText(path);
     }
 
+    // The tree on show and all that follows it: its names and order, the
+    // menus, the picture and the session saved.
+    struct OnShow {
+        const TreeBuilder* tree;
+        std::vector<wxString> names;
+        std::vector<int> order;
+        std::string menus;
+        std::string picture;
+        std::string session;
+    };
+    OnShow onShow()
+    {
+        return {first().tree.get(), first().popnames, first().poporder,
+                menuState(window),  picture(),        session()};
+    }
+    // Everything on show is still `before`.
+    void expectStillOnShow(const OnShow& before)
+    {
+        EXPECT_EQ(first().tree.get(), before.tree);
+        EXPECT_EQ(first().popnames, before.names);
+        EXPECT_EQ(first().poporder, before.order);
+        EXPECT_EQ(menuState(window), before.menus);
+        EXPECT_TRUE(picture() == before.picture) << "the picture changed";
+        EXPECT_EQ(session(), before.session);
+    }
+
     // A state of the continents data from its population string.
     std::unique_ptr<State> stateOf(const std::string& pops)
     {
@@ -814,14 +833,9 @@ class ContinentSampleTree : public FileManagerActions {
 // are those from before, and the console says the build failed.
 TEST_F(ContinentSampleTree, AFailedTreeBuildLeavesTheTreeOnShow)
 {
-    const std::string picture0 = picture();
-    const std::string session0 = session();
-    ASSERT_FALSE(picture0.empty());
-    ASSERT_NE(session0.find("<popnames>"), std::string::npos);
-    const TreeBuilder* shownTree = first().tree.get();
-    const std::vector<wxString> names = first().popnames;
-    const std::vector<int> order = first().poporder;
-    const std::string menus = menuState(window);
+    const OnShow before = onShow();
+    ASSERT_FALSE(before.picture.empty());
+    ASSERT_NE(before.session.find("<popnames>"), std::string::npos);
 
     // Every row in one population (the recompute chain fails), and a
     // continent inside another population (the merge run fails).
@@ -838,12 +852,7 @@ TEST_F(ContinentSampleTree, AFailedTreeBuildLeavesTheTreeOnShow)
         EXPECT_NE(console.find("Tree generation failed: the tree on show is kept."), std::string::npos)
             << console;
         EXPECT_EQ(console.find("success!"), std::string::npos) << console;
-        EXPECT_EQ(first().tree.get(), shownTree);
-        EXPECT_EQ(first().popnames, names);
-        EXPECT_EQ(first().poporder, order);
-        EXPECT_EQ(menuState(window), menus);
-        EXPECT_TRUE(picture() == picture0) << "the picture changed";
-        EXPECT_EQ(session(), session0);
+        expectStillOnShow(before);
     }
 }
 
@@ -882,12 +891,7 @@ TEST_F(ContinentSampleTree, ASampleWithAContinentInASharedPopulationIsRefused)
 // afterwards, and the console says so, never "success!".
 TEST_F(ContinentSampleTree, AFailedTreeReadLeavesTheTreeOnShow)
 {
-    const std::string picture0 = picture();
-    const std::string session0 = session();
-    const TreeBuilder* shownTree = first().tree.get();
-    const std::vector<wxString> names = first().popnames;
-    const std::vector<int> order = first().poporder;
-    const std::string menus = menuState(window);
+    const OnShow before = onShow();
     const std::string refused = "Error: the record puts the continent C1 in one population with other rows!";
 
     const struct {
@@ -920,12 +924,7 @@ TEST_F(ContinentSampleTree, AFailedTreeReadLeavesTheTreeOnShow)
             EXPECT_EQ(err.find("poporders"), std::string::npos) << err;
             EXPECT_EQ(err.find("Leftings"), std::string::npos) << err;
         }
-        EXPECT_EQ(first().tree.get(), shownTree);
-        EXPECT_EQ(first().popnames, names);
-        EXPECT_EQ(first().poporder, order);
-        EXPECT_EQ(menuState(window), menus);
-        EXPECT_TRUE(picture() == picture0) << "the picture changed";
-        EXPECT_EQ(session(), session0);
+        expectStillOnShow(before);
     }
 }
 

@@ -38,6 +38,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using apptest::choose;
+using filestest::pressQuietly;
+using filestest::statusOf;
 using testsupport::testFile;
 using windowtest::click;
 using windowtest::press;
@@ -109,18 +111,6 @@ template <class T> T* openOtherThan(const T* other)
         }
     }
     return nullptr;
-}
-
-std::string pressQuietly(wxButton* button)
-{
-    testsupport::ConsoleCapture console;
-    press(button);
-    return console.outText() + console.errText();
-}
-
-std::string statusOf(const DataWindow* files)
-{
-    return files->statusText->GetLabel().utf8_string();
 }
 
 class PlotsFollowData : public apptest::MainWindowTest {
