@@ -84,8 +84,9 @@ bool flagOf(const std::string& key, const std::string& text);
 
 // Refuses a value of a side-panel option that its control would refuse: a
 // tick anything but 0 or 1, a number box a text without a number or a
-// value outside its range. The scale bounds (any text, -1 or one that is no
-// number meaning automatic) and the scale format take any text here.
+// value outside its range, a scale bound a text without a number (any
+// number is a bound; a negative one means automatic). The scale format
+// takes any text here.
 void checkOptionValue(const sidepanel::Option& option, const std::string& text);
 
 // printf's "%d" and "%g".

@@ -37,12 +37,6 @@ template <class Step> void forEachSetting(Step step)
 
 using sessionrules::refuse;
 
-// Refuses a value the option's control would refuse.
-void checkSetting(const sidepanel::Option& option, const std::string& text)
-{
-    sessionrules::checkOptionValue(option, text);
-}
-
 // The session keeps no Scale min: a scale maximum it holds is taken as
 // read, and a Scale min that is not below it goes back to -1 (no limit),
 // with a line that says so, so that a session loads the same way whatever
@@ -110,7 +104,7 @@ void SettingsMetafile::readSettings(Progress* progress, int from, int to)
         stepOn();
         guardedKey([&] {
             const std::string text = value(option.key, block);
-            checkSetting(option, text);
+            sessionrules::checkOptionValue(option, text);
             if (option.id == kScaleMax)
                 resetScaleMinNotBelow(*mainWindow, text);
             applySetting(option.id, text);
@@ -161,7 +155,7 @@ void SettingsMetafile::applyContinentSize(const std::string& text)
 {
     SessionWindow& w = *mainWindow;
     InputData& d = *primary;
-    // The continent size holds whole numbers (of at least 1: checkSetting
+    // The continent size holds whole numbers (of at least 1: checkOptionValue
     // refused any other).
     d.contsize = toInt(text);
     if (d.tree) {

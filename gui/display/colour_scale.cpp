@@ -6,24 +6,19 @@
 #include <string>
 #include <string_view>
 
+#include "leading_number.h"
 #include "text_items.h"
 
 namespace {
 
-// A piece without its leading blanks, where its number begins.
-std::string_view pieceText(const std::string& piece)
+// The leading decimal number of a piece, leading blanks skipped.
+double pieceValue(const std::string& piece)
 {
     std::size_t at = 0;
     while (at < piece.size() && std::isspace(static_cast<unsigned char>(piece[at]))) {
         ++at;
     }
-    return std::string_view(piece).substr(at);
-}
-
-// The leading decimal number of a piece, leading blanks skipped.
-double pieceValue(const std::string& piece)
-{
-    return textitems::leadingDecimalValue(pieceText(piece));
+    return textitems::leadingDecimalValue(std::string_view(piece).substr(at));
 }
 
 // The low eight bits of a channel value truncated toward zero: the 64-bit
@@ -101,7 +96,7 @@ std::vector<double> ColourScale::parseTimes(const wxString& text)
 bool ColourScale::readableTimes(const wxString& text)
 {
     for (const std::string& piece : splitPieces(text.utf8_string(), ';')) {
-        if (textitems::decimalPrefixLength(pieceText(piece)) == 0) {
+        if (!leadingNumber(piece)) {
             return false;
         }
     }

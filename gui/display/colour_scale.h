@@ -39,8 +39,9 @@ class ColourScale {
     // skipped), 0 when it has none.
     static std::vector<double> parseTimes(const wxString& text);
     // Whether every piece of a "scaletimes" text, as parseTimes splits it,
-    // begins (blanks skipped) with a decimal number: a length that is no
-    // number ("inf", "nan", a word, nothing) is refused, not read as 0.
+    // begins (blanks skipped) with a number as a box reads one
+    // (leadingNumber): a length that is no number ("inf", "nan", a word,
+    // nothing) is refused, not read as 0.
     static bool readableTimes(const wxString& text);
     // Pieces of `text` between `delimiter`s, as the toolkit's tokenizer
     // returns them for a delimiter that is not white space: empty pieces
