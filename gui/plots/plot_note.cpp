@@ -3,7 +3,7 @@
 #include <wx/dc.h>
 #include <wx/font.h>
 
-void drawPlotNote(wxDC& dc, const wxSize& size, const wxString& text)
+void drawPlotNote(wxDC& dc, const wxString& text)
 {
     if (text.empty()) {
         return;
@@ -11,8 +11,5 @@ void drawPlotNote(wxDC& dc, const wxSize& size, const wxString& text)
     dc.SetFont(wxFont(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxEmptyString,
                       wxFONTENCODING_DEFAULT));
     dc.SetTextForeground(wxColour(0, 0, 0));
-    wxCoord w = 0;
-    wxCoord h = 0;
-    dc.GetTextExtent(text, &w, &h);
-    dc.DrawText(text, (size.x - w) / 2, (size.y - h) / 2);
+    dc.DrawText(text, 20, 20);
 }

@@ -4,8 +4,8 @@
 #include <wx/string.h>
 
 class wxDC;
-class wxSize;
 
-// Draws `text` in black, centred on a picture of `size`; nothing for an
-// empty text.
-void drawPlotNote(wxDC& dc, const wxSize& size, const wxString& text);
+// Draws `text` in black near the picture's top left corner, where a plot
+// window shows its panel first whatever its size (the panel is larger than
+// the window and scrolls); nothing for an empty text.
+void drawPlotNote(wxDC& dc, const wxString& text);

@@ -71,7 +71,7 @@ void PlotSpace::draw(wxDC& dc)
     const TraceRange range = traceRange(primaryTrace, secondaryTrace);
     const std::size_t n = primaryTrace.size();
     if (n == 0) {
-        drawPlotNote(dc, size, emptyText);
+        drawPlotNote(dc, emptyText);
         return;
     }
     const TraceGeometry g = traceGeometry(size.x, size.y, xMargin, yMargin, n, range);

@@ -29,7 +29,7 @@ class PlotSpace : public wxPanel {
 
     // Draws the whole picture over the panel's outer size: a white
     // background and, when the primary trace has samples, the axes, the
-    // labels and the lines; without samples, emptyText in the middle. Used
+    // labels and the lines; without samples, emptyText at the top left. Used
     // for the screen and for image export.
     void draw(wxDC& dc);
     // Decimals of the vertical-axis labels for a range (see axisDecimals in

@@ -76,7 +76,7 @@ void PlotSpacePCA::draw(wxDC& dc)
     usePenAndBrush(dc, wxColour(255, 255, 255));
     dc.DrawRectangle(0, 0, size.x, size.y);
     if (xValues.empty() || yValues.size() != xValues.size()) {
-        drawPlotNote(dc, size, emptyText);
+        drawPlotNote(dc, emptyText);
         return;
     }
     const PcaGeometry g = pcaGeometry(size.x, size.y, xMargin, yMargin, xValues, yValues);

@@ -30,7 +30,7 @@ class PlotSpacePCA : public wxPanel {
     // Draws the whole picture over the panel's outer size: a white
     // background and, when xValues is not empty and yValues has as many
     // entries, the axes, their texts, the points and the legend; otherwise
-    // emptyText in the middle.
+    // emptyText at the top left.
     void draw(wxDC& dc);
     // Writes the picture to `path` in the format that its extension
     // selects (see plot_image.h): the outcome of savePlotImage.
