@@ -3,10 +3,12 @@
 // read in the file manager, or a sample read for the second data set leave
 // in their exports what windows opened afterwards export: the data loaded
 // now, or nothing at all when nothing is loaded.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <wx/checkbox.h>
 #include <wx/image.h>
 #include <wx/odcombo.h>
+#include <wx/scrolwin.h>
 #include <wx/stattext.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
@@ -68,6 +71,9 @@ bool samePicture(const wxImage& a, const wxImage& b)
 struct PixelCount {
     int coloured = 0;
     int dark = 0;
+    // The right and bottom ends of what is not white (-1 with nothing).
+    int right = -1;
+    int bottom = -1;
 };
 
 PixelCount countPixels(const wxImage& image)
@@ -77,7 +83,11 @@ PixelCount countPixels(const wxImage& image)
         for (int x = 0; x < image.GetWidth(); ++x) {
             const plottest::Rgb c = plottest::pixel(image, x, y);
             n.coloured += c.red != c.green || c.green != c.blue;
-            n.dark += !(c == plottest::kWhite);
+            if (!(c == plottest::kWhite)) {
+                ++n.dark;
+                n.right = std::max(n.right, x);
+                n.bottom = std::max(n.bottom, y);
+            }
         }
     }
     return n;
@@ -215,11 +225,16 @@ TEST_F(PlotsFollowData, ANewSessionLeavesThemNothingToShow)
     EXPECT_EQ(shownPca.table, kNoComponents);
     EXPECT_EQ(shownTraces.table, kNoTraces);
     // No point, line or legend is left; each says that it has nothing to
-    // show.
-    for (const Exported* e : {&shownPca, &shownTraces}) {
+    // show, where its window shows the panel before it is scrolled.
+    const std::pair<const Exported*, wxScrolledWindow*> shown[] = {{&shownPca, pca->plotScroll},
+                                                                   {&shownTraces, traces->plotScroll}};
+    for (const auto& [e, scroll] : shown) {
         const PixelCount n = countPixels(e->picture);
         EXPECT_EQ(n.coloured, 0);
         EXPECT_GT(n.dark, 0);
+        const wxSize visible = scroll->GetClientSize();
+        EXPECT_LT(n.right, visible.x);
+        EXPECT_LT(n.bottom, visible.y);
     }
     EXPECT_EQ(pca->xAxisCombo->GetCount(), 0u);
     EXPECT_EQ(pca->xAxisCombo->GetValue(), "");
