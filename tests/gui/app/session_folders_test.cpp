@@ -1,0 +1,252 @@
+// Sessions and the folders they lie in, driven through the real file manager
+// and main window on the example data set: a session opened from another
+// folder, or moved with its files, finds them beside it; a session written
+// into another folder names its files so that it reopens from its own
+// folder, whatever folder it was written from; after it, Read Tree asks
+// only about a sample of another data file.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console_capture.h"
+#include "data_window.h"
+#include "data_window_rules.h"
+#include "data_window_test.h"
+#include "file_chooser_driver.h"
+#include "input_data.h"
+#include "karv_main_window.h"
+#include "main_window_test.h"
+#include "modal_answers.h"
+#include "session_restore_support.h"
+#include "session_test.h"
+#include "text_test_support.h"
+#include "window_input.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using apptest::choose;
+using apptest::loadSession;
+using filestest::pressQuietly;
+using filestest::statusOf;
+using filestest::UserAnswers;
+using testsupport::InFolder;
+using testsupport::readText;
+using testsupport::writeText;
+using windowtest::press;
+using windowtest::type;
+using namespace restoretest;
+
+// ---- A session opened from another folder -----------------------------------------
+
+TEST(SessionRestore, ASessionOpenedFromAnotherFolderFindsItsFilesBesideIt)
+{
+    const fs::path root = freshFolder("elsewhere");
+    const fs::path project = root / "project";
+    layOutExample(project);
+
+    Shown own;
+    std::string ownPicture;
+    {
+        InFolder here(project);
+        KarvMainWindow* w = loadedWindow("base.xml");
+        own = shownOf(*w);
+        ownPicture = picture(*w, (root / "own.png").string());
+        deleteQuietly(w);
+    }
+    ASSERT_FALSE(own.stateAndTree.empty());
+
+    InFolder here(root);
+    KarvMainWindow* w = apptest::newWindow("project/base.xml");
+    const apptest::Loaded loaded = loadSession(*w);
+    EXPECT_EQ(loaded.outcome.result, SessionLoadResult::loaded);
+    EXPECT_EQ(loaded.err, "");
+    // Each file read beside the session is named on the console.
+    for (const char* name :
+         {"example_matrix.csv", "example_super.txt", "example_mcmc.xml", "example_tree.xml"})
+        EXPECT_NE(loaded.out.find((project / "examples" / name).string() + " beside the session file"),
+                  std::string::npos)
+            << name << "\n"
+            << loaded.out;
+    EXPECT_TRUE(shownOf(*w) == own);
+    EXPECT_EQ(picture(*w, (root / "elsewhere.png").string()), ownPicture);
+
+    // Saved again, it names its files as before.
+    w->setSessionFile("project/again.xml");
+    {
+        testsupport::ConsoleCapture quiet;
+        ASSERT_TRUE(w->saveSession());
+    }
+    EXPECT_EQ(readText("project/again.xml"), readText("project/base.xml"));
+    deleteQuietly(w);
+}
+
+// ---- The example session opened from wherever it lies --------------------------------
+
+TEST(SessionRestore, TheExampleSessionOpensFromItsOwnFolderAndFromAnyOther)
+{
+    const fs::path root = freshFolder("example");
+    Shown reference;
+    std::string referencePicture;
+    {
+        InFolder project(KARV_SOURCE_DIR);
+        KarvMainWindow* w = loadedWindow("examples/example_session.xml");
+        reference = shownOf(*w);
+        referencePicture = picture(*w, (root / "reference.png").string());
+        deleteQuietly(w);
+    }
+    ASSERT_FALSE(reference.stateAndTree.empty());
+    ASSERT_FALSE(reference.sample.empty());
+
+    copyExample(root / "copy");
+    // Saved with absolute folder names on a machine where the folder lay
+    // elsewhere, and moved here with its files.
+    copyExample(root / "moved", "/no/such/machine/examples");
+    fs::create_directories(root / "other");
+    const struct {
+        const char* what;
+        fs::path workIn;
+        std::string session;
+        fs::path folder; // where the files are read
+    } cases[] = {
+        {"from its own folder", root / "copy", "example_session.xml", root / "copy"},
+        {"from another folder", root / "other", (root / "copy" / "example_session.xml").string(),
+         root / "copy"},
+        {"by a relative name from another folder", root / "other", "../copy/example_session.xml",
+         root / "copy"},
+        {"moved with absolute names", root / "other", (root / "moved" / "example_session.xml").string(),
+         root / "moved"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InFolder here(c.workIn);
+        const std::string saved = readText(c.session);
+        KarvMainWindow* w = apptest::newWindow(c.session);
+        const apptest::Loaded loaded = loadSession(*w);
+        EXPECT_EQ(loaded.outcome.result, SessionLoadResult::loaded);
+        EXPECT_TRUE(loaded.outcome.unreadFiles.empty());
+        EXPECT_EQ(loaded.err, "");
+        // One line names each file read beside the session.
+        for (const char* name : kExampleFiles) {
+            const std::string line = "reading " + (c.folder / name).string() + " beside the session file\n";
+            const std::size_t at = loaded.out.find(line);
+            EXPECT_NE(at, std::string::npos) << name << "\n" << loaded.out;
+            EXPECT_EQ(loaded.out.find(line, at + 1), std::string::npos) << name;
+        }
+        EXPECT_TRUE(shownOf(*w) == reference);
+        EXPECT_EQ(picture(*w, (root / "shown.png").string()), referencePicture);
+        // Saved again, it keeps the names it stored.
+        {
+            testsupport::ConsoleCapture quiet;
+            ASSERT_TRUE(w->saveSession());
+        }
+        EXPECT_EQ(readText(c.session), saved);
+        deleteQuietly(w);
+    }
+}
+
+using FileManagerSession = apptest::MainWindowTest;
+
+TEST_F(FileManagerSession, ReadsTheExampleSessionFromAnotherFolder)
+{
+    const fs::path root = freshFolder("example-read");
+    copyExample(root / "copy");
+    fs::create_directories(root / "other");
+    InFolder here(root / "other");
+    UserAnswers answers;
+    choose(window, wxID_OPEN);
+    DataWindow* files = window->dataWindow;
+    ASSERT_NE(files, nullptr);
+    {
+        windowtest::FileChooserAnswer answer((root / "copy" / "example_session.xml").string());
+        press(files->changeSettingsButton);
+    }
+    pressQuietly(files->readSettingsButton);
+    EXPECT_EQ(statusOf(files), "Status: Metafile read success");
+    EXPECT_TRUE(answers.asked.empty()) << answers.asked[0].message;
+    const InputData& d = *window->primaryData;
+    EXPECT_NE(d.copyData, nullptr);
+    EXPECT_FALSE(d.pairwiseCoincidence.empty());
+    EXPECT_NE(d.tree, nullptr);
+    EXPECT_EQ(d.popnames.size(), 6u);
+}
+
+// ---- A session written into another folder ------------------------------------------
+
+TEST(SessionRestore, ASessionWrittenIntoASiblingFolderReopensThere)
+{
+    // The example session with its files in copy/, opened from work/, where
+    // no file of it lies, and written there.
+    const fs::path root = freshFolder("sibling");
+    copyExample(root / "copy");
+    fs::create_directories(root / "work");
+    InFolder here(root / "work");
+    ReadWithFileManager first = readWithFileManager("../copy/example_session.xml");
+    ASSERT_NE(first.files, nullptr);
+    ASSERT_EQ(first.status, "Status: Metafile read success");
+    ASSERT_TRUE(first.boxes.empty()) << first.boxes[0].message;
+    const Shown shown = shownOf(*first.window);
+    ASSERT_FALSE(shown.stateAndTree.empty());
+    const std::string shownPicture = picture(*first.window, (root / "first.png").string());
+    type(first.files->settingsFileText, "Filename: mine.xml");
+    pressQuietly(first.files->writeSettingsButton);
+    ASSERT_EQ(statusOf(first.files), "Status: Metafile write success");
+    deleteQuietly(first.window);
+    // The stored names led nowhere from work/: the files read are named.
+    const std::string mine = readText("mine.xml");
+    EXPECT_NE(mine.find("<copydir>" + (root / "copy").string() + "</copydir>"), std::string::npos) << mine;
+
+    // Opened again where it was written: the same picture, no box.
+    ReadWithFileManager again = readWithFileManager("mine.xml");
+    ASSERT_NE(again.files, nullptr);
+    EXPECT_EQ(again.status, "Status: Metafile read success");
+    EXPECT_TRUE(again.boxes.empty()) << again.boxes[0].message;
+    EXPECT_TRUE(shownOf(*again.window) == shown);
+    EXPECT_TRUE(picture(*again.window, (root / "again.png").string()) == shownPicture) << "another picture";
+    // Saved again in place, it keeps its bytes.
+    pressQuietly(again.files->writeSettingsButton);
+    EXPECT_EQ(statusOf(again.files), "Status: Metafile write success");
+    EXPECT_EQ(readText("mine.xml"), mine);
+    deleteQuietly(again.window);
+}
+
+TEST_F(FileManagerSession, ReadTreeAsksOnlyWhenTheSampleWasRunOnAnotherDataFile)
+{
+    // The sample names its data file "examples/example_matrix.csv", which
+    // leads nowhere from here: the data were found beside the session.
+    const fs::path root = freshFolder("example-tree");
+    copyExample(root / "copy");
+    writeText((root / "recounted.csv").string(), recountedMatrix());
+    fs::create_directories(root / "other");
+    InFolder here(root / "other");
+    UserAnswers answers(wxCANCEL);
+    choose(window, wxID_OPEN);
+    DataWindow* files = window->dataWindow;
+    ASSERT_NE(files, nullptr);
+    type(files->settingsFileText, "Filename: ../copy/example_session.xml");
+    pressQuietly(files->readSettingsButton);
+    ASSERT_EQ(statusOf(files), "Status: Metafile read success");
+    ASSERT_TRUE(answers.asked.empty()) << answers.asked[0].message;
+
+    pressQuietly(files->readTreeButton);
+    EXPECT_EQ(statusOf(files), "Status: Tree read success");
+    EXPECT_TRUE(answers.asked.empty()) << answers.asked[0].message;
+
+    // Other counts of the same individuals: the sample stays, but it was
+    // not run on this file.
+    type(files->dataFileText, "Filename: " + (root / "recounted.csv").string());
+    pressQuietly(files->readDataButton);
+    ASSERT_EQ(statusOf(files), "Status: Datafile read success");
+    ASSERT_FALSE(window->primaryData->pairwiseCoincidence.empty());
+    answers.asked.clear();
+    pressQuietly(files->readTreeButton);
+    EXPECT_EQ(statusOf(files), "Status: Tree read cancelled");
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].caption, filemanager::kConsistencyCaption);
+    EXPECT_NE(answers.asked[0].message.find("run on a different data file"), std::string::npos)
+        << answers.asked[0].message;
+}
+
+} // namespace
