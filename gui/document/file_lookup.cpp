@@ -13,9 +13,24 @@ wxString lookUpStoredName(const wxString& path, const wxString& sessionFolder)
     if (sessionFolder.empty() || path.empty() || wxFileName::Exists(path)) {
         return path;
     }
+    const wxString beside = lookUpBesideSession(path, sessionFolder);
+    return beside.empty() ? path : beside;
+}
+
+wxString lookUpBesideSession(const wxString& path, const wxString& sessionFolder)
+{
+    if (path.empty()) {
+        return wxString();
+    }
+    const wxFileName named(path);
+    if (named.IsAbsolute() && wxFileName::Exists(path)) {
+        return path;
+    }
+    if (sessionFolder.empty()) {
+        return wxString();
+    }
     // Beside the session file under the stored relative path, then under
     // the file's own name alone (the folder moved with its files).
-    const wxFileName named(path);
     std::vector<wxFileName> candidates;
     if (named.IsRelative()) {
         wxFileName beside(named);
@@ -28,7 +43,7 @@ wxString lookUpStoredName(const wxString& path, const wxString& sessionFolder)
             return candidate.GetFullPath();
         }
     }
-    return path;
+    return wxString();
 }
 
 wxString absolutePath(const wxString& path)
@@ -65,19 +80,15 @@ FileSource nameToStore(const FileSource& stored, const wxString& sessionFolder)
     if (stored.read.empty()) {
         return stored;
     }
-    // Found where the session will look for it: the name stays as it is.
-    if (sameFile(lookUpStoredName(joinFilePath(stored.dir, stored.file), sessionFolder), stored.read)) {
+    // Found from where the session lies: the name stays as it is.
+    if (sameFile(lookUpBesideSession(joinFilePath(stored.dir, stored.file), sessionFolder), stored.read)) {
         return stored;
     }
     const wxFileName absolute(absolutePath(stored.read));
     wxFileName relative(absolute);
     if (!sessionFolder.empty() && relative.MakeRelativeTo(sessionFolder) &&
         (relative.GetDirCount() == 0 || relative.GetDirs()[0] != "..")) {
-        const FileSource beside = split(relative, stored.read);
-        // A file of that name in the working folder would be found first.
-        if (sameFile(lookUpStoredName(joinFilePath(beside.dir, beside.file), sessionFolder), stored.read)) {
-            return beside;
-        }
+        return split(relative, stored.read);
     }
     return split(absolute, stored.read);
 }

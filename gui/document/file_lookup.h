@@ -6,8 +6,9 @@
 // the working folder first (relative names only), then beside the session
 // file under its stored relative path, then beside the session file under
 // its own name alone, so a session moved or copied with its files still
-// finds them. A session written names each file it read by a name that this
-// look-up, from the session's own folder, leads back to that very file.
+// finds them. A session written names each file it read by a name that
+// leads back to that very file from the session's own folder, whatever the
+// working folder is when it is opened.
 #include <wx/string.h>
 
 #include "file_source.h"
@@ -18,6 +19,12 @@
 // `path` itself when none of them names a file or `sessionFolder` is empty.
 wxString lookUpStoredName(const wxString& path, const wxString& sessionFolder);
 
+// The file the stored name `path` leads to from `sessionFolder` (absolute)
+// alone, whatever the working folder: an absolute `path` that names a
+// file, else in `sessionFolder` the stored relative path and then the
+// file's name alone; empty when none of them names a file.
+wxString lookUpBesideSession(const wxString& path, const wxString& sessionFolder);
+
 // `path` made absolute against the working folder, as a piece read
 // remembers the file it came from.
 wxString absolutePath(const wxString& path);
@@ -27,10 +34,11 @@ wxString absolutePath(const wxString& path);
 bool sameFile(const wxString& a, const wxString& b);
 
 // The name a session written into `sessionFolder` (absolute) stores for a
-// file: `stored` as it is when it has no path read or when its look-up from
-// `sessionFolder` (and the working folder) finds the file read, so that a
-// session saved again where it was read keeps its bytes; otherwise the path
-// read, relative to `sessionFolder` when the file lies under it and that
-// relative name leads back to it, absolute otherwise. The folder and the
-// name alone are split as the file manager splits a chosen file.
+// file: `stored` as it is when it has no path read or when it leads to the
+// file read from `sessionFolder` (lookUpBesideSession), so that a session
+// saved again where it was read keeps its bytes; otherwise the path read,
+// relative to `sessionFolder` when the file lies under it, absolute
+// otherwise. The working folder plays no part: the session is opened from
+// wherever it lies. The folder and the name alone are split as the file
+// manager splits a chosen file.
 FileSource nameToStore(const FileSource& stored, const wxString& sessionFolder);

@@ -212,6 +212,79 @@ TEST(SessionRestore, ASessionWrittenIntoASiblingFolderReopensThere)
     deleteQuietly(again.window);
 }
 
+// The ordinary case: the program started in a project folder that holds
+// examples/, on examples/example_session.xml, finds the session's files from
+// the working folder by their stored names. Written into a sibling, a parent,
+// a child and an absolute folder (of blanks and a letter beyond ASCII), each
+// session names its files so that it reopens from its own folder with the
+// same picture and no box, also where that folder holds an examples/ of its
+// own with another matrix; written again to its own path, the example
+// session keeps its bytes.
+TEST(SessionRestore, SessionsWrittenFromTheProjectFolderReopenFromTheirOwnFolders)
+{
+    const fs::path root = freshFolder("project-saves");
+    const fs::path project = root / "project";
+    copyExample(project / "examples");
+    const fs::path examples = project / "examples";
+    // The decoy: the example's files under the same relative names, with
+    // other counts.
+    copyExample(root / "decoy" / "examples");
+    writeText((root / "decoy" / "examples" / "example_matrix.csv").string(), recountedMatrix());
+    const fs::path absolute = root / "a folder \xc3\xbc";
+    for (const fs::path& folder : {root / "sibling", project / "child", absolute})
+        fs::create_directories(folder);
+
+    const struct {
+        const char* what;
+        std::string target;  // as typed into the file manager, from the project folder
+        fs::path folder;     // where the session lies
+        std::string copydir; // the folder it names for the data file
+    } cases[] = {
+        {"into a sibling folder", "../sibling/s.xml", root / "sibling", examples.string()},
+        {"beside a decoy of the same relative names", "../decoy/s.xml", root / "decoy", examples.string()},
+        {"into the parent folder", "../s.xml", root, "project/examples"},
+        {"into a child folder", "child/s.xml", project / "child", examples.string()},
+        {"into an absolute folder", (absolute / "s.xml").string(), absolute, examples.string()},
+        {"into the project folder", "s.xml", project, "examples"},
+        {"onto itself", "examples/example_session.xml", examples, "examples"},
+    };
+    const std::string example = readText((examples / "example_session.xml").string());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path written = c.folder / fs::path(c.target).filename();
+        Shown shown;
+        std::string shownPicture;
+        {
+            InFolder here(project);
+            ReadWithFileManager first = readWithFileManager("examples/example_session.xml");
+            ASSERT_NE(first.files, nullptr);
+            ASSERT_EQ(first.status, "Status: Metafile read success");
+            ASSERT_TRUE(first.boxes.empty()) << first.boxes[0].message;
+            shown = shownOf(*first.window);
+            ASSERT_FALSE(shown.stateAndTree.empty());
+            shownPicture = picture(*first.window, (root / "first.png").string());
+            type(first.files->settingsFileText, "Filename: " + c.target);
+            pressQuietly(first.files->writeSettingsButton);
+            EXPECT_EQ(statusOf(first.files), "Status: Metafile write success");
+            deleteQuietly(first.window);
+        }
+        const std::string session = readText(written.string());
+        EXPECT_NE(session.find("<copydir>" + c.copydir + "</copydir>"), std::string::npos) << session;
+
+        // Opened from its own folder: the same picture, no box.
+        InFolder here(c.folder);
+        ReadWithFileManager again = readWithFileManager(written.filename().string());
+        ASSERT_NE(again.files, nullptr);
+        EXPECT_EQ(again.status, "Status: Metafile read success");
+        EXPECT_TRUE(again.boxes.empty()) << again.boxes[0].message;
+        EXPECT_TRUE(shownOf(*again.window) == shown);
+        EXPECT_TRUE(picture(*again.window, (root / "again.png").string()) == shownPicture)
+            << "another picture";
+        deleteQuietly(again.window);
+    }
+    EXPECT_EQ(readText((examples / "example_session.xml").string()), example);
+}
+
 TEST_F(FileManagerSession, ReadTreeAsksOnlyWhenTheSampleWasRunOnAnotherDataFile)
 {
     // The sample names its data file "examples/example_matrix.csv", which

@@ -1,9 +1,10 @@
 // The name a session written somewhere stores for each file it read: a
-// stored name that still leads to that file from the session's folder is
+// stored name that still leads to that file from the session's own folder is
 // kept (a session saved again where it lies keeps its bytes); otherwise the
 // path read, relative to the session's folder when the file lies under it,
-// absolute otherwise. Whatever is written, the look-up from the session's
-// folder finds the file that was read.
+// absolute otherwise, whatever the working folder of the save. Whatever is
+// written, the look-up from the session's folder finds the file that was
+// read.
 #include "file_lookup.h"
 
 #include <filesystem>
@@ -12,11 +13,13 @@
 #include <gtest/gtest.h>
 
 #include "document_util.h"
+#include "test_workdir.h"
 #include "text_test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::InFolder;
 using testsupport::testFile;
 using testsupport::writeText;
 
@@ -59,30 +62,34 @@ TEST(FileLookup, SameFileComparesFilesNotNames)
     fs::remove(here);
 }
 
-TEST(FileLookup, TheNameASessionStoresLeadsToTheFileRead)
+TEST(FileLookup, TheNameASessionStoresLeadsToTheFileReadFromTheSessionsOwnFolder)
 {
     // copy/      a session's files, found beside it under their names
     //   sub/     a file below the session's folder
+    //   child/   an empty folder below it
     // work/      a sibling folder with a file of its own named as one in copy/
     // empty/     a sibling folder
-    // and, in the working folder, a file named as one in copy/.
+    // project/   a working folder holding examples/data.csv, as the program's
+    //            own folder holds its examples
+    // decoy/     a sibling folder holding another examples/data.csv
     const fs::path root = fs::absolute(testFile("store"));
     fs::remove_all(root);
     const fs::path copy = root / "copy";
     const fs::path work = root / "work";
     const fs::path empty = root / "empty";
-    const std::string here = testFile("here.csv");
-    const std::string shadow = testFile("shadow.csv");
+    const fs::path project = root / "project";
+    const fs::path decoy = root / "decoy";
+    const fs::path blanks = root / "a folder \xc3\xbc";
     for (const fs::path& file : {copy / "data.csv", copy / "sub" / "deep.csv", work / "data.csv",
-                                 copy / shadow, fs::path(here), fs::path(shadow)}) {
-        if (file.has_parent_path())
-            fs::create_directories(file.parent_path());
+                                 project / "examples" / "data.csv", decoy / "examples" / "data.csv"}) {
+        fs::create_directories(file.parent_path());
         writeText(file.string(), "x");
     }
-    fs::create_directories(empty);
-    fs::create_directories(copy / "child");
+    for (const fs::path& folder : {empty, copy / "child", project / "child", blanks})
+        fs::create_directories(folder);
     const wxString data = text(copy / "data.csv");
     const wxString deep = text(copy / "sub" / "deep.csv");
+    const wxString examples = text(project / "examples" / "data.csv");
     const struct {
         const char* what;
         FileSource stored; // the names read, and the path read
@@ -105,6 +112,11 @@ TEST(FileLookup, TheNameASessionStoresLeadsToTheFileRead)
          copy,
          "sub",
          "deep.csv"},
+        {"saved again in place, an absolute name",
+         {text(copy), "data.csv", data},
+         copy,
+         copy.string(),
+         "data.csv"},
         {"into a sibling folder", {"examples", "data.csv", data}, empty, copy.string(), "data.csv"},
         {"into a sibling folder holding another file of that name",
          {"", "data.csv", data},
@@ -123,32 +135,100 @@ TEST(FileLookup, TheNameASessionStoresLeadsToTheFileRead)
          copy,
          "sub",
          "deep.csv"},
-        {"read from the working folder: its name still leads there",
-         {"", wxString::FromUTF8(here), text(fs::absolute(here))},
+        // The files of a session opened from the project's folder were
+        // found there under their stored names: those names lead elsewhere,
+        // or nowhere, from the folder the session is written into.
+        {"read from the working folder, saved into a sibling folder",
+         {"examples", "data.csv", examples},
          empty,
-         "",
-         here},
-        {"a relative name the working folder would take for another file",
-         {"/no/such", "other.csv", text(copy / shadow)},
-         copy,
-         copy.string(),
-         shadow},
+         (project / "examples").string(),
+         "data.csv"},
+        {"read from the working folder, saved beside a decoy of the same relative name",
+         {"examples", "data.csv", examples},
+         decoy,
+         (project / "examples").string(),
+         "data.csv"},
+        {"read from the working folder, saved into a folder of blanks and a letter beyond ASCII",
+         {"examples", "data.csv", examples},
+         blanks,
+         (project / "examples").string(),
+         "data.csv"},
+        {"read from the working folder, saved into the project's child folder",
+         {"examples", "data.csv", examples},
+         project / "child",
+         (project / "examples").string(),
+         "data.csv"},
+        {"read from the working folder, saved into the project's folder",
+         {"examples", "data.csv", examples},
+         project,
+         "examples",
+         "data.csv"},
+        {"read from the working folder, saved into the examples folder",
+         {"examples", "data.csv", examples},
+         project / "examples",
+         "examples",
+         "data.csv"},
         {"a name chosen and not read", {"chosen", "x.csv", ""}, empty, "chosen", "x.csv"},
+    };
+    // Whatever the working folder of the save: the session's own folder, the
+    // project's (where the stored names lead), or one holding a decoy.
+    for (const fs::path& workIn : {fs::path(), project, decoy}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE("working in " + (workIn.empty() ? c.folder : workIn).string());
+            const wxString folder = text(c.folder);
+            FileSource written;
+            {
+                InFolder here(workIn.empty() ? c.folder : workIn);
+                written = nameToStore(c.stored, folder);
+            }
+            EXPECT_EQ(written.dir.utf8_string(), c.dir);
+            EXPECT_EQ(written.file.utf8_string(), c.file);
+            if (!c.stored.read.empty()) {
+                // Opened from its own folder, the session written there reads
+                // the file that was read.
+                InFolder here(c.folder);
+                const wxString found = lookUpStoredName(joinFilePath(written.dir, written.file), folder);
+                EXPECT_TRUE(sameFile(found, c.stored.read)) << found.utf8_string();
+            }
+        }
+    }
+}
+
+TEST(FileLookup, BesideTheSessionLooksNowhereElse)
+{
+    const fs::path root = fs::absolute(testFile("beside"));
+    fs::remove_all(root);
+    for (const fs::path& file : {root / "session" / "sub" / "a.csv", root / "session" / "b.csv",
+                                 root / "work" / "sub" / "c.csv", root / "work" / "d.csv"}) {
+        fs::create_directories(file.parent_path());
+        writeText(file.string(), "x");
+    }
+    const wxString session = text(root / "session");
+    InFolder here(root / "work");
+    const struct {
+        const char* what;
+        wxString stored;
+        std::string found; // "" for nothing
+    } cases[] = {
+        {"under the stored relative path", "sub/a.csv", (root / "session" / "sub" / "a.csv").string()},
+        {"under its name alone", "elsewhere/b.csv", (root / "session" / "b.csv").string()},
+        {"an absolute name that names a file", text(root / "work" / "d.csv"),
+         (root / "work" / "d.csv").string()},
+        {"an absolute name found beside the session", "/no/such/b.csv",
+         (root / "session" / "b.csv").string()},
+        {"only in the working folder", "sub/c.csv", ""},
+        {"only in the working folder, under its name alone", "d.csv", ""},
+        {"no name", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const wxString folder = text(c.folder);
-        const FileSource written = nameToStore(c.stored, folder);
-        EXPECT_EQ(written.dir.utf8_string(), c.dir);
-        EXPECT_EQ(written.file.utf8_string(), c.file);
-        if (!c.stored.read.empty()) {
-            // Loading the session written there reads the file that was read.
-            const wxString found = lookUpStoredName(joinFilePath(written.dir, written.file), folder);
-            EXPECT_TRUE(sameFile(found, c.stored.read)) << found.utf8_string();
-        }
+        EXPECT_EQ(lookUpBesideSession(c.stored, session).utf8_string(), c.found);
     }
-    fs::remove(here);
-    fs::remove(shadow);
+    // The look-up a read makes still tries the working folder first.
+    EXPECT_EQ(lookUpStoredName("sub/c.csv", session), "sub/c.csv");
+    EXPECT_EQ(lookUpStoredName("sub/a.csv", session).utf8_string(),
+              (root / "session" / "sub" / "a.csv").string());
 }
 
 } // namespace
