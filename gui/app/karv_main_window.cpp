@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 
 #include "data_sets_changed.h"
+#include "display_settings.h"
 #include "input_data.h"
 #include "karv_display.h"
 #include "main_window_ids.h"
@@ -51,6 +52,14 @@ KarvMainWindow::KarvMainWindow(const wxString& title)
     displayArea = skeleton.contentArea;
 
     display = new KarvDisplay(primaryData, secondaryData, displayArea, wxID_ANY);
+    // The classification colours follow their individuals when the data are
+    // read again, as the classification does.
+    primaryData->rowsReplaced = [this](const std::vector<int>& rowBefore) {
+        std::vector<wxColour>& colours = display->settings->classificationColours;
+        if (!colours.empty()) {
+            colours = carriedRows(colours, rowBefore, wxColour(0, 0, 0));
+        }
+    };
     for (ShowTree* strip : {display->leftTree, display->topTree}) {
         strip->onReorderRequest = [this](const ReorderRequest& request) { openReorderEditor(request); };
     }

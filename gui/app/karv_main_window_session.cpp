@@ -176,7 +176,6 @@ void KarvMainWindow::newSession()
 
     DisplaySettings& s = *display->settings;
     s.classificationColours.clear();
-    s.colourOrder = nullptr;
     display->updateGrid();
 
     for (InputData* d : {primaryData, secondaryData}) {
@@ -295,9 +294,7 @@ void KarvMainWindow::setClassificationColours(const std::vector<std::string>& te
     for (const std::string& text : texts) {
         colours.push_back(colourOf(text));
     }
-    DisplaySettings& s = *display->settings;
-    s.classificationColours = std::move(colours);
-    s.colourOrder = primaryData->tree ? &primaryData->treeIndOrder : &primaryData->naturalOrder;
+    display->settings->classificationColours = std::move(colours);
 }
 
 std::string KarvMainWindow::scaleColoursText() const

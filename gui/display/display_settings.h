@@ -50,11 +50,11 @@ class DisplaySettings {
     ViewMode secondView = ViewMode::SecondOff; // view of the upper triangle
     std::vector<int> xBounds;                  // n + 1 boundaries along x, the first 0
     std::vector<int> yBounds;                  // n + 1 boundaries along y, the first 0
-    // Display order for the classification colours; not owned. The label
-    // strips take the first data set's own display order when they draw.
-    const std::vector<int>* colourOrder = nullptr;
-    std::vector<wxColour> classificationColours; // per individual
-    double popsizescale = 1.0;                   // power of the population sizes, population view
+    // The classification colour of each row of the first data set, in row
+    // order: every strip and the editor find an individual's colour through
+    // its row, whatever order is shown.
+    std::vector<wxColour> classificationColours;
+    double popsizescale = 1.0; // power of the population sizes, population view
 
     // Equal cells: n cells over width x height, each ordinary cell
     // L / (D - 0.5) pixels with D = n + 1 + c(sk - 1) (s = 1 when the axis

@@ -54,14 +54,11 @@ bool individualLabelShown(const std::vector<int>& centres, std::size_t i)
 
 int classificationColourIndex(std::size_t i, std::size_t colourCount, const std::vector<int>& order)
 {
-    if (i >= colourCount) {
-        return -1;
-    }
     if (i < order.size()) {
         const int shown = order[i];
         return shown >= 0 && static_cast<std::size_t>(shown) < colourCount ? shown : -1;
     }
-    return static_cast<int>(i);
+    return i < colourCount ? static_cast<int>(i) : -1;
 }
 
 Nearest nearestOf(const std::vector<std::int64_t>& squaredDistances)

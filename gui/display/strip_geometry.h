@@ -32,9 +32,9 @@ bool labelCentres(const std::vector<int>& bounds, int n, int extent, int contine
 bool individualLabelShown(const std::vector<int>& centres, std::size_t i);
 
 // The classification colour of display position i: the index into a list
-// of `colourCount` colours, or -1 for black. The colour of the individual
-// that `order` shows there when order has an entry i (black when that
-// individual has no colour), else colour i; black beyond the list.
+// of `colourCount` colours (one per row), or -1 for black. The colour of
+// the individual that `order` shows there when order has an entry i (black
+// when that individual has no colour), else colour i; black beyond the list.
 int classificationColourIndex(std::size_t i, std::size_t colourCount, const std::vector<int>& order);
 
 // The nearest of a list of points to a click: the first with the smallest

@@ -205,6 +205,22 @@ bool sameRows(const Data* old, const Data& fresh)
     return true;
 }
 
+// The own names of the rows of `data` (none without data), decoded as the
+// names shown are.
+std::vector<std::string> ownNames(const Data* data)
+{
+    std::vector<std::string> names;
+    if (data == nullptr) {
+        return names;
+    }
+    const int n = static_cast<int>(data->copyMatrix.size());
+    names.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        names.push_back(fromFileText(data->getName(i)).utf8_string());
+    }
+    return names;
+}
+
 } // namespace
 
 InputData::InputData()
@@ -333,6 +349,11 @@ bool InputData::readCopyData()
             sameSize ? std::vector<std::vector<double>>() : spares_.take(static_cast<std::size_t>(n));
         DisplayMatrix ind = buildIndMatrix(*data, -1.0, -1.0, sameSize ? indMatrix : fresh);
 
+        // What is kept per row follows its individual: each new row takes
+        // the entries of the row of its own name before, a new row none.
+        const std::vector<int> rowBefore = pairByName(ownNames(copyData.get()), ownNames(data.get()));
+        std::vector<int> carriedIndex = carriedRows(classificationindex, rowBefore, -1);
+
         // A sample is of the rows it was run on: it stays only while the
         // new data have the same rows, so that its cells never appear under
         // other names and a saved session never names a sample that cannot
@@ -346,6 +367,9 @@ bool InputData::readCopyData()
         }
         if (tree || state) {
             clearTreeAndPopulations();
+        }
+        if (!classificationindex.empty()) {
+            classificationindex = std::move(carriedIndex);
         }
         copyData = std::move(data);
         copySource = chosenCopyFiles();
@@ -363,6 +387,9 @@ bool InputData::readCopyData()
         indRowMax = std::move(ind.rowMax);
         // Built as makeIndMatrix(-1, -1) builds it.
         indStamp_ = MatrixStamp{true, indMatrixInputs(-1.0, -1.0), indMatrixCells()};
+        if (rowsReplaced) {
+            rowsReplaced(rowBefore);
+        }
         return true;
     } catch (const std::bad_alloc&) {
         // What the read had built is released by now, so there is room

@@ -21,6 +21,7 @@
 // Throughout, N is the number of rows of the copy matrix (super individuals
 // merged), K the number of populations of the shown state.
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -161,7 +162,20 @@ class InputData {
     // sample was shown. False on failure,
     // with the document unchanged; when memory runs out, the one error line
     // is "not enough memory to read " and the file's path.
+    //
+    // What the document keeps per row (the classification) follows its
+    // individual: each new row takes the entries of the old row of the same
+    // own name (names on several rows pair in their order), a new row has
+    // none (-1), a row that is gone takes its entries with it; a list that
+    // was empty stays empty. rowsReplaced then carries what others keep.
     bool readCopyData();
+
+    // Called by a successful readCopyData once the new data are in force,
+    // with each new row's row in the data before (by own name; -1 for a row
+    // that is new), so that what the windows keep per row (the
+    // classification colours) follows its individual as the classification
+    // does. May be empty.
+    std::function<void(const std::vector<int>& rowBefore)> rowsReplaced;
 
     // Forgets the copy data, the names of its rows and the two display
     // matrices built from it (their storage too, but for what

@@ -1,6 +1,7 @@
 #include "row_match.h"
 
 #include <cstddef>
+#include <unordered_map>
 
 #include "data.h"
 
@@ -30,6 +31,28 @@ RowMatch matchRowsByName(const Data& first, const Data& second)
     }
     match.rows = std::move(rows);
     return match;
+}
+
+std::vector<int> pairByName(const std::vector<std::string>& before, const std::vector<std::string>& after)
+{
+    // The rows of each name, last row first, so that each pairing takes the
+    // first one left from the back.
+    std::unordered_map<std::string, std::vector<int>> rowsOfName;
+    for (std::size_t i = before.size(); i-- > 0;) {
+        rowsOfName[before[i]].push_back(static_cast<int>(i));
+    }
+    std::vector<int> rowBefore;
+    rowBefore.reserve(after.size());
+    for (const std::string& name : after) {
+        const auto found = rowsOfName.find(name);
+        if (found == rowsOfName.end() || found->second.empty()) {
+            rowBefore.push_back(-1);
+            continue;
+        }
+        rowBefore.push_back(found->second.back());
+        found->second.pop_back();
+    }
+    return rowBefore;
 }
 
 std::string rowMatchProblem(const RowMatch& match)

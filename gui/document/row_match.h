@@ -2,6 +2,7 @@
 // How the rows of a second data set pair with the rows of the first: by the
 // names of the individuals, so that the same individuals in another row
 // order are still the same individuals.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,30 @@ struct RowMatch {
 // Pairs every row of `first` with the row of `second` of the same name
 // (Data::getName, the names as read from the files).
 RowMatch matchRowsByName(const Data& first, const Data& second);
+
+// For each name of `after`, the position in `before` of the same name, or
+// -1 when `before` has none left for it: a name that stands on several rows
+// pairs them in their order (its first row in `after` with its first in
+// `before`, and so on). This is how anything kept per row follows its
+// individual when the rows change: data read again, or a session's lists put
+// on the data read.
+std::vector<int> pairByName(const std::vector<std::string>& before, const std::vector<std::string>& after);
+
+// `list` (one entry per row of `before`) carried onto the rows of `after`:
+// entry r of the result is list[rowBefore[r]], or `none` for a row that
+// had none (rowBefore[r] -1, or beyond the list).
+template <class T>
+std::vector<T> carriedRows(const std::vector<T>& list, const std::vector<int>& rowBefore, const T& none)
+{
+    std::vector<T> carried;
+    carried.reserve(rowBefore.size());
+    for (int row : rowBefore) {
+        carried.push_back(row >= 0 && static_cast<std::size_t>(row) < list.size()
+                              ? list[static_cast<std::size_t>(row)]
+                              : none);
+    }
+    return carried;
+}
 
 // Why a second data set that does not fit is not shown, for the user: the
 // number of rows of each, or the name the second data set lacks. Empty when

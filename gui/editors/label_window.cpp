@@ -17,6 +17,7 @@
 #include "program_data.h"
 #include "rng.h"
 #include "scale_chooser.h"
+#include "strip_geometry.h"
 #include "text_error.h"
 #include "view_mode.h"
 
@@ -80,7 +81,6 @@ LabelWindow::LabelWindow(InputData* data, KarvDisplay* display, wxWindow* parent
         const int n = inputData->getCountForMode(viewCode(ViewMode::Raw));
         const std::vector<int>& order = orderInForce(*inputData);
         const DisplaySettings* settings = this->display ? this->display->settings : nullptr;
-        const std::vector<int>* colourOrder = settings ? settings->colourOrder : nullptr;
         grid->CreateGrid(n, 3, wxGrid::wxGridSelectCells);
         grid->RegisterDataType(wxGRID_VALUE_STRING, new wxGridCellStringRenderer, new GridTextEditor(grid));
         wxGridUpdateLocker noRepaint(grid);
@@ -103,10 +103,11 @@ LabelWindow::LabelWindow(InputData* data, KarvDisplay* display, wxWindow* parent
             }
             grid->SetCellValue(i, kLabelColumn, label);
 
+            // The colour of the individual the row shows, as the strips find it.
             wxColour colour(0, 0, 0);
-            if (colourOrder != nullptr) {
-                const int c = at < colourOrder->size() ? (*colourOrder)[at] : i;
-                if (c >= 0 && static_cast<std::size_t>(c) < settings->classificationColours.size()) {
+            if (settings != nullptr) {
+                const int c = classificationColourIndex(at, settings->classificationColours.size(), order);
+                if (c >= 0) {
                     colour = settings->classificationColours[static_cast<std::size_t>(c)];
                 }
             }
@@ -289,7 +290,6 @@ void LabelWindow::accept()
     inputData->classificationindex = labelIndex;
     if (display != nullptr) {
         display->settings->classificationColours = colours;
-        display->settings->colourOrder = &orderInForce(*inputData);
     }
     if (refreshTarget != nullptr) {
         refreshTarget->Refresh(true);

@@ -179,7 +179,6 @@ inline void buildRichSession(KarvMainWindow& w)
     d.classificationindex = {0, 1, 2, 0, 2};
     s.classificationColours = {*wxWHITE, wxColour(10, 20, 30), wxColour(255, 0, 0), wxColour(1, 2, 3),
                                wxColour(0, 0, 255)};
-    s.colourOrder = &d.treeIndOrder;
     click(w.showClassificationCheck, true);
 
     enter(w.wholeXsizeText, "1200");
@@ -295,11 +294,7 @@ inline std::string windowText(KarvMainWindow& w)
     out << "colours: ";
     for (const wxColour& c : s.classificationColours)
         out << c.GetAsString(wxC2S_CSS_SYNTAX) << ";";
-    const char* order = s.colourOrder == &w.primaryData->treeIndOrder   ? "tree"
-                        : s.colourOrder == &w.primaryData->naturalOrder ? "natural"
-                        : s.colourOrder == nullptr                      ? "none"
-                                                                        : "other";
-    out << " order " << order << "\n";
+    out << "\n";
     out << "boxes:";
     for (wxTextCtrl* box :
          {w.wholeXsizeText, w.wholeYsizeText, w.treeXsizeText, w.treeYsizeText, w.treePenWidthText,

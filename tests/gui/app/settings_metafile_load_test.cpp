@@ -392,7 +392,6 @@ class RowLists : public SessionTest {
         first().classificationlabels = {"North", "South"};
         first().classificationindex = {0, 1, -1, 0};
         settings().classificationColours = {*wxWHITE, *wxRED, *wxBLUE, *wxBLACK};
-        settings().colourOrder = &first().naturalOrder;
         saved = saveSession(*window);
         ASSERT_FALSE(saved.empty());
     }

@@ -241,13 +241,11 @@ TEST_F(SessionRead, ClassificationColours)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        settings().colourOrder = nullptr;
         writeText(path(), sessionText(tagged("classificationcolours", c.value)));
         ASSERT_TRUE(metafile().openForReading());
         metafile().readClassificationColours(metafile().reader->findTag("<values>"));
         metafile().closeReader();
         EXPECT_EQ(settings().classificationColours, c.colours);
-        EXPECT_EQ(settings().colourOrder, &first().naturalOrder);
         for (const wxColour& colour : settings().classificationColours)
             EXPECT_EQ(colour.Alpha(), wxALPHA_OPAQUE);
     }

@@ -37,7 +37,6 @@ TEST(DisplaySettings, DefaultsAndTheFirstGrid)
     EXPECT_TRUE(s.showContinentRows);
     EXPECT_EQ(s.mainView, ViewMode::Raw);
     EXPECT_EQ(s.secondView, ViewMode::SecondOff);
-    EXPECT_EQ(s.colourOrder, nullptr);
     EXPECT_TRUE(s.classificationColours.empty());
     EXPECT_EQ(s.popsizescale, 1.0);
     // One cell: two boundaries per axis until the first layout.

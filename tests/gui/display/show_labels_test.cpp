@@ -144,12 +144,11 @@ TEST_F(LabelStrip, ClassificationBoxesShowTheColoursOfTheIndividualsShown)
     const std::vector<int>& order = first.treeIndOrder; // E F C D A B
     for (std::size_t i = 0; i < 6; ++i) {
         const int y = (s.yBounds[i] + s.yBounds[i + 1]) / 2;
-        // Black for an individual without a colour (F at position 1) and for
-        // a position beyond the colours (position 5, although B has one).
+        // Black for an individual without a colour (F at position 1); B, at
+        // a position beyond the colours, has its own.
         const std::string expected =
-            i < 5 && order[i] < 5
-                ? displaytest::rgbOf(s.classificationColours[static_cast<std::size_t>(order[i])])
-                : "0,0,0";
+            order[i] < 5 ? displaytest::rgbOf(s.classificationColours[static_cast<std::size_t>(order[i])])
+                         : "0,0,0";
         EXPECT_EQ(rgbAt(image, x, y), expected) << i;
     }
     // Without a tree the boxes follow the file order.

@@ -80,6 +80,9 @@ TEST(ClassificationColours, OrderedColoursAndBlackOutsideTheList)
     EXPECT_EQ(classificationColourIndex(4, 5, order), 4);  // beyond the order: own colour
     EXPECT_EQ(classificationColourIndex(3, 3, order), -1); // beyond the colours: black
     EXPECT_EQ(classificationColourIndex(1, 3, {}), 1);
+    // The individual's colour wherever it stands, a list of fewer colours
+    // than positions included.
+    EXPECT_EQ(classificationColourIndex(2, 2, {0, 0, 1}), 1);
 }
 
 TEST(Nearest, FirstOfTheSmallestDistances)

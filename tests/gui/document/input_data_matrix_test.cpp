@@ -247,6 +247,79 @@ TEST(InputDataCopyData, ASampleStaysOnlyWithDataOfTheSameRows)
     }
 }
 
+// What is kept per row follows its individual through a read of other rows:
+// the classification in the document, and whatever the rowsReplaced hook
+// carries (the classification colours).
+TEST(InputDataCopyData, TheClassificationStaysOnItsIndividualsWhenTheDataAreReadAgain)
+{
+    const std::vector<std::string> abcd = {"A", "B", "C", "D"};
+    // C and D grouped into a row named G, another into a row named C.
+    writeText(testFile("g.super"), "G(C,D)\n");
+    writeText(testFile("c.super"), "C(C,D)\n");
+    const struct {
+        const char* label;
+        std::vector<std::string> names;
+        const char* super; // super-individual file, or none
+        std::vector<int> rowBefore;
+        std::vector<int> classes;
+    } cases[] = {
+        {"the same order", abcd, nullptr, {0, 1, 2, 3}, {0, 1, -1, 2}},
+        {"moved", {"D", "A", "C", "B"}, nullptr, {3, 0, 2, 1}, {2, 0, -1, 1}},
+        {"one removed", {"A", "C", "D"}, nullptr, {0, 2, 3}, {0, -1, 2}},
+        {"one added", {"A", "B", "E", "C", "D"}, nullptr, {0, 1, -1, 2, 3}, {0, 1, -1, -1, 2}},
+        {"grouped by a super-individual file", abcd, "g.super", {0, 1, -1}, {0, 1, -1}},
+        {"grouped under the name of one of them", abcd, "c.super", {0, 1, 2}, {0, 1, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        InputData doc;
+        doc.copyfile =
+            writeText(testFile("abcd.csv"), matrixText(abcd, Matrix(4, std::vector<double>(4, 1.0))));
+        ASSERT_TRUE(readCopyDataQuietly(doc));
+        doc.classificationlabels = {"x", "y", "z"};
+        doc.classificationindex = {0, 1, -1, 2};
+        std::vector<std::vector<int>> told;
+        doc.rowsReplaced = [&told](const std::vector<int>& rowBefore) { told.push_back(rowBefore); };
+
+        const std::size_t n = c.names.size();
+        doc.copyfile =
+            writeText(testFile("next.csv"), matrixText(c.names, Matrix(n, std::vector<double>(n, 1.0))));
+        doc.usefixed = c.super != nullptr;
+        doc.fixedfile = c.super ? testFile(c.super) : std::string();
+        ASSERT_TRUE(readCopyDataQuietly(doc));
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], c.rowBefore);
+        // One entry per row, each on its individual; the labels stay.
+        EXPECT_EQ(doc.classificationindex, c.classes);
+        EXPECT_EQ(doc.classificationindex.size(), doc.copyData->copyMatrix.size());
+        EXPECT_EQ(doc.classificationlabels, (std::vector<wxString>{"x", "y", "z"}));
+    }
+}
+
+TEST(InputDataCopyData, NoClassificationStaysNoneAndAFailedReadCarriesNothing)
+{
+    InputData doc;
+    std::vector<std::vector<int>> told;
+    doc.rowsReplaced = [&told](const std::vector<int>& rowBefore) { told.push_back(rowBefore); };
+    doc.copyfile = writeText(testFile("ab.csv"), matrixText({"A", "B"}, {{0, 1}, {1, 0}}));
+    ASSERT_TRUE(readCopyDataQuietly(doc));
+    // The first data read: every row is new.
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], (std::vector<int>{-1, -1}));
+    EXPECT_TRUE(doc.classificationindex.empty());
+
+    doc.copyfile = writeText(testFile("ba.csv"), matrixText({"B", "A"}, {{0, 1}, {1, 0}}));
+    ASSERT_TRUE(readCopyDataQuietly(doc));
+    EXPECT_TRUE(doc.classificationindex.empty());
+
+    doc.classificationindex = {5, 6};
+    doc.copyfile = testFile("missing.csv");
+    ConsoleCapture quiet;
+    EXPECT_FALSE(doc.readCopyData());
+    EXPECT_EQ(told.size(), 2u);
+    EXPECT_EQ(doc.classificationindex, (std::vector<int>{5, 6}));
+}
+
 TEST(InputDataCopyData, AFileOfTheSameSizeIsShownOverTheOldDisplayMatrix)
 {
     // The second file has other names and counts, and a super individual

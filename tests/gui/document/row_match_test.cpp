@@ -99,6 +99,42 @@ TEST(RowMatch, TheProblemSaysWhatDiffers)
               "of it is named \"Bee\". The second dataset is not shown.");
 }
 
+TEST(RowMatch, EachNamePairsWithTheRowOfTheSameNameBefore)
+{
+    const std::vector<std::string> before = {"A", "B", "C", "D"};
+    const struct {
+        const char* name;
+        std::vector<std::string> before;
+        std::vector<std::string> after;
+        std::vector<int> rowBefore;
+    } cases[] = {
+        {"the same order", before, before, {0, 1, 2, 3}},
+        {"moved", before, {"D", "B", "A", "C"}, {3, 1, 0, 2}},
+        {"one removed", before, {"A", "C", "D"}, {0, 2, 3}},
+        {"one added", before, {"A", "E", "B", "C", "D"}, {0, -1, 1, 2, 3}},
+        {"one renamed", before, {"A", "B", "Cx", "D"}, {0, 1, -1, 3}},
+        {"nothing before", {}, {"A", "B"}, {-1, -1}},
+        {"nothing after", before, {}, {}},
+        // A name on several rows pairs them in their order, and a name
+        // given more often than before has no row left.
+        {"a name on two rows", {"A", "B", "A"}, {"A", "A", "B"}, {0, 2, 1}},
+        {"a name more often than before", {"A", "B"}, {"A", "A", "B"}, {0, -1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pairByName(c.before, c.after), c.rowBefore);
+    }
+}
+
+TEST(RowMatch, ARowListIsCarriedOntoTheRowsOfTheSameIndividuals)
+{
+    const std::vector<int> list = {10, 20, 30};
+    EXPECT_EQ(carriedRows(list, {2, -1, 0}, -1), (std::vector<int>{30, -1, 10}));
+    // A row beyond the list has no entry; the result has one per row.
+    EXPECT_EQ(carriedRows(list, {3, 1}, 0), (std::vector<int>{0, 20}));
+    EXPECT_EQ(carriedRows(std::vector<int>(), {0, 1}, 7), (std::vector<int>{7, 7}));
+}
+
 // The document keeps the pairing for the data the two data sets hold, and
 // makes it anew after either reads again.
 TEST(RowMatch, TheDocumentPairsTheRowsOfTheDataItHolds)

@@ -100,7 +100,6 @@ TEST_F(LabelWindowTest, RowsFollowTheDisplayOrderWithTheStoredClassification)
     const std::vector<wxColour> stored = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0},
                                           {5, 0, 0}, {6, 0, 0}, {7, 0, 0}};
     settings().classificationColours = stored;
-    settings().colourOrder = &first().treeIndOrder;
     open();
 
     EXPECT_EQ(editor->GetTitle(), "C Individuals");
@@ -142,13 +141,16 @@ TEST_F(LabelWindowTest, RowsFollowTheDisplayOrderWithTheStoredClassification)
               "by clicking in the right column.");
 }
 
-TEST_F(LabelWindowTest, WithoutStoredColoursEveryColourCellIsBlack)
+TEST_F(LabelWindowTest, AnIndividualWithoutAStoredColourIsBlack)
 {
-    settings().classificationColours = {{9, 9, 9}};
-    settings().colourOrder = nullptr; // colours without an order count as none
     open();
     EXPECT_EQ(colours(), std::vector<std::string>(7, kBlack));
     EXPECT_EQ(column(grid, kLabel), std::vector<std::string>(7, ""));
+
+    // Rows C1 C2 A B D E G, shown as C1 C2 E G D A B: only A has a colour.
+    settings().classificationColours = {{0, 0, 0}, {0, 0, 0}, {9, 9, 9}};
+    open();
+    EXPECT_EQ(colours(), (std::vector<std::string>{kBlack, kBlack, kBlack, kBlack, kBlack, "9,9,9", kBlack}));
 }
 
 TEST_F(LabelWindowTest, AnEditedLabelTakesTheColourOfAnotherRowWithIt)
@@ -257,7 +259,6 @@ TEST_F(LabelWindowTest, AcceptStoresLabelsAndColoursByIndividualAndTheBoxesFollo
     }
     EXPECT_EQ(byIndividual, (std::vector<std::string>{"10,0,0", "20,0,0", "60,0,0", "70,0,0", "50,0,0",
                                                       "30,0,0", "40,0,0"}));
-    EXPECT_EQ(settings().colourOrder, &first().treeIndOrder);
 
     // Opened anew, the editor shows the same rows.
     LabelWindow* accepted = editor;
@@ -305,7 +306,6 @@ TEST_F(LabelWindowTest, WithoutDataAcceptStoresAnEmptyClassification)
     EXPECT_TRUE(first().classificationlabels.empty());
     EXPECT_TRUE(first().classificationindex.empty());
     EXPECT_TRUE(settings().classificationColours.empty());
-    EXPECT_EQ(settings().colourOrder, &first().naturalOrder);
 }
 
 TEST_F(LabelWindowTest, AcceptRefusesWhenTheDataSetChangedWhileOpen)
@@ -318,7 +318,6 @@ TEST_F(LabelWindowTest, AcceptRefusesWhenTheDataSetChangedWhileOpen)
     EXPECT_TRUE(first().classificationlabels.empty());
     EXPECT_TRUE(first().classificationindex.empty());
     EXPECT_TRUE(settings().classificationColours.empty());
-    EXPECT_EQ(settings().colourOrder, nullptr);
 }
 
 TEST_F(LabelWindowTest, AcceptRefusesLabelsTheSessionCannotKeep)
