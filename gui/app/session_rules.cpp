@@ -9,6 +9,7 @@
 #include "file_text_rules.h"
 #include "main_window_ids.h"
 #include "population_order.h"
+#include "row_match.h"
 #include "side_panel_options.h"
 #include "side_panel_rules.h"
 #include "text_error.h"
@@ -229,21 +230,17 @@ RowPairing pairRows(const std::optional<std::vector<std::string>>& savedOwn,
         pairing.savedRows = saved.size();
         return pairing;
     }
-    // The rows of each own name, first row first, so that names standing on
-    // more than one row pair in their order.
-    std::unordered_map<std::string, std::vector<int>> rowsOfName;
-    for (std::size_t i = own.size(); i-- > 0;)
-        rowsOfName[own[i]].push_back(static_cast<int>(i));
-    for (const std::string& name : saved) {
-        std::vector<int>& rows = rowsOfName[name];
-        if (rows.empty()) {
-            pairing.fit = RowPairing::Fit::nameMissing;
-            pairing.name = name;
+    pairing.rowOf = pairByName(own, saved);
+    for (std::size_t j = 0; j < saved.size(); ++j) {
+        if (pairing.rowOf[j] < 0) {
+            // The data hold the name, on fewer rows than the session gives it.
+            pairing.name = saved[j];
+            pairing.given = static_cast<std::size_t>(std::count(saved.begin(), saved.end(), saved[j]));
+            pairing.held = static_cast<std::size_t>(std::count(own.begin(), own.end(), saved[j]));
+            pairing.fit = pairing.held > 0 ? RowPairing::Fit::nameRepeated : RowPairing::Fit::nameMissing;
             pairing.rowOf.clear();
             return pairing;
         }
-        pairing.rowOf.push_back(rows.back());
-        rows.pop_back();
     }
     return pairing;
 }

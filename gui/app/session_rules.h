@@ -109,6 +109,7 @@ struct RowPairing {
         paired,       // rowOf says where each saved row lies
         countDiffers, // the session was saved over `savedRows` rows
         nameMissing,  // the data have no row of the saved own name `name`
+        nameRepeated, // the session gives the own name `name` to `given` rows, the data to `held`
         rowsMoved,    // saved row `row` is named `name`, the own name of another row
     };
     Fit fit = Fit::paired;
@@ -116,6 +117,8 @@ struct RowPairing {
     std::size_t savedRows = 0;
     std::string name;
     std::size_t row = 0;
+    std::size_t given = 0;
+    std::size_t held = 0;
 };
 
 // Pairs the saved rows with the data's rows. `savedOwn` holds the own names

@@ -73,13 +73,20 @@ std::string rowListMisfit(const InputData& d, const RowList& list, std::size_t c
         if (fileRows != rows) {
             rowsText += " after super-individual grouping (" + std::to_string(fileRows) + " in the file)";
         }
-        return std::string("The session ") + list.verb + " " +
-               counted(count != rows ? count : pairing.savedRows, "individual") + "; " + data + " has " +
-               rowsText + kept;
+        // The list's own count when it is off; otherwise the own names the
+        // session keeps of its rows are.
+        const std::string saved =
+            count != rows ? std::string("The session ") + list.verb + " " + counted(count, "individual")
+                          : "The session holds the own names of " + counted(pairing.savedRows, "individual");
+        return saved + "; " + data + " has " + rowsText + kept;
     }
     switch (pairing.fit) {
     case Fit::nameMissing:
         return "The session's individual \"" + pairing.name + "\" is not in " + data + kept;
+    case Fit::nameRepeated:
+        return "The session's individual \"" + pairing.name + "\" is given " +
+               (pairing.given == 2 ? std::string("twice") : std::to_string(pairing.given) + " times") + "; " +
+               data + " has it on " + counted(pairing.held, "row") + kept;
     case Fit::rowsMoved:
         return "Row " + std::to_string(pairing.row + 1) + " of the session is named \"" + pairing.name +
                "\", the own name of another row of " + data + " (its rows have moved)" + kept;
@@ -403,7 +410,10 @@ bool SettingsMetafile::readPopOrder(long long block)
         const std::vector<std::string> items = sessionrules::splitList(value("poporder", block));
         std::vector<int> order;
         for (std::size_t i = 0; i < items.size(); ++i) {
-            if (i >= d.popnames.size()) {
+            // With the session's own tree to come, the order is checked
+            // against that tree once it is shown (it may have other
+            // populations than the tree file's, or be the only tree read).
+            if (i >= d.popnames.size() && !storedTreeWanted_) {
                 std::cout << "Value=" << items[i] << std::endl;
                 throw TextError("Invalid population index read");
             }
@@ -416,7 +426,9 @@ bool SettingsMetafile::readPopOrder(long long block)
             }
             order.push_back(static_cast<int>(entry));
         }
-        d.poporder = order;
+        if (order.size() <= d.popnames.size()) {
+            d.poporder = order;
+        }
         orderRead_ = std::move(order);
         return true;
     } catch (const std::exception& e) {

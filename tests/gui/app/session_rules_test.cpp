@@ -2,6 +2,7 @@
 // joined, numbers, the colour-scale texts and the test of a saved order.
 #include "session_rules.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -215,7 +216,23 @@ TEST(SessionRules, SavedRowsPairWithTheDataRowsOfTheirOwnNames)
         {"a row removed", own, own, {"A", "B", "D"}, Fit::countDiffers, {}, "", 4},
         {"a row renamed", own, own, {"A", "B", "Cx", "D"}, Fit::nameMissing, {}, "C", 0},
         {"a row removed and another added", own, own, {"A", "E", "C", "D"}, Fit::nameMissing, {}, "B", 0},
-        {"a saved name twice", Items{"A", "B", "B", "D"}, own, own, Fit::nameMissing, {}, "B", 0},
+        {"a saved name twice", Items{"A", "B", "B", "D"}, own, own, Fit::nameRepeated, {}, "B", 0},
+        {"a name of two rows three times",
+         Items{"A", "A", "A", "D"},
+         own,
+         {"A", "A", "C", "D"},
+         Fit::nameRepeated,
+         {},
+         "A",
+         0},
+        {"a name of two rows, each paired in its order",
+         Items{"D", "A", "C", "A"},
+         own,
+         {"A", "A", "C", "D"},
+         Fit::paired,
+         {3, 0, 2, 1},
+         "",
+         0},
         {"one row of an empty name", Items{}, {}, {""}, Fit::paired, {0}, "", 0},
         // A session written before the own names were kept.
         {"no own names, rows in place",
@@ -266,6 +283,13 @@ TEST(SessionRules, SavedRowsPairWithTheDataRowsOfTheirOwnNames)
         EXPECT_EQ(pairing.rowOf, c.rowOf);
         EXPECT_EQ(pairing.name, c.named);
         EXPECT_EQ(c.fit == Fit::countDiffers ? pairing.savedRows : pairing.row, c.count);
+        if (c.fit == Fit::nameRepeated) {
+            // How often the session and the data give the name.
+            EXPECT_EQ(pairing.given,
+                      static_cast<std::size_t>(std::count(c.savedOwn->begin(), c.savedOwn->end(), c.named)));
+            EXPECT_EQ(pairing.held,
+                      static_cast<std::size_t>(std::count(c.data.begin(), c.data.end(), c.named)));
+        }
     }
 }
 

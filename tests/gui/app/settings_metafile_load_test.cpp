@@ -148,6 +148,31 @@ TEST_F(RichSession, EveryViewKeepsTheSavedPopulationOrder)
     }
 }
 
+// A tree file that cannot be read leaves the tree saved in the session on
+// show: the order saved with it is checked against that tree, and fits.
+TEST_F(RichSession, ATreeFileThatCannotBeReadLeavesTheStoredTreeInItsSavedOrder)
+{
+    const InputData& shown = *window->primaryData;
+    ASSERT_EQ(shown.poporder, (std::vector<int>{1, 0, 2, 3}));
+    const std::string tree = shown.treePath().utf8_string();
+    ASSERT_EQ(std::remove(tree.c_str()), 0) << tree;
+
+    KarvMainWindow* loaded = newWindow(path());
+    const Loaded result = loadSession(*loaded);
+    EXPECT_EQ(result.outcome.result, SessionLoadResult::incomplete);
+    EXPECT_EQ(result.outcome.unreadFiles, std::vector<std::string>{tree});
+    EXPECT_EQ(result.out.find("does not fit the tree"), std::string::npos) << result.out;
+    const InputData& d = *loaded->primaryData;
+    ASSERT_NE(d.tree, nullptr);
+    EXPECT_EQ(d.tree->newick(), shown.tree->newick());
+    EXPECT_EQ(d.poporder, shown.poporder);
+    EXPECT_EQ(d.popDisplayOrder, shown.popDisplayOrder);
+    EXPECT_EQ(d.popnames, shown.popnames);
+    EXPECT_EQ(d.displaylabels, shown.displaylabels);
+    testsupport::ConsoleCapture quiet;
+    delete loaded;
+}
+
 TEST_F(RichSession, LoadingOverAnotherSessionReplacesIt)
 {
     // The same window, changed after the save, loads the file back.
@@ -430,6 +455,17 @@ TEST_F(RowLists, EachEntryStaysOnItsIndividual)
                                         "The session colours 4 individuals; " + file + " has " + rows +
                                             ": the session's classification colours are not applied."};
     };
+    // The own names the session holds do not fit the data: each list says
+    // so with their count.
+    auto ownNames = [&](const std::string& savedRows, const std::string& rows) {
+        return std::vector<std::string>{"The session holds the own names of " + savedRows + "; " + file +
+                                            " has " + rows + ": its own names are shown.",
+                                        "The session holds the own names of " + savedRows + "; " + file +
+                                            " has " + rows + ": the session's classification is not applied.",
+                                        "The session holds the own names of " + savedRows + "; " + file +
+                                            " has " + rows +
+                                            ": the session's classification colours are not applied."};
+    };
     const wxColour white = *wxWHITE, red = *wxRED, blue = *wxBLUE, black = *wxBLACK;
     const struct {
         const char* name;
@@ -494,6 +530,27 @@ TEST_F(RowLists, EachEntryStaysOnItsIndividual)
          {},
          {}},
         // Hand-edited lists the rows cannot take.
+        {"own names one short",
+         withLine(saved, "copynames", tagged("copynames", "A;B;C")),
+         {"A", "B", "C", "D"},
+         ownNames("3 individuals", "4 rows"),
+         {"A", "B", "C", "D"},
+         {},
+         {}},
+        {"no own names at all",
+         withLine(saved, "copynames", tagged("copynames", "")),
+         {"A", "B", "C", "D"},
+         ownNames("0 individuals", "4 rows"),
+         {"A", "B", "C", "D"},
+         {},
+         {}},
+        {"an own name given twice",
+         withLine(saved, "copynames", tagged("copynames", "A;B;B;D")),
+         {"A", "B", "C", "D"},
+         lines("The session's individual \"B\" is given twice; " + file + " has it on 1 row"),
+         {"A", "B", "C", "D"},
+         {},
+         {}},
         {"colours of another length",
          withLine(saved, "classificationcolours", tagged("classificationcolours", "white;red;blue")),
          {"A", "B", "C", "D"},
