@@ -118,6 +118,8 @@ void SettingsMetafile::readSettings(Progress* progress, int from, int to)
     guardedKey([&] {
         const std::string colours = value("scalecolours", block);
         const std::string times = value("scaletimes", block);
+        if (!ColourScale::readableColours(fromFileText(colours)))
+            refuse("scalecolours", colours, ColourScale::kColourRule);
         if (!ColourScale::readableTimes(fromFileText(times)) ||
             !ColourScale::drawableLengths(ColourScale::parseTimes(fromFileText(times))))
             refuse("scaletimes", times, ColourScale::kLengthRule);

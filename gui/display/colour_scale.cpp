@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -98,6 +99,23 @@ bool ColourScale::readableTimes(const wxString& text)
     for (const std::string& piece : splitPieces(text.utf8_string(), ';')) {
         if (!leadingNumber(piece)) {
             return false;
+        }
+    }
+    return true;
+}
+
+bool ColourScale::readableColours(const wxString& text)
+{
+    for (const std::string& stop : splitPieces(text.utf8_string(), ';')) {
+        const std::vector<std::string> parts = splitPieces(stop, ',');
+        if (parts.size() < 3) {
+            return false;
+        }
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::optional<double> value = leadingNumber(parts[k]);
+            if (!value || !(*value >= 0.0 && *value <= 1.0)) {
+                return false;
+            }
         }
     }
     return true;

@@ -43,6 +43,17 @@ class ColourScale {
     // (leadingNumber): a length that is no number ("inf", "nan", a word,
     // nothing) is refused, not read as 0.
     static bool readableTimes(const wxString& text);
+    // The rule readableColours checks, in words.
+    static constexpr const char* kColourRule =
+        "each colour must be three numbers from 0 to 1 separated by ','";
+    // Whether every stop of a "scalecolours" text, as parseColours splits
+    // it, is a colour as the colour-scale editor's RGB cells take one: at
+    // least three ','-separated pieces, each of the first three beginning
+    // (blanks skipped) with a number (leadingNumber) from 0 to 1, the
+    // cells' 0 to 255. A stop of fewer pieces or of a piece without a
+    // number is refused, not read as black, and a channel beyond the range
+    // is refused, not drawn wrapped around.
+    static bool readableColours(const wxString& text);
     // Pieces of `text` between `delimiter`s, as the toolkit's tokenizer
     // returns them for a delimiter that is not white space: empty pieces
     // between two delimiters count, delimiters at the end add none, and a

@@ -584,6 +584,11 @@ TEST_F(SessionRead, DisplayOptionsAreAppliedAsTheirHandlersApplyThem)
 TEST_F(SessionRead, DisplayOptionsOutOfRangeOrMissing)
 {
     const std::string fresh = freshSettingsBlock();
+    // The colour scale in force before the block is read, kept.
+    const auto scaleInForce = [](KarvMainWindow& w) {
+        EXPECT_EQ(w.display->heatmap->colourStops(), (std::vector<ColourStop>{{1, 1, 1}, {0, 0, 0}}));
+        EXPECT_EQ(w.display->heatmap->stopLengths(), (std::vector<double>{5, 0}));
+    };
     const struct {
         const char* name;
         std::string block;
@@ -670,6 +675,30 @@ TEST_F(SessionRead, DisplayOptionsOutOfRangeOrMissing)
          std::string("scaletimes=inf;1;1;0: ") + ColourScale::kLengthRule + "\nInvalid scaletimes read\n",
          [](KarvMainWindow& w) {
              EXPECT_EQ(w.display->heatmap->stopLengths(), (std::vector<double>{5, 0}));
+         }},
+        // Colours are read as the colour-scale editor's cells read them;
+        // one they refuse leaves the scale in force.
+        {"a colour that holds no number",
+         withLine(fresh, "scalecolours", tagged("scalecolours", "a,b,c;1,0,0;1,0,1;0,0,1")),
+         std::string("scalecolours=a,b,c;1,0,0;1,0,1;0,0,1: ") + ColourScale::kColourRule +
+             "\nInvalid scalecolours read\n",
+         scaleInForce},
+        {"a colour of two parts",
+         withLine(fresh, "scalecolours", tagged("scalecolours", "1,1,0;1,0;1,0,1;0,0,1")),
+         std::string("scalecolours=1,1,0;1,0;1,0,1;0,0,1: ") + ColourScale::kColourRule +
+             "\nInvalid scalecolours read\n",
+         scaleInForce},
+        {"a channel beyond its range",
+         withLine(fresh, "scalecolours", tagged("scalecolours", "2,0,0;1,0,0;1,0,1;0,0,1")),
+         std::string("scalecolours=2,0,0;1,0,0;1,0,1;0,0,1: ") + ColourScale::kColourRule +
+             "\nInvalid scalecolours read\n",
+         scaleInForce},
+        {"a colour of four parts and a blank",
+         withLine(fresh, "scalecolours", tagged("scalecolours", " 0.5,1,0,7;1,0,0;1,0,1;0,0,1")), "",
+         [](KarvMainWindow& w) {
+             EXPECT_EQ(w.display->heatmap->colourStops(),
+                       (std::vector<ColourStop>{{0.5, 1, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}));
+             EXPECT_EQ(w.display->heatmap->stopLengths(), (std::vector<double>{1, 1, 1, 0}));
          }},
         {"scale max not a number", withLine(fresh, "scaleMax", tagged("scaleMax", "high")),
          "scaleMax=high: not a number\nInvalid scaleMax read\n",
