@@ -1,6 +1,7 @@
 // Test entry for window tests: starts the toolkit without an event loop,
-// turns failed toolkit asserts into test failures and sends log messages to
-// standard error, so that no test ever waits on a dialog.
+// turns failed toolkit asserts into test failures, sends log messages to
+// standard error and answers every box no test asked for, failing the test
+// that met it (unexpected_box.h), so that no test ever waits on a dialog.
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #endif
 
 #include "test_workdir.h"
+#include "unexpected_box.h"
 
 namespace {
 
@@ -74,7 +76,11 @@ int main(int argc, char** argv)
     wxSetAssertHandler(failOnAssert);
     delete wxLog::SetActiveTarget(new wxLogStderr());
     wxTheApp->CallOnInit();
-    const int result = RUN_ALL_TESTS();
+    int result = 0;
+    {
+        windowtest::UnexpectedBoxGuard guard;
+        result = RUN_ALL_TESTS();
+    }
     wxEntryCleanup();
 #ifdef KARV_TEST_X11
     if (held != nullptr) {

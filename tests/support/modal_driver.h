@@ -22,6 +22,8 @@
 #include <wx/statbmp.h>
 #include <wx/timer.h>
 
+#include "unexpected_box.h"
+
 namespace windowtest {
 
 // While it lives, every dialog shown modally runs `act` once it is on
@@ -66,6 +68,7 @@ class ModalDriver : public wxModalDialogHook {
     std::function<void(wxDialog*)> act_;
     std::unique_ptr<Watchdog> watchdog_;
     int shown_ = 0;
+    DialogsDriven driven_; // the guard of unexpected boxes lets them be shown
 };
 
 // Clicks the button `id` of `dialog` as the toolkit does.

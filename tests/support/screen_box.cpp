@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+// Before the X headers, whose macros (None) the test framework's names would meet.
+#include "unexpected_box.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -109,7 +112,11 @@ Seen measure(const wxString& title, const std::function<void()>& show,
         }
     });
     timer.Start(20);
-    show();
+    {
+        // The box is shown for real and closed here.
+        windowtest::DialogsDriven driven;
+        show();
+    }
     timer.Stop();
     XCloseDisplay(display);
     return seen;
