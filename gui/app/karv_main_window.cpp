@@ -113,13 +113,23 @@ void KarvMainWindow::adoptDetached(wxTopLevelWindow* window)
 
 void KarvMainWindow::dataSetsChanged()
 {
+    tellOpenWindows(DataChange::replaced);
+}
+
+void KarvMainWindow::dataEdited()
+{
+    tellOpenWindows(DataChange::edited);
+}
+
+void KarvMainWindow::tellOpenWindows(DataChange change)
+{
     // A window may show a box while it follows: the list is walked as it
     // was when the notice went out.
     const std::vector<wxWeakRef<wxTopLevelWindow>> windows = detachedWindows;
     for (const wxWeakRef<wxTopLevelWindow>& ref : windows) {
         wxTopLevelWindow* window = ref.get();
         if (window != nullptr && !wxTheApp->IsScheduledForDestruction(window)) {
-            tellDataSetsChanged(window);
+            tellDataSetsChanged(window, change);
         }
     }
 }

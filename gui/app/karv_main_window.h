@@ -19,6 +19,7 @@
 #include <wx/string.h>
 #include <wx/weakref.h>
 
+#include "data_sets_changed.h"
 #include "main_window_link.h"
 #include "session_window.h"
 #include "view_menu_state.h"
@@ -234,14 +235,20 @@ class KarvMainWindow : public wxFrame, public MainWindowLink, public SessionWind
     wxString sessionStatusUnseen;
     bool saveReplacesUnrestoredSession() const override;
 
-    // Takes note of a window without a parent that works on the documents
-    // (an order editor, a plot). Those still open are told when the data
-    // change (dataSetsChanged), and those still open when the main window
-    // goes are closed before the documents are freed; a window that was
-    // closed before is simply forgotten.
+    // Takes note of a tool window that works on the documents (an editor, a
+    // plot). Those still open are told when the data change
+    // (dataSetsChanged, dataEdited), and those still open when the main
+    // window goes are closed before the documents are freed; a window that
+    // was closed before is simply forgotten.
     void adoptDetached(wxTopLevelWindow* window);
+    // The user changed what is loaded through an editor (populations renamed
+    // or reordered): the open plots show the change; the editors go on.
+    void dataEdited();
 
   private:
+    // Tells every adopted window still open of `change`.
+    void tellOpenWindows(DataChange change);
+
     std::vector<wxWeakRef<wxTopLevelWindow>> detachedWindows;
     ViewMenuState views;
 

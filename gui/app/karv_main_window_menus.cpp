@@ -90,6 +90,7 @@ void KarvMainWindow::onRenameIndividuals(wxCommandEvent&)
 {
     runGuarded(this, [this] {
         namesWindow = new NamesWindow(primaryData, this, wxID_ANY, "Edit Names");
+        adoptDetached(namesWindow);
         if (namesWindow->built())
             namesWindow->Show(true);
     });
@@ -105,6 +106,8 @@ void KarvMainWindow::onRenamePopulations(wxCommandEvent&)
     }
     runGuarded(this, [this] {
         popsWindow = new PopsWindow(primaryData, this, wxID_ANY, "Edit Populations");
+        popsWindow->onRenamed = [this] { dataEdited(); };
+        adoptDetached(popsWindow);
         if (popsWindow->built())
             popsWindow->Show(true);
     });
@@ -124,6 +127,7 @@ void KarvMainWindow::openReorderEditor(const ReorderRequest& request)
             // Its double click opens individual order editors: they close
             // with the main window too.
             all->onWindowOpened = [this](wxTopLevelWindow* window) { adoptDetached(window); };
+            all->onOrderApplied = [this] { dataEdited(); };
             editor = all;
         } else {
             editor = new ReorderPop(request.population, primaryData, request.refreshTarget, wxID_ANY,
@@ -139,6 +143,7 @@ void KarvMainWindow::onClassifyIndividuals(wxCommandEvent&)
 {
     runGuarded(this, [this] {
         labelWindow = new LabelWindow(primaryData, display, this, wxID_ANY, "C Individuals");
+        adoptDetached(labelWindow);
         if (labelWindow->built())
             labelWindow->Show(true);
     });

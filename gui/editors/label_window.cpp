@@ -8,6 +8,7 @@
 
 #include "data.h"
 #include "display_settings.h"
+#include "editor_grid.h"
 #include "editor_ids.h"
 #include "grid_text_editor.h"
 #include "handler_guard.h"
@@ -78,47 +79,8 @@ LabelWindow::LabelWindow(InputData* data, KarvDisplay* display, wxWindow* parent
     buttonPanel->SetSizerAndFit(buttonSizer);
 
     const bool filled = runGuarded(this, [this] {
-        const int n = inputData->getCountForMode(viewCode(ViewMode::Raw));
-        const std::vector<int>& order = orderInForce(*inputData);
-        const DisplaySettings* settings = this->display ? this->display->settings : nullptr;
-        grid->CreateGrid(n, 3, wxGrid::wxGridSelectCells);
+        fill();
         grid->RegisterDataType(wxGRID_VALUE_STRING, new wxGridCellStringRenderer, new GridTextEditor(grid));
-        wxGridUpdateLocker noRepaint(grid);
-        for (int i = 0; i < n; ++i) {
-            const auto at = static_cast<std::size_t>(i);
-            const int k = order.at(at);
-            rowOrder.push_back(k);
-            grid->SetCellValue(i, kNameColumn, inputData->getIndName(k));
-            grid->SetReadOnly(i, kNameColumn);
-            grid->SetCellBackgroundColour(i, kNameColumn, kGrey);
-
-            wxString label;
-            const std::vector<int>& index = inputData->classificationindex;
-            const std::vector<wxString>& labels = inputData->classificationlabels;
-            if (k >= 0 && static_cast<std::size_t>(k) < index.size()) {
-                const int l = index[static_cast<std::size_t>(k)];
-                if (l >= 0 && static_cast<std::size_t>(l) < labels.size()) {
-                    label = labels[static_cast<std::size_t>(l)];
-                }
-            }
-            grid->SetCellValue(i, kLabelColumn, label);
-
-            // The colour of the individual the row shows, as the strips find it.
-            wxColour colour(0, 0, 0);
-            if (settings != nullptr) {
-                const int c = classificationColourIndex(at, settings->classificationColours.size(), order);
-                if (c >= 0) {
-                    colour = settings->classificationColours[static_cast<std::size_t>(c)];
-                }
-            }
-            grid->SetReadOnly(i, kColourColumn);
-            grid->SetCellBackgroundColour(i, kColourColumn, colour);
-        }
-        if (n > 0) {
-            grid->SetColLabelValue(kNameColumn, columnTitle("Name"));
-            grid->SetColLabelValue(kLabelColumn, columnTitle("Label"));
-            grid->SetColLabelValue(kColourColumn, columnTitle("Colour"));
-        }
     });
 
     mainSizer->Add(buttonPanel, wxSizerFlags(1).Expand());
@@ -142,6 +104,7 @@ LabelWindow::LabelWindow(InputData* data, KarvDisplay* display, wxWindow* parent
     Bind(wxEVT_GRID_CELL_LEFT_CLICK, &LabelWindow::onCellLeftClick, this);
     Bind(wxEVT_GRID_CELL_CHANGED, &LabelWindow::onCellChange, this);
     Bind(wxEVT_SIZE, &LabelWindow::onSize, this);
+    watch.watch(this);
 
     guessButton->SetToolTip("Infer labels based on removing all numbers from individual names");
     newColoursButton->SetToolTip("Generate new, random colours for all populations");
@@ -156,6 +119,53 @@ LabelWindow::LabelWindow(InputData* data, KarvDisplay* display, wxWindow* parent
 }
 
 LabelWindow::~LabelWindow() = default;
+
+bool LabelWindow::fill()
+{
+    const int n = inputData->getCountForMode(viewCode(ViewMode::Raw));
+    const std::vector<int>& order = orderInForce(*inputData);
+    const DisplaySettings* settings = display ? display->settings : nullptr;
+    setGridRows(grid, n, 3);
+    rowOrder.clear();
+    wxGridUpdateLocker noRepaint(grid);
+    for (int i = 0; i < n; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const int k = order.at(at);
+        rowOrder.push_back(k);
+        grid->SetCellValue(i, kNameColumn, inputData->getIndName(k));
+        grid->SetReadOnly(i, kNameColumn);
+        grid->SetCellBackgroundColour(i, kNameColumn, kGrey);
+
+        wxString label;
+        const std::vector<int>& index = inputData->classificationindex;
+        const std::vector<wxString>& labels = inputData->classificationlabels;
+        if (k >= 0 && static_cast<std::size_t>(k) < index.size()) {
+            const int l = index[static_cast<std::size_t>(k)];
+            if (l >= 0 && static_cast<std::size_t>(l) < labels.size()) {
+                label = labels[static_cast<std::size_t>(l)];
+            }
+        }
+        grid->SetCellValue(i, kLabelColumn, label);
+
+        // The colour of the individual the row shows, as the strips find it.
+        wxColour colour(0, 0, 0);
+        if (settings != nullptr) {
+            const int c = classificationColourIndex(at, settings->classificationColours.size(), order);
+            if (c >= 0) {
+                colour = settings->classificationColours[static_cast<std::size_t>(c)];
+            }
+        }
+        grid->SetReadOnly(i, kColourColumn);
+        grid->SetCellBackgroundColour(i, kColourColumn, colour);
+    }
+    if (n > 0) {
+        grid->SetColLabelValue(kNameColumn, columnTitle("Name"));
+        grid->SetColLabelValue(kLabelColumn, columnTitle("Label"));
+        grid->SetColLabelValue(kColourColumn, columnTitle("Colour"));
+    }
+    watch.forget();
+    return n > 0;
+}
 
 int LabelWindow::rows() const
 {
@@ -249,11 +259,10 @@ void LabelWindow::guessLabels()
 void LabelWindow::accept()
 {
     const int n = rows();
-    if (inputData->getCountForMode(viewCode(ViewMode::Raw)) != n ||
+    if (watch.replaced() || inputData->getCountForMode(viewCode(ViewMode::Raw)) != n ||
         rowOrder.size() != static_cast<std::size_t>(n)) {
-        wxMessageBox("The data set has changed since this window was opened; nothing was stored. Open the "
-                     "window again to classify its individuals.",
-                     "Data changed", wxOK | wxCENTRE, this);
+        tellReplaced(this, "The data set has changed since this window was opened; nothing was stored.",
+                     "Data changed", fill());
         return;
     }
     std::vector<wxString> texts;

@@ -8,14 +8,17 @@
 // settings, from which the label strips draw the classification boxes.
 //
 // The grid is a copy taken at opening, its rows mapped to individuals by
-// the display order of that moment; "Accept" refuses when the data set's
-// row count has changed since.
+// the display order of that moment; "Accept" refuses, storing nothing, when
+// the data set was replaced since (replacement_watch.h) or its row count
+// has changed, and then shows the individuals loaded now.
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include <wx/colour.h>
 #include <wx/frame.h>
+
+#include "replacement_watch.h"
 
 class InputData;
 class KarvDisplay;
@@ -71,7 +74,12 @@ class LabelWindow : public wxFrame {
 
   private:
     bool built_ = true;
+    ReplacementWatch watch;
 
+    // Fills the grid with the individuals loaded now, in the display order
+    // in force, with their stored labels and colours; false when there is
+    // none.
+    bool fill();
     int rows() const;
     wxString labelOf(int row) const;
     wxColour colourOf(int row) const;

@@ -9,12 +9,14 @@
 #include <wx/sizer.h>
 
 #include "data.h"
+#include "editor_grid.h"
 #include "editor_ids.h"
 #include "grid_text_editor.h"
 #include "handler_guard.h"
 #include "input_data.h"
 #include "name_rules.h"
 #include "program_data.h"
+#include "replacement_watch.h"
 
 using namespace editorids;
 
@@ -55,21 +57,8 @@ NamesWindow::NamesWindow(InputData* data, wxWindow* parent, int id, const wxStri
     buttonPanel->SetSizerAndFit(buttonSizer);
 
     const bool filled = runGuarded(this, [this] {
-        const int n = copyRows(*inputData);
-        grid->CreateGrid(n, 2, wxGrid::wxGridSelectCells);
+        fill();
         grid->RegisterDataType(wxGRID_VALUE_STRING, new wxGridCellStringRenderer, new GridTextEditor(grid));
-        wxGridUpdateLocker noRepaint(grid);
-        for (int i = 0; i < n; ++i) {
-            const wxString name = inputData->getIndName(i);
-            grid->SetCellValue(i, kInitialColumn, name);
-            grid->SetCellValue(i, kNewColumn, name);
-            grid->SetReadOnly(i, kInitialColumn);
-            grid->SetCellBackgroundColour(i, kInitialColumn, wxColour(230, 230, 230));
-        }
-        if (n > 0) {
-            grid->SetColLabelValue(kInitialColumn, "     Initial Value     ");
-            grid->SetColLabelValue(kNewColumn, "       New Value       ");
-        }
     });
 
     mainSizer->Add(buttonPanel, wxSizerFlags(1).Expand());
@@ -88,6 +77,7 @@ NamesWindow::NamesWindow(InputData* data, wxWindow* parent, int id, const wxStri
     Bind(wxEVT_BUTTON, &NamesWindow::onAccept, this, kAccept);
     Bind(wxEVT_BUTTON, &NamesWindow::onCancel, this, kCancel);
     Bind(wxEVT_SIZE, &NamesWindow::onSize, this);
+    watch.watch(this);
 
     if (!filled) {
         built_ = false;
@@ -97,13 +87,32 @@ NamesWindow::NamesWindow(InputData* data, wxWindow* parent, int id, const wxStri
 
 NamesWindow::~NamesWindow() = default;
 
+bool NamesWindow::fill()
+{
+    const int n = copyRows(*inputData);
+    setGridRows(grid, n, 2);
+    wxGridUpdateLocker noRepaint(grid);
+    for (int i = 0; i < n; ++i) {
+        const wxString name = inputData->getIndName(i);
+        grid->SetCellValue(i, kInitialColumn, name);
+        grid->SetCellValue(i, kNewColumn, name);
+        grid->SetReadOnly(i, kInitialColumn);
+        grid->SetCellBackgroundColour(i, kInitialColumn, wxColour(230, 230, 230));
+    }
+    if (n > 0) {
+        grid->SetColLabelValue(kInitialColumn, "     Initial Value     ");
+        grid->SetColLabelValue(kNewColumn, "       New Value       ");
+    }
+    watch.forget();
+    return n > 0;
+}
+
 void NamesWindow::accept()
 {
     const int n = grid->GetNumberRows();
-    if (copyRows(*inputData) != n) {
-        wxMessageBox("The data set has changed since this window was opened; no name was changed. Open the "
-                     "window again to rename its individuals.",
-                     "Data changed", wxOK | wxCENTRE, this);
+    if (watch.replaced() || copyRows(*inputData) != n) {
+        tellReplaced(this, "The data set has changed since this window was opened; no name was changed.",
+                     "Data changed", fill());
         return;
     }
     std::vector<wxString> names;

@@ -6,9 +6,13 @@
 // which the labels, the other editors and the session file take them.
 //
 // The grid is a copy taken at opening. "Accept" refuses, writing nothing,
-// when the data set's row count has changed since or when a name holds a
-// character that the session file cannot store (';', '<', a line end).
+// when the data set was replaced since (replacement_watch.h) or its row
+// count has changed, and then shows the names loaded now; and when a name
+// holds a character that the session file cannot store (';', '<', a line
+// end).
 #include <wx/frame.h>
+
+#include "replacement_watch.h"
 
 class InputData;
 class wxButton;
@@ -41,7 +45,11 @@ class NamesWindow : public wxFrame {
 
   private:
     bool built_ = true;
+    ReplacementWatch watch;
 
+    // Fills the grid with the names of the data loaded now; false when
+    // there is none.
+    bool fill();
     void accept();
 
     void onAccept(wxCommandEvent& event);

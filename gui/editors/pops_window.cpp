@@ -7,11 +7,13 @@
 #include <wx/sizer.h>
 
 #include "data.h"
+#include "editor_grid.h"
 #include "editor_ids.h"
 #include "handler_guard.h"
 #include "input_data.h"
 #include "name_rules.h"
 #include "program_data.h"
+#include "replacement_watch.h"
 
 using namespace editorids;
 
@@ -37,26 +39,7 @@ PopsWindow::PopsWindow(InputData* data, wxWindow* parent, int id, const wxString
     }
     buttonPanel->SetSizerAndFit(buttonSizer);
 
-    const bool filled = runGuarded(this, [this] {
-        openOrder = inputData->poporder;
-        const int n = static_cast<int>(inputData->popnames.size());
-        grid->CreateGrid(n, 3, wxGrid::wxGridSelectCells);
-        wxGridUpdateLocker noRepaint(grid);
-        const wxColour grey(230, 230, 230);
-        for (int i = 0; i < n; ++i) {
-            const wxString name = inputData->getPopName(i, true);
-            grid->SetCellValue(i, kInitialColumn, name);
-            grid->SetCellValue(i, kNewColumn, name);
-            grid->SetCellValue(i, kMembersColumn, inputData->getPopMemberNames(i, true));
-            for (int column : {kInitialColumn, kMembersColumn}) {
-                grid->SetReadOnly(i, column);
-                grid->SetCellBackgroundColour(i, column, grey);
-            }
-        }
-        grid->SetColLabelValue(kInitialColumn, "     Initial Value     ");
-        grid->SetColLabelValue(kNewColumn, "       New Value       ");
-        grid->SetColLabelValue(kMembersColumn, "Constituent Individuals");
-    });
+    const bool filled = runGuarded(this, [this] { fill(); });
 
     mainSizer->Add(buttonPanel, wxSizerFlags(0));
     mainSizer->Add(grid, wxSizerFlags(0));
@@ -81,6 +64,7 @@ PopsWindow::PopsWindow(InputData* data, wxWindow* parent, int id, const wxString
     Bind(wxEVT_BUTTON, &PopsWindow::onCancel, this, kCancel);
     Bind(wxEVT_BUTTON, &PopsWindow::onGuess, this, kGuess);
     Bind(wxEVT_SIZE, &PopsWindow::onSize, this);
+    watch.watch(this);
 
     grid->SetToolTip(
         "Enter the new population labels.  The individuals are shown on the right for reference.");
@@ -94,6 +78,31 @@ PopsWindow::PopsWindow(InputData* data, wxWindow* parent, int id, const wxString
 }
 
 PopsWindow::~PopsWindow() = default;
+
+bool PopsWindow::fill()
+{
+    openOrder = inputData->poporder;
+    const int n = static_cast<int>(inputData->popnames.size());
+    setGridRows(grid, n, 3);
+    wxGridUpdateLocker noRepaint(grid);
+    const wxColour grey(230, 230, 230);
+    for (int i = 0; i < n; ++i) {
+        const wxString name = inputData->getPopName(i, true);
+        grid->SetCellValue(i, kInitialColumn, name);
+        grid->SetCellValue(i, kNewColumn, name);
+        grid->SetCellValue(i, kMembersColumn, inputData->getPopMemberNames(i, true));
+        for (int column : {kInitialColumn, kMembersColumn}) {
+            grid->SetReadOnly(i, column);
+            grid->SetCellBackgroundColour(i, column, grey);
+        }
+    }
+    grid->SetColLabelValue(kInitialColumn, "     Initial Value     ");
+    grid->SetColLabelValue(kNewColumn, "       New Value       ");
+    grid->SetColLabelValue(kMembersColumn, "Constituent Individuals");
+    watch.forget();
+    // Names without a tree name no population.
+    return inputData->tree != nullptr && n > 0;
+}
 
 wxString PopsWindow::guessPopName(const wxString& members)
 {
@@ -119,10 +128,11 @@ void PopsWindow::guess()
 void PopsWindow::accept()
 {
     const int n = grid->GetNumberRows();
-    if (static_cast<int>(inputData->popnames.size()) != n) {
-        wxMessageBox("The populations of the data set have changed since this window was opened; no name was "
-                     "changed. Open the window again to rename them.",
-                     "Populations changed", wxOK | wxCENTRE, this);
+    if (watch.replaced() || static_cast<int>(inputData->popnames.size()) != n) {
+        tellReplaced(this,
+                     "The populations of the data set have changed since this window was opened; no name was "
+                     "changed.",
+                     "Populations changed", fill());
         return;
     }
     std::vector<wxString> names;
@@ -145,6 +155,9 @@ void PopsWindow::accept()
     }
     if (refreshTarget != nullptr) {
         refreshTarget->Refresh(true);
+    }
+    if (onRenamed) {
+        onRenamed();
     }
     Close(true);
 }

@@ -7,12 +7,17 @@
 //
 // The grid is a copy taken at opening: each row stays with the population
 // it showed, also when the order map changes before "Accept". "Accept"
-// refuses, writing nothing, when the number of populations has changed
-// since or when a name holds a character that the session file cannot
-// store (';', '<', a line end).
+// refuses, writing nothing, when the data set was replaced since
+// (replacement_watch.h) or the number of populations has changed, and then
+// shows the populations of the tree loaded now (or closes without a tree);
+// and when a name holds a character that the session file cannot store
+// (';', '<', a line end).
+#include <functional>
 #include <vector>
 
 #include <wx/frame.h>
+
+#include "replacement_watch.h"
 
 class InputData;
 class wxButton;
@@ -45,12 +50,20 @@ class PopsWindow : public wxFrame {
     InputData* inputData;
     std::vector<int> openOrder; // the population order map at opening
 
+    // Told once "Accept" has renamed the populations, so that the windows
+    // showing their names follow.
+    std::function<void()> onRenamed;
+
     // The name guessed from a population's members' names (name_rules.h).
     static wxString guessPopName(const wxString& members);
 
   private:
     bool built_ = true;
+    ReplacementWatch watch;
 
+    // Fills the grid with the populations loaded now; false when there is
+    // no tree to name populations of.
+    bool fill();
     void guess();
     void accept();
 

@@ -11,16 +11,7 @@
 ReorderAll::ReorderAll(InputData* data, wxWindow* refreshTarget, int id, const wxString& title)
     : ReorderFrame(data, refreshTarget, id, title)
 {
-    const bool filled = runGuarded(this, [this] {
-        openOrder = inputData->poporder;
-        const int continents = lockedEntries();
-        wxArrayString texts;
-        for (std::size_t i = 0; i < openOrder.size(); ++i) {
-            texts.Add(entryText(*inputData, static_cast<int>(i), continents));
-        }
-        entryTexts = texts;
-        fillList(openOrder, entryTexts);
-    });
+    const bool filled = runGuarded(this, [this] { refill(); });
     finishLayout(600,
                  "Order of continental populations that have no tree order; Also order for PCA PLOTTING "
                  "ONLY of other populations. Double click to reorder inside a population. Try holding Ctrl "
@@ -42,25 +33,46 @@ wxString ReorderAll::entryText(const InputData& data, int i, int continents)
     return text + data.getPopName(i, true) + "(" + data.getPopMemberNames(i, true) + ")";
 }
 
+bool ReorderAll::refill()
+{
+    // Population names and an order map outlive the tree they came with (a
+    // new session keeps them): without a tree there is nothing to list.
+    openOrder = inputData->tree ? inputData->poporder : std::vector<int>();
+    const int continents = lockedEntries();
+    wxArrayString texts;
+    for (std::size_t i = 0; i < openOrder.size(); ++i) {
+        texts.Add(entryText(*inputData, static_cast<int>(i), continents));
+    }
+    entryTexts = texts;
+    fillList(openOrder, entryTexts);
+    filled();
+    return !openOrder.empty();
+}
+
 int ReorderAll::lockedEntries() const
 {
     return static_cast<int>(inputData->continentPops.size());
 }
 
-void ReorderAll::applyOrder()
+ReorderFrame::Applied ReorderAll::applyOrder()
 {
     if (!checkTree()) {
-        return;
+        return Applied::nothing;
     }
-    if (!isPermutationOf(workingOrder, inputData->poporder)) {
-        refuse("The populations of the data set have changed since this window was opened; nothing was "
-               "applied. Open the window again to reorder them.",
-               "Populations changed");
-        return;
+    if (replaced() || !isPermutationOf(workingOrder, inputData->poporder)) {
+        refuseChanged(
+            "The populations of the data set have changed since this window was opened; nothing was "
+            "applied.",
+            "Populations changed");
+        return Applied::refused;
     }
     inputData->applyNewOrder(getNewOrder());
     inputData->setPopOrderFromTree();
     repaintTarget();
+    if (onOrderApplied) {
+        onOrderApplied();
+    }
+    return Applied::yes;
 }
 
 void ReorderAll::openPopulationEditors(const wxString& text)

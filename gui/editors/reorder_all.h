@@ -10,9 +10,10 @@
 // the PCA plot. A double click on an entry opens the individual order
 // editor (ReorderPop) of its population.
 //
-// The list is a copy taken at opening. "Apply" hands it over only while it
-// still holds exactly the document's populations; otherwise it says that
-// the populations changed and writes nothing.
+// The list is a copy taken at opening (empty without a tree). "Apply" hands
+// it over only while it still stands for the document's populations: when
+// they were replaced or changed since, it says so, writes nothing and lists
+// the populations loaded now.
 #include <functional>
 #include <vector>
 
@@ -35,6 +36,9 @@ class ReorderAll : public ReorderFrame {
     // Told of every window this editor opens (the individual order editors
     // of its double click), so that their owner can close them in time.
     std::function<void(wxTopLevelWindow*)> onWindowOpened;
+    // Told once "Apply" has put the populations in a new order, so that the
+    // windows listing them in that order (the PCA plot's legend) follow.
+    std::function<void()> onOrderApplied;
 
     // The text of entry i at opening: "CONTINENT: " for the first
     // `continents` entries, then the name of population poporder[i] and its
@@ -47,7 +51,8 @@ class ReorderAll : public ReorderFrame {
 
   private:
     int lockedEntries() const override;
-    void applyOrder() override;
+    Applied applyOrder() override;
+    bool refill() override;
 
     void onDoubleClick(wxMouseEvent& event);
     void onListDoubleClick(wxCommandEvent& event);

@@ -50,6 +50,7 @@ ReorderFrame::ReorderFrame(InputData* data, wxWindow* refreshTarget, int id, con
     listBox = new wxListBox(this, kList, wxPoint(0, kStripHeight), wxSize(400, 20), 0, nullptr, 0);
     frameSizer->Add(listBox, wxSizerFlags(0));
     SetSizer(frameSizer);
+    watch_.watch(this);
 }
 
 ReorderFrame::~ReorderFrame() = default;
@@ -57,6 +58,7 @@ ReorderFrame::~ReorderFrame() = default;
 void ReorderFrame::fillList(const std::vector<int>& order, const wxArrayString& texts)
 {
     workingOrder = order;
+    listBox->Clear();
     for (std::size_t i = 0; i < texts.size(); ++i) {
         listBox->Insert(texts[i], static_cast<unsigned>(i));
     }
@@ -136,6 +138,11 @@ void ReorderFrame::refuse(const wxString& message, const wxString& caption)
     wxMessageBox(message, caption, wxOK | wxCENTRE, this);
 }
 
+void ReorderFrame::refuseChanged(const wxString& message, const wxString& caption)
+{
+    tellReplaced(this, message, caption, refill());
+}
+
 void ReorderFrame::repaintTarget()
 {
     if (refreshTarget == nullptr) {
@@ -152,9 +159,11 @@ void ReorderFrame::repaintTarget()
 
 void ReorderFrame::onAccept(wxCommandEvent&)
 {
-    // A refused order closes the window too: its copy cannot become valid.
-    // An error of the document leaves it open.
-    if (runGuarded(this, [this] { applyOrder(); })) {
+    // An order refused because the list no longer stood for what is loaded
+    // leaves the list filled afresh (or the frame closed); an error of the
+    // document leaves it open.
+    Applied applied = Applied::refused;
+    if (runGuarded(this, [this, &applied] { applied = applyOrder(); }) && applied != Applied::refused) {
         Close(true);
     }
 }

@@ -15,12 +15,16 @@
 // Every edit stays in `workingOrder` and the list until "Apply" or
 // "Accept" hands the whole order to the document. Without data or tree
 // there is nothing to reorder: "Apply" says so in a message box and writes
-// nothing; "Accept" says so and closes.
+// nothing; "Accept" says so and closes. When what the list stands for was
+// replaced since it was filled (replacement_watch.h), or no longer fits
+// the document, both say so, write nothing, and the list shows what is
+// loaded now (or the frame closes where there is nothing to show).
 #include <vector>
 
 #include <wx/frame.h>
 
 #include "order_moves.h"
+#include "replacement_watch.h"
 
 class InputData;
 class wxArrayString;
@@ -73,9 +77,25 @@ class ReorderFrame : public wxFrame {
 
     // The size of the locked block at the list's start, read afresh.
     virtual int lockedEntries() const = 0;
+    // How an "Apply" ended.
+    enum class Applied {
+        yes,     // the document took the order
+        nothing, // there is nothing to reorder (no data or no tree)
+        refused, // the list no longer stood for what is loaded: it was filled afresh
+    };
     // Hands `workingOrder` to the document and repaints, or shows why it
     // cannot. Errors of the document pass to the caller.
-    virtual void applyOrder() = 0;
+    virtual Applied applyOrder() = 0;
+    // Empties the list and fills it again from what is loaded now; false
+    // when there is nothing to show.
+    virtual bool refill() = 0;
+
+    // Whether what the list stands for was replaced since it was filled.
+    bool replaced() const { return watch_.replaced(); }
+    // Says, in a box of `caption`, that nothing was applied (`message`),
+    // fills the list afresh and says that it shows what is loaded now, or
+    // closes the frame where there is nothing to show.
+    void refuseChanged(const wxString& message, const wxString& caption);
 
     // Whether the document has data and a tree; shows the message box that
     // says there is nothing to reorder when not.
@@ -86,8 +106,12 @@ class ReorderFrame : public wxFrame {
     // repaint, so that the heat map, labels and trees show the change.
     void repaintTarget();
 
+    // The list was filled from what is loaded now.
+    void filled() { watch_.forget(); }
+
   private:
     bool built_ = true;
+    ReplacementWatch watch_;
 
     void move(MoveStep step);
 

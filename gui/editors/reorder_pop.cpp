@@ -8,14 +8,7 @@
 ReorderPop::ReorderPop(int pop, InputData* data, wxWindow* refreshTarget, int id, const wxString& title)
     : ReorderFrame(data, refreshTarget, id, title), popIndex(pop)
 {
-    const bool filled = runGuarded(this, [this] {
-        openOrder = inputData->getPopMembers(popIndex, false);
-        wxArrayString texts;
-        for (const int individual : openOrder) {
-            texts.Add(inputData->getIndName(individual));
-        }
-        fillList(openOrder, texts);
-    });
+    const bool filled = runGuarded(this, [this] { fillMembers(); });
     finishLayout(400, "Order of individuals. Try holding Ctrl and using the mouse wheel.");
     if (!filled) {
         closeUnbuilt();
@@ -24,17 +17,41 @@ ReorderPop::ReorderPop(int pop, InputData* data, wxWindow* refreshTarget, int id
 
 ReorderPop::~ReorderPop() = default;
 
-void ReorderPop::applyOrder()
+void ReorderPop::fillMembers()
+{
+    openOrder = inputData->getPopMembers(popIndex, false);
+    wxArrayString texts;
+    for (const int individual : openOrder) {
+        texts.Add(inputData->getIndName(individual));
+    }
+    fillList(openOrder, texts);
+    filled();
+}
+
+bool ReorderPop::refill()
+{
+    // The population it was opened on went with what was replaced: the
+    // same number may name another one now.
+    if (replaced() || !inputData->tree || popIndex < 0 ||
+        static_cast<std::size_t>(popIndex) >= inputData->popnames.size()) {
+        return false;
+    }
+    fillMembers();
+    return true;
+}
+
+ReorderFrame::Applied ReorderPop::applyOrder()
 {
     if (!checkTree()) {
-        return;
+        return Applied::nothing;
     }
-    if (!isPermutationOf(workingOrder, inputData->getPopMembers(popIndex, false))) {
-        refuse("The individuals of this population have changed since this window was opened; nothing was "
-               "applied. Open the window again to reorder them.",
-               "Population changed");
-        return;
+    if (replaced() || !isPermutationOf(workingOrder, inputData->getPopMembers(popIndex, false))) {
+        refuseChanged("The individuals of this population have changed since this window was opened; nothing "
+                      "was applied.",
+                      "Population changed");
+        return Applied::refused;
     }
     inputData->reorderSubtree(popIndex, getNewOrder());
     repaintTarget();
+    return Applied::yes;
 }

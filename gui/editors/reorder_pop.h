@@ -7,7 +7,9 @@
 //
 // The list is a copy taken at opening. "Apply" hands it over only while it
 // still holds exactly the population's current members; otherwise it says
-// that the population changed and writes nothing.
+// that the population changed, writes nothing and lists the population's
+// members now. When what it was opened on was replaced (replacement_watch.h),
+// the population is gone with it: it writes nothing, says so and closes.
 #include <vector>
 
 #include "reorder_frame.h"
@@ -25,5 +27,7 @@ class ReorderPop : public ReorderFrame {
 
   private:
     int lockedEntries() const override { return 0; }
-    void applyOrder() override;
+    Applied applyOrder() override;
+    bool refill() override;
+    void fillMembers();
 };

@@ -24,6 +24,7 @@
 #include "document_test_util.h"
 #include "editor_ids.h"
 #include "editor_test.h"
+#include "group_data.h"
 #include "input_data.h"
 #include "karv_display.h"
 #include "label_window.h"
@@ -40,6 +41,8 @@ using apptest::choose;
 using filestest::pressQuietly;
 using filestest::statusOf;
 using filestest::UserAnswers;
+using groupdata::matrixOf;
+using groupdata::sixtyNames;
 using restoretest::deleteQuietly;
 using restoretest::freshFolder;
 using restoretest::readWithFileManager;
@@ -133,30 +136,6 @@ std::vector<std::pair<std::string, std::string>> stripBoxes(KarvMainWindow& w)
 }
 
 // ---- Data read again ------------------------------------------------------------------
-
-// Sixty individuals North1 ... West15, each row's counts its own.
-std::vector<std::string> sixtyNames()
-{
-    std::vector<std::string> names;
-    for (const char* group : {"North", "South", "East", "West"})
-        for (int k = 1; k <= 15; ++k)
-            names.push_back(group + std::to_string(k));
-    return names;
-}
-
-// The matrix file of `names`, each pair's count a function of the two names,
-// so that the same individuals in any order are the same data.
-std::string matrixOf(const std::vector<std::string>& names)
-{
-    std::vector<std::vector<double>> rows;
-    for (const std::string& r : names) {
-        rows.emplace_back();
-        for (const std::string& c : names)
-            rows.back().push_back(
-                r == c ? 0.0 : static_cast<double>((r.size() * 7 + c.size() * 3 + r[0] + c.back()) % 50 + 1));
-    }
-    return "#Cfactor 0.5\n" + documenttest::matrixText(names, rows);
-}
 
 class ReadAgain : public apptest::MainWindowTest {
   protected:

@@ -332,13 +332,19 @@ TEST_F(ReorderAllTest, AnOrderOfOtherPopulationsIsRefused)
     ASSERT_EQ(order.size(), 4u);
     const std::vector<std::string> shown = shownOrder();
 
-    wxTEST_DIALOG(press(kApply), MessageBoxAnswer("Populations changed", "nothing was applied"));
+    wxTEST_DIALOG(
+        press(kApply),
+        MessageBoxAnswer("Populations changed", "nothing was applied. The window now shows what is loaded."));
     EXPECT_EQ(first().poporder, order);
     EXPECT_EQ(shownOrder(), shown);
     EXPECT_FALSE(isClosed(editor));
-    wxTEST_DIALOG(press(kAccept), MessageBoxAnswer("Populations changed", "nothing was applied"));
+    // The list stands for the populations loaded now, and Accept takes it.
+    EXPECT_EQ(entries(list), (std::vector<std::string>{"CONTINENT: C1(C1)", "CONTINENT: C2(C2)",
+                                                       "Pop2(A,B,D)", "Pop3(E,G)"}));
+    pressButton(editor, kAccept);
     EXPECT_TRUE(isClosed(editor));
     EXPECT_EQ(first().poporder, order);
+    EXPECT_EQ(shownOrder(), shown);
 }
 
 TEST_F(ReorderAllTest, AnErrorOfTheDocumentIsReportedAndTheWindowStaysOpen)

@@ -171,10 +171,15 @@ TEST_F(ReorderPopTest, AnOrderOfOtherMembersIsRefused)
     const std::vector<std::string> shown = shownOrder();
 
     testsupport::ConsoleCapture console;
-    wxTEST_DIALOG(press(kApply), MessageBoxAnswer("Population changed", "nothing was applied"));
+    wxTEST_DIALOG(
+        press(kApply),
+        MessageBoxAnswer("Population changed", "nothing was applied. The window now shows what is loaded."));
     EXPECT_EQ(shownOrder(), shown);
     EXPECT_EQ(console.errText(), "");
-    wxTEST_DIALOG(press(kAccept), MessageBoxAnswer("Population changed", "nothing was applied"));
+    EXPECT_FALSE(isClosed(editor));
+    // The list holds the population's members now, and Accept takes it.
+    EXPECT_EQ(entries(list), (std::vector<std::string>{"A", "B", "D"}));
+    pressButton(editor, kAccept);
     EXPECT_TRUE(isClosed(editor));
     EXPECT_EQ(shownOrder(), shown);
 }

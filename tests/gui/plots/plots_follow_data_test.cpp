@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/grid.h>
 #include <wx/image.h>
+#include <wx/listbox.h>
 #include <wx/odcombo.h>
 #include <wx/scrolwin.h>
 #include <wx/stattext.h>
@@ -27,6 +29,8 @@
 #include "data_window_rules.h"
 #include "data_window_test.h"
 #include "display_test_data.h"
+#include "editor_ids.h"
+#include "editor_test.h"
 #include "file_chooser_driver.h"
 #include "main_window_ids.h"
 #include "main_window_test.h"
@@ -35,6 +39,9 @@
 #include "plot_space.h"
 #include "plot_space_pca.h"
 #include "plot_test_support.h"
+#include "pops_window.h"
+#include "reorder_all.h"
+#include "reorder_ids.h"
 #include "session_test.h"
 
 namespace {
@@ -256,6 +263,31 @@ TEST_F(PlotsFollowData, ReadingAnotherSessionShowsItsData)
     ASSERT_EQ(first().copyData->copyMatrix.size(), 5u);
     expectTheExportsOfFreshPlots();
     EXPECT_EQ(first().traceK.size(), 2u);
+}
+
+// What the user edits of the populations shows in the open plots as it
+// does in plots opened afterwards: their names, renamed, and the order of
+// the PCA plot's legend, set in Reorder Continents.
+TEST_F(PlotsFollowData, RenamedOrReorderedPopulationsShowInTheOpenPlots)
+{
+    chooseQuietly(mainids::kRenamePopulations);
+    PopsWindow* names = window->popsWindow;
+    ASSERT_NE(names, nullptr);
+    for (int row = 0; row < names->grid->GetNumberRows(); ++row)
+        editortest::editCell(names->grid, row, PopsWindow::kNewColumn, "Renamed " + std::to_string(row));
+    editortest::pressButton(names, editorids::kAccept);
+    ASSERT_EQ(first().getPopName(2, true), "Renamed 2");
+    expectTheExportsOfFreshPlots();
+
+    chooseQuietly(mainids::kReorderContinents);
+    ReorderAll* order = openOtherThan<ReorderAll>(nullptr);
+    ASSERT_NE(order, nullptr);
+    const std::vector<int> before = first().poporder;
+    order->listBox->SetSelection(static_cast<int>(order->listBox->GetCount()) - 1);
+    editortest::pressButton(order, reorderids::kUp);
+    editortest::pressButton(order, reorderids::kAccept);
+    ASSERT_NE(first().poporder, before);
+    expectTheExportsOfFreshPlots();
 }
 
 TEST_F(PlotsFollowData, ReadingAnotherDataFileShowsIt)
