@@ -6,7 +6,16 @@
 // every key the loader looks up at the block the loader uses and reading
 // each value with the rule the loader applies to it (integers, numbers, the
 // boxes' ranges from the side panel's table, lists, the population order,
-// the scale format and the colour scale's length rule).
+// the scale format and the colour scale's colour and length rules).
+//
+// The session's own reading of the side panel's values (checkOptionValue)
+// and of the colour scale is held to tables of values and outcomes written
+// out by hand from what the boxes and the scale are meant to take, all read
+// once as the target starts (so that a fault in a rule fails every run at
+// once) and again when an input holds one of their texts. Any other value
+// must read by properties that follow from the rules without restating
+// them: the session refuses exactly what the box refuses, a value taken
+// lies in the option's range, and what the box writes of it is taken again.
 //
 // Every look-up must give exactly the value a plain line-by-line reading
 // finds at or after the block's line (a value on the last line, with or
@@ -21,9 +30,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/string.h>
@@ -31,7 +42,6 @@
 #include "colour_scale.h"
 #include "file_text.h"
 #include "fuzz_support.h"
-#include "leading_number.h"
 #include "main_window_ids.h"
 #include "scale_format.h"
 #include "session_rules.h"
@@ -135,24 +145,343 @@ void checkOrder(const std::string& text)
     }
 }
 
-// A box's value by the side panel's table: accepted exactly when the text
-// begins with a number the box reads (its leading integer or its leading
-// finite number) and that reading lies in the option's range (a box without
-// an upper end has only its lowest value), and then as that reading; the
-// session reader refuses what the box refuses.
+// What the session does with a value of a side-panel option, written out by
+// hand from what each control is meant to take (side_panel_options.h,
+// leading_number.h, the README's side panel): Dimensions 1 to 16000; the
+// tree, label and scale sizes 1 to 2000; the scale bar 1 to 1000; the scale
+// text 1 to 500; the label size -1 to 500; a box without an upper end only
+// its lowest value. An int box reads the leading integer ("12.7" is 12,
+// "1e3" is 1, a long run of digits saturates at the int range), a number box
+// the leading number ("5x" is 5, "0x10" is 0, ".5" holds none); "abc", "",
+// "inf", "nan", "-inf" and a number beyond double hold none. A tick takes 0
+// or 1 by the leading integer, a scale bound any number, the scale format
+// any text. Every row is checked as the target starts, so that a fault in
+// the rule fails every run at once.
+struct ValueRow {
+    int id;           // the option, by its control id
+    const char* text; // the value as the session file holds it
+    bool taken;       // whether the session takes it
+    double value;     // the value taken (a tick's as 0 or 1; none for the scale format)
+};
+
+using namespace mainids;
+
+const ValueRow kValueTable[] = {
+    // Dimensions, 1 to 16000, with the ways of writing a number around it.
+    {kWholeXSize, "1", true, 1},
+    {kWholeXSize, "16000", true, 16000},
+    {kWholeXSize, "0", false, 0},
+    {kWholeXSize, "16001", false, 0},
+    {kWholeXSize, "-1", false, 0},
+    {kWholeXSize, "800", true, 800},
+    {kWholeXSize, " 800", true, 800},
+    {kWholeXSize, " \t800", true, 800},
+    {kWholeXSize, "+800", true, 800},
+    {kWholeXSize, "-800", false, 0},
+    {kWholeXSize, "5x", true, 5},
+    {kWholeXSize, "800 600", true, 800},
+    {kWholeXSize, "0x10", false, 0},
+    {kWholeXSize, "12.7", true, 12},
+    {kWholeXSize, "1e3", true, 1},
+    {kWholeXSize, "016000", true, 16000},
+    {kWholeXSize, "16000.9", true, 16000},
+    {kWholeXSize, "1,000", true, 1},
+    {kWholeXSize, "99999999999", false, 0},
+    {kWholeXSize, "abc", false, 0},
+    {kWholeXSize, "x5", false, 0},
+    {kWholeXSize, "", false, 0},
+    {kWholeXSize, " ", false, 0},
+    {kWholeXSize, "+", false, 0},
+    {kWholeXSize, "- 5", false, 0},
+    {kWholeXSize, "+-5", false, 0},
+    {kWholeXSize, "inf", false, 0},
+    {kWholeXSize, "nan", false, 0},
+    {kWholeXSize, "-inf", false, 0},
+    {kWholeYSize, "1", true, 1},
+    {kWholeYSize, "16000", true, 16000},
+    {kWholeYSize, "0", false, 0},
+    {kWholeYSize, "16001", false, 0},
+    // The tree, label and scale strips, 1 to 2000.
+    {kTreeXSize, "1", true, 1},
+    {kTreeXSize, "2000", true, 2000},
+    {kTreeXSize, "0", false, 0},
+    {kTreeXSize, "2001", false, 0},
+    {kTreeYSize, "1", true, 1},
+    {kTreeYSize, "2000", true, 2000},
+    {kTreeYSize, "0", false, 0},
+    {kTreeYSize, "2001", false, 0},
+    {kLabelXSize, "1", true, 1},
+    {kLabelXSize, "2000", true, 2000},
+    {kLabelXSize, "0", false, 0},
+    {kLabelXSize, "2001", false, 0},
+    {kLabelYSize, "1", true, 1},
+    {kLabelYSize, "2000", true, 2000},
+    {kLabelYSize, "0", false, 0},
+    {kLabelYSize, "2001", false, 0},
+    {kScaleWidth, "1", true, 1},
+    {kScaleWidth, "2000", true, 2000},
+    {kScaleWidth, "0", false, 0},
+    {kScaleWidth, "2001", false, 0},
+    {kScaleWidth, "2000.5", true, 2000},
+    // The scale bar, 1 to 1000, and the scale text, 1 to 500.
+    {kScaleBarSize, "1", true, 1},
+    {kScaleBarSize, "1000", true, 1000},
+    {kScaleBarSize, "0", false, 0},
+    {kScaleBarSize, "1001", false, 0},
+    {kScaleTextSize, "1", true, 1},
+    {kScaleTextSize, "500", true, 500},
+    {kScaleTextSize, "0", false, 0},
+    {kScaleTextSize, "501", false, 0},
+    {kScaleTextSize, "500.9", true, 500},
+    // The label size, a number from -1 to 500.
+    {kFontSize, "-1", true, -1},
+    {kFontSize, "500", true, 500},
+    {kFontSize, "-1.5", false, 0},
+    {kFontSize, "-1.0001", false, 0},
+    {kFontSize, "500.001", false, 0},
+    {kFontSize, "501", false, 0},
+    {kFontSize, "-0.5", true, -0.5},
+    {kFontSize, "-0.9", true, -0.9},
+    {kFontSize, "0", true, 0},
+    {kFontSize, "12.5", true, 12.5},
+    {kFontSize, " 12.5", true, 12.5},
+    {kFontSize, "+12.5", true, 12.5},
+    {kFontSize, "-1.0", true, -1},
+    {kFontSize, "-1e0", true, -1},
+    {kFontSize, "5e2", true, 500},
+    {kFontSize, "5E+2", true, 500},
+    {kFontSize, "5.01e2", false, 0},
+    {kFontSize, "25e-1", true, 2.5},
+    {kFontSize, "1e", true, 1},
+    {kFontSize, "1e+", true, 1},
+    {kFontSize, "5.", true, 5},
+    {kFontSize, ".5", false, 0},
+    {kFontSize, "2.5x", true, 2.5},
+    {kFontSize, "5x", true, 5},
+    {kFontSize, "0x10", true, 0},
+    {kFontSize, "1e400", false, 0},
+    {kFontSize, "-1e400", false, 0},
+    {kFontSize, "abc", false, 0},
+    {kFontSize, "", false, 0},
+    {kFontSize, "-", false, 0},
+    {kFontSize, "inf", false, 0},
+    {kFontSize, "nan", false, 0},
+    {kFontSize, "-inf", false, 0},
+    // Int boxes without an upper end: only their lowest value.
+    {kTreePenWidth, "1", true, 1},
+    {kTreePenWidth, "0", false, 0},
+    {kTreePenWidth, "3.9", true, 3},
+    {kTreePenWidth, "2147483647", true, 2147483647.0},
+    {kTreePenWidth, "99999999999", true, 2147483647.0},
+    {kTreePenWidth, "-99999999999", false, 0},
+    {kContSize, "1", true, 1},
+    {kContSize, "0", false, 0},
+    {kContSize, "1000000", true, 1000000},
+    {kContSize, "abc", false, 0},
+    {kClassificationSize, "0", true, 0},
+    {kClassificationSize, "-0", true, 0},
+    {kClassificationSize, "-1", false, 0},
+    {kClassificationSize, "7", true, 7},
+    // The population-size power, a number of at least 0.
+    {kPopSizeScale, "0", true, 0},
+    {kPopSizeScale, "-0", true, 0},
+    {kPopSizeScale, "-0.001", false, 0},
+    {kPopSizeScale, "-1", false, 0},
+    {kPopSizeScale, "2.5", true, 2.5},
+    {kPopSizeScale, "1e300", true, 1e300},
+    {kPopSizeScale, "1e309", false, 0},
+    {kPopSizeScale, "abc", false, 0},
+    // A scale bound: any number, a negative one meaning automatic.
+    {kScaleMax, "-1", true, -1},
+    {kScaleMax, "-5", true, -5},
+    {kScaleMax, "0", true, 0},
+    {kScaleMax, "0.75", true, 0.75},
+    {kScaleMax, "2x", true, 2},
+    {kScaleMax, "1e300", true, 1e300},
+    {kScaleMax, "1e999", false, 0},
+    {kScaleMax, "abc", false, 0},
+    {kScaleMax, "", false, 0},
+    {kScaleMax, "inf", false, 0},
+    {kScaleMax, "-inf", false, 0},
+    // Ticks: 0 or 1.
+    {kShowXTree, "0", true, 0},
+    {kShowXTree, "1", true, 1},
+    {kShowXTree, " 1", true, 1},
+    {kShowXTree, "01", true, 1},
+    {kShowXTree, "1x", true, 1},
+    {kShowXTree, "2", false, 0},
+    {kShowXTree, "-1", false, 0},
+    {kShowXTree, "yes", false, 0},
+    {kShowXTree, "", false, 0},
+    {kUsePopLabels, "1", true, 1},
+    {kUsePopLabels, "true", false, 0},
+    {kSepContScale, "0", true, 0},
+    {kSepContScale, "10", false, 0},
+    // The scale format: any text.
+    {kScaleFormat, "%0.2f", true, 0},
+    {kScaleFormat, "abc", true, 0},
+    {kScaleFormat, "", true, 0},
+};
+
+// Whether the session takes `text` for `option`: its loader refuses a value
+// by checkOptionValue throwing.
+bool sessionTakes(const sidepanel::Option& option, const std::string& text)
+{
+    try {
+        sessionrules::checkOptionValue(option, text);
+        return true;
+    } catch (const TextError&) {
+        return false;
+    }
+}
+
+// The value `option` takes from `text`: a tick's flag as 0 or 1, a scale
+// bound's number, a box's value; nothing for a refused text or the scale
+// format.
+std::optional<double> valueTaken(const sidepanel::Option& option, const std::string& text)
+{
+    if (sidepanel::isTick(option)) {
+        const std::optional<bool> flag = sessionrules::readFlag(text);
+        return flag ? std::optional<double>(*flag ? 1.0 : 0.0) : std::nullopt;
+    }
+    if (option.id == kScaleMax || option.id == kScaleMin)
+        return sidepanel::acceptScaleBound(text);
+    return sidepanel::acceptValue(option, text);
+}
+
+// Whether two texts read alike for `option`: both taken with the same value,
+// or both refused.
+bool readAlike(const sidepanel::Option& option, const std::string& a, const std::string& b)
+{
+    return sessionTakes(option, a) == sessionTakes(option, b) &&
+           valueTaken(option, a) == valueTaken(option, b);
+}
+
+void checkValueRow(const ValueRow& row)
+{
+    const sidepanel::Option* option = sidepanel::optionById(row.id);
+    check(option != nullptr && option->key[0] != '\0', "a row of the value table names a stored option");
+    const bool taken = sessionTakes(*option, row.text);
+    bool right = taken == row.taken;
+    if (option->kind != sidepanel::Kind::textBox) {
+        const std::optional<double> value = valueTaken(*option, row.text);
+        right = right && (row.taken ? value && *value == row.value : !value);
+    }
+    if (!right)
+        std::fprintf(stderr, "value table: <%s>%s</%s> should be %s\n", option->key, row.text, option->key,
+                     row.taken ? "taken" : "refused");
+    check(right, "the session reads a value of the table as the table says");
+}
+
+// The table's rows of `option` whose text is `text`, read again.
+void checkValueRows(const sidepanel::Option& option, const std::string& text)
+{
+    for (const ValueRow& row : kValueTable) {
+        if (row.id == option.id && text == row.text)
+            checkValueRow(row);
+    }
+}
+
+// What a value taken from a number's text says of texts made from it. Blanks
+// before a text change nothing, nor does a text appended after the number
+// that cannot continue it (for an int box anything but a digit; for a number
+// box anything but a digit, a sign, '.' or an exponent's 'e'), for the
+// number's text the box takes and for the text the box writes of its value.
+// That written text is taken again, for an int box as the same value, for a
+// number box as one written alike.
+void checkNumberText(const sidepanel::Option& option, const std::string& text, double value)
+{
+    const bool whole = option.kind == sidepanel::Kind::intBox || sidepanel::isTick(option);
+    std::vector<std::string> written;
+    if (whole) {
+        check(value == std::trunc(value) && value >= INT_MIN && value <= INT_MAX,
+              "an integer taken is a whole number of the int range");
+        const int n = static_cast<int>(value);
+        written = {sidepanel::formatInt(n), sessionrules::intToString(n)};
+        for (const std::string& again : written)
+            check(sessionTakes(option, again) && valueTaken(option, again) == value,
+                  "an integer written back is taken again as the same value");
+    } else {
+        written = {sidepanel::formatNumber(value), sessionrules::realToString(value)};
+        for (const std::string& again : written) {
+            const std::optional<double> back = valueTaken(option, again);
+            check(sessionTakes(option, again) && back && sidepanel::formatNumber(*back) == again,
+                  "a number written back is taken again as a number written alike");
+        }
+    }
+    const std::string_view continuing = whole ? "0123456789" : "0123456789+-.eE";
+    for (const std::string& suffix : {std::string("x"), std::string(" 1"), std::string(";"), text}) {
+        if (suffix.empty() || continuing.find(suffix[0]) != std::string_view::npos)
+            continue;
+        check(readAlike(option, text + suffix, text), "a text after a value's number changes nothing");
+        for (const std::string& again : written)
+            check(readAlike(option, again + suffix, again), "a text after a written value changes nothing");
+    }
+}
+
+// The session's reading of a box's value against the box's and what a value
+// taken must be: refused exactly when the box refuses it, and a value taken
+// finite and in the option's range.
 void checkBoxValue(const sidepanel::Option& option, const std::string& text)
 {
-    std::optional<double> reading;
-    if (option.kind == sidepanel::Kind::numberBox)
-        reading = leadingNumber(text);
-    else if (const std::optional<int> whole = leadingInt(text))
-        reading = *whole;
-    const bool inRange =
-        reading && *reading >= option.lowest && (!sidepanel::isRanged(option) || *reading <= option.highest);
-    const std::optional<double> accepted = sidepanel::acceptValue(option, text);
-    check(accepted.has_value() == inRange, "a box value is accepted exactly when it is a number in range");
-    if (accepted)
-        check(*accepted == *reading, "an accepted box value is the box's reading of the text");
+    const bool taken = sessionTakes(option, text);
+    const std::optional<double> value = sidepanel::acceptValue(option, text);
+    check(taken == value.has_value(), "the session refuses a box value exactly when the box does");
+    check(readAlike(option, " " + text, text) && readAlike(option, "\t" + text, text),
+          "blanks before a box value change nothing");
+    if (!text.empty() && text[0] >= '0' && text[0] <= '9')
+        check(readAlike(option, "+" + text, text), "a plus sign before a box value changes nothing");
+    if (!value)
+        return;
+    check(std::isfinite(*value), "a box takes a finite value");
+    check(*value >= option.lowest, "a box takes no value below its lowest");
+    check(!sidepanel::isRanged(option) || *value <= option.highest, "a box takes no value above its highest");
+    checkNumberText(option, text, *value);
+}
+
+// A tick's value: refused exactly when it is no flag, and a flag taken is the
+// text's integer, 0 or 1.
+void checkFlag(const sidepanel::Option& option, const std::string& text)
+{
+    const std::optional<bool> flag = sessionrules::readFlag(text);
+    check(sessionTakes(option, text) == flag.has_value(), "the session refuses a tick exactly when no flag");
+    check(readAlike(option, " " + text, text), "blanks before a flag change nothing");
+    if (!flag)
+        return;
+    const int whole = sessionrules::toInt(text);
+    check((whole == 0 || whole == 1) && *flag == (whole == 1), "a flag taken is the text's integer, 0 or 1");
+    checkNumberText(option, text, whole);
+}
+
+// A scale bound: refused exactly when the box finds no number (where nothing
+// refuses it the bound is then automatic, -1), any finite number taken.
+void checkScaleBound(const sidepanel::Option& option, const std::string& text)
+{
+    const std::optional<double> bound = sidepanel::acceptScaleBound(text);
+    check(sessionTakes(option, text) == bound.has_value(),
+          "the session refuses a scale bound without a number");
+    check(readAlike(option, " " + text, text), "blanks before a scale bound change nothing");
+    if (!bound) {
+        check(sidepanel::readScaleBound(text) == -1.0, "a scale bound without a number is automatic");
+        return;
+    }
+    check(std::isfinite(*bound) && sidepanel::readScaleBound(text) == *bound,
+          "a scale bound is a finite number");
+    checkNumberText(option, text, *bound);
+}
+
+// One value of a side-panel option, as the session reads it.
+void checkOptionText(const sidepanel::Option& option, const std::string& text)
+{
+    checkValueRows(option, text);
+    if (sidepanel::isTick(option))
+        checkFlag(option, text);
+    else if (option.id == kScaleMax || option.id == kScaleMin)
+        checkScaleBound(option, text);
+    else if (option.kind == sidepanel::Kind::intBox || option.kind == sidepanel::Kind::numberBox)
+        checkBoxValue(option, text);
+    else
+        check(sessionTakes(option, text), "the session takes any scale format");
 }
 
 // One option of the "<settings>" block, read by the rule of its control.
@@ -162,28 +491,141 @@ void checkSetting(const sidepanel::Option& option, const std::string& text)
     // the session's integers.
     if (sidepanel::isTick(option) || option.kind == sidepanel::Kind::intBox)
         checkInt(text);
-    if (option.kind == sidepanel::Kind::intBox || option.kind == sidepanel::Kind::numberBox ||
-        sidepanel::isRanged(option))
-        checkBoxValue(option, text);
-    if (option.id == mainids::kScaleMax) {
+    checkOptionText(option, text);
+    if (option.id == kScaleMax) {
         const double bound = sidepanel::readScaleBound(text);
         check(std::isfinite(bound), "a scale bound is a finite number");
     }
-    if (option.id == mainids::kScaleFormat) {
+    if (option.id == kScaleFormat) {
         const wxString format = fromFileText(text);
         isValidScaleFormat(format);
         formatScaleValue(format, 1.5);
     }
 }
 
+// "scalecolours" texts the session takes (readableColours) or refuses,
+// written out from the colour rule: each ';'-separated stop at least three
+// ','-separated pieces, each of the first three beginning (blanks skipped)
+// with a number from 0 to 1; further pieces ignored; a ';' at the end adds
+// no stop, an empty text has none.
+struct ColoursRow {
+    const char* text;
+    bool readable;
+};
+
+const ColoursRow kColoursTable[] = {
+    {"1,1,0;1,0,0", true},
+    {"1,1,0;1,0,0;1,0,1;0,0,1", true},
+    {"0,0,0", true},
+    {"1,1,1", true},
+    {"", true},
+    {" 0.5,1,0,7", true},
+    {"0,0,0,abc", true},
+    {"1 ,0, 0.25", true},
+    {"+1,+0,+0.5", true},
+    {"1e0,1e-1,0", true},
+    {"0x10,0,0", true},
+    {"1,1,0;", true},
+    {"1,1,0,", true},
+    {"-0,0,0", true},
+    {"a,b,c", false},
+    {"1,0", false},
+    {"1,1,", false},
+    {"2,0,0", false},
+    {"0,0,1.0001", false},
+    {"-0.5,0,0", false},
+    {"-1,0,0", false},
+    {"1,,0", false},
+    {".5,0,0", false},
+    {"0,0,inf", false},
+    {"nan,0,0", false},
+    {"0,1e400,0", false},
+    {";", false},
+    {"1,1,0;;0,0,0", false},
+    {"1,1,0;1,0", false},
+    {"0,0,0;2,0,0", false},
+};
+
+void checkColoursRow(const ColoursRow& row)
+{
+    const bool readable = ColourScale::readableColours(fromFileText(row.text));
+    if (readable != row.readable)
+        std::fprintf(stderr, "colours table: <scalecolours>%s</scalecolours> should be %s\n", row.text,
+                     row.readable ? "read" : "refused");
+    check(readable == row.readable, "the session reads a colours text of the table as the table says");
+}
+
+// A "scalecolours" value: one the session takes gives stops whose channels
+// all lie from 0 to 1, and the text the session writes of them is taken
+// again, stop for stop.
+void checkColours(const std::string& text)
+{
+    for (const ColoursRow& row : kColoursTable) {
+        if (text == row.text)
+            checkColoursRow(row);
+    }
+    const wxString colours = fromFileText(text);
+    if (!ColourScale::readableColours(colours))
+        return;
+    const std::vector<ColourStop> stops = ColourScale::parseColours(colours);
+    for (const ColourStop& stop : stops) {
+        check(stop.size() >= 3, "a stop has three channels");
+        for (std::size_t c = 0; c < 3; ++c)
+            check(stop[c] >= 0.0 && stop[c] <= 1.0, "a readable colour's channels lie from 0 to 1");
+    }
+    const wxString written = fromFileText(sessionrules::colourStopsText(stops));
+    check(ColourScale::readableColours(written) && ColourScale::parseColours(written).size() == stops.size(),
+          "the colours written of readable ones are read again, stop for stop");
+}
+
+// "scaletimes" texts the session takes or refuses, written out from the
+// length rule: every ';'-separated piece a number (as a box reads one) from 0
+// to 1e6, and those of the segments (all but the last) adding up to more
+// than 0, so that a scale has at least two stops.
+struct TimesRow {
+    const char* text;
+    bool taken;
+};
+
+const TimesRow kTimesTable[] = {
+    {"1;1;1;0", true}, {"1;0", true},        {"0.5;0.5;5", true}, {"0;0.001;0", true}, {" 2; 3;0", true},
+    {"2x;0", true},    {"1e6;0", true},      {"1;1e6", true},     {"0;1", false},      {"0;0", false},
+    {"1", false},      {"", false},          {"1;", false},       {"1;abc", false},    {"1;;0", false},
+    {".5;0", false},   {"1000001;0", false}, {"1;1e7", false},    {"-1;2;0", false},   {"1;-1", false},
+    {"inf;0", false},  {"nan;0", false},     {"1e400;0", false},
+};
+
+// Whether the session takes a "scaletimes" text: each piece a number and
+// the lengths drawable.
+bool timesTaken(const wxString& times)
+{
+    return ColourScale::readableTimes(times) && ColourScale::drawableLengths(ColourScale::parseTimes(times));
+}
+
+void checkTimesRow(const TimesRow& row)
+{
+    const bool taken = timesTaken(fromFileText(row.text));
+    if (taken != row.taken)
+        std::fprintf(stderr, "times table: <scaletimes>%s</scaletimes> should be %s\n", row.text,
+                     row.taken ? "taken" : "refused");
+    check(taken == row.taken, "the session reads a lengths text of the table as the table says");
+}
+
 // The colour scale's lengths by the length rule the session reader refuses
 // them by: every length from 0 to the longest a stop may have, the
 // segments' (all but the last) adding up to more than 0. A scale of such
-// lengths has a finite, positive extent to take fractions of.
+// lengths has a finite, positive extent to take fractions of, and the
+// lengths the session writes of it are taken again.
 void checkColourScale(const std::optional<std::string>& colours, const std::optional<std::string>& times)
 {
+    if (colours)
+        checkColours(*colours);
     if (!times)
         return;
+    for (const TimesRow& row : kTimesTable) {
+        if (*times == row.text)
+            checkTimesRow(row);
+    }
     const std::vector<double> lengths = ColourScale::parseTimes(fromFileText(*times));
     bool eachInRange = true;
     double segments = 0.0;
@@ -194,6 +636,11 @@ void checkColourScale(const std::optional<std::string>& colours, const std::opti
     }
     const bool drawable = ColourScale::drawableLengths(lengths);
     check(drawable == (eachInRange && segments > 0.0), "lengths are refused exactly by the length rule");
+    if (drawable && ColourScale::readableTimes(fromFileText(*times))) {
+        const wxString written = fromFileText(sessionrules::lengthsText(lengths));
+        check(timesTaken(written) && ColourScale::parseTimes(written).size() == lengths.size(),
+              "the lengths written of taken ones are taken again, length for length");
+    }
     if (!colours || !drawable)
         return;
     const std::vector<ColourStop> stops = ColourScale::parseColours(fromFileText(*colours));
@@ -205,6 +652,17 @@ void checkColourScale(const std::optional<std::string>& colours, const std::opti
         for (const double x : {0.0, 0.3, 0.7, 1.0})
             scale.colourAt(x);
     }
+}
+
+// The tables, read as the target starts.
+void checkTables()
+{
+    for (const ValueRow& row : kValueTable)
+        checkValueRow(row);
+    for (const ColoursRow& row : kColoursTable)
+        checkColoursRow(row);
+    for (const TimesRow& row : kTimesTable)
+        checkTimesRow(row);
 }
 
 // One data-set block: the loader's keys, read as the loader reads them.
@@ -234,7 +692,10 @@ bool readValuesBlock(Session& s, const std::string& tag, std::size_t& cursorLine
         }
     }
     if (const std::optional<std::string> v = s.value("popsizescale", block, cursorLine)) {
+        const sidepanel::Option& option = *sidepanel::optionById(kPopSizeScale);
+        checkOptionText(option, *v);
         const std::optional<double> scale = sidepanel::acceptPopSizeScale(*v);
+        check(scale == sidepanel::acceptValue(option, *v), "the power is read by its box's rule");
         check(!scale || (*scale >= 0.0 && std::isfinite(*scale)), "an accepted power is finite, at least 0");
     }
     if (first) {
@@ -273,6 +734,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     silenceConsole();
     makeTempFile("karv_session_fuzz_");
+    checkTables();
     return 0;
 }
 
