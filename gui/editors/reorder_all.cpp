@@ -45,7 +45,7 @@ bool ReorderAll::refill()
     }
     entryTexts = texts;
     fillList(openOrder, entryTexts);
-    filled();
+    listFilled();
     return !openOrder.empty();
 }
 

@@ -107,7 +107,7 @@ class ReorderFrame : public wxFrame {
     void repaintTarget();
 
     // The list was filled from what is loaded now.
-    void filled() { watch_.forget(); }
+    void listFilled() { watch_.forget(); }
 
   private:
     bool built_ = true;

@@ -25,7 +25,7 @@ void ReorderPop::fillMembers()
         texts.Add(inputData->getIndName(individual));
     }
     fillList(openOrder, texts);
-    filled();
+    listFilled();
 }
 
 bool ReorderPop::refill()
