@@ -80,14 +80,22 @@ FileSource nameToStore(const FileSource& stored, const wxString& sessionFolder)
     if (stored.read.empty()) {
         return stored;
     }
+    // A name is written only when it leads to the file read from the
+    // session's own folder and also, by the whole look-up a read makes, from
+    // the folder the session is saved from: a relative name that the working
+    // folder holds another file of would reopen here with that file.
+    const auto leadsToRead = [&](const wxString& name) {
+        return sameFile(lookUpBesideSession(name, sessionFolder), stored.read) &&
+               sameFile(lookUpStoredName(name, sessionFolder), stored.read);
+    };
     // Found from where the session lies: the name stays as it is.
-    if (sameFile(lookUpBesideSession(joinFilePath(stored.dir, stored.file), sessionFolder), stored.read)) {
+    if (leadsToRead(joinFilePath(stored.dir, stored.file))) {
         return stored;
     }
     const wxFileName absolute(absolutePath(stored.read));
     wxFileName relative(absolute);
     if (!sessionFolder.empty() && relative.MakeRelativeTo(sessionFolder) &&
-        (relative.GetDirCount() == 0 || relative.GetDirs()[0] != "..")) {
+        (relative.GetDirCount() == 0 || relative.GetDirs()[0] != "..") && leadsToRead(relative.GetFullPath())) {
         return split(relative, stored.read);
     }
     return split(absolute, stored.read);

@@ -8,7 +8,7 @@
 // its own name alone, so a session moved or copied with its files still
 // finds them. A session written names each file it read by a name that
 // leads back to that very file from the session's own folder, whatever the
-// working folder is when it is opened.
+// working folder is when it is opened, and from the folder it was saved from.
 #include <wx/string.h>
 
 #include "file_source.h"
@@ -35,10 +35,12 @@ bool sameFile(const wxString& a, const wxString& b);
 
 // The name a session written into `sessionFolder` (absolute) stores for a
 // file: `stored` as it is when it has no path read or when it leads to the
-// file read from `sessionFolder` (lookUpBesideSession), so that a session
-// saved again where it was read keeps its bytes; otherwise the path read,
-// relative to `sessionFolder` when the file lies under it, absolute
-// otherwise. The working folder plays no part: the session is opened from
-// wherever it lies. The folder and the name alone are split as the file
-// manager splits a chosen file.
+// file read (so that a session saved again where it was read keeps its
+// bytes); otherwise the path read, relative to `sessionFolder` when the file
+// lies under it and that relative name leads to the file read, absolute
+// otherwise. A name leads to the file read when it does from `sessionFolder`
+// alone (lookUpBesideSession) and also by the whole look-up run from the
+// working folder (lookUpStoredName), so the session reopens with the file
+// read from its own folder and from the folder it was saved from. The folder
+// and the name alone are split as the file manager splits a chosen file.
 FileSource nameToStore(const FileSource& stored, const wxString& sessionFolder);

@@ -285,6 +285,63 @@ TEST(SessionRestore, SessionsWrittenFromTheProjectFolderReopenFromTheirOwnFolder
     EXPECT_EQ(readText((examples / "example_session.xml").string()), example);
 }
 
+// A data file read from a child folder that holds it under the relative
+// name of another file of the working folder: the session written into that
+// child folder reopens with the matrix read, from the folder it was written
+// from as from its own.
+TEST(SessionRestore, ASessionWrittenIntoAChildFolderReopensWithTheMatrixItRead)
+{
+    const fs::path root = freshFolder("child-saves");
+    const fs::path project = root / "project";
+    copyExample(project / "examples");
+    fs::create_directories(project / "sess" / "examples");
+    writeText((project / "sess" / "examples" / "example_matrix.csv").string(), recountedMatrix());
+
+    std::vector<std::vector<double>> counts;
+    {
+        InFolder here(project);
+        ReadWithFileManager first = readWithFileManager("examples/example_session.xml");
+        ASSERT_NE(first.files, nullptr);
+        ASSERT_EQ(first.status, "Status: Metafile read success");
+        const std::vector<std::vector<double>> example = shownOf(*first.window).counts;
+        // As the file chooser names it: the folder apart from the name.
+        first.window->primaryData->copydir = "sess/examples";
+        type(first.files->dataFileText, "Filename: example_matrix.csv");
+        pressQuietly(first.files->readDataButton);
+        ASSERT_EQ(statusOf(first.files), "Status: Datafile read success");
+        counts = shownOf(*first.window).counts;
+        ASSERT_NE(counts, example);
+        type(first.files->settingsFileText, "Filename: sess/s.xml");
+        pressQuietly(first.files->writeSettingsButton);
+        ASSERT_EQ(statusOf(first.files), "Status: Metafile write success");
+        deleteQuietly(first.window);
+    }
+    // examples/example_matrix.csv would lead to the project's matrix.
+    const std::string session = readText((project / "sess" / "s.xml").string());
+    EXPECT_NE(session.find("<copydir>" + (project / "sess" / "examples").string() + "</copydir>"),
+              std::string::npos)
+        << session;
+
+    const struct {
+        const char* what;
+        fs::path from;
+        std::string path;
+    } opened[] = {
+        {"from the folder it was written from", project, "sess/s.xml"},
+        {"from its own folder", project / "sess", "s.xml"},
+    };
+    for (const auto& o : opened) {
+        SCOPED_TRACE(o.what);
+        InFolder here(o.from);
+        ReadWithFileManager again = readWithFileManager(o.path);
+        ASSERT_NE(again.files, nullptr);
+        EXPECT_EQ(again.status, "Status: Metafile read success");
+        EXPECT_TRUE(again.boxes.empty()) << again.boxes[0].message;
+        EXPECT_EQ(shownOf(*again.window).counts, counts);
+        deleteQuietly(again.window);
+    }
+}
+
 TEST_F(FileManagerSession, ReadTreeAsksOnlyWhenTheSampleWasRunOnAnotherDataFile)
 {
     // The sample names its data file "examples/example_matrix.csv", which

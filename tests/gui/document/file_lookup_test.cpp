@@ -8,6 +8,7 @@
 #include "file_lookup.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,7 @@ TEST(FileLookup, TheNameASessionStoresLeadsToTheFileReadFromTheSessionsOwnFolder
     // empty/     a sibling folder
     // project/   a working folder holding examples/data.csv, as the program's
     //            own folder holds its examples
+    //   sess/    a folder below it with an examples/data.csv of its own
     // decoy/     a sibling folder holding another examples/data.csv
     const fs::path root = fs::absolute(testFile("store"));
     fs::remove_all(root);
@@ -81,7 +83,8 @@ TEST(FileLookup, TheNameASessionStoresLeadsToTheFileReadFromTheSessionsOwnFolder
     const fs::path decoy = root / "decoy";
     const fs::path blanks = root / "a folder \xc3\xbc";
     for (const fs::path& file : {copy / "data.csv", copy / "sub" / "deep.csv", work / "data.csv",
-                                 project / "examples" / "data.csv", decoy / "examples" / "data.csv"}) {
+                                 project / "examples" / "data.csv", project / "sess" / "examples" / "data.csv",
+                                 decoy / "examples" / "data.csv"}) {
         fs::create_directories(file.parent_path());
         writeText(file.string(), "x");
     }
@@ -90,18 +93,26 @@ TEST(FileLookup, TheNameASessionStoresLeadsToTheFileReadFromTheSessionsOwnFolder
     const wxString data = text(copy / "data.csv");
     const wxString deep = text(copy / "sub" / "deep.csv");
     const wxString examples = text(project / "examples" / "data.csv");
+    const wxString child = text(project / "sess" / "examples" / "data.csv");
     const struct {
         const char* what;
         FileSource stored; // the names read, and the path read
         fs::path folder;   // where the session is written
-        std::string dir;   // what it stores
+        std::string dir;   // what it stores, saved from its own folder
         std::string file;
+        // What it stores when saved from the project's folder or the
+        // decoy's, where the name stored from its own folder would find
+        // another file of that relative name first; as `dir` when unset.
+        std::optional<std::string> dirFromProject = std::nullopt;
+        std::optional<std::string> dirFromDecoy = std::nullopt;
     } cases[] = {
         {"saved again in place, the file found under its name alone",
          {"examples", "data.csv", data},
          copy,
          "examples",
-         "data.csv"},
+         "data.csv",
+         "",
+         ""},
         {"saved again in place, an absolute name of another machine",
          {"/no/such/machine", "data.csv", data},
          copy,
@@ -162,12 +173,25 @@ TEST(FileLookup, TheNameASessionStoresLeadsToTheFileReadFromTheSessionsOwnFolder
          {"examples", "data.csv", examples},
          project,
          "examples",
-         "data.csv"},
+         "data.csv",
+         std::nullopt,
+         (project / "examples").string()},
         {"read from the working folder, saved into the examples folder",
          {"examples", "data.csv", examples},
          project / "examples",
          "examples",
-         "data.csv"},
+         "data.csv",
+         std::nullopt,
+         ""},
+        // A relative name that the working folder of the save holds another
+        // file of would reopen there with that file.
+        {"saved into a child folder holding a file of the working folder's relative name",
+         {"sess/examples", "data.csv", child},
+         project / "sess",
+         "examples",
+         "data.csv",
+         (project / "sess" / "examples").string(),
+         (project / "sess" / "examples").string()},
         {"a name chosen and not read", {"chosen", "x.csv", ""}, empty, "chosen", "x.csv"},
     };
     // Whatever the working folder of the save: the session's own folder, the
@@ -182,14 +206,18 @@ TEST(FileLookup, TheNameASessionStoresLeadsToTheFileReadFromTheSessionsOwnFolder
                 InFolder here(workIn.empty() ? c.folder : workIn);
                 written = nameToStore(c.stored, folder);
             }
-            EXPECT_EQ(written.dir.utf8_string(), c.dir);
+            const std::optional<std::string>& elsewhere =
+                workIn == project ? c.dirFromProject : workIn == decoy ? c.dirFromDecoy : std::nullopt;
+            EXPECT_EQ(written.dir.utf8_string(), elsewhere.value_or(c.dir));
             EXPECT_EQ(written.file.utf8_string(), c.file);
             if (!c.stored.read.empty()) {
-                // Opened from its own folder, the session written there reads
-                // the file that was read.
-                InFolder here(c.folder);
-                const wxString found = lookUpStoredName(joinFilePath(written.dir, written.file), folder);
-                EXPECT_TRUE(sameFile(found, c.stored.read)) << found.utf8_string();
+                // Opened from its own folder, and from the folder it was
+                // saved from, the session written reads the file that was read.
+                for (const fs::path& openIn : {c.folder, workIn.empty() ? c.folder : workIn}) {
+                    InFolder here(openIn);
+                    const wxString found = lookUpStoredName(joinFilePath(written.dir, written.file), folder);
+                    EXPECT_TRUE(sameFile(found, c.stored.read)) << found.utf8_string();
+                }
             }
         }
     }
