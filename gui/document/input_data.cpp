@@ -271,7 +271,7 @@ CopySource InputData::copyFilesToSave() const
 
 FileSource InputData::mcmcFileToSave() const
 {
-    if (!pairwiseCoincidence.empty() && mcmcSource) {
+    if (sampleOnShow()) {
         return *mcmcSource;
     }
     return FileSource{mcmcdir, mcmcfile};
@@ -417,6 +417,12 @@ void InputData::clearPairwiseCoincidence()
 {
     spares_.release(pairwiseCoincidence);
     mcmcSource.reset();
+    mcmcDataFileName.clear();
+}
+
+bool InputData::sampleOnShow() const
+{
+    return !pairwiseCoincidence.empty() && mcmcSource.has_value();
 }
 
 void InputData::keepMatrixStorage(bool on)

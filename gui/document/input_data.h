@@ -65,7 +65,7 @@ class InputData {
     int mcmcrunlength = runmodel::kDefaultRunLength;           // sampling steps of a generated sample
     int mcmcskip = runmodel::kDefaultSkip;                     // one record every mcmcskip sampling steps
     double inflation = runmodel::kDefaultCFactor;              // c factor of the runs
-    wxString mcmcDataFileName;                                 // data file named by the MCMC file read last
+    wxString mcmcDataFileName;                                 // data file named by the sample on show
     wxString treedir;                                          // directory of the tree file
     wxString treefile;                                         // name of the tree file
     int treetestmax = runmodel::kDefaultTreeTestMax;           // candidate states tried per merge
@@ -185,7 +185,8 @@ class InputData {
     void clearCopyData();
 
     // Forgets the sample's pairwise coincidence, its storage too (but for
-    // what keepMatrixStorage keeps).
+    // what keepMatrixStorage keeps), where it was read from and the data
+    // file its header named.
     void clearPairwiseCoincidence();
 
     // While on (a session being loaded), the storage of the N x N matrices
@@ -225,8 +226,20 @@ class InputData {
     // its run parameters as they were.
     bool readMcmcFile();
 
-    // Reads the header again and every record into the five traces.
+    // Whether a sample is on show: its pairwise coincidence, read from the
+    // file mcmcSource names.
+    bool sampleOnShow() const;
+
+    // Reads the traces of the sample on show into the five traces, from the
+    // file it was read from (whatever the box names now); the run
+    // parameters stay as they are. Without a sample on show it reads no file
+    // and leaves the traces empty (false).
     bool readMcmcTraces();
+
+    // The data file named in the header of the MCMC file the names in the
+    // box lead to (the file a tree is built from); empty when the file
+    // cannot be read or names none.
+    wxString mcmcFileDataFileName() const;
 
     // Empties the five traces.
     void clearTraces();
@@ -241,8 +254,8 @@ class InputData {
     bool readTreeFile();
 
     // Builds a tree from the MCMC file, installs it with its state, runs the
-    // recompute chain and writes the tree file. A failed build, merge or
-    // chain installs nothing: the tree, state, names, labels and orders on
+    // recompute chain and writes the tree file. A failed build, merge, chain
+    // or write of the tree file installs nothing: the tree, state, names, labels and orders on
     // show stay as they were, the console says the generation failed, and
     // the result is false. The parent overload shows a progress dialog
     // (defined in the widgets library). `start`, when given, is the state
@@ -352,10 +365,12 @@ class InputData {
     void clearTree();
 
   private:
-    // Installs a tree and its state together, then runs the recompute chain.
-    // When the chain fails, puts back the tree, state and everything the
-    // chain rebuilds as they were, and passes the error on.
-    void installTree(std::unique_ptr<TreeBuilder> newTree, std::unique_ptr<State> newState);
+    // Installs a tree and its state together, then runs the recompute chain
+    // and `thenKeep` (when given). When either throws, puts back the tree,
+    // state and everything the chain rebuilds as they were, and passes the
+    // error on.
+    void installTree(std::unique_ptr<TreeBuilder> newTree, std::unique_ptr<State> newState,
+                     const std::function<void()>& thenKeep = nullptr);
     // Forgets the tree, the state and everything derived from them.
     void clearTreeAndPopulations();
     // The tree node with the given id, or null when there is none.

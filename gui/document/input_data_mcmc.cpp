@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include <wx/filename.h>
+
 #include "atomic_file_writer.h"
 #include "data.h"
 #include "document_util.h"
@@ -170,22 +172,49 @@ bool InputData::readMcmcFile()
     }
 }
 
+wxString InputData::mcmcFileDataFileName() const
+{
+    // A file that is not there names no data file; the build that would
+    // read it says so.
+    const wxString path = locate(mcmcPath());
+    if (!wxFileName::FileExists(path)) {
+        return wxString();
+    }
+    try {
+        TagFileReader reader(toFileName(path));
+        McmcHeader header;
+        readMcmcHeaderValues(reader, header);
+        return fromFileText(header.dataFileName);
+    } catch (const std::exception&) {
+        return wxString();
+    }
+}
+
 bool InputData::readMcmcTraces()
 {
-    if (!copyData) {
+    // The traces are those of the sample on show, from the file it was read
+    // from: the name in the box may be another sample's, or the next run's.
+    clearTraces();
+    if (!copyData || !sampleOnShow()) {
         return false;
     }
-    const wxString path = pathToRead(mcmcPath());
+    const wxString path = mcmcSource->read;
     std::cout << "reading MCMC data: " << path.utf8_string() << std::endl;
     try {
+        // The header's c scores the records; the run settings stay those of
+        // the sample on show.
+        double readInflation = inflation;
+        int readBurnin = mcmcburnin;
+        int readRunlength = mcmcrunlength;
+        int readSkip = mcmcskip;
+        wxString readDataFileName = mcmcDataFileName;
         {
             TagFileReader reader(toFileName(path));
-            readHeaderInto(reader, inflation, mcmcburnin, mcmcrunlength, mcmcskip, mcmcDataFileName);
+            readHeaderInto(reader, readInflation, readBurnin, readRunlength, readSkip, readDataFileName);
         }
-        clearTraces();
         TagFileReader reader(toFileName(path));
-        const std::vector<double> hyperprior = runHyperprior(inflation);
-        forEachTracePoint(reader, copyData.get(), hyperprior, kAlpha, kBetaModel, inflation, nullptr,
+        const std::vector<double> hyperprior = runHyperprior(readInflation);
+        forEachTracePoint(reader, copyData.get(), hyperprior, kAlpha, kBetaModel, readInflation, nullptr,
                           kDataType, kCopyModel, [&](const McmcTracePoint& point) {
                               traceK.push_back(point.K);
                               traceAlpha.push_back(point.alpha);

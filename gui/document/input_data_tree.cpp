@@ -50,6 +50,9 @@ int countLeaves(const PopTreeNode* node, std::vector<int>& counts)
     return count;
 }
 
+// Thrown when a built tree's file cannot be written; the writer has said why.
+struct TreeNotWritten {};
+
 // A copy of the fields that `fields` refers to.
 template <typename... T> std::tuple<T...> copyOf(const std::tuple<T&...>& fields)
 {
@@ -60,7 +63,8 @@ template <typename... T> std::tuple<T...> copyOf(const std::tuple<T&...>& fields
 
 // ---- Installing ------------------------------------------------------------
 
-void InputData::installTree(std::unique_ptr<TreeBuilder> newTree, std::unique_ptr<State> newState)
+void InputData::installTree(std::unique_ptr<TreeBuilder> newTree, std::unique_ptr<State> newState,
+                            const std::function<void()>& thenKeep)
 {
     // Everything the chain rebuilds is set aside until the chain has run
     // through: a tree the chain cannot lay out or name is not left on show,
@@ -82,6 +86,9 @@ void InputData::installTree(std::unique_ptr<TreeBuilder> newTree, std::unique_pt
     tree = std::move(newTree);
     try {
         runTreeChain();
+        if (thenKeep) {
+            thenKeep();
+        }
     } catch (...) {
         tree = std::move(keptTree);
         state = std::move(keptState);
@@ -207,18 +214,25 @@ bool InputData::generateTree(Progress& progress, std::unique_ptr<State> start)
         // The merge run scored a capped private copy of the data; the
         // installed tree describes the document's own data. Tree and state
         // are installed together, only now that both exist, and only when
-        // the recompute chain runs through for them.
+        // the recompute chain runs through for them and the tree file is
+        // written: a tree no file holds would be named by a session saved
+        // next, which could then not be restored.
         built->setData(copyData.get());
-        installTree(std::move(built), std::move(newState));
-        // No file holds this tree until it is written.
-        treeSource.reset();
+        installTree(std::move(built), std::move(newState), [this] {
+            if (!writeTreeFile()) {
+                throw TreeNotWritten();
+            }
+        });
         std::cout << "success!" << std::endl;
         tree->writeTree(std::cout, true);
+    } catch (const TreeNotWritten&) {
+        // writeTreeFile said why.
+        return failed();
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
         return failed();
     }
-    return writeTreeFile();
+    return true;
 }
 
 // ---- Writing ---------------------------------------------------------------------

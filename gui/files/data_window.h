@@ -152,10 +152,12 @@ class DataWindow : public wxFrame {
     // where it was but at least one character into the name.
     wxString filenameFromText(wxTextCtrl* box, const wxString& currentName);
 
-    // Whether the MCMC sample read last belongs to the loaded data, asking
-    // the user to go on or not when it cannot tell or the names differ.
-    // Without data the loaded file's name counts as empty.
+    // Whether the MCMC sample on show belongs to the loaded data, asking
+    // the user to go on or not when it cannot tell (no sample on show) or
+    // the names differ. Without data the loaded file's name counts as empty.
     bool checkMcmcDataConsistency();
+    // The same for a sample whose header names `sampleDataFile`.
+    bool checkMcmcDataConsistency(const wxString& sampleDataFile);
 
     // The help on the data format; no control shows it.
     void onDataFormatHelp(wxCommandEvent& event);

@@ -5,6 +5,7 @@
 // that throws ends with its failure status after the error box.
 #include <iostream>
 #include <string>
+#include <tuple>
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -76,10 +77,16 @@ void DataWindow::onReadData(wxCommandEvent&)
 
 void DataWindow::onGenerateMcmc(wxCommandEvent&)
 {
-    const bool finished = runGuarded(this, [this] {
-        InputData& d = *inputData;
-        // Stored whatever the outcome; a box that holds no number keeps the
-        // value in force and runs nothing.
+    // The run settings describe the sample on show: they are those of the
+    // new sample once it is read back, and a run that is refused, fails or
+    // is cancelled puts back what they were before it.
+    InputData& d = *inputData;
+    const auto runSettings = [&d] { return std::tie(d.mcmcburnin, d.mcmcrunlength, d.mcmcskip, d.inflation); };
+    const std::tuple<int, int, int, double> before = runSettings();
+    bool sampled = false;
+    const bool finished = runGuarded(this, [this, &d, &sampled] {
+        // The run takes the values in the boxes; a box that holds no number
+        // keeps the value in force and runs nothing.
         const std::optional<int> burnin = wholeNumberIn(burninText, "Burnin:", d.mcmcburnin);
         const std::optional<int> runLength = wholeNumberIn(runtimeText, "Runtime:", d.mcmcrunlength);
         const std::optional<int> skip = wholeNumberIn(skipText, "Skip:", d.mcmcskip);
@@ -104,13 +111,17 @@ void DataWindow::onGenerateMcmc(wxCommandEvent&)
             setStatus(kStatusSampleFailure);
             return;
         }
-        if (d.readMcmcFile()) {
-            afterLoad(ViewMode::Coincidence);
-            setStatus(kStatusSampleSuccess);
-        } else {
+        if (!d.readMcmcFile()) {
             setStatus(kStatusMcmcFailure);
+            return;
         }
+        sampled = true;
+        afterLoad(ViewMode::Coincidence);
+        setStatus(kStatusSampleSuccess);
     });
+    if (!sampled) {
+        runSettings() = before;
+    }
     if (!finished) {
         setStatus(kStatusSampleFailure);
     }
@@ -153,12 +164,16 @@ void DataWindow::onDataFormatHelp(wxCommandEvent&)
 
 bool DataWindow::checkMcmcDataConsistency()
 {
+    return checkMcmcDataConsistency(inputData->mcmcDataFileName);
+}
+
+bool DataWindow::checkMcmcDataConsistency(const wxString& sampleDataFile)
+{
     const InputData& d = *inputData;
     const std::string loaded = d.copyData ? d.copyData->fileName : std::string();
     // The sample's data file is looked for as the session's files are, so
     // that data found beside a session are those its sample was run on.
-    const ConsistencyQuestion question =
-        consistencyQuestion(d.locate(d.mcmcDataFileName).utf8_string(), loaded);
+    const ConsistencyQuestion question = consistencyQuestion(d.locate(sampleDataFile).utf8_string(), loaded);
     if (!question.ask) {
         return true;
     }
@@ -187,7 +202,9 @@ void DataWindow::onReadTree(wxCommandEvent&)
 void DataWindow::onGenerateTree(wxCommandEvent&)
 {
     const bool finished = runGuarded(this, [this] {
-        if (!checkMcmcDataConsistency()) {
+        // The tree is built from the file the box names, whatever sample is
+        // on show: the question is about that file's data.
+        if (!checkMcmcDataConsistency(inputData->mcmcFileDataFileName())) {
             setStatus(kStatusTreeGenerationCancelled);
             return;
         }

@@ -116,11 +116,12 @@ MultiPlot::~MultiPlot() = default;
 
 void MultiPlot::updatePlot()
 {
-    if (primaryData->traceK.empty()) {
-        primaryData->readMcmcTraces();
-    }
-    if (!secondaryData->pairwiseCoincidence.empty() && secondaryData->traceK.empty()) {
-        secondaryData->readMcmcTraces();
+    // Each data set's traces are those of its sample on show; without one
+    // nothing is read.
+    for (InputData* d : {primaryData, secondaryData}) {
+        if (d->traceK.empty()) {
+            d->readMcmcTraces();
+        }
     }
     const std::string chosen = plotTypeCombo->GetValue().utf8_string();
     std::size_t index = 0;

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <functional>
 #include <numeric>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -497,17 +499,89 @@ TEST_F(SimulatedRound, AFailedTreeGenerationKeepsThePreviousTreeAndState)
     }
 }
 
-TEST_F(SimulatedRound, AnUnwritableTreeFileLeavesTheNewTreeInstalled)
+// The traces are those of the sample on show, read from the file it was
+// read from whatever the box names now; reading them changes no run setting.
+// Without a sample on show no file is read.
+TEST_F(SimulatedRound, TracesAreThoseOfTheSampleOnShow)
 {
     FakeProgress progress;
     ASSERT_TRUE(generateSample(progress));
-    doc.treedir = "no/such/directory";
+    EXPECT_FALSE(quietly([&] { return doc.readMcmcTraces(); }));
+    EXPECT_EQ(lastOut + lastErr, "");
+    EXPECT_TRUE(doc.traceK.empty());
+
+    ASSERT_TRUE(quietly([&] { return doc.readMcmcFile(); })) << lastErr;
+    ASSERT_TRUE(quietly([&] { return doc.readMcmcTraces(); })) << lastErr;
+    const std::vector<double> k = doc.traceK;
+    const std::vector<double> f = doc.traceF;
+    ASSERT_EQ(k.size(), 30u);
+
+    // The name of the next run's file in the box, and its settings.
+    doc.mcmcfile = testFile("next.mcmc.xml");
+    doc.mcmcburnin = 1;
+    doc.mcmcrunlength = 2;
+    doc.mcmcskip = 3;
+    doc.inflation = 0.5;
+    doc.clearTraces();
+    ASSERT_TRUE(quietly([&] { return doc.readMcmcTraces(); })) << lastErr;
+    const std::string sample = std::filesystem::absolute(testFile("sim.mcmc.xml")).string();
+    EXPECT_EQ(lastOut.rfind("reading MCMC data: " + sample + "\n", 0), 0u) << lastOut;
+    EXPECT_EQ(doc.traceK, k);
+    EXPECT_EQ(doc.traceF, f);
+    EXPECT_EQ(doc.mcmcburnin, 1);
+    EXPECT_EQ(doc.mcmcrunlength, 2);
+    EXPECT_EQ(doc.mcmcskip, 3);
+    EXPECT_EQ(doc.inflation, 0.5);
+    EXPECT_EQ(doc.mcmcDataFileName, testFile("sim.csv"));
+
+    // The sample dropped, nothing is read, and no data file is known.
+    doc.clearPairwiseCoincidence();
+    EXPECT_FALSE(quietly([&] { return doc.readMcmcTraces(); }));
+    EXPECT_EQ(lastOut + lastErr, "");
+    EXPECT_TRUE(doc.traceK.empty());
+    EXPECT_EQ(doc.mcmcDataFileName, "");
+}
+
+// A tree no file holds is not installed: a session saved next would name a
+// tree file that was never written.
+TEST_F(SimulatedRound, AnUnwritableTreeFileInstallsNothing)
+{
+    FakeProgress progress;
+    ASSERT_TRUE(generateSample(progress));
+    const wxString good = doc.treefile;
+    doc.treefile = "no/such/directory/sim.tree";
     FakeProgress treeProgress;
     EXPECT_FALSE(quietly([&] { return doc.generateTree(treeProgress); }));
     EXPECT_EQ(lastErr, "Error opening file!\n");
-    EXPECT_NE(doc.tree, nullptr);
-    EXPECT_NE(doc.state, nullptr);
-    EXPECT_FALSE(doc.popnames.empty());
+    EXPECT_NE(lastOut.find("Tree generation failed: the tree on show is kept.\n"), std::string::npos) << lastOut;
+    EXPECT_EQ(lastOut.find("success!"), std::string::npos) << lastOut;
+    EXPECT_EQ(doc.tree, nullptr);
+    EXPECT_EQ(doc.state, nullptr);
+    EXPECT_TRUE(doc.popnames.empty());
+    EXPECT_FALSE(doc.treeSource);
+
+    // Over a tree on show, that tree stays with everything shown of it.
+    doc.treefile = good;
+    FakeProgress first;
+    ASSERT_TRUE(quietly([&] { return doc.generateTree(first); })) << lastErr;
+    const TreeBuilder* tree = doc.tree.get();
+    std::ostringstream shown;
+    doc.printStateAndTree(shown);
+    const std::vector<wxString> names = doc.popnames;
+    const std::vector<int> order = doc.treeIndOrder;
+    const std::optional<FileSource> source = doc.treeSource;
+    ASSERT_TRUE(source);
+    doc.treefile = "no/such/directory/sim.tree";
+    FakeProgress again;
+    EXPECT_FALSE(quietly([&] { return doc.generateTree(again); }));
+    EXPECT_EQ(doc.tree.get(), tree);
+    std::ostringstream after;
+    doc.printStateAndTree(after);
+    EXPECT_EQ(after.str(), shown.str());
+    EXPECT_EQ(doc.popnames, names);
+    EXPECT_EQ(doc.treeIndOrder, order);
+    ASSERT_TRUE(doc.treeSource);
+    EXPECT_EQ(doc.treeSource->read, source->read);
 }
 
 // A tree file that cannot be written to the end (a full disk) is reported

@@ -406,18 +406,21 @@ TEST_F(FileManagerActions, GenerateSampleRunsAndReadsItBack)
     EXPECT_EQ(textOf(files->burninText), "100");
 }
 
+// A run refused at once keeps the run settings in force: they describe the
+// sample on show, if any.
 TEST_F(FileManagerActions, SampleParametersThatCannotRunRunNothing)
 {
     readSix(files);
+    const int burnin = first().mcmcburnin;
+    const int runLength = first().mcmcrunlength;
+    const int skip = first().mcmcskip;
     const struct {
         const char* burnin;
         const char* runtime;
         const char* skip;
-        int storedBurnin;
-        int storedSkip;
     } cases[] = {
-        {"100", "1000", "0", 100, 0},   {"100", "1000", "abc", 100, 0}, {"100", "1000", "-1", 100, -1},
-        {"-5", "1000", "100", -5, 100}, {"100", "-1", "100", 100, 100},
+        {"100", "1000", "0"},   {"100", "1000", "abc"}, {"100", "1000", "-1"},
+        {"-5", "1000", "100"}, {"100", "-1", "100"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.burnin << " " << c.runtime << " " << c.skip);
@@ -431,8 +434,9 @@ TEST_F(FileManagerActions, SampleParametersThatCannotRunRunNothing)
         EXPECT_EQ(status(), "Status: MCMC generation failure");
         EXPECT_EQ(console.find("generating mcmc"), std::string::npos) << console;
         EXPECT_FALSE(fileExists(path));
-        EXPECT_EQ(first().mcmcburnin, c.storedBurnin);
-        EXPECT_EQ(first().mcmcskip, c.storedSkip);
+        EXPECT_EQ(first().mcmcburnin, burnin);
+        EXPECT_EQ(first().mcmcrunlength, runLength);
+        EXPECT_EQ(first().mcmcskip, skip);
         EXPECT_TRUE(first().pairwiseCoincidence.empty());
         EXPECT_EQ(settings().mainView, ViewMode::Raw);
     }
@@ -506,8 +510,15 @@ TEST_F(FileManagerActions, ParameterBoxesWithoutANumberRunNothing)
     EXPECT_EQ(d.copyData->numRows, 6);
 }
 
-TEST_F(FileManagerActions, SampleWithoutDataFailsButKeepsTheValues)
+// The run settings describe the sample on show: a run that fails keeps
+// those in force, and the boxes what was typed.
+TEST_F(FileManagerActions, SampleWithoutDataFailsAndKeepsTheSettingsInForce)
 {
+    InputData& d = first();
+    d.mcmcburnin = 200;
+    d.mcmcrunlength = 2000;
+    d.mcmcskip = 20;
+    d.inflation = 0.5;
     type(files->mcmcFileText, "Filename: " + testFile("nodata.xml"));
     files->burninText->ChangeValue("12");
     files->runtimeText->ChangeValue("34");
@@ -515,10 +526,12 @@ TEST_F(FileManagerActions, SampleWithoutDataFailsButKeepsTheValues)
     files->cText->ChangeValue("0.25");
     pressQuietly(files->generateMcmcButton);
     EXPECT_EQ(status(), "Status: MCMC generation failure");
-    EXPECT_EQ(first().mcmcburnin, 12);
-    EXPECT_EQ(first().mcmcrunlength, 34);
-    EXPECT_EQ(first().mcmcskip, 5);
-    EXPECT_DOUBLE_EQ(first().inflation, 0.25);
+    EXPECT_EQ(d.mcmcburnin, 200);
+    EXPECT_EQ(d.mcmcrunlength, 2000);
+    EXPECT_EQ(d.mcmcskip, 20);
+    EXPECT_DOUBLE_EQ(d.inflation, 0.5);
+    EXPECT_EQ(textOf(files->burninText), "12");
+    EXPECT_EQ(textOf(files->cText), "0.25");
     EXPECT_EQ(menuState(window), kNoViews);
 }
 
@@ -669,6 +682,17 @@ TEST_F(FileManagerActions, TreeActionsGoOnSilentlyForTheSampleOfTheLoadedData)
     EXPECT_TRUE(answers.asked.empty());
 }
 
+// An MCMC file of a header alone, naming `dataFile`; its path.
+std::string sampleHeaderNaming(const std::string& name, const std::string& dataFile)
+{
+    return documenttest::writeText(testFile(name), "<?xml version = '1.0' encoding = 'UTF-8'?>\n"
+                                                   "<outputFile>\n<header>\n<runtype>MCMC</runtype>\n"
+                                                   "<inflation>1</inflation>\n<burnin>0</burnin>\n"
+                                                   "<mcmclength>0</mcmclength>\n<skip>1</skip>\n"
+                                                   "<datafilename>" +
+                                                       dataFile + "</datafilename>\n</header>\n</outputFile>\n");
+}
+
 TEST_F(FileManagerActions, TreeActionsWarnOfASampleOfAnotherFile)
 {
     readSix(files);
@@ -680,9 +704,13 @@ TEST_F(FileManagerActions, TreeActionsWarnOfASampleOfAnotherFile)
         {files->readTreeButton, "Status: Tree read cancelled"},
         {files->generateTreeButton, "Status: Tree generation cancelled"},
     };
-    // A copy of the data file is another file, bytes and all.
+    // A copy of the data file is another file, bytes and all. Read Tree asks
+    // about the sample on show, Generate tree about the file in the box,
+    // which it builds from: both name the copy.
     const std::string copy =
         documenttest::writeText(testFile("copy.csv"), readText(first().copyData->fileName));
+    const std::string loaded = first().copyData->fileName;
+    type(files->mcmcFileText, "Filename: " + sampleHeaderNaming("boxed.xml", copy));
     for (const auto& a : actions) {
         SCOPED_TRACE(a.cancelled);
         first().mcmcDataFileName = wxString::FromUTF8(copy);
@@ -694,6 +722,12 @@ TEST_F(FileManagerActions, TreeActionsWarnOfASampleOfAnotherFile)
         EXPECT_EQ(answers.asked[0].message, kDifferent);
         EXPECT_FALSE(first().tree);
     }
+    // The file in the box names the loaded data: Generate tree asks nothing,
+    // whatever the sample on show was run on.
+    type(files->mcmcFileText, "Filename: " + sampleHeaderNaming("boxed.xml", loaded));
+    answers.asked.clear();
+    pressQuietly(files->generateTreeButton);
+    EXPECT_TRUE(answers.asked.empty()) << answers.asked[0].message;
 }
 
 TEST_F(FileManagerActions, TreeActionsWithoutDataAskThenFail)

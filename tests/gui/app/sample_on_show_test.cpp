@@ -1,0 +1,336 @@
+// What is used and saved is the sample on show, driven through the real main
+// window, file manager and trace plot on the example session, opened from a
+// project folder that holds it under examples/: the trace plot reads the
+// sample on show whatever the MCMC box names, and nothing without one; a
+// run that does not end well leaves the settings of the sample on show;
+// the data-file question before a tree is generated is about the file the
+// tree is built from; a tree whose file cannot be written is not installed.
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/combobox.h>
+#include <wx/filename.h>
+#include <wx/textctrl.h>
+#include <wx/toplevel.h>
+
+#include "console_capture.h"
+#include "data.h"
+#include "data_window.h"
+#include "data_window_rules.h"
+#include "data_window_test.h"
+#include "fake_progress.h"
+#include "input_data.h"
+#include "karv_main_window.h"
+#include "main_window_ids.h"
+#include "main_window_test.h"
+#include "multi_plot.h"
+#include "plot_space.h"
+#include "plot_test_support.h"
+#include "session_restore_support.h"
+#include "session_test.h"
+#include "test_workdir.h"
+#include "text_test_support.h"
+#include "window_input.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using apptest::choose;
+using filestest::pressQuietly;
+using filestest::SampleRunnerOverride;
+using filestest::statusOf;
+using filestest::TreeBuildOverride;
+using filestest::UserAnswers;
+using testsupport::FakeProgress;
+using testsupport::InFolder;
+using testsupport::readText;
+using testsupport::writeText;
+using windowtest::type;
+namespace rt = restoretest;
+
+const std::string kCannotTell = "WARNING: Cannot determine if the MCMC was run on this data file.";
+const std::string kDifferent = "WARNING: The MCMC appears to have been run on a different data file.  If this "
+                               "is the case, you may experience strange clustering.";
+
+// The example's sample cut to its first `records` records, under another
+// header: other run settings, another c and another data file.
+std::string otherSample(int records)
+{
+    std::istringstream in(readText(rt::kExamples + "example_mcmc.xml"));
+    std::string line, out;
+    int seen = 0;
+    while (std::getline(in, line)) {
+        if (line == "<Iteration>" && ++seen > records) {
+            break;
+        }
+        if (line.rfind("<inflation>", 0) == 0) {
+            line = "<inflation>2</inflation>";
+        } else if (line.rfind("<burnin>", 0) == 0) {
+            line = "<burnin>5555</burnin>";
+        } else if (line.rfind("<mcmclength>", 0) == 0) {
+            line = "<mcmclength>1000</mcmclength>";
+        } else if (line.rfind("<datafilename>", 0) == 0) {
+            line = "<datafilename>examples/other_matrix.csv</datafilename>";
+        }
+        out += line + "\n";
+    }
+    return out + "</outputFile>\n";
+}
+
+// The tag's value in a file's text; empty when the tag is not there.
+std::string tagValue(const std::string& text, const std::string& tag)
+{
+    const std::string open = "<" + tag + ">";
+    const std::size_t at = text.find(open);
+    if (at == std::string::npos) {
+        return "";
+    }
+    const std::size_t from = at + open.size();
+    return text.substr(from, text.find("</" + tag + ">", from) - from);
+}
+
+class SampleOnShow : public apptest::MainWindowTest {
+  protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        project = rt::freshFolder("project");
+        rt::copyExample(project / "examples");
+        writeText((project / "examples" / "other_mcmc.xml").string(), otherSample(10));
+        here.emplace(project);
+        choose(window, wxID_OPEN);
+        files = window->dataWindow;
+        ASSERT_NE(files, nullptr);
+        readSession("examples/example_session.xml");
+        ASSERT_TRUE(first().sampleOnShow());
+        ASSERT_EQ(first().mcmcburnin, 1000);
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        wxTheApp->ProcessIdle();
+        here.reset();
+    }
+
+    void readSession(const std::string& path)
+    {
+        type(files->settingsFileText, "Filename: " + path);
+        pressQuietly(files->readSettingsButton);
+        ASSERT_EQ(statusOf(files), filemanager::kStatusMetafileReadSuccess);
+        ASSERT_TRUE(answers.asked.empty()) << answers.asked[0].message;
+    }
+
+    // "Write file" into `path`; the session's text.
+    std::string writeSession(const std::string& path)
+    {
+        type(files->settingsFileText, "Filename: " + path);
+        pressQuietly(files->writeSettingsButton);
+        EXPECT_EQ(statusOf(files), filemanager::kStatusMetafileWriteSuccess);
+        return readText(path);
+    }
+
+    // Opens a trace plot; its CSV export's rows and what the opening printed.
+    struct Traces {
+        std::vector<std::vector<std::string>> rows;
+        std::string console;
+    };
+    Traces openTraces(const std::string& name)
+    {
+        Traces t;
+        MultiPlot* plot = nullptr;
+        {
+            testsupport::ConsoleCapture console;
+            choose(window, mainids::kMcmcTraces);
+            t.console = console.outText() + console.errText();
+        }
+        for (wxWindow* w : wxTopLevelWindows) {
+            if (auto* p = dynamic_cast<MultiPlot*>(w); p != nullptr && !wxTheApp->IsScheduledForDestruction(p)) {
+                plot = p;
+            }
+        }
+        EXPECT_NE(plot, nullptr);
+        if (plot != nullptr) {
+            t.rows = plottest::exportCsv(plot->exportCsvButton, name);
+            plot->Destroy();
+            wxTheApp->ProcessIdle();
+        }
+        return t;
+    }
+
+    // A quick tree build of the sample the box names, without a dialog.
+    TreeBuildOverride quickTrees{[](InputData& d, wxWindow*) {
+        FakeProgress progress;
+        return d.generateTree(progress);
+    }};
+    // Chosen in the boxes and in force, as a build stores them whatever its
+    // outcome.
+    void chooseQuickTree()
+    {
+        files->treeTypeCombo->SetValue("Observed");
+        files->hillClimbText->ChangeValue("10");
+        files->maxStatesText->ChangeValue("10");
+        first().treetype = 1;
+        first().treehillclimbsteps = 10;
+        first().treetestmax = 10;
+    }
+
+    fs::path project;
+    std::optional<InFolder> here;
+    UserAnswers answers;
+    DataWindow* files = nullptr;
+};
+
+// ---- Traces ----------------------------------------------------------------------
+
+TEST_F(SampleOnShow, TheTracePlotShowsTheSampleOnShowWhateverTheBoxNames)
+{
+    // Names typed into the box lie in its folder, examples/.
+    for (const char* named : {"other_mcmc.xml", "next_run.xml"}) {
+        SCOPED_TRACE(named);
+        type(files->mcmcFileText, std::string("Filename: ") + named);
+        const Traces traces = openTraces("traces.csv");
+        // A header and the 100 records of the sample on show.
+        EXPECT_EQ(traces.rows.size(), 101u);
+        EXPECT_EQ(traces.console.find(named), std::string::npos)
+            << traces.console;
+        // The run settings are still the sample's own.
+        EXPECT_EQ(first().mcmcburnin, 1000);
+        EXPECT_EQ(first().mcmcrunlength, 10000);
+        EXPECT_EQ(first().mcmcskip, 100);
+        EXPECT_DOUBLE_EQ(first().inflation, 1.0);
+        EXPECT_EQ(first().mcmcDataFileName, "examples/example_matrix.csv");
+    }
+    // The session written names the sample on show with its own settings.
+    const std::string session = writeSession("s.xml");
+    EXPECT_EQ(tagValue(session, "mcmcfile"), "example_mcmc.xml");
+    EXPECT_EQ(tagValue(session, "mcmcburnin"), "1000");
+    EXPECT_EQ(tagValue(session, "mcmcrunlength"), "10000");
+
+    // A tree built from the sample's own file carries the sample's c.
+    type(files->mcmcFileText, "Filename: example_mcmc.xml");
+    type(files->treeFileText, "Filename: gen.xml");
+    chooseQuickTree();
+    pressQuietly(files->generateTreeButton);
+    ASSERT_EQ(statusOf(files), filemanager::kStatusTreeGenerationSuccess);
+    EXPECT_TRUE(answers.asked.empty()) << answers.asked[0].message;
+    EXPECT_EQ(tagValue(readText("examples/gen.xml"), "inflation"), "1");
+}
+
+TEST_F(SampleOnShow, WithDataOnlyTheTracePlotReadsNoFile)
+{
+    choose(window, mainids::kNewSession);
+    type(files->dataFileText, "Filename: examples/example_matrix.csv");
+    pressQuietly(files->readDataButton);
+    ASSERT_EQ(statusOf(files), filemanager::kStatusDataSuccess);
+    // The box names the example's sample, which is not on show.
+    type(files->mcmcFileText, "Filename: examples/example_mcmc.xml");
+    ASSERT_TRUE(wxFileName::FileExists(first().locate(first().mcmcPath())));
+    const Traces traces = openTraces("traces.csv");
+    EXPECT_EQ(traces.rows.size(), 1u);
+    EXPECT_EQ(traces.console.find("reading MCMC data"), std::string::npos) << traces.console;
+    EXPECT_TRUE(first().traceK.empty());
+}
+
+// ---- Runs that do not end well -------------------------------------------------------
+
+TEST_F(SampleOnShow, ARunThatDoesNotEndWellKeepsTheSettingsOfTheSampleOnShow)
+{
+    const std::string before = writeSession("before.xml");
+    const struct {
+        const char* what;
+        const char* runtime;
+    } runs[] = {
+        {"cancelled", "5000"},
+        {"refused: Runtime holds no number", "x"},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        files->burninText->ChangeValue("300000");
+        files->runtimeText->ChangeValue(run.runtime);
+        files->skipText->ChangeValue("50");
+        files->cText->ChangeValue("0.5");
+        {
+            SampleRunnerOverride cancelling([](InputData& data, wxWindow*) {
+                FakeProgress progress(3);
+                return data.generateMcmc(progress);
+            });
+            pressQuietly(files->generateMcmcButton);
+        }
+        EXPECT_EQ(statusOf(files), filemanager::kStatusSampleFailure);
+        EXPECT_EQ(first().mcmcburnin, 1000);
+        EXPECT_EQ(first().mcmcrunlength, 10000);
+        EXPECT_EQ(first().mcmcskip, 100);
+        EXPECT_DOUBLE_EQ(first().inflation, 1.0);
+        // Saved now, the session is the one saved before the run; loaded
+        // and saved again, it keeps its bytes.
+        EXPECT_EQ(writeSession("before.xml"), before);
+        readSession("before.xml");
+        EXPECT_EQ(writeSession("before.xml"), before);
+    }
+}
+
+// ---- The data-file question ------------------------------------------------------------
+
+TEST_F(SampleOnShow, TheQuestionBeforeATreeIsBuiltIsAboutTheFileItIsBuiltFrom)
+{
+    std::ostringstream shown;
+    first().printStateAndTree(shown);
+    chooseQuickTree();
+    // Another sample named in the box, of another data file: asked, and
+    // Cancel builds nothing.
+    type(files->mcmcFileText, "Filename: other_mcmc.xml");
+    answers.answer = wxCANCEL;
+    pressQuietly(files->generateTreeButton);
+    EXPECT_EQ(statusOf(files), filemanager::kStatusTreeGenerationCancelled);
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].message, kDifferent);
+    std::ostringstream after;
+    first().printStateAndTree(after);
+    EXPECT_EQ(after.str(), shown.str());
+
+    // The sample on show's own file in the box: nothing to ask.
+    answers.asked.clear();
+    answers.answer = wxOK;
+    type(files->mcmcFileText, "Filename: example_mcmc.xml");
+    type(files->treeFileText, "Filename: gen.xml");
+    pressQuietly(files->generateTreeButton);
+    EXPECT_EQ(statusOf(files), filemanager::kStatusTreeGenerationSuccess);
+    EXPECT_TRUE(answers.asked.empty()) << answers.asked[0].message;
+
+    // No sample read since New Session: Read Tree cannot tell.
+    choose(window, mainids::kNewSession);
+    type(files->dataFileText, "Filename: examples/example_matrix.csv");
+    pressQuietly(files->readDataButton);
+    ASSERT_EQ(statusOf(files), filemanager::kStatusDataSuccess);
+    answers.answer = wxCANCEL;
+    pressQuietly(files->readTreeButton);
+    EXPECT_EQ(statusOf(files), filemanager::kStatusTreeReadCancelled);
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].message, kCannotTell);
+}
+
+// ---- A tree whose file cannot be written ----------------------------------------------
+
+TEST_F(SampleOnShow, ATreeWhoseFileCannotBeWrittenInstallsNothing)
+{
+    chooseQuickTree();
+    const rt::Shown shown = rt::shownOf(*window);
+    const std::string picture = rt::picture(*window, (project / "before.png").string());
+    const std::string session = writeSession("before.xml");
+    type(files->treeFileText, "Filename: nodir/gen.xml");
+    const std::string console = pressQuietly(files->generateTreeButton);
+    EXPECT_EQ(statusOf(files), filemanager::kStatusTreeGenerationFailure);
+    EXPECT_NE(console.find("Tree generation failed: the tree on show is kept."), std::string::npos) << console;
+    EXPECT_EQ(console.find("success!"), std::string::npos) << console;
+    EXPECT_FALSE(fs::exists("examples/nodir"));
+    EXPECT_TRUE(rt::shownOf(*window) == shown);
+    EXPECT_TRUE(rt::picture(*window, (project / "after.png").string()) == picture) << "another picture";
+    EXPECT_EQ(writeSession("before.xml"), session);
+}
+
+} // namespace
