@@ -127,7 +127,10 @@ int digitValue(char c, bool hex)
 
 // The code point of the character reference that `text` starts with ("&#"
 // and digits, or "&#x" and hex digits, then ';') and, through `length`, the
-// reference's length; 0 when it starts none that names a character.
+// reference's length; 0 when it starts none that names a character, or one
+// that names a line feed or a carriage return: every value of these files
+// stands on one line, and a line break that no box lets a user type and no
+// writer writes must not come into a name or label from a hand-edited file.
 char32_t characterReference(std::string_view text, std::size_t& length)
 {
     if (text.size() < 4 || text[1] != '#') {
@@ -145,7 +148,7 @@ char32_t characterReference(std::string_view text, std::size_t& length)
     if (at == first || at == text.size() || text[at] != ';') {
         return 0;
     }
-    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == '\n' || code == '\r') {
         return 0;
     }
     length = at + 1;

@@ -49,7 +49,9 @@ std::string escapeXmlText(std::string_view text);
 // reference as UTF-8. A '&' that starts none of them is kept as itself, so a
 // file written before '&' was escaped reads as it was written; so is a
 // reference without its ';' or to no character (0, a surrogate, beyond
-// U+10FFFF).
+// U+10FFFF), and one to a line feed or carriage return (in any of its
+// forms, "&#10;", "&#0013;", "&#xA;"), so that a value read never holds a
+// line break.
 std::string unescapeXmlText(std::string_view text);
 
 // unescapeXmlText in place; a text without '&' is left untouched (nothing

@@ -8,7 +8,8 @@
 // and blocks are marked by lines holding a tag alone, such as "<Iteration>".
 // A value is XML text: the reader gives it back with its entities and
 // character references turned into their characters (unescapeXmlText, which
-// keeps a '&' that starts none as it is).
+// keeps a '&' that starts none as it is, and a reference to a line feed or
+// carriage return as written, so that no value holds a line break).
 //
 // The reader works on byte offsets into the file ("positions"). A returned
 // position of -1 means there is none; a negative position passed in means the

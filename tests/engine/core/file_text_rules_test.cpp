@@ -89,6 +89,7 @@ TEST(FileTextRules, XmlTextReadsEntitiesAndReferencesAndKeepsAnyOtherAmpersand)
         {"a capital X is no hex reference", "&#X26;", "&#X26;"},
         {"a digit that is not decimal", "&#3a;", "&#3a;"},
         {"the reference to 0", "&#0;&#x0;", "&#0;&#x0;"},
+        {"a reference to a line break", "&#10;&#0013;&#xA;&#x0d;", "&#10;&#0013;&#xA;&#x0d;"},
         {"a surrogate", "&#xD800;&#57343;", "&#xD800;&#57343;"},
         {"beyond U+10FFFF", "&#x110000;&#99999999999999999999;", "&#x110000;&#99999999999999999999;"},
         {"a bad reference before a good one", "&#x110000;&#38;", "&#x110000;&"},

@@ -125,6 +125,46 @@ TEST(TagFileReader, ValuesAreReadAsXmlText)
     EXPECT_EQ(copy.str(), text);
 }
 
+// Every value stands on one line: a character reference to a line feed or a
+// carriage return, in whatever form a hand-edited file writes it, is kept
+// as written (as one to no character is), while the entities and the
+// references to other characters are read as their characters. The same
+// for a value looked up, a value on a line and a tree.
+TEST(TagFileReader, CharacterReferencesToLineBreaksAreKeptAsWritten)
+{
+    struct Case {
+        const char* what;
+        std::string written;
+        std::string read;
+    };
+    const std::vector<Case> cases = {
+        {"line feed, decimal", "&#10;", "&#10;"},
+        {"line feed, zero-padded", "&#0000010;", "&#0000010;"},
+        {"line feed, hex", "&#xA;", "&#xA;"},
+        {"line feed, hex in small letters, zero-padded", "&#x0a;&#x000a;", "&#x0a;&#x000a;"},
+        {"carriage return, decimal", "&#13;", "&#13;"},
+        {"carriage return, zero-padded", "&#013;&#0000013;", "&#013;&#0000013;"},
+        {"carriage return, hex", "&#xD;&#x0d;", "&#xD;&#x0d;"},
+        {"both, with text around", "a&#13;&#10;b", "a&#13;&#10;b"},
+        {"a reference to no character", "&#0;", "&#0;"},
+        {"the ampersand by reference", "&#38;", "&"},
+        {"the named entities", "&amp;&lt;&gt;&quot;&apos;", "&<>\"'"},
+        {"a letter, decimal and hex", "&#65;&#x41;&#0065;", "AAA"},
+        {"the neighbours of the line breaks", "&#9;&#11;&#12;&#14;", "\t\x0b\x0c\x0e"},
+        {"a line break kept beside a reference read", "&#10;&#38;&#xD;&#x26;", "&#10;&&#xD;&"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = "<Pop>x" + c.written + "y</Pop>\n<Tree>(a" + c.written + ":1,b:2);</Tree>\n";
+        TagFileReader reader(writeText("references.txt", text));
+        const std::string value = reader.getTagValue("Pop");
+        EXPECT_EQ(value, "x" + c.read + "y");
+        EXPECT_EQ(value.find_first_of("\r\n"), std::string::npos);
+        EXPECT_EQ(reader.readtree(-1), "(a" + c.read + ":1,b:2);");
+        EXPECT_EQ(TagFileReader::valueOnLine("<Pop>" + c.written + "</Pop>", "Pop"), c.read);
+    }
+}
+
 TEST(TagFileReader, GetTagValueLeavesThePositionWhereItWas)
 {
     TagFileReader reader(writeText("keep.txt", "<header>\n<burnin>10</burnin>\n<skip>2</skip>\n</header>\n"));
