@@ -259,10 +259,11 @@ void LabelWindow::guessLabels()
 void LabelWindow::accept()
 {
     const int n = rows();
-    if (watch.replaced() || inputData->getCountForMode(viewCode(ViewMode::Raw)) != n ||
-        rowOrder.size() != static_cast<std::size_t>(n)) {
-        tellReplaced(this, "The data set has changed since this window was opened; nothing was stored.",
-                     "Data changed", fill());
+    const bool fits = inputData->getCountForMode(viewCode(ViewMode::Raw)) == n &&
+                      rowOrder.size() == static_cast<std::size_t>(n);
+    if (!watch.mayWrite(this, fits,
+                        "The data set has changed since this window was opened; nothing was stored.",
+                        "Data changed", [this] { return fill(); })) {
         return;
     }
     std::vector<wxString> texts;

@@ -110,9 +110,9 @@ bool NamesWindow::fill()
 void NamesWindow::accept()
 {
     const int n = grid->GetNumberRows();
-    if (watch.replaced() || copyRows(*inputData) != n) {
-        tellReplaced(this, "The data set has changed since this window was opened; no name was changed.",
-                     "Data changed", fill());
+    if (!watch.mayWrite(this, copyRows(*inputData) == n,
+                        "The data set has changed since this window was opened; no name was changed.",
+                        "Data changed", [this] { return fill(); })) {
         return;
     }
     std::vector<wxString> names;

@@ -128,11 +128,10 @@ void PopsWindow::guess()
 void PopsWindow::accept()
 {
     const int n = grid->GetNumberRows();
-    if (watch.replaced() || static_cast<int>(inputData->popnames.size()) != n) {
-        tellReplaced(this,
-                     "The populations of the data set have changed since this window was opened; no name was "
-                     "changed.",
-                     "Populations changed", fill());
+    if (!watch.mayWrite(this, static_cast<int>(inputData->popnames.size()) == n,
+                        "The populations of the data set have changed since this window was opened; no name "
+                        "was changed.",
+                        "Populations changed", [this] { return fill(); })) {
         return;
     }
     std::vector<wxString> names;

@@ -56,15 +56,12 @@ int ReorderAll::lockedEntries() const
 
 ReorderFrame::Applied ReorderAll::applyOrder()
 {
-    if (!checkTree()) {
-        return Applied::nothing;
-    }
-    if (replaced() || !isPermutationOf(workingOrder, inputData->poporder)) {
-        refuseChanged(
-            "The populations of the data set have changed since this window was opened; nothing was "
-            "applied.",
-            "Populations changed");
-        return Applied::refused;
+    const Applied may = mayApply(
+        [this] { return isPermutationOf(workingOrder, inputData->poporder); },
+        "The populations of the data set have changed since this window was opened; nothing was applied.",
+        "Populations changed");
+    if (may != Applied::yes) {
+        return may;
     }
     inputData->applyNewOrder(getNewOrder());
     inputData->setPopOrderFromTree();

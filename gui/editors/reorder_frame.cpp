@@ -138,9 +138,18 @@ void ReorderFrame::refuse(const wxString& message, const wxString& caption)
     wxMessageBox(message, caption, wxOK | wxCENTRE, this);
 }
 
-void ReorderFrame::refuseChanged(const wxString& message, const wxString& caption)
+ReorderFrame::Applied ReorderFrame::mayApply(const std::function<bool()>& fits, const wxString& message,
+                                             const wxString& caption)
 {
-    tellReplaced(this, message, caption, refill());
+    // After a replacement the list stands for what is gone: that is what
+    // the user is told, also when what came in its place has no tree (a new
+    // session, the data read again).
+    if (!replaced() && !checkTree()) {
+        return Applied::nothing;
+    }
+    const bool holds = !replaced() && fits();
+    return watch_.mayWrite(this, holds, message, caption, [this] { return refill(); }) ? Applied::yes
+                                                                                       : Applied::refused;
 }
 
 void ReorderFrame::repaintTarget()

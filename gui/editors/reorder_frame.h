@@ -13,12 +13,14 @@
 // it frees the documents.
 //
 // Every edit stays in `workingOrder` and the list until "Apply" or
-// "Accept" hands the whole order to the document. Without data or tree
-// there is nothing to reorder: "Apply" says so in a message box and writes
-// nothing; "Accept" says so and closes. When what the list stands for was
-// replaced since it was filled (replacement_watch.h), or no longer fits
-// the document, both say so, write nothing, and the list shows what is
-// loaded now (or the frame closes where there is nothing to show).
+// "Accept" hands the whole order to the document. When what the list
+// stands for was replaced since it was filled (replacement_watch.h), or no
+// longer fits the document, both say so, write nothing, and the list shows
+// what is loaded now (or the frame closes where there is nothing to show);
+// a replacement is told so even where what came in its place has no tree.
+// Otherwise, without data or tree there is nothing to reorder: "Apply" says
+// so in a message box and writes nothing; "Accept" says so and closes.
+#include <functional>
 #include <vector>
 
 #include <wx/frame.h>
@@ -90,12 +92,15 @@ class ReorderFrame : public wxFrame {
     // when there is nothing to show.
     virtual bool refill() = 0;
 
+    // Whether `workingOrder` may be handed to the document (yes), or why
+    // not, its box shown: `fits` says whether the list still holds what the
+    // document holds (asked only while there are data and a tree); `message`
+    // and `caption` say, for a list that no longer stands for what is
+    // loaded, that nothing was applied (the list is then filled afresh, or
+    // the frame closes).
+    Applied mayApply(const std::function<bool()>& fits, const wxString& message, const wxString& caption);
     // Whether what the list stands for was replaced since it was filled.
     bool replaced() const { return watch_.replaced(); }
-    // Says, in a box of `caption`, that nothing was applied (`message`),
-    // fills the list afresh and says that it shows what is loaded now, or
-    // closes the frame where there is nothing to show.
-    void refuseChanged(const wxString& message, const wxString& caption);
 
     // Whether the document has data and a tree; shows the message box that
     // says there is nothing to reorder when not.

@@ -42,14 +42,13 @@ bool ReorderPop::refill()
 
 ReorderFrame::Applied ReorderPop::applyOrder()
 {
-    if (!checkTree()) {
-        return Applied::nothing;
-    }
-    if (replaced() || !isPermutationOf(workingOrder, inputData->getPopMembers(popIndex, false))) {
-        refuseChanged("The individuals of this population have changed since this window was opened; nothing "
-                      "was applied.",
-                      "Population changed");
-        return Applied::refused;
+    const Applied may =
+        mayApply([this] { return isPermutationOf(workingOrder, inputData->getPopMembers(popIndex, false)); },
+                 "The individuals of this population have changed since this window was "
+                 "opened; nothing was applied.",
+                 "Population changed");
+    if (may != Applied::yes) {
+        return may;
     }
     inputData->reorderSubtree(popIndex, getNewOrder());
     repaintTarget();

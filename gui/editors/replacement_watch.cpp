@@ -14,12 +14,18 @@ void ReplacementWatch::watch(wxWindow* editor)
     });
 }
 
-void tellReplaced(wxWindow* editor, const wxString& message, const wxString& caption, bool shown)
+bool ReplacementWatch::mayWrite(wxWindow* editor, bool fits, const wxString& message, const wxString& caption,
+                                const std::function<bool()>& refill)
 {
+    if (!replaced_ && fits) {
+        return true;
+    }
+    const bool shown = refill();
     const wxString after = shown ? "The window now shows what is loaded."
                                  : "There is nothing to edit now, so the window closes.";
     wxMessageBox(message + " " + after, caption, wxOK | wxCENTRE, editor);
     if (!shown) {
         editor->Close(true);
     }
+    return false;
 }

@@ -8,6 +8,8 @@
 // the document) it writes nothing, says so, and shows what is loaded now,
 // or closes where there is nothing to show. Edits made through the editors
 // and the tree strips are not replacements.
+#include <functional>
+
 #include <wx/string.h>
 
 class wxWindow;
@@ -21,12 +23,16 @@ class ReplacementWatch {
     // The editor was filled afresh from what is loaded now.
     void forget() { replaced_ = false; }
 
+    // Whether `editor` may write what it shows: nothing was replaced since
+    // it was filled and `fits` (its rows still stand for the document's).
+    // Otherwise it writes nothing, whichever button asked: `refill` fills
+    // it afresh from what is loaded now (false when there is nothing to
+    // show), then a box of `caption` says `message` (the editor's own words
+    // for "nothing was written") and that the editor now shows what is
+    // loaded, or that there is nothing to edit, in which case it closes.
+    bool mayWrite(wxWindow* editor, bool fits, const wxString& message, const wxString& caption,
+                  const std::function<bool()>& refill);
+
   private:
     bool replaced_ = false;
 };
-
-// Tells over `editor`, in a box of `caption`, that nothing was written
-// (`message`, the editor's own words) and, as `shown` says, that the editor
-// now shows what is loaded, or that there is nothing to edit and it closes;
-// then closes it in that case.
-void tellReplaced(wxWindow* editor, const wxString& message, const wxString& caption, bool shown);

@@ -181,13 +181,11 @@ void DataWindow::buildDataSection()
     extraOptionsCheck = new wxCheckBox(dataPanel, kExtraOptions, "Enable extra options?");
 
     useFixedCheck = new wxCheckBox(dataPanel, kUseFixed, "Use fixed:               ");
-    useFixedCheck->SetValue(d.usefixed);
     changeFixedButton =
         new wxButton(dataPanel, kChangeFixed, "Change fixed file", wxDefaultPosition, kButtonSize);
     fixedFileText = new wxTextCtrl(dataPanel, kFixedFileText, fileNameBoxText(d.fixedfile), wxDefaultPosition,
                                    wxSize(300, 30));
-    changeFixedButton->Enable(useFixedCheck->GetValue());
-    fixedFileText->Enable(useFixedCheck->GetValue());
+    showUseFixed(d.usefixed);
     auto* emptyLabel = new wxStaticText(dataPanel, wxID_ANY, wxString());
 
     auto* fixedBox = new wxBoxSizer(wxHORIZONTAL);
@@ -425,8 +423,15 @@ void DataWindow::onToggleTreeSection(wxCommandEvent&)
 
 void DataWindow::onUseFixed(wxCommandEvent&)
 {
-    const bool ticked = useFixedCheck->GetValue();
-    inputData->usefixed = ticked;
+    inputData->usefixed = useFixedCheck->GetValue();
+    showUseFixed(inputData->usefixed);
+}
+
+void DataWindow::showUseFixed(bool ticked)
+{
+    // The tick set in code raises no event: the controls under it follow
+    // here, whoever sets it (the user, the document at building, a session).
+    useFixedCheck->SetValue(ticked);
     changeFixedButton->Enable(ticked);
     fixedFileText->Enable(ticked);
 }
@@ -514,7 +519,7 @@ void DataWindow::showDocumentValues()
     fixedFileText->ChangeValue(fileNameBoxText(d.fixedfile));
     mcmcFileText->ChangeValue(fileNameBoxText(d.mcmcfile));
     treeFileText->ChangeValue(fileNameBoxText(d.treefile));
-    useFixedCheck->SetValue(d.usefixed);
+    showUseFixed(d.usefixed);
     xLabelsCheck->SetValue(d.copyxhead);
     yLabelsCheck->SetValue(d.copyyhead);
     cText->ChangeValue(numberText(d.inflation));

@@ -191,6 +191,9 @@ class DataWindow : public wxFrame {
     void onToggleMcmcSection(wxCommandEvent& event);
     void onToggleTreeSection(wxCommandEvent& event);
     void onUseFixed(wxCommandEvent& event);
+    // Ticks "Use fixed" or not; the super-individual file's button and box
+    // can be used exactly while it is ticked.
+    void showUseFixed(bool ticked);
     void onEnableExtraOptions(wxCommandEvent& event);
     void onDone(wxCommandEvent& event);
 

@@ -4,10 +4,13 @@
 // populations in another order) while an editor is open, then "Accept":
 // nothing is written, a box says so, the editor shows what is loaded now,
 // and the session saved afterwards holds every name, class and order where
-// the loaded data put them. With nothing replaced, "Accept" writes as it
-// always did, also after a rename made in another editor meanwhile.
+// the loaded data put them. The order editors say the same on "Apply" and
+// "Accept", also where what came in place has no tree (a new session, the
+// data read again). With nothing replaced, "Accept" writes as it always
+// did, also after a rename made in another editor meanwhile.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,8 +31,10 @@
 #include "main_window_ids.h"
 #include "modal_answers.h"
 #include "names_window.h"
+#include "pop_tree_node.h"
 #include "pops_window.h"
 #include "reorder_all.h"
+#include "reorder_frame.h"
 #include "reorder_ids.h"
 #include "reorder_pop.h"
 #include "session_restore_support.h"
@@ -59,6 +64,18 @@ std::vector<std::string> texts(const std::vector<wxString>& from)
     for (const wxString& s : from)
         out.push_back(s.utf8_string());
     return out;
+}
+
+// The orders an order editor writes, and the tree they are orders of.
+std::string ordersOf(const InputData& d)
+{
+    std::string text = "tree " + (d.tree ? d.tree->newick() : std::string("none"));
+    for (const std::vector<int>* order : {&d.poporder, &d.popDisplayOrder, &d.treeIndOrder}) {
+        text += " |";
+        for (const int i : *order)
+            text += " " + std::to_string(i);
+    }
+    return text;
 }
 
 class EditorsLeftOpen : public apptest::MainWindowTest {
@@ -287,6 +304,73 @@ TEST_F(EditorsLeftOpen, APopulationsOrderEditorClosesWhenItsTreeIsReplaced)
         MessageBoxAnswer("Population changed", "nothing was applied. There is nothing to edit now"));
     EXPECT_TRUE(editortest::isClosed(editor));
     EXPECT_EQ(window->primaryData->getPopMembers(editor->popIndex, false), members);
+}
+
+// Both order editors, with an entry moved, across a replacement; then
+// "Apply" or "Accept": the box says that the data changed, nothing is
+// written, and the editor shows what is loaded now or closes.
+TEST_F(EditorsLeftOpen, OrderEditorsApplyAndAcceptNothingAcrossAReplacement)
+{
+    const std::string populations =
+        "The populations of the data set have changed since this window was opened; nothing was applied. ";
+    const std::string individuals =
+        "The individuals of this population have changed since this window was opened; nothing was applied. ";
+    const std::string shows = "The window now shows what is loaded.";
+    const std::string closes = "There is nothing to edit now, so the window closes.";
+    const struct {
+        const char* what;
+        bool individualOrder; // the editor of one population, else Reorder Continents
+        std::function<void()> replace;
+        std::string caption;
+        std::string box;
+    } cases[] = {
+        {"Reorder Continents across a new session", false, [this] { choose(window, mainids::kNewSession); },
+         "Populations changed", populations + closes},
+        {"Reorder Continents across the data read again", false, [this] { readData("sixty.csv"); },
+         "Populations changed", populations + closes},
+        {"Reorder Continents across another tree", false, [this] { readTree("tree-b.xml"); },
+         "Populations changed", populations + shows},
+        {"a population's order across a new session", true, [this] { choose(window, mainids::kNewSession); },
+         "Population changed", individuals + closes},
+        {"a population's order across the data read again", true, [this] { readData("sixty.csv"); },
+         "Population changed", individuals + closes},
+    };
+    for (const auto& c : cases) {
+        for (const int button : {reorderids::kApply, reorderids::kAccept}) {
+            SCOPED_TRACE(std::string(c.what) + (button == reorderids::kApply ? ", Apply" : ", Accept"));
+            readData("sixty.csv");
+            readTree("tree-a.xml");
+            choose(window, mainids::kReorderContinents);
+            ReorderAll* all = openWindows<ReorderAll>().at(0);
+            ReorderFrame* editor = all;
+            if (c.individualOrder) {
+                all->openPopulationEditors(all->listBox->GetString(0));
+                pressButton(all, reorderids::kCancel);
+                ASSERT_EQ(openWindows<ReorderPop>().size(), 1u);
+                editor = openWindows<ReorderPop>()[0];
+            }
+            editor->listBox->SetSelection(1);
+            pressButton(editor, reorderids::kUp);
+            ASSERT_NE(editor->workingOrder[0], editor->workingOrder[1]);
+            c.replace();
+            const std::string loaded = ordersOf(*window->primaryData);
+            wxTEST_DIALOG(pressButton(editor, button), MessageBoxAnswer(c.caption, c.box));
+            EXPECT_EQ(ordersOf(*window->primaryData), loaded);
+            if (c.box.find(closes) != std::string::npos) {
+                EXPECT_TRUE(editortest::isClosed(editor));
+            } else {
+                ASSERT_FALSE(editortest::isClosed(editor));
+                const InputData& d = *window->primaryData;
+                EXPECT_EQ(editor->workingOrder, d.poporder);
+                ASSERT_EQ(editor->listBox->GetCount(), d.poporder.size());
+                for (unsigned i = 0; i < editor->listBox->GetCount(); ++i)
+                    EXPECT_EQ(editor->listBox->GetString(i),
+                              ReorderAll::entryText(d, static_cast<int>(i), 0));
+                pressButton(editor, reorderids::kCancel);
+            }
+            EXPECT_TRUE(openWindows<ReorderFrame>().empty());
+        }
+    }
 }
 
 // Renames are not replacements: an editor open across them still writes.

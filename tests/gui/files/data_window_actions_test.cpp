@@ -8,6 +8,7 @@
 #include "data_window.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -1113,6 +1114,57 @@ TEST_F(FileManagerActions, WriteFileThenReadFileRestoresTheSession)
     EXPECT_EQ(textOf(files->burninText), "77");
     EXPECT_TRUE(window->displayEnabled);
     EXPECT_TRUE(window->displayCheck->GetValue());
+}
+
+// "Use fixed" set by a session: the super-individual file's button and box
+// can be used exactly while it is ticked, from either state of the window.
+TEST_F(FileManagerActions, ReadFileSetsUseFixedWithTheControlsUnderIt)
+{
+    namespace fs = std::filesystem;
+    // The example session (a super-individual file) in a folder of its own.
+    const fs::path folder = fs::absolute(testFile("example"));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "examples");
+    const fs::path examples = fs::path(KARV_SOURCE_DIR) / "examples";
+    for (const char* name :
+         {"example_matrix.csv", "example_super.txt", "example_mcmc.xml", "example_tree.xml"})
+        fs::copy_file(examples / name, folder / "examples" / name);
+    const std::string withFixed = (folder / "example_session.xml").string();
+    fs::copy_file(examples / "example_session.xml", withFixed);
+    ASSERT_NE(readText(withFixed).find("<usefixed>1</usefixed>"), std::string::npos);
+    // A session of data read without one.
+    ASSERT_FALSE(files->useFixedCheck->GetValue());
+    readSix(files);
+    const std::string withoutFixed = testFile("nofixed.xml");
+    type(files->settingsFileText, "Filename: " + withoutFixed);
+    pressQuietly(files->writeSettingsButton);
+    ASSERT_EQ(status(), "Status: Metafile write success");
+    ASSERT_NE(readText(withoutFixed).find("<usefixed>0</usefixed>"), std::string::npos);
+
+    const struct {
+        const char* what;
+        bool tickedBefore; // as the user left the window
+        std::string session;
+        bool ticked;
+    } loads[] = {
+        {"with a super-individual file, into the window unticked", false, withFixed, true},
+        {"without one, into the window ticked", true, withoutFixed, false},
+        {"with one, into the window ticked", true, withFixed, true},
+        {"without one, into the window unticked", false, withoutFixed, false},
+    };
+    for (const auto& load : loads) {
+        SCOPED_TRACE(load.what);
+        click(files->useFixedCheck, load.tickedBefore);
+        ASSERT_EQ(files->changeFixedButton->IsEnabled(), load.tickedBefore);
+        type(files->settingsFileText, "Filename: " + load.session);
+        const std::string console = pressQuietly(files->readSettingsButton);
+        ASSERT_EQ(status(), "Status: Metafile read success") << console;
+        EXPECT_EQ(first().usefixed, load.ticked);
+        EXPECT_EQ(files->useFixedCheck->GetValue(), load.ticked);
+        EXPECT_EQ(files->changeFixedButton->IsEnabled(), load.ticked);
+        EXPECT_EQ(files->fixedFileText->IsEnabled(), load.ticked);
+    }
+    EXPECT_TRUE(answers.asked.empty());
 }
 
 TEST_F(FileManagerActions, SessionFileFailuresSayTheirStatus)
