@@ -180,9 +180,9 @@ TEST(InputDataCopyData, ASecondFileOfOtherRowsReplacesTheIndividualFieldsAndDrop
     EXPECT_EQ(doc.indMatrix.size(), 3u);
     EXPECT_TRUE(doc.traceK.empty());
     EXPECT_TRUE(doc.pairwiseCoincidence.empty());
-    // The header of the MCMC file read last stays: it is what the file
-    // manager compares with the data before a tree is built.
-    EXPECT_EQ(doc.mcmcDataFileName, testFile("first.csv"));
+    // The data file the dropped sample named goes with it: with no sample on
+    // show, the file manager cannot tell what a tree read belongs to.
+    EXPECT_EQ(doc.mcmcDataFileName, "");
 }
 
 // A sample describes rows by their names: it stays across a data read only

@@ -593,11 +593,29 @@ TEST_F(DataWindowTest, SessionChooserSetsTheSharedName)
 
 TEST_F(DataWindowTest, NumberBoxesAreReadWhenTheirActionRuns)
 {
-    // Without data every action fails, but each stores its boxes first; a
-    // box that holds no number keeps the value in force.
+    // Without data every action fails. The data and tree actions store
+    // their boxes first; a sample run takes its boxes' values (seen by the
+    // runner here) and keeps them only with the sample it makes, so the
+    // document keeps the values in force. A box that holds no number keeps
+    // the value in force and runs nothing.
     UserAnswers answers(wxOK);
     DataWindow* w = open();
     doc->copyfile = "no such file.csv";
+    struct {
+        bool ran = false;
+        int burnin = 0;
+        int runlength = 0;
+        int skip = 0;
+        double c = 0.0;
+    } taken;
+    filestest::SampleRunnerOverride runner([&taken](InputData& d, wxWindow*) {
+        taken.ran = true;
+        taken.burnin = d.mcmcburnin;
+        taken.runlength = d.mcmcrunlength;
+        taken.skip = d.mcmcskip;
+        taken.c = d.inflation;
+        return false;
+    });
     const struct {
         wxTextCtrl* box;
         const char* text;
@@ -608,15 +626,20 @@ TEST_F(DataWindowTest, NumberBoxesAreReadWhenTheirActionRuns)
         {w->skipLinesText, "3", w->readDataButton, [this] { return doc->copyskip; }, 3},
         {w->skipLinesText, " 2 lines", w->readDataButton, [this] { return doc->copyskip; }, 2},
         {w->skipLinesText, "none", w->readDataButton, [this] { return doc->copyskip; }, 2},
-        {w->burninText, "500", w->generateMcmcButton, [this] { return doc->mcmcburnin; }, 500},
-        {w->burninText, "5e3", w->generateMcmcButton, [this] { return doc->mcmcburnin; }, 5},
-        {w->burninText, "letters", w->generateMcmcButton, [this] { return doc->mcmcburnin; }, 5},
-        {w->runtimeText, "-1", w->generateMcmcButton, [this] { return doc->mcmcrunlength; }, -1},
-        {w->skipText, "abc", w->generateMcmcButton, [this] { return doc->mcmcskip; }, runmodel::kDefaultSkip},
-        {w->skipText, "25", w->generateMcmcButton, [this] { return doc->mcmcskip; }, 25},
-        {w->cText, "0.25", w->generateMcmcButton, [this] { return doc->inflation; }, 0.25},
-        {w->cText, "2e-1x", w->generateMcmcButton, [this] { return doc->inflation; }, 0.2},
-        {w->cText, "c", w->generateMcmcButton, [this] { return doc->inflation; }, 0.2},
+        {w->burninText, "500", w->generateMcmcButton, [&] { return taken.ran ? taken.burnin : -2; }, 500},
+        {w->burninText, "5e3", w->generateMcmcButton, [&] { return taken.ran ? taken.burnin : -2; }, 5},
+        {w->burninText, "letters", w->generateMcmcButton, [&] { return taken.ran ? -2 : doc->mcmcburnin; },
+         runmodel::kDefaultBurnin},
+        {w->skipText, "abc", w->generateMcmcButton, [&] { return taken.ran ? -2 : doc->mcmcskip; },
+         runmodel::kDefaultSkip},
+        {w->skipText, "25", w->generateMcmcButton, [&] { return taken.ran ? taken.skip : -2; }, 25},
+        {w->cText, "0.25", w->generateMcmcButton, [&] { return taken.ran ? taken.c : -2; }, 0.25},
+        {w->cText, "2e-1x", w->generateMcmcButton, [&] { return taken.ran ? taken.c : -2; }, 0.2},
+        {w->cText, "c", w->generateMcmcButton, [&] { return taken.ran ? -2 : doc->inflation; },
+         runmodel::kDefaultCFactor},
+        // A run length below 0 is refused before the run.
+        {w->runtimeText, "-1", w->generateMcmcButton, [&] { return taken.ran ? -2 : doc->mcmcrunlength; },
+         runmodel::kDefaultRunLength},
         {w->hillClimbText, "12 steps", w->generateTreeButton, [this] { return doc->treehillclimbsteps; }, 12},
         {w->maxStatesText, "", w->generateTreeButton, [this] { return doc->treetestmax; },
          runmodel::kDefaultTreeTestMax},
@@ -626,6 +649,7 @@ TEST_F(DataWindowTest, NumberBoxesAreReadWhenTheirActionRuns)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "'" << c.text << "'");
         c.box->ChangeValue(c.text);
+        taken.ran = false;
         {
             testsupport::ConsoleCapture quiet;
             press(c.action);

@@ -56,11 +56,13 @@ class MultiPlotTest : public ::testing::Test {
         wxTheApp->ProcessIdle();
     }
 
-    // Data and an MCMC file named (not read) in the first document.
+    // Data and an MCMC sample read in the first document, as after "Read
+    // MCMC": the window reads its traces.
     void firstWithSample(const std::vector<enginetest::Record>& records)
     {
         displaytest::load(first, displaytest::sixInThree());
         plottest::nameMcmcFile(first, "first", records);
+        plottest::readMcmcQuietly(first);
     }
 
     // The second data set with its MCMC sample read, as after "Read MCMC".
@@ -176,16 +178,32 @@ TEST_F(MultiPlotTest, ASecondDataSetWithoutASampleAddsNoLine)
     EXPECT_EQ(rows[0].size(), 6u);
 }
 
+// The traces are read from the file the sample on show was read from; when
+// that file can no longer be read, each choice tries it again.
 TEST_F(MultiPlotTest, AnUnreadableSampleIsTriedAgainAtTheNextChoice)
 {
-    displaytest::load(first, displaytest::sixInThree());
-    first.mcmcfile = "no_such_sample.mcmc";
+    firstWithSample(kFourSamples);
+    ASSERT_TRUE(first.mcmcSource);
+    ASSERT_EQ(std::remove(first.mcmcSource->read.utf8_string().c_str()), 0);
     const std::string opened = open();
-    EXPECT_NE(opened.find("reading MCMC data: "), std::string::npos) << opened;
+    EXPECT_NE(opened.find("reading MCMC data: " + first.mcmcSource->read.utf8_string()), std::string::npos)
+        << opened;
     EXPECT_TRUE(plot->plotSpace->primaryTrace.empty());
     const std::string again = choose("f");
     EXPECT_NE(again.find("reading MCMC data: "), std::string::npos) << again;
     EXPECT_TRUE(plot->plotSpace->primaryTrace.empty());
+}
+
+// A file named in the box is no sample on show: with data alone nothing is
+// read, whatever the box names.
+TEST_F(MultiPlotTest, WithoutASampleOnShowNoFileIsRead)
+{
+    displaytest::load(first, displaytest::sixInThree());
+    plottest::nameMcmcFile(first, "first", kFourSamples);
+    const std::string opened = open();
+    EXPECT_EQ(opened.find("reading MCMC data"), std::string::npos) << opened;
+    EXPECT_TRUE(plot->plotSpace->primaryTrace.empty());
+    EXPECT_TRUE(first.traceK.empty());
 }
 
 TEST_F(MultiPlotTest, WithoutDataThePlotIsEmptyAndTheCsvHoldsTheHeaderOnly)

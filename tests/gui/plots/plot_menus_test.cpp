@@ -56,6 +56,7 @@ TEST_F(PlotMenus, McmcTracesOpensANewTracePlotEveryTime)
 {
     displaytest::load(first(), displaytest::sixInThree());
     plottest::nameMcmcFile(first(), "first", {plottest::record("(A,B)(C,D)(E,F)", 1, 0.5, 0.1)});
+    plottest::readMcmcQuietly(first());
     chooseQuietly(mainids::kMcmcTraces);
     chooseQuietly(mainids::kMcmcTraces);
     const std::vector<MultiPlot*> plots = openWindows<MultiPlot>();
@@ -118,6 +119,7 @@ TEST_F(PlotMenus, DeletingTheMainWindowClosesEveryPlot)
 {
     displaytest::load(first(), displaytest::sixInThree());
     plottest::nameMcmcFile(first(), "first", {plottest::record("(A,B)(C,D)(E,F)", 1, 0.5, 0.1)});
+    plottest::readMcmcQuietly(first());
     chooseQuietly(mainids::kMcmcTraces);
     chooseQuietly(mainids::kPca);
     chooseQuietly(mainids::kPca);
