@@ -95,7 +95,8 @@ FileSource nameToStore(const FileSource& stored, const wxString& sessionFolder)
     const wxFileName absolute(absolutePath(stored.read));
     wxFileName relative(absolute);
     if (!sessionFolder.empty() && relative.MakeRelativeTo(sessionFolder) &&
-        (relative.GetDirCount() == 0 || relative.GetDirs()[0] != "..") && leadsToRead(relative.GetFullPath())) {
+        (relative.GetDirCount() == 0 || relative.GetDirs()[0] != "..") &&
+        leadsToRead(relative.GetFullPath())) {
         return split(relative, stored.read);
     }
     return split(absolute, stored.read);

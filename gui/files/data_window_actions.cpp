@@ -81,7 +81,9 @@ void DataWindow::onGenerateMcmc(wxCommandEvent&)
     // new sample once it is read back, and a run that is refused, fails or
     // is cancelled puts back what they were before it.
     InputData& d = *inputData;
-    const auto runSettings = [&d] { return std::tie(d.mcmcburnin, d.mcmcrunlength, d.mcmcskip, d.inflation); };
+    const auto runSettings = [&d] {
+        return std::tie(d.mcmcburnin, d.mcmcrunlength, d.mcmcskip, d.inflation);
+    };
     const std::tuple<int, int, int, double> before = runSettings();
     bool sampled = false;
     const bool finished = runGuarded(this, [this, &d, &sampled] {

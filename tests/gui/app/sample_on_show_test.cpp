@@ -54,8 +54,9 @@ using windowtest::type;
 namespace rt = restoretest;
 
 const std::string kCannotTell = "WARNING: Cannot determine if the MCMC was run on this data file.";
-const std::string kDifferent = "WARNING: The MCMC appears to have been run on a different data file.  If this "
-                               "is the case, you may experience strange clustering.";
+const std::string kDifferent =
+    "WARNING: The MCMC appears to have been run on a different data file.  If this "
+    "is the case, you may experience strange clustering.";
 
 // The example's sample cut to its first `records` records, under another
 // header: other run settings, another c and another data file.
@@ -149,7 +150,8 @@ class SampleOnShow : public apptest::MainWindowTest {
             t.console = console.outText() + console.errText();
         }
         for (wxWindow* w : wxTopLevelWindows) {
-            if (auto* p = dynamic_cast<MultiPlot*>(w); p != nullptr && !wxTheApp->IsScheduledForDestruction(p)) {
+            if (auto* p = dynamic_cast<MultiPlot*>(w);
+                p != nullptr && !wxTheApp->IsScheduledForDestruction(p)) {
                 plot = p;
             }
         }
@@ -196,8 +198,7 @@ TEST_F(SampleOnShow, TheTracePlotShowsTheSampleOnShowWhateverTheBoxNames)
         const Traces traces = openTraces("traces.csv");
         // A header and the 100 records of the sample on show.
         EXPECT_EQ(traces.rows.size(), 101u);
-        EXPECT_EQ(traces.console.find(named), std::string::npos)
-            << traces.console;
+        EXPECT_EQ(traces.console.find(named), std::string::npos) << traces.console;
         // The run settings are still the sample's own.
         EXPECT_EQ(first().mcmcburnin, 1000);
         EXPECT_EQ(first().mcmcrunlength, 10000);
@@ -325,7 +326,8 @@ TEST_F(SampleOnShow, ATreeWhoseFileCannotBeWrittenInstallsNothing)
     type(files->treeFileText, "Filename: nodir/gen.xml");
     const std::string console = pressQuietly(files->generateTreeButton);
     EXPECT_EQ(statusOf(files), filemanager::kStatusTreeGenerationFailure);
-    EXPECT_NE(console.find("Tree generation failed: the tree on show is kept."), std::string::npos) << console;
+    EXPECT_NE(console.find("Tree generation failed: the tree on show is kept."), std::string::npos)
+        << console;
     EXPECT_EQ(console.find("success!"), std::string::npos) << console;
     EXPECT_FALSE(fs::exists("examples/nodir"));
     EXPECT_TRUE(rt::shownOf(*window) == shown);

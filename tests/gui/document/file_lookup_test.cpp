@@ -82,9 +82,9 @@ TEST(FileLookup, TheNameASessionStoresLeadsToTheFileReadFromTheSessionsOwnFolder
     const fs::path project = root / "project";
     const fs::path decoy = root / "decoy";
     const fs::path blanks = root / "a folder \xc3\xbc";
-    for (const fs::path& file : {copy / "data.csv", copy / "sub" / "deep.csv", work / "data.csv",
-                                 project / "examples" / "data.csv", project / "sess" / "examples" / "data.csv",
-                                 decoy / "examples" / "data.csv"}) {
+    for (const fs::path& file :
+         {copy / "data.csv", copy / "sub" / "deep.csv", work / "data.csv", project / "examples" / "data.csv",
+          project / "sess" / "examples" / "data.csv", decoy / "examples" / "data.csv"}) {
         fs::create_directories(file.parent_path());
         writeText(file.string(), "x");
     }
@@ -206,8 +206,9 @@ TEST(FileLookup, TheNameASessionStoresLeadsToTheFileReadFromTheSessionsOwnFolder
                 InFolder here(workIn.empty() ? c.folder : workIn);
                 written = nameToStore(c.stored, folder);
             }
-            const std::optional<std::string>& elsewhere =
-                workIn == project ? c.dirFromProject : workIn == decoy ? c.dirFromDecoy : std::nullopt;
+            const std::optional<std::string>& elsewhere = workIn == project ? c.dirFromProject
+                                                          : workIn == decoy ? c.dirFromDecoy
+                                                                            : std::nullopt;
             EXPECT_EQ(written.dir.utf8_string(), elsewhere.value_or(c.dir));
             EXPECT_EQ(written.file.utf8_string(), c.file);
             if (!c.stored.read.empty()) {

@@ -553,7 +553,8 @@ TEST_F(SimulatedRound, AnUnwritableTreeFileInstallsNothing)
     FakeProgress treeProgress;
     EXPECT_FALSE(quietly([&] { return doc.generateTree(treeProgress); }));
     EXPECT_EQ(lastErr, "Error opening file!\n");
-    EXPECT_NE(lastOut.find("Tree generation failed: the tree on show is kept.\n"), std::string::npos) << lastOut;
+    EXPECT_NE(lastOut.find("Tree generation failed: the tree on show is kept.\n"), std::string::npos)
+        << lastOut;
     EXPECT_EQ(lastOut.find("success!"), std::string::npos) << lastOut;
     EXPECT_EQ(doc.tree, nullptr);
     EXPECT_EQ(doc.state, nullptr);

@@ -420,7 +420,7 @@ TEST_F(FileManagerActions, SampleParametersThatCannotRunRunNothing)
         const char* runtime;
         const char* skip;
     } cases[] = {
-        {"100", "1000", "0"},   {"100", "1000", "abc"}, {"100", "1000", "-1"},
+        {"100", "1000", "0"},  {"100", "1000", "abc"}, {"100", "1000", "-1"},
         {"-5", "1000", "100"}, {"100", "-1", "100"},
     };
     for (const auto& c : cases) {
@@ -691,7 +691,8 @@ std::string sampleHeaderNaming(const std::string& name, const std::string& dataF
                                                    "<inflation>1</inflation>\n<burnin>0</burnin>\n"
                                                    "<mcmclength>0</mcmclength>\n<skip>1</skip>\n"
                                                    "<datafilename>" +
-                                                       dataFile + "</datafilename>\n</header>\n</outputFile>\n");
+                                                       dataFile +
+                                                       "</datafilename>\n</header>\n</outputFile>\n");
 }
 
 TEST_F(FileManagerActions, TreeActionsWarnOfASampleOfAnotherFile)
