@@ -210,6 +210,10 @@ void KarvMainWindow::showViews()
 void KarvMainWindow::viewLoaded(ViewMode view)
 {
     views.viewLoaded(view);
+    // What was read was built over the scale's automatic ends: the side
+    // panel's ends and rescale box hold for it as a refresh applies them,
+    // so the picture now is the one a refresh would give.
+    rescaleStep();
     showViews();
 }
 

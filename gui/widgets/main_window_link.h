@@ -45,7 +45,8 @@ class MainWindowLink {
     virtual wxWindow* linkWindow() = 0;
     // The menus and the view after a load into the first data set: the raw
     // copy data (a data file), the coincidence (an MCMC sample) or the
-    // aggregated view (a tree).
+    // aggregated view (a tree). What was loaded is then drawn as a refresh
+    // draws it (rescaleContinents included).
     virtual void viewLoaded(ViewMode view) = 0;
     // The menus after the first data set lost its sample or its tree (a
     // data read keeps neither when they do not fit): the views that show
