@@ -278,6 +278,13 @@ void KarvMainWindow::tellSecondDatasetFit(wxWindow* parent)
 
 void KarvMainWindow::dataSetRead(wxWindow* fileManager)
 {
+    // New data in the second data set may have dropped its sample and its
+    // tree: the second view stops drawing them, as the first data set's
+    // views do after its own read.
+    const InputData& second = *secondaryData;
+    views.secondViewsAvailable(!second.pairwiseCoincidence.empty(), second.tree != nullptr);
+    showViews();
+    redraw(false);
     tellSecondDatasetFit(fileManager);
 }
 

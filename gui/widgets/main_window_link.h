@@ -58,8 +58,10 @@ class MainWindowLink {
     // since shows as a refresh would show it.
     virtual void rescaleContinents() = 0;
     // Data were read into either data set in the file manager
-    // `fileManager`: while the second data set is in use and the two no
-    // longer hold the same individuals, the main window says so over it.
+    // `fileManager`: the second view stops showing a sample or tree of the
+    // second data set that the read dropped; while the second data set is
+    // in use and the two no longer hold the same individuals, the main
+    // window says so over it.
     virtual void dataSetRead(wxWindow* fileManager) = 0;
     // The data of either data set changed in a file manager (data, a
     // sample or a tree read or generated): the open plot windows show what

@@ -1,9 +1,12 @@
 // What the main window draws after a load in the file managers, on the
 // example session: a load into the first data set is drawn as Refresh draws
 // it, the continents rescaled over fixed scale ends included, and an export
-// writes the same picture.
+// writes the same picture; a read into the second data set that drops its
+// sample or its tree leaves the second view off, with the menus saying so.
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
@@ -30,6 +33,8 @@ using displaytest::differingPixels;
 using filestest::pressQuietly;
 using filestest::statusOf;
 using testsupport::InFolder;
+using testsupport::readText;
+using testsupport::writeText;
 using namespace filemanager;
 using namespace mainids;
 using namespace restoretest;
@@ -63,6 +68,40 @@ wxImage shown(KarvMainWindow& w, const std::string& name)
     wxImage image(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
     EXPECT_TRUE(image.IsOk()) << path;
     return image;
+}
+
+// The example matrix with its individuals in the reverse order, rows and
+// columns alike, written to `path`.
+void writeReversedExample(const std::string& path)
+{
+    std::istringstream in(readText(kExamples + "example_matrix.csv"));
+    std::string line;
+    std::string text;
+    std::vector<std::vector<std::string>> rows;
+    while (std::getline(in, line)) {
+        if (line.rfind('#', 0) == 0) {
+            text += line + "\n";
+            continue;
+        }
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        std::string cell;
+        while (std::getline(fields, cell, ','))
+            cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    ASSERT_GT(rows.size(), 2u);
+    const std::size_t n = rows.size() - 1;
+    auto write = [&](const std::vector<std::string>& cells) {
+        text += cells[0];
+        for (std::size_t k = n; k >= 1; --k)
+            text += "," + cells[k];
+        text += "\n";
+    };
+    write(rows[0]);
+    for (std::size_t r = n; r >= 1; --r)
+        write(rows[r]);
+    writeText(path, text);
 }
 
 TEST(MainWindowLoads, ALoadWithRescaledContinentsIsDrawnAsRefreshDrawsItAndExported)
@@ -103,6 +142,72 @@ TEST(MainWindowLoads, ALoadWithRescaledContinentsIsDrawnAsRefreshDrawsItAndExpor
         const wxImage exported = apptest::exportedPicture(&w, "export.png");
         EXPECT_EQ(differingPixels(afterLoad, afterRefresh), 0);
         EXPECT_EQ(differingPixels(exported, afterRefresh), 0);
+        deleteQuietly(&w);
+    }
+}
+
+TEST(MainWindowLoads, ASecondViewWhoseDataAReadDroppedIsTurnedOff)
+{
+    const fs::path dir = exampleFolder("second");
+    InFolder here(dir);
+    const std::string reversed = fs::absolute("reversed.csv").string();
+    writeReversedExample(reversed);
+    const struct {
+        const char* name;
+        // What the second data set holds beside its data, and the Second
+        // View item that shows it.
+        wxButton* DataWindow::*read;
+        const char* status;
+        int item;
+        wxMenuItem* KarvMainWindow::*menuItem;
+        ViewMode view;
+    } cases[] = {
+        {"the coincidence of a sample", &DataWindow::readMcmcButton, kStatusMcmcSuccess, kSecondPairwise,
+         &KarvMainWindow::secondPairwiseItem, ViewMode::Coincidence},
+        {"the aggregated copy data of a tree", &DataWindow::readTreeButton, kStatusTreeReadSuccess,
+         kSecondAggregated, &KarvMainWindow::secondAggregatedItem, ViewMode::Aggregated},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadWithFileManager read = exampleSession();
+        KarvMainWindow& w = *read.window;
+        filestest::UserAnswers answers;
+        // The second data set: the first's files, read in its own file
+        // manager.
+        choose(&w, kManageSecondDataset);
+        DataWindow* second = w.secondDataWindow;
+        ASSERT_NE(second, nullptr);
+        std::string said = pressQuietly(second->readDataButton);
+        ASSERT_EQ(statusOf(second), kStatusDataSuccess) << said;
+        said = pressQuietly(second->*c.read);
+        ASSERT_EQ(statusOf(second), c.status) << said;
+
+        choose(&w, kAltDiagonal);
+        choose(&w, kUseSecondDataset);
+        const wxImage secondViewOff = shown(w, "second_view_off.png");
+        choose(&w, c.item);
+        ASSERT_EQ(w.display->settings->secondView, c.view);
+        ASSERT_GT(differingPixels(shown(w, "second_view_on.png"), secondViewOff), 0);
+
+        // The same individuals in another row order: the read drops what
+        // the second view showed.
+        windowtest::type(second->dataFileText, "Filename: " + reversed);
+        answers.asked.clear();
+        said = pressQuietly(second->readDataButton);
+        ASSERT_EQ(statusOf(second), kStatusDataSuccess) << said;
+        EXPECT_TRUE(answers.asked.empty());
+
+        wxMenuItem* item = w.*c.menuItem;
+        EXPECT_FALSE(item->IsChecked());
+        EXPECT_FALSE(item->IsEnabled());
+        EXPECT_EQ(w.display->settings->secondView, ViewMode::SecondOff);
+        // The choices whose data are still there stay.
+        EXPECT_TRUE(w.altDiagonalItem->IsChecked());
+        EXPECT_TRUE(w.useSecondDatasetItem->IsChecked());
+        EXPECT_TRUE(w.secondRawItem->IsEnabled());
+        // Nothing of what is gone is drawn: the picture is the one without
+        // that choice.
+        EXPECT_EQ(differingPixels(shown(w, "after_read.png"), secondViewOff), 0);
         deleteQuietly(&w);
     }
 }
