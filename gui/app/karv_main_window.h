@@ -155,7 +155,9 @@ class KarvMainWindow : public wxFrame, public MainWindowLink, public SessionWind
     const ViewMenuState& viewMenuState() const override { return views; }
     // After a load into the first data set: the raw copy data (a data
     // file), the coincidence (an MCMC sample) or the aggregated view (a
-    // tree) enabled and chosen.
+    // tree) enabled and chosen, and the display matrices built again as a
+    // refresh builds them (the continents rescaled over the scale ends in
+    // force).
     void viewLoaded(ViewMode view) override;
     void enableViewsFor(ViewMode loaded) override;
     // The population view also ticks "Population labels?".

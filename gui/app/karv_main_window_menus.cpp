@@ -210,6 +210,10 @@ void KarvMainWindow::showViews()
 void KarvMainWindow::viewLoaded(ViewMode view)
 {
     views.viewLoaded(view);
+    // What was read was built over the scale's automatic ends: the side
+    // panel's ends and rescale box hold for it as a refresh applies them,
+    // so the picture now is the one a refresh would give.
+    rescaleStep();
     showViews();
 }
 
@@ -274,6 +278,13 @@ void KarvMainWindow::tellSecondDatasetFit(wxWindow* parent)
 
 void KarvMainWindow::dataSetRead(wxWindow* fileManager)
 {
+    // New data in the second data set may have dropped its sample and its
+    // tree: the second view stops drawing them, as the first data set's
+    // views do after its own read.
+    const InputData& second = *secondaryData;
+    views.secondViewsAvailable(!second.pairwiseCoincidence.empty(), second.tree != nullptr);
+    showViews();
+    redraw(false);
     tellSecondDatasetFit(fileManager);
 }
 

@@ -140,6 +140,26 @@ void ViewMenuState::viewsAvailable(bool sample, bool tree)
     }
 }
 
+void ViewMenuState::secondViewsAvailable(bool sample, bool tree)
+{
+    if (!usesSecondDataset()) {
+        return;
+    }
+    auto drop = [&](Item second) {
+        items_[second].enabled = false;
+        if (items_[second].ticked) {
+            items_[second].ticked = false;
+            secondView_ = ViewMode::SecondOff;
+        }
+    };
+    if (!sample) {
+        drop(secondCoincidence);
+    }
+    if (!tree) {
+        drop(secondAggregated);
+    }
+}
+
 void ViewMenuState::setUseSecondDataset(bool on, bool hasData, bool hasSample, bool hasTree)
 {
     items_[useSecondDataset].ticked = on;

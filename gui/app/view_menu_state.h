@@ -77,6 +77,13 @@ class ViewMenuState {
     // data set; a twin on show leaves the second view off. Ticks of the View
     // items stay (the load that dropped them chooses its own view).
     void viewsAvailable(bool sample, bool tree);
+    // The same for the second data set while the second view uses it: the
+    // Second View items of the views that showed its sample or its tree,
+    // now gone, are disabled, and one of them ticked leaves the second view
+    // off, so the upper triangle draws nothing of what is gone. Without the
+    // second data set in use its items show the first's views: nothing
+    // changes.
+    void secondViewsAvailable(bool sample, bool tree);
     // A new session: the view items disabled (their twins too while the
     // alternative diagonal is on) and unticked, the raw view, "&Second View"
     // enabled. The second view, its items' ticks and the switches stay.

@@ -45,7 +45,8 @@ class MainWindowLink {
     virtual wxWindow* linkWindow() = 0;
     // The menus and the view after a load into the first data set: the raw
     // copy data (a data file), the coincidence (an MCMC sample) or the
-    // aggregated view (a tree).
+    // aggregated view (a tree). What was loaded is then drawn as a refresh
+    // draws it (rescaleContinents included).
     virtual void viewLoaded(ViewMode view) = 0;
     // The menus after the first data set lost its sample or its tree (a
     // data read keeps neither when they do not fit): the views that show
@@ -57,8 +58,10 @@ class MainWindowLink {
     // since shows as a refresh would show it.
     virtual void rescaleContinents() = 0;
     // Data were read into either data set in the file manager
-    // `fileManager`: while the second data set is in use and the two no
-    // longer hold the same individuals, the main window says so over it.
+    // `fileManager`: the second view stops showing a sample or tree of the
+    // second data set that the read dropped; while the second data set is
+    // in use and the two no longer hold the same individuals, the main
+    // window says so over it.
     virtual void dataSetRead(wxWindow* fileManager) = 0;
     // The data of either data set changed in a file manager (data, a
     // sample or a tree read or generated): the open plot windows show what

@@ -140,6 +140,41 @@ TEST(ViewMenuState, StepsEnableAndTickAsTheMenusDo)
              v.setUseSecondDataset(false, false, true, false);
          },
          "-.-.-.-.|e.e.e.e.-. 101/100"},
+        {"a read that dropped the second data set's sample turns its view off",
+         [](ViewMenuState& v) {
+             loadAll(v);
+             v.setAltDiagonal(true);
+             v.setUseSecondDataset(true, true, true, true);
+             v.selectSecondView(ViewMode::Coincidence);
+             v.secondViewsAvailable(false, true);
+         },
+         "e.exe.e.|exexe.e.-. 103/100 +2"},
+        {"and one that dropped its tree",
+         [](ViewMenuState& v) {
+             loadAll(v);
+             v.setAltDiagonal(true);
+             v.setUseSecondDataset(true, true, true, true);
+             v.selectSecondView(ViewMode::Aggregated);
+             v.secondViewsAvailable(true, false);
+         },
+         "e.exe.e.|exexe.-.e. 103/100 +2"},
+        {"views of the second data set not on show are disabled only",
+         [](ViewMenuState& v) {
+             loadAll(v);
+             v.setAltDiagonal(true);
+             v.setUseSecondDataset(true, true, true, true);
+             v.selectSecondView(ViewMode::Raw);
+             v.secondViewsAvailable(false, false);
+         },
+         "e.exe.e.|exexex-.-. 103/101 +2"},
+        {"without the second data set in use the first's twins stay",
+         [](ViewMenuState& v) {
+             loadAll(v);
+             v.setAltDiagonal(true);
+             v.selectSecondView(ViewMode::Coincidence);
+             v.secondViewsAvailable(false, false);
+         },
+         "e.exe.e.|exe.e.e.ex 103/102"},
         {"enabling for a tree or nothing",
          [](ViewMenuState& v) {
              v.enableViewsFor(ViewMode::SecondOff);
