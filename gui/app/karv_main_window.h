@@ -181,7 +181,6 @@ class KarvMainWindow : public wxFrame, public MainWindowLink, public SessionWind
     // a new session.
     void dataSetsChanged() override;
     void viewsAvailable(bool sample, bool tree) override;
-    void rescaleContinents() override { rescaleStep(); }
     void tickStrip(Strip strip) override;
     // The "Display" switch: on applies the settings and shows the display,
     // off hides it.

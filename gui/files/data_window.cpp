@@ -492,10 +492,6 @@ void DataWindow::afterLoad(ViewMode view)
         mainWindow->tickStrip(MainWindowLink::Strip::xLabels);
         mainWindow->tickStrip(MainWindowLink::Strip::yLabels);
     } else if (view == ViewMode::Aggregated) {
-        // The tree's population matrix was built with the scale's automatic
-        // ends; the side panel's ends and rescale box hold for it as for
-        // every other.
-        mainWindow->rescaleContinents();
         mainWindow->tickStrip(MainWindowLink::Strip::xTree);
         mainWindow->tickStrip(MainWindowLink::Strip::yTree);
         updateGrid();

@@ -46,17 +46,12 @@ class MainWindowLink {
     // The menus and the view after a load into the first data set: the raw
     // copy data (a data file), the coincidence (an MCMC sample) or the
     // aggregated view (a tree). What was loaded is then drawn as a refresh
-    // draws it (rescaleContinents included).
+    // draws it (the continents rescaled over the scale ends in force).
     virtual void viewLoaded(ViewMode view) = 0;
     // The menus after the first data set lost its sample or its tree (a
     // data read keeps neither when they do not fit): the views that show
     // what is gone are disabled, with their Second View twins.
     virtual void viewsAvailable(bool sample, bool tree) = 0;
-    // The first data set's display matrices built again as the side panel
-    // builds them: its continents rescaled as the "Rescale Continents?" box
-    // says, over the scale minimum and maximum in force. A tree installed
-    // since shows as a refresh would show it.
-    virtual void rescaleContinents() = 0;
     // Data were read into either data set in the file manager
     // `fileManager`: the second view stops showing a sample or tree of the
     // second data set that the read dropped; while the second data set is
