@@ -107,7 +107,9 @@ inline void pressCancel(wxFileDialog* dialog)
 
 // While it lives, every file dialog shown modally is answered: `typed`
 // typed and accepted, or cancelled when `accept` is false. What the dialog
-// offered is kept in `seen` (when given).
+// offered is kept in `seen` (when given). It answers file dialogs only: a
+// message box shown meanwhile meets the guard of unexpected boxes, which
+// answers it at once and fails the test, as without it.
 //
 // The message boxes that follow the chooser in the same action (a failed
 // export says so) are answered by wxTEST_DIALOG inside the answer's life:
@@ -120,7 +122,7 @@ inline void pressCancel(wxFileDialog* dialog)
 class FileChooserAnswer {
   public:
     FileChooserAnswer(const wxString& typed, ChooserSeen* seen = nullptr, bool accept = true)
-        : driver_([typed, seen, accept](wxDialog* d) {
+        : driver_(ofType<wxFileDialog>(), [typed, seen, accept](wxDialog* d) {
               auto* dialog = dynamic_cast<wxFileDialog*>(d);
               ASSERT_NE(dialog, nullptr) << "not a file dialog: " << d->GetTitle().utf8_string();
               // The file dialog passes the modal hook twice (its own

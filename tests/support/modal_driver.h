@@ -26,38 +26,57 @@
 
 namespace windowtest {
 
-// While it lives, every dialog shown modally runs `act` once it is on
+// While it lives, every dialog that it takes (those titled `title`, or
+// those `takes` says yes to) runs `act` once it is shown modally and on
 // screen (after its initialisation transfer), inside its modal loop. `act`
 // should end the dialog. One that is still up after a generous time fails
-// the test and is ended with wxID_ABORT, so that no test can hang.
+// the test and is ended with wxID_ABORT, so that no test can hang. Any
+// other dialog shown meanwhile, inside the driven one or after it, is not
+// the driver's: the guard of unexpected boxes answers it and fails the
+// test (unexpected_box.h).
 class ModalDriver : public wxModalDialogHook {
   public:
-    explicit ModalDriver(std::function<void(wxDialog*)> act) : act_(std::move(act)) { Register(); }
+    ModalDriver(const wxString& title, std::function<void(wxDialog*)> act)
+        : ModalDriver(titled(title), std::move(act))
+    {
+    }
+    ModalDriver(DialogsDriven::Takes takes, std::function<void(wxDialog*)> act)
+        : act_(std::move(act)), driven_(std::move(takes))
+    {
+        Register();
+    }
     ~ModalDriver() override { Unregister(); }
     ModalDriver(const ModalDriver&) = delete;
     ModalDriver& operator=(const ModalDriver&) = delete;
 
-    // How many dialogs were shown modally.
+    // How many dialogs it took.
     int shown() const { return shown_; }
 
   protected:
     int Enter(wxDialog* dialog) override
     {
+        if (!driven_.takes(dialog))
+            return wxID_NONE; // not its own: left to the hooks asked after it
         ++shown_;
         dialog->CallAfter([this, dialog] { act_(dialog); });
         watchdog_ = std::make_unique<Watchdog>(dialog);
         watchdog_->StartOnce(30000);
         return wxID_NONE; // show it as usual
     }
-    void Exit(wxDialog*) override { watchdog_.reset(); }
+    void Exit(wxDialog* dialog) override
+    {
+        if (watchdog_ && watchdog_->dialog() == dialog)
+            watchdog_.reset();
+    }
 
   private:
     class Watchdog : public wxTimer {
       public:
         explicit Watchdog(wxDialog* dialog) : dialog_(dialog) {}
+        wxDialog* dialog() const { return dialog_; }
         void Notify() override
         {
-            ADD_FAILURE() << "the dialog \"" << dialog_->GetTitle().utf8_string() << "\" was left open";
+            ADD_FAILURE() << "the dialog \"" << boxTitle(dialog_).utf8_string() << "\" was left open";
             dialog_->EndModal(wxID_ABORT);
         }
 
@@ -66,9 +85,9 @@ class ModalDriver : public wxModalDialogHook {
     };
 
     std::function<void(wxDialog*)> act_;
+    DialogsDriven driven_; // the guard of unexpected boxes lets its dialogs be shown
     std::unique_ptr<Watchdog> watchdog_;
     int shown_ = 0;
-    DialogsDriven driven_; // the guard of unexpected boxes lets them be shown
 };
 
 // Clicks the button `id` of `dialog` as the toolkit does.

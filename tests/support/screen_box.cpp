@@ -113,8 +113,9 @@ Seen measure(const wxString& title, const std::function<void()>& show,
     });
     timer.Start(20);
     {
-        // The box is shown for real and closed here.
-        windowtest::DialogsDriven driven;
+        // The box is shown for real and closed here; any other box meets
+        // the guard.
+        windowtest::DialogsDriven driven(windowtest::titled(title));
         show();
     }
     timer.Stop();

@@ -180,7 +180,7 @@ TEST(HelpDialog, TheCheckBoxInItsPanelStillTransfers)
         wxHelpDialogEx dialog(nullptr, "Again?", "Help", wxYES | wxNO | wxCANCEL | wxDISPLAY_NEXT_TIME);
         dialog.CreateControls(nullptr);
         bool shownTicked = false;
-        ModalDriver driver([&](wxDialog* shown) {
+        ModalDriver driver("Help", [&](wxDialog* shown) {
             const std::vector<wxCheckBox*> boxes = findAll<wxCheckBox>(shown);
             ASSERT_EQ(boxes.size(), 1u);
             shownTicked = boxes.front()->GetValue();
@@ -229,7 +229,7 @@ TEST(HelpBox, ShowsTheHelpPictureAboveTheMessageAndReturnsTheButtonsCode)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bool looked = false;
-        ModalDriver driver([&](wxDialog* dialog) {
+        ModalDriver driver("Input format help", [&](wxDialog* dialog) {
             looked = true;
             EXPECT_EQ(dialog->GetTitle(), "Input format help");
             EXPECT_STREQ(dialog->GetClassInfo()->GetClassName(), wxT("wxMessageDialogEx"));

@@ -385,7 +385,7 @@ TEST(MessageBox, ReturnsTheCodeOfTheButtonThatEndedIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(nameOf(c.action)) + " in style " + std::to_string(c.style));
         std::string title;
-        ModalDriver driver([&](wxDialog* dialog) {
+        ModalDriver driver("Question", [&](wxDialog* dialog) {
             title = dialog->GetTitle().utf8_string();
             EXPECT_TRUE(dialog->IsShown());
             EXPECT_NE(dynamic_cast<wxMessageDialogEx*>(dialog), nullptr);
@@ -402,7 +402,7 @@ TEST(MessageBox, EscapeDoesNotPressTheOnlyOkButton)
     // Escape stands for "&Cancel"; with no such button it does nothing,
     // and the dialog stays up until a button or the close box ends it.
     bool stillUp = false;
-    ModalDriver driver([&](wxDialog* dialog) {
+    ModalDriver driver("Information", [&](wxDialog* dialog) {
         windowtest::pressEscape(dialog);
         stillUp = dialog->IsModal();
         dialog->Close();
@@ -441,7 +441,7 @@ TEST(MessageDialog, DisplayNextTimeIsCopiedBackByEveryButtonButCancel)
         wxMessageDialogEx dialog(nullptr, "Again?", "Display", kAllButtons | wxDISPLAY_NEXT_TIME);
         dialog.SetDisplayNextTime(c.before);
         bool shownTicked = !c.before;
-        ModalDriver driver([&](wxDialog* shown) {
+        ModalDriver driver("Display", [&](wxDialog* shown) {
             wxCheckBox* box = displayNextTimeBox(shown);
             ASSERT_NE(box, nullptr);
             shownTicked = box->GetValue();
