@@ -123,16 +123,27 @@ bool AtomicFileWriter::open(const std::string& target)
     return true;
 }
 
+bool AtomicFileWriter::finish()
+{
+    if (written_.empty()) {
+        return false;
+    }
+    if (!finished_) {
+        file_.flush();
+        const bool written = static_cast<bool>(file_);
+        file_.close();
+        finishedOk_ = written && !file_.fail();
+        finished_ = true;
+    }
+    return finishedOk_;
+}
+
 bool AtomicFileWriter::commit()
 {
     if (written_.empty()) {
         return false;
     }
-    file_.flush();
-    const bool written = static_cast<bool>(file_);
-    file_.close();
-    const bool closed = !file_.fail();
-    bool ok = written && closed;
+    bool ok = finish();
     if (ok && noReplace_) {
         // A hard link never replaces a file that appeared meanwhile; where
         // the file system has none, the rename follows a last look.
@@ -155,6 +166,7 @@ bool AtomicFileWriter::commit()
         std::remove(written_.c_str());
     }
     written_.clear();
+    finished_ = false;
     return ok;
 }
 
@@ -167,4 +179,5 @@ void AtomicFileWriter::abandon()
         std::remove(written_.c_str());
     }
     written_.clear();
+    finished_ = false;
 }

@@ -39,8 +39,15 @@ class AtomicFileWriter {
     // commit() or abandon().
     std::ostream& stream() { return file_; }
 
-    // Flushes and closes the file and puts it in place. False, with the
-    // target as it was, when any write, the close or the rename failed.
+    // Flushes and closes the file without putting it in place, so that what
+    // was written can be read back from writtenPath() before it replaces
+    // anything. False when a write or the close failed. commit() or
+    // abandon() follows.
+    bool finish();
+
+    // Flushes and closes the file (unless finish() did) and puts it in
+    // place. False, with the target as it was, when any write, the close or
+    // the rename failed.
     bool commit();
 
     // Closes and removes the temporary file; the target stays as it was.
@@ -58,5 +65,7 @@ class AtomicFileWriter {
     bool noReplace_ = false;
     bool nameTaken_ = false;
     bool keepMode_ = false;
-    unsigned int mode_ = 0; // permissions of the replaced file
+    bool finished_ = false;   // finish() has closed the file
+    bool finishedOk_ = false; // and every write and the close went well
+    unsigned int mode_ = 0;   // permissions of the replaced file
 };

@@ -35,8 +35,6 @@ KarvMainWindow::KarvMainWindow(const wxString& title)
     plotMenu = new wxMenu();
 
     secondDatasetSeeded = false;
-    dataWindow = nullptr;
-    secondDataWindow = nullptr;
     displayEnabled = false;
 
     setProgramIcon(this);

@@ -20,11 +20,11 @@
 #include <wx/weakref.h>
 
 #include "data_sets_changed.h"
+#include "data_window.h"
 #include "main_window_link.h"
 #include "session_window.h"
 #include "view_menu_state.h"
 
-class DataWindow;
 class InputData;
 class KarvDisplay;
 class LabelWindow;
@@ -117,8 +117,10 @@ class KarvMainWindow : public wxFrame, public MainWindowLink, public SessionWind
     KarvDisplay* display;
     InputData* primaryData;
     InputData* secondaryData;
-    DataWindow* dataWindow = nullptr;
-    DataWindow* secondDataWindow = nullptr;
+    // The file manager of each data set while it is open: one a data set,
+    // brought to the front by its menu item when open.
+    wxWeakRef<DataWindow> dataWindow;
+    wxWeakRef<DataWindow> secondDataWindow;
     NamesWindow* namesWindow = nullptr;
     LabelWindow* labelWindow = nullptr;
     ScaleChooser* scaleChooser = nullptr;
@@ -135,8 +137,11 @@ class KarvMainWindow : public wxFrame, public MainWindowLink, public SessionWind
     void setTreeFile(const wxString& path);
     // Copies the first data set's file names into the second, once a
     // session, and only while the second has no names of its own (none
-    // read from a session, no data read).
-    void seedSecondDataset();
+    // read from a session, no data read). True when it copied them.
+    bool seedSecondDataset();
+    // Every file manager open shows its document's names, ticks and
+    // settings again, after something other than itself changed them.
+    void showFileManagerValues();
     void keepSecondDataSetNames() override;
     // Clears both data sets, hides the strips and disables the views; file
     // names, parameters, side-panel values and the colour scale stay.
@@ -187,6 +192,7 @@ class KarvMainWindow : public wxFrame, public MainWindowLink, public SessionWind
     void switchDisplay(bool on) override;
     bool isDisplayEnabled() const override { return displayEnabled; }
     wxWindow* linkWindow() override { return this; }
+    const InputData* dataSetDocument(int which) const override;
     // Applies the side-panel control `id` (a text box or a check box of
     // main_window_ids.h) as its own handler does, from what it shows now.
     // Ids without a handler body of their own change nothing.

@@ -33,29 +33,56 @@
 void KarvMainWindow::onNewSession(wxCommandEvent&)
 {
     runGuarded(this, [this] { newSession(); });
-    // Whatever the reset got to, open plots show what is left.
+    // Whatever the reset got to, open plots and file managers show what is
+    // left.
     dataSetsChanged();
+    showFileManagerValues();
 }
+
+namespace {
+
+// The file manager `open` when it is open, brought to the front.
+bool raised(DataWindow* open)
+{
+    if (!open || wxTheApp->IsScheduledForDestruction(open)) {
+        return false;
+    }
+    open->Show();
+    open->Raise();
+    return true;
+}
+
+} // namespace
 
 void KarvMainWindow::onManageFiles(wxCommandEvent&)
 {
-    // Every use builds a fresh window from the document. The session file's
-    // name is the window's own until the session file is handed over.
+    // One window a data set: a second file manager over the same document
+    // would show names its buttons no longer use. The first use builds the
+    // window from the document. The session file's name is the window's
+    // own until the session file is handed over.
     runGuarded(this, [this] {
-        dataWindow =
-            new DataWindow(nullptr, primaryData, display, true, this, this, wxID_ANY, "Input Karvex data");
+        if (!raised(dataWindow)) {
+            dataWindow = new DataWindow(nullptr, primaryData, display, true, this, this, wxID_ANY,
+                                        "Input Karvex data");
+            dataWindow->Show();
+        }
         if (!sessionStatusUnseen.empty()) {
             dataWindow->setStatus(sessionStatusUnseen);
             sessionStatusUnseen.clear();
         }
-        dataWindow->Show();
     });
 }
 
 void KarvMainWindow::onManageSecondDataset(wxCommandEvent&)
 {
     runGuarded(this, [this] {
-        seedSecondDataset();
+        const bool seeded = seedSecondDataset();
+        if (raised(secondDataWindow)) {
+            if (seeded) {
+                secondDataWindow->showDocumentValues();
+            }
+            return;
+        }
         secondDataWindow = new DataWindow(nullptr, secondaryData, display, false, this, this, wxID_ANY,
                                           "Input Karvex second data");
         secondDataWindow->Show();

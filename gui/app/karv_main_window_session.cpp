@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/colour.h>
 #include <wx/filename.h>
@@ -62,12 +63,12 @@ void KarvMainWindow::setTreeFile(const wxString& path)
     splitPath(path, primaryData->treedir, primaryData->treefile);
 }
 
-void KarvMainWindow::seedSecondDataset()
+bool KarvMainWindow::seedSecondDataset()
 {
     // Data read into the second data set came from its own names.
     if (secondDatasetSeeded || secondaryData->copyData) {
         secondDatasetSeeded = true;
-        return;
+        return false;
     }
     secondDatasetSeeded = true;
     InputData& from = *primaryData;
@@ -81,6 +82,21 @@ void KarvMainWindow::seedSecondDataset()
     to.fixeddir = from.fixeddir;
     to.fixedfile = from.fixedfile;
     to.usefixed = from.usefixed;
+    return true;
+}
+
+void KarvMainWindow::showFileManagerValues()
+{
+    for (DataWindow* files : {dataWindow.get(), secondDataWindow.get()}) {
+        if (files && !wxTheApp->IsScheduledForDestruction(files)) {
+            files->showDocumentValues();
+        }
+    }
+}
+
+const InputData* KarvMainWindow::dataSetDocument(int which) const
+{
+    return which == 0 ? primaryData : which == 1 ? secondaryData : nullptr;
 }
 
 void KarvMainWindow::keepSecondDataSetNames()
@@ -236,6 +252,11 @@ SessionLoadOutcome KarvMainWindow::loadSession(wxWindow* progressParent,
     how.announce = true;
     how.displayOffDuringLoad = displayOffDuringLoad;
     how.displayOnAfter = displayOnAfter;
+    // However far the load got, the file managers open show what it left.
+    struct ShowLoaded {
+        KarvMainWindow* window;
+        ~ShowLoaded() { window->showFileManagerValues(); }
+    } showLoaded{this};
     const SessionLoadOutcome outcome = settingsMetafile->load(how);
     // A session that draws its second view from a second data set of other
     // individuals says why that data set is not used (on the console: the

@@ -46,6 +46,38 @@ wxString lookUpBesideSession(const wxString& path, const wxString& sessionFolder
     return wxString();
 }
 
+FileSource folderReadFrom(const FileSource& named, const wxString& read)
+{
+    const wxString path = joinFilePath(named.dir, named.file);
+    if (read.empty() || read == path) {
+        return named;
+    }
+    const wxFileName absolute(absolutePath(read));
+    // The name as the box shows it, when the path read ends with it.
+    const wxFileName name(named.file);
+    wxFileName folder = wxFileName::DirName(absolute.GetPath(wxPATH_GET_VOLUME));
+    wxString file = absolute.GetFullName();
+    if (!named.file.empty() && !name.IsAbsolute() && name.GetFullName() == absolute.GetFullName()) {
+        const wxArrayString& nameDirs = name.GetDirs();
+        const wxArrayString& readDirs = folder.GetDirs();
+        bool ends = nameDirs.size() <= readDirs.size();
+        for (std::size_t i = 0; ends && i < nameDirs.size(); ++i) {
+            ends = nameDirs[nameDirs.size() - 1 - i] == readDirs[readDirs.size() - 1 - i];
+        }
+        if (ends) {
+            for (std::size_t i = 0; i < nameDirs.size(); ++i) {
+                folder.RemoveLastDir();
+            }
+            file = named.file;
+        }
+    }
+    wxFileName relative(folder);
+    if (relative.MakeRelativeTo() && (relative.GetDirCount() == 0 || relative.GetDirs()[0] != "..")) {
+        folder = relative;
+    }
+    return FileSource{folder.GetPath(wxPATH_GET_VOLUME), file, read};
+}
+
 wxString absolutePath(const wxString& path)
 {
     if (path.empty()) {

@@ -25,6 +25,14 @@ wxString lookUpStoredName(const wxString& path, const wxString& sessionFolder);
 // file's name alone; empty when none of them names a file.
 wxString lookUpBesideSession(const wxString& path, const wxString& sessionFolder);
 
+// The folder and name that lead from the working folder to `read`, the file
+// a read of the folder and name `named` opened (found by the look-up): the
+// name stays as it is where the path read ends with it, and the folder
+// becomes the one the file was read from (relative to the working folder
+// when it lies under it, absolute otherwise); otherwise the folder and name
+// of the path read. `named` itself when it leads to `read` as it stands.
+FileSource folderReadFrom(const FileSource& named, const wxString& read);
+
 // `path` made absolute against the working folder, as a piece read
 // remembers the file it came from.
 wxString absolutePath(const wxString& path);

@@ -269,6 +269,29 @@ CopySource InputData::copyFilesToSave() const
     return read;
 }
 
+std::vector<InputData::Piece> InputData::piecesOnShowFrom(const wxString& path) const
+{
+    std::vector<Piece> pieces;
+    const auto from = [&path](const std::optional<FileSource>& source) {
+        return source && sameFile(path, source->read);
+    };
+    if (copyData && copySource) {
+        if (sameFile(path, copySource->matrix.read)) {
+            pieces.push_back(Piece::data);
+        }
+        if (copySource->usefixed && sameFile(path, copySource->fixed.read)) {
+            pieces.push_back(Piece::superIndividuals);
+        }
+    }
+    if (sampleOnShow() && from(mcmcSource)) {
+        pieces.push_back(Piece::sample);
+    }
+    if (tree && from(treeSource)) {
+        pieces.push_back(Piece::tree);
+    }
+    return pieces;
+}
+
 FileSource InputData::mcmcFileToSave() const
 {
     if (sampleOnShow()) {
@@ -288,6 +311,13 @@ FileSource InputData::treeFileToSave() const
 wxString InputData::locate(const wxString& path) const
 {
     return lookUpStoredName(path, lookupFolder);
+}
+
+void InputData::settleFolder(wxString& dir, wxString& file, const wxString& read)
+{
+    const FileSource settled = folderReadFrom(FileSource{dir, file}, read);
+    dir = settled.dir;
+    file = settled.file;
 }
 
 wxString InputData::pathToRead(const wxString& path) const
@@ -363,7 +393,6 @@ bool InputData::readCopyData()
                 std::cout << "The MCMC sample does not fit the new data and is no longer shown." << std::endl;
             }
             clearPairwiseCoincidence();
-            clearTraces();
         }
         if (tree || state) {
             clearTreeAndPopulations();
@@ -374,8 +403,10 @@ bool InputData::readCopyData()
         copyData = std::move(data);
         copySource = chosenCopyFiles();
         copySource->matrix.read = absolutePath(path);
+        settleFolder(copydir, copyfile, path);
         if (usefixed) {
             copySource->fixed.read = absolutePath(superPath);
+            settleFolder(fixeddir, fixedfile, superPath);
         }
         ++readCount;
         naturalOrder = std::move(order);
@@ -418,6 +449,7 @@ void InputData::clearPairwiseCoincidence()
     spares_.release(pairwiseCoincidence);
     mcmcSource.reset();
     mcmcDataFileName.clear();
+    clearTraces();
 }
 
 bool InputData::sampleOnShow() const

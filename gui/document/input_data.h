@@ -82,6 +82,13 @@ class InputData {
     std::optional<FileSource> mcmcSource;
     std::optional<FileSource> treeSource;
 
+    // The pieces of a data set that are read from files.
+    enum class Piece { data, superIndividuals, sample, tree };
+    // The pieces on show that were read from the file `path` leads to (or,
+    // for a sample or tree generated, written to), in the order above;
+    // empty when none was, or when no file is there.
+    std::vector<Piece> piecesOnShowFrom(const wxString& path) const;
+
     // The file names a saved session gives each piece: where it came from
     // while it is on show, the names chosen otherwise.
     CopySource copyFilesToSave() const;
@@ -100,6 +107,13 @@ class InputData {
     // As locate, with a line on standard output when the file is read from
     // lookupFolder.
     wxString pathToRead(const wxString& path) const;
+    // A file that a successful read found in lookupFolder rather than where
+    // its name leads from the working folder gives its folder field the
+    // folder it was read from (see folderReadFrom), so that the names in the
+    // file manager lead to the files read, and a sample or tree written
+    // under them goes beside those files. Where the pieces came from
+    // (copySource, mcmcSource, treeSource) keeps the names as they were
+    // given, so a session saved again names them as before.
 
     // Counts the successful reads of data, a sample or a tree.
     unsigned long readCount = 0;
@@ -123,7 +137,7 @@ class InputData {
     std::vector<int> displaylabels;                       // label shown (1) or not (0), per population
     double contsize = 1.0;                                // width of a continent slot in leaf units
 
-    // ---- MCMC traces, one value per record ---------------------------------
+    // ---- MCMC traces of the sample on show, one value per record ----------
     std::vector<double> traceK;
     std::vector<double> traceAlpha;
     std::vector<double> traceBeta;
@@ -185,8 +199,8 @@ class InputData {
     void clearCopyData();
 
     // Forgets the sample's pairwise coincidence, its storage too (but for
-    // what keepMatrixStorage keeps), where it was read from and the data
-    // file its header named.
+    // what keepMatrixStorage keeps), its traces, where it was read from and
+    // the data file its header named.
     void clearPairwiseCoincidence();
 
     // While on (a session being loaded), the storage of the N x N matrices
@@ -211,30 +225,31 @@ class InputData {
 
     // ---- MCMC sample (input_data_mcmc.cpp) ----------------------------------
 
-    // Runs burn-in and sampling over the data and writes the MCMC file, under
-    // a cancellable progress dialog ("MCMC running"). False without data, for
-    // a skip below 1, on cancel or on error; the MCMC file is then as it was
-    // before (the sample goes to a temporary file that replaces it only when
-    // the run has ended well). A successful run empties the traces. The
-    // parent overload shows the dialog (defined in the widgets library).
+    // Runs burn-in and sampling over the data, writes the MCMC file and reads
+    // it back, under a cancellable progress dialog ("MCMC running"): the new
+    // sample, with its run parameters and traces, is then on show, as after
+    // readMcmcFile. The sample goes to a temporary file beside the named one,
+    // which takes the named file's place only when the run has ended well and
+    // what it wrote reads back as a sample. False without data, for a skip
+    // below 1 or a run length below 1 (no record would be written), on
+    // cancel or on error; the MCMC file and the sample on show are then as
+    // they were. The parent overload shows the dialog (defined in the
+    // widgets library).
     bool generateMcmc(wxWindow* parent);
     bool generateMcmc(Progress& progress);
 
-    // Reads the MCMC file's header into the run parameters and builds the mean
-    // pairwise coincidence. Empties the traces on success. A sample that is
-    // refused (a record the data cannot have) leaves the sample on show and
-    // its run parameters as they were.
+    // Reads the MCMC file's header into the run parameters, builds the mean
+    // pairwise coincidence and reads the five traces (scored with the
+    // header's c), so that the traces are those of the sample on show
+    // whatever happens to its file later. A sample that is refused (a record
+    // the data cannot have) leaves the sample on show, its run parameters
+    // and its traces as they were. A file found beside the session file
+    // (see locate) gives the MCMC file's folder: the folder it was read from.
     bool readMcmcFile();
 
     // Whether a sample is on show: its pairwise coincidence, read from the
     // file mcmcSource names.
     bool sampleOnShow() const;
-
-    // Reads the traces of the sample on show into the five traces, from the
-    // file it was read from (whatever the box names now); the run
-    // parameters stay as they are. Without a sample on show it reads no file
-    // and leaves the traces empty (false).
-    bool readMcmcTraces();
 
     // The data file named in the header of the MCMC file the names in the
     // box lead to (the file a tree is built from); empty when the file
@@ -365,12 +380,43 @@ class InputData {
     void clearTree();
 
   private:
-    // Installs a tree and its state together, then runs the recompute chain
-    // and `thenKeep` (when given). When either throws, puts back the tree,
-    // state and everything the chain rebuilds as they were, and passes the
-    // error on.
+    // A sample read from its file, not yet on show.
+    struct LoadedSample {
+        std::vector<std::vector<double>> coincidence;
+        double inflation = 0.0;
+        int burnin = 0;
+        int runlength = 0;
+        int skip = 0;
+        wxString dataFileName;
+        std::vector<double> traceK, traceAlpha, traceBeta, traceDelta, traceF;
+    };
+    // Reads the sample in `fileName` (the platform's file-name encoding): its
+    // header (missing values keep those of the sample on show), the mean
+    // pairwise coincidence and the traces. Throws when the sample cannot be
+    // read; nothing of the document changes.
+    LoadedSample loadSample(const std::string& fileName);
+    // Puts a sample read on show, read from `source`.
+    void showSample(LoadedSample&& sample, const FileSource& source);
+    // After a successful read of `read`, named by `dir` and `file`: see
+    // pathToRead.
+    static void settleFolder(wxString& dir, wxString& file, const wxString& read);
+
+    // What the installed tree was built or read with, as its tree file
+    // states it: the MCMC file it came from, its c factor and its
+    // hill-climbing steps.
+    struct TreeOrigin {
+        wxString mcmcFile;
+        double inflation = 0.0;
+        int hillClimbSteps = 0;
+    };
+    TreeOrigin treeOrigin_;
+
+    // Installs a tree and its state together, with what they were made
+    // from, then runs the recompute chain and `thenKeep` (when given). When
+    // either throws, puts back the tree, state, origin and everything the
+    // chain rebuilds as they were, and passes the error on.
     void installTree(std::unique_ptr<TreeBuilder> newTree, std::unique_ptr<State> newState,
-                     const std::function<void()>& thenKeep = nullptr);
+                     const TreeOrigin& origin, const std::function<void()>& thenKeep = nullptr);
     // Forgets the tree, the state and everything derived from them.
     void clearTreeAndPopulations();
     // The tree node with the given id, or null when there is none.

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -55,6 +56,11 @@ bool InputData::generateMcmc(Progress& progress)
                   << "must be at least 1" << std::endl;
         return false;
     }
+    if (mcmcrunlength < 1) {
+        std::cerr << "Invalid run length " << mcmcrunlength << ": a run without sampling steps writes no "
+                  << "record, so it must be at least 1" << std::endl;
+        return false;
+    }
     try {
         progress.update(0);
         // The run is set up first: that checks the c factor and the data, so
@@ -66,8 +72,9 @@ bool InputData::generateMcmc(Progress& progress)
                             nullptr, kDataType, 0.0, false);
 
         // The sample is streamed into a temporary file beside the target and
-        // takes the target's place only when the run has ended well: a run
-        // that fails or is cancelled leaves an earlier sample as it was.
+        // takes the target's place only when the run has ended well and the
+        // sample reads back: a run that fails, is cancelled or writes what
+        // cannot be read leaves an earlier sample as it was.
         AtomicFileWriter writer;
         if (!writer.open(toFileName(path))) {
             std::cerr << "Error opening file!" << std::endl;
@@ -94,11 +101,27 @@ bool InputData::generateMcmc(Progress& progress)
             }
         }
         sampler.writeFooter(file);
-        if (!writer.commit()) {
+        if (!writer.finish()) {
             throw TextError("Error writing file " + path.utf8_string());
         }
         std::cout << "success!" << std::endl;
-        clearTraces();
+
+        // Read back before it replaces anything.
+        std::cout << "reading MCMC data: " << path.utf8_string() << std::endl;
+        std::optional<LoadedSample> sample;
+        try {
+            sample = loadSample(writer.writtenPath());
+        } catch (const std::exception& e) {
+            std::cerr << e.what() << std::endl;
+            std::cout << "MCMC generation failed: the sample written cannot be read back, so "
+                      << path.utf8_string() << " is kept as it was." << std::endl;
+            return false;
+        }
+        if (!writer.commit()) {
+            throw TextError("Error writing file " + path.utf8_string());
+        }
+        showSample(std::move(*sample), FileSource{mcmcdir, mcmcfile, absolutePath(path)});
+        std::cout << "success..." << std::endl;
         return true;
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
@@ -132,6 +155,71 @@ void readHeaderInto(TagFileReader& reader, double& inflation, int& burnin, int& 
 
 } // namespace
 
+InputData::LoadedSample InputData::loadSample(const std::string& fileName)
+{
+    LoadedSample sample;
+    // The header's run parameters are taken with the sample: a sample that
+    // is refused leaves those of the sample on show.
+    sample.inflation = inflation;
+    sample.burnin = mcmcburnin;
+    sample.runlength = mcmcrunlength;
+    sample.skip = mcmcskip;
+    sample.dataFileName = mcmcDataFileName;
+    {
+        TagFileReader reader(fileName);
+        readHeaderInto(reader, sample.inflation, sample.burnin, sample.runlength, sample.skip,
+                       sample.dataFileName);
+    }
+    {
+        TagFileReader reader(fileName);
+        // While a session loads, the storage of the sample it let go of
+        // serves for this one.
+        MeanCoincidence mean(copyData.get(), &reader, true, spares_.take(copyData->copyMatrix.size()));
+        sample.coincidence = mean.takeMeanX();
+    }
+    // The traces are read with the sample, scored with its header's c, so
+    // that they are the sample's whatever happens to its file later. A
+    // record the traces cannot score leaves them empty; the sample stays.
+    try {
+        TagFileReader reader(fileName);
+        const std::vector<double> hyperprior = runHyperprior(sample.inflation);
+        forEachTracePoint(reader, copyData.get(), hyperprior, kAlpha, kBetaModel, sample.inflation, nullptr,
+                          kDataType, kCopyModel, [&sample](const McmcTracePoint& point) {
+                              sample.traceK.push_back(point.K);
+                              sample.traceAlpha.push_back(point.alpha);
+                              sample.traceBeta.push_back(point.beta);
+                              sample.traceDelta.push_back(point.delta);
+                              sample.traceF.push_back(point.F);
+                          });
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+        std::cout << "The MCMC traces cannot be read; the sample is shown without them." << std::endl;
+        sample.traceK.clear();
+        sample.traceAlpha.clear();
+        sample.traceBeta.clear();
+        sample.traceDelta.clear();
+        sample.traceF.clear();
+    }
+    return sample;
+}
+
+void InputData::showSample(LoadedSample&& sample, const FileSource& source)
+{
+    pairwiseCoincidence = std::move(sample.coincidence);
+    inflation = sample.inflation;
+    mcmcburnin = sample.burnin;
+    mcmcrunlength = sample.runlength;
+    mcmcskip = sample.skip;
+    mcmcDataFileName = sample.dataFileName;
+    traceK = std::move(sample.traceK);
+    traceAlpha = std::move(sample.traceAlpha);
+    traceBeta = std::move(sample.traceBeta);
+    traceDelta = std::move(sample.traceDelta);
+    traceF = std::move(sample.traceF);
+    mcmcSource = source;
+    ++readCount;
+}
+
 bool InputData::readMcmcFile()
 {
     if (!copyData) {
@@ -140,31 +228,10 @@ bool InputData::readMcmcFile()
     const wxString path = pathToRead(mcmcPath());
     std::cout << "reading MCMC data: " << path.utf8_string() << std::endl;
     try {
-        // The header's run parameters are taken with the sample: a sample
-        // that is refused leaves those of the sample on show.
-        double readInflation = inflation;
-        int readBurnin = mcmcburnin;
-        int readRunlength = mcmcrunlength;
-        int readSkip = mcmcskip;
-        wxString readDataFileName = mcmcDataFileName;
-        {
-            TagFileReader reader(toFileName(path));
-            readHeaderInto(reader, readInflation, readBurnin, readRunlength, readSkip, readDataFileName);
-        }
-        TagFileReader reader(toFileName(path));
-        // While a session loads, the storage of the sample it let go of
-        // serves for this one.
-        MeanCoincidence mean(copyData.get(), &reader, true, spares_.take(copyData->copyMatrix.size()));
-        pairwiseCoincidence = mean.takeMeanX();
-        inflation = readInflation;
-        mcmcburnin = readBurnin;
-        mcmcrunlength = readRunlength;
-        mcmcskip = readSkip;
-        mcmcDataFileName = readDataFileName;
-        mcmcSource = FileSource{mcmcdir, mcmcfile, absolutePath(path)};
-        ++readCount;
+        LoadedSample sample = loadSample(toFileName(path));
+        showSample(std::move(sample), FileSource{mcmcdir, mcmcfile, absolutePath(path)});
+        settleFolder(mcmcdir, mcmcfile, path);
         std::cout << "success..." << std::endl;
-        clearTraces();
         return true;
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
@@ -187,45 +254,5 @@ wxString InputData::mcmcFileDataFileName() const
         return fromFileText(header.dataFileName);
     } catch (const std::exception&) {
         return wxString();
-    }
-}
-
-bool InputData::readMcmcTraces()
-{
-    // The traces are those of the sample on show, from the file it was read
-    // from: the name in the box may be another sample's, or the next run's.
-    clearTraces();
-    if (!copyData || !sampleOnShow()) {
-        return false;
-    }
-    const wxString path = mcmcSource->read;
-    std::cout << "reading MCMC data: " << path.utf8_string() << std::endl;
-    try {
-        // The header's c scores the records; the run settings stay those of
-        // the sample on show.
-        double readInflation = inflation;
-        int readBurnin = mcmcburnin;
-        int readRunlength = mcmcrunlength;
-        int readSkip = mcmcskip;
-        wxString readDataFileName = mcmcDataFileName;
-        {
-            TagFileReader reader(toFileName(path));
-            readHeaderInto(reader, readInflation, readBurnin, readRunlength, readSkip, readDataFileName);
-        }
-        TagFileReader reader(toFileName(path));
-        const std::vector<double> hyperprior = runHyperprior(readInflation);
-        forEachTracePoint(reader, copyData.get(), hyperprior, kAlpha, kBetaModel, readInflation, nullptr,
-                          kDataType, kCopyModel, [&](const McmcTracePoint& point) {
-                              traceK.push_back(point.K);
-                              traceAlpha.push_back(point.alpha);
-                              traceBeta.push_back(point.beta);
-                              traceDelta.push_back(point.delta);
-                              traceF.push_back(point.F);
-                          });
-        std::cout << "success..." << std::endl;
-        return true;
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << std::endl;
-        return false;
     }
 }

@@ -16,6 +16,7 @@
 #include "document_util.h"
 #include "engine_drivers.h"
 #include "file_lookup.h"
+#include "mcmc_file.h"
 #include "node_support.h"
 #include "pop_tree_node.h"
 #include "progress.h"
@@ -50,6 +51,17 @@ int countLeaves(const PopTreeNode* node, std::vector<int>& counts)
     return count;
 }
 
+// The c factor the header of the MCMC file `path` states; `otherwise` when
+// the file states none (the reader has said so).
+double sampleCFactor(const wxString& path, double otherwise)
+{
+    McmcHeader header;
+    header.inflation = otherwise;
+    TagFileReader reader(toFileName(path));
+    readMcmcHeaderValues(reader, header);
+    return header.inflation;
+}
+
 // Thrown when a built tree's file cannot be written; the writer has said why.
 struct TreeNotWritten {};
 
@@ -64,7 +76,7 @@ template <typename... T> std::tuple<T...> copyOf(const std::tuple<T&...>& fields
 // ---- Installing ------------------------------------------------------------
 
 void InputData::installTree(std::unique_ptr<TreeBuilder> newTree, std::unique_ptr<State> newState,
-                            const std::function<void()>& thenKeep)
+                            const TreeOrigin& origin, const std::function<void()>& thenKeep)
 {
     // Everything the chain rebuilds is set aside until the chain has run
     // through: a tree the chain cannot lay out or name is not left on show,
@@ -81,9 +93,11 @@ void InputData::installTree(std::unique_ptr<TreeBuilder> newTree, std::unique_pt
     std::unique_ptr<State> keptState = std::move(state);
     std::vector<std::vector<double>> keptMatrix = std::move(popMatrix);
     const MatrixStamp keptStamp = popStamp_;
+    const TreeOrigin keptOrigin = treeOrigin_;
     popMatrix.clear();
     state = std::move(newState);
     tree = std::move(newTree);
+    treeOrigin_ = origin;
     try {
         runTreeChain();
         if (thenKeep) {
@@ -96,6 +110,7 @@ void InputData::installTree(std::unique_ptr<TreeBuilder> newTree, std::unique_pt
         spares_.release(popMatrix);
         popMatrix = std::move(keptMatrix);
         popStamp_ = keptStamp;
+        treeOrigin_ = keptOrigin;
         throw;
     }
     spares_.release(keptMatrix);
@@ -133,7 +148,8 @@ bool InputData::readTree(const wxString& path)
             throw TextError("The tree file holds no state");
         }
         auto newState = std::make_unique<State>(*newTree->getState());
-        installTree(std::move(newTree), std::move(newState));
+        installTree(std::move(newTree), std::move(newState),
+                    TreeOrigin{mcmcfile, inflation, treehillclimbsteps});
         // Only a tree that was installed with its layout is a success.
         std::cout << "success!" << std::endl;
         ++readCount;
@@ -153,6 +169,7 @@ bool InputData::readTreeFile()
         return false;
     }
     treeSource = FileSource{treedir, treefile, absolutePath(path)};
+    settleFolder(treedir, treefile, path);
     return true;
 }
 
@@ -180,11 +197,13 @@ bool InputData::generateTree(Progress& progress, std::unique_ptr<State> start)
         // The engine never writes to the data it is given (merge runs cap
         // copies in a private copy of their own), so the build works on the
         // document's data directly.
+        // The tree is scored with the c of the sample it is built from, as
+        // that sample's header states it, whatever sample is on show.
+        const double c = sampleCFactor(path, inflation);
         const bool fromFile = !start;
-        auto built = std::make_unique<TreeBuilder>(
-            buildTree(treetype, copyData.get(), toFileName(path), treetestmax, treehillclimbsteps, inflation,
-                      kBetaModel, runHyperprior(inflation), kDataType, kCopyModel, std::move(start), nullptr,
-                      fromFile, false, 0, false));
+        auto built = std::make_unique<TreeBuilder>(buildTree(
+            treetype, copyData.get(), toFileName(path), treetestmax, treehillclimbsteps, c, kBetaModel,
+            runHyperprior(c), kDataType, kCopyModel, std::move(start), nullptr, fromFile, false, 0, false));
         progress.update(50);
 
         // The clustering on show is the one before the merge run: its
@@ -218,11 +237,12 @@ bool InputData::generateTree(Progress& progress, std::unique_ptr<State> start)
         // written: a tree no file holds would be named by a session saved
         // next, which could then not be restored.
         built->setData(copyData.get());
-        installTree(std::move(built), std::move(newState), [this] {
-            if (!writeTreeFile()) {
-                throw TreeNotWritten();
-            }
-        });
+        installTree(std::move(built), std::move(newState), TreeOrigin{mcmcfile, c, treehillclimbsteps},
+                    [this] {
+                        if (!writeTreeFile()) {
+                            throw TreeNotWritten();
+                        }
+                    });
         std::cout << "success!" << std::endl;
         tree->writeTree(std::cout, true);
     } catch (const TreeNotWritten&) {
@@ -246,7 +266,10 @@ bool InputData::writeTreeFile()
     // that cannot be printed.
     std::ostringstream text;
     try {
-        tree->writeHeader(text, mcmcfile.utf8_string(), "MergeTree", inflation, treehillclimbsteps);
+        // The header states what the tree on show was made from, whatever
+        // the boxes name now.
+        tree->writeHeader(text, treeOrigin_.mcmcFile.utf8_string(), "MergeTree", treeOrigin_.inflation,
+                          treeOrigin_.hillClimbSteps);
         if (!printStateAndTree(text)) {
             return false;
         }

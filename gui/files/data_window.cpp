@@ -158,9 +158,9 @@ void DataWindow::buildDataSection()
                                   wxSize(300, 30));
 
     extraPanel = new wxPanel(dataPanel, wxID_ANY);
-    // The box opens with no lines skipped whatever the document holds: the
-    // value reaches the document only when data are read.
-    skipLinesText = new wxTextCtrl(extraPanel, wxID_ANY, "0", wxDefaultPosition, kSmallBox);
+    // The value reaches the document when data are read; the box shows the
+    // one the data on show were read with.
+    skipLinesText = new wxTextCtrl(extraPanel, wxID_ANY, intText(d.copyskip), wxDefaultPosition, kSmallBox);
     auto* skipLabel = new wxStaticText(extraPanel, wxID_ANY, "Skip lines:");
     auto* cLabel = new wxStaticText(extraPanel, wxID_ANY, "Inflation 'c':");
     cText = new wxTextCtrl(extraPanel, wxID_ANY, numberText(d.inflation), wxDefaultPosition, kSmallBox);
@@ -508,14 +508,28 @@ void DataWindow::shareSessionFile()
         mainWindow->setSessionFile(settingsFile->GetFullPath());
 }
 
+void DataWindow::showDocumentNames()
+{
+    const InputData& d = *inputData;
+    const std::pair<wxTextCtrl*, wxString> boxes[] = {{dataFileText, d.copyfile},
+                                                      {fixedFileText, d.fixedfile},
+                                                      {mcmcFileText, d.mcmcfile},
+                                                      {treeFileText, d.treefile}};
+    for (const auto& [box, name] : boxes) {
+        // A box that shows the name already keeps its caret.
+        const wxString text = fileNameBoxText(name);
+        if (box->GetValue() != text) {
+            box->ChangeValue(text);
+        }
+    }
+    showUseFixed(d.usefixed);
+}
+
 void DataWindow::showDocumentValues()
 {
     const InputData& d = *inputData;
-    dataFileText->ChangeValue(fileNameBoxText(d.copyfile));
-    fixedFileText->ChangeValue(fileNameBoxText(d.fixedfile));
-    mcmcFileText->ChangeValue(fileNameBoxText(d.mcmcfile));
-    treeFileText->ChangeValue(fileNameBoxText(d.treefile));
-    showUseFixed(d.usefixed);
+    showDocumentNames();
+    skipLinesText->ChangeValue(intText(d.copyskip));
     xLabelsCheck->SetValue(d.copyxhead);
     yLabelsCheck->SetValue(d.copyyhead);
     cText->ChangeValue(numberText(d.inflation));
@@ -532,12 +546,10 @@ void DataWindow::onReadSettings(wxCommandEvent&)
     runGuarded(this, [this] {
         shareSessionFile();
         SessionLoadOutcome outcome;
+        // The main window shows what was loaded in every file manager open,
+        // this one included.
         if (mainWindow) {
-            outcome = mainWindow->loadSession(this, [this](int which) {
-                // This window shows the first data set's names.
-                if (which == 0 && isPrimary)
-                    showDocumentValues();
-            });
+            outcome = mainWindow->loadSession(this, nullptr);
         }
         tellSessionLoad(outcome, settingsFile->GetFullPath(), this,
                         [this](const wxString& status) { setStatus(status); });

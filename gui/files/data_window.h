@@ -11,8 +11,12 @@
 //
 // The window works on a document that the main window owns and writes into
 // it at once; it owns nothing of what it is given. The boxes show the
-// document's values as they were when the window was built; the actions
-// write back what they change. The window of the second data set hides the
+// document's values when the window is built, and again whenever something
+// else changes them (the main window tells its file managers after a session
+// load, a new session and the seeding of the second data set); the actions
+// write back what they change. A sample or tree is never written over a
+// file that holds something on show in either data set (but the sample or
+// tree it replaces). The window of the second data set hides the
 // session-file section and leaves the main window's views alone.
 //
 // The controls are public: the session file reads its values into them.
@@ -24,10 +28,10 @@
 #include <wx/frame.h>
 #include <wx/string.h>
 
+#include "input_data.h"
 #include "main_window_link.h"
 #include "view_mode.h"
 
-class InputData;
 class KarvDisplay;
 class wxButton;
 class wxCheckBox;
@@ -143,8 +147,13 @@ class DataWindow : public wxFrame {
     // Hands the session file's name to the main window, which keeps it.
     void shareSessionFile();
     // Every box and check box of the data set's names and parameters shows
-    // the document's value again (after a session load).
+    // the document's value again ("Skip lines" included), so that every
+    // button uses what the window shows.
     void showDocumentValues();
+    // The four file-name boxes and "Use fixed" show the document's names
+    // and tick again (a read may have found a file beside the session file,
+    // which gives its folder and, rarely, its name).
+    void showDocumentNames();
 
     // Reads the name that `box` now holds and puts the box back into the
     // form "Filename: " + name (undoing an edit of the prefix by keeping
@@ -226,6 +235,11 @@ class DataWindow : public wxFrame {
     // it: the action then runs nothing.
     std::optional<int> wholeNumberIn(wxTextCtrl* box, const std::string& caption, int inForce);
     std::optional<double> numberIn(wxTextCtrl* box, const std::string& caption, double inForce);
+    // Whether a sample or tree (`writing`) may be written to `path`: not
+    // when the file holds anything on show in either data set other than
+    // this data set's own piece of that kind, which the write replaces.
+    // Otherwise a box names the file and its piece, and false.
+    bool mayReplace(const wxString& path, InputData::Piece writing);
 
     // Session file (not wired yet).
     void onReadSettings(wxCommandEvent& event);

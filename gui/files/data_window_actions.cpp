@@ -6,6 +6,8 @@
 #include <iostream>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -18,6 +20,26 @@
 #include "input_data.h"
 
 using namespace filemanager;
+
+namespace {
+
+// What a piece is called in the box that refuses to write over its file.
+std::string pieceText(InputData::Piece piece)
+{
+    switch (piece) {
+    case InputData::Piece::data:
+        return "copy-count data";
+    case InputData::Piece::superIndividuals:
+        return "super-individual groups";
+    case InputData::Piece::sample:
+        return "MCMC sample";
+    case InputData::Piece::tree:
+        return "tree";
+    }
+    return "data";
+}
+
+} // namespace
 
 std::optional<int> DataWindow::wholeNumberIn(wxTextCtrl* box, const std::string& caption, int inForce)
 {
@@ -56,6 +78,7 @@ void DataWindow::onReadData(wxCommandEvent&)
             return;
         }
         setStatus(kStatusDataSuccess);
+        showDocumentNames();
         // The c factor is shown, not stored: it reaches the document with
         // the next sample run.
         const double c = d.copyData->cFactor;
@@ -87,6 +110,10 @@ void DataWindow::onGenerateMcmc(wxCommandEvent&)
     const std::tuple<int, int, int, double> before = runSettings();
     bool sampled = false;
     const bool finished = runGuarded(this, [this, &d, &sampled] {
+        if (!mayReplace(d.mcmcPath(), InputData::Piece::sample)) {
+            setStatus(kStatusSampleFailure);
+            return;
+        }
         // The run takes the values in the boxes; a box that holds no number
         // keeps the value in force and runs nothing.
         const std::optional<int> burnin = wholeNumberIn(burninText, "Burnin:", d.mcmcburnin);
@@ -102,19 +129,15 @@ void DataWindow::onGenerateMcmc(wxCommandEvent&)
             return;
         }
         if (!sampleParametersRunnable(d.mcmcburnin, d.mcmcrunlength, d.mcmcskip)) {
-            std::cerr << "Cannot run the sampler: burn-in and run length must not be negative and skip must "
-                         "be at least 1"
-                      << std::endl;
+            std::cerr << kSampleParametersRefused << std::endl;
             setStatus(kStatusSampleFailure);
             return;
         }
-        // A cancelled run is not read back: it is no result.
+        // The run reads its sample back and shows it; a run that is
+        // cancelled, fails or writes what cannot be read back shows nothing
+        // new and replaces no file.
         if (!runSample(d, this)) {
             setStatus(kStatusSampleFailure);
-            return;
-        }
-        if (!d.readMcmcFile()) {
-            setStatus(kStatusMcmcFailure);
             return;
         }
         sampled = true;
@@ -137,6 +160,7 @@ void DataWindow::onReadMcmc(wxCommandEvent&)
             setStatus(kStatusMcmcFailure);
             return;
         }
+        showDocumentNames();
         cText->ChangeValue(numberText(d.inflation));
         skipText->ChangeValue(intText(d.mcmcskip));
         runtimeText->ChangeValue(intText(d.mcmcrunlength));
@@ -182,6 +206,33 @@ bool DataWindow::checkMcmcDataConsistency(const wxString& sampleDataFile)
     return askUser(question.message, kConsistencyCaption, wxOK | wxCANCEL, this) == wxOK;
 }
 
+bool DataWindow::mayReplace(const wxString& path, InputData::Piece writing)
+{
+    // Every document the link knows, or this window's own alone.
+    std::vector<std::pair<const InputData*, bool>> dataSets;
+    for (int which = 0; mainWindow && which < 2; ++which) {
+        if (const InputData* doc = mainWindow->dataSetDocument(which)) {
+            dataSets.emplace_back(doc, which == 0);
+        }
+    }
+    if (dataSets.empty()) {
+        dataSets.emplace_back(inputData, isPrimary);
+    }
+    for (const auto& [doc, first] : dataSets) {
+        for (const InputData::Piece piece : doc->piecesOnShowFrom(path)) {
+            // A run replaces the data set's own sample, a tree its own tree.
+            if (doc == inputData && piece == writing) {
+                continue;
+            }
+            const std::string message = fileInUseMessage(path.utf8_string(), pieceText(piece), first);
+            std::cerr << message << std::endl;
+            askUser(wxString::FromUTF8(message), kFileInUseCaption, wxOK | wxICON_ERROR | wxCENTRE, this);
+            return false;
+        }
+    }
+    return true;
+}
+
 void DataWindow::onReadTree(wxCommandEvent&)
 {
     const bool finished = runGuarded(this, [this] {
@@ -193,6 +244,7 @@ void DataWindow::onReadTree(wxCommandEvent&)
             setStatus(kStatusTreeReadFailure);
             return;
         }
+        showDocumentNames();
         afterLoad(ViewMode::Aggregated);
         setStatus(kStatusTreeReadSuccess);
     });
@@ -206,11 +258,15 @@ void DataWindow::onGenerateTree(wxCommandEvent&)
     const bool finished = runGuarded(this, [this] {
         // The tree is built from the file the box names, whatever sample is
         // on show: the question is about that file's data.
-        if (!checkMcmcDataConsistency(inputData->mcmcFileDataFileName())) {
+        InputData& d = *inputData;
+        if (!mayReplace(d.treePath(), InputData::Piece::tree)) {
+            setStatus(kStatusTreeGenerationFailure);
+            return;
+        }
+        if (!checkMcmcDataConsistency(d.mcmcFileDataFileName())) {
             setStatus(kStatusTreeGenerationCancelled);
             return;
         }
-        InputData& d = *inputData;
         // Stored whatever the outcome; a box that holds no number keeps the
         // value in force and builds nothing.
         d.treetype = treeTypeFromChoice(treeTypeCombo->GetValue());
@@ -239,6 +295,10 @@ void DataWindow::onGenerateTree(wxCommandEvent&)
 void DataWindow::onWriteTree(wxCommandEvent&)
 {
     const bool finished = runGuarded(this, [this] {
+        if (!mayReplace(inputData->treePath(), InputData::Piece::tree)) {
+            setStatus(kStatusTreeWriteFailure);
+            return;
+        }
         setStatus(inputData->writeTreeFile() ? kStatusTreeWriteSuccess : kStatusTreeWriteFailure);
     });
     if (!finished) {

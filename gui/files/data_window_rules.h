@@ -77,9 +77,22 @@ wxString treeTypeChoice(int treetype);
 // ---- Sample runs ------------------------------------------------------------------
 
 // Whether a sample run with these parameters can start: one record is kept
-// every `skip` steps, so skip must be at least 1, and no step count may be
+// every `skip` steps (the first on the first sampling step), so skip must be
+// at least 1 and the run length at least 1, and the burn-in may not be
 // negative.
 bool sampleParametersRunnable(int burnin, int runLength, int skip);
+// The line on standard error when they cannot.
+inline const char* const kSampleParametersRefused =
+    "Cannot run the sampler: the burn-in must not be negative, and the run length and skip must be at "
+    "least 1 (a run without sampling steps writes no record)";
+
+// ---- Files in use -----------------------------------------------------------------
+
+// Why a sample or tree is not written to `path`: the file holds `piece` (the
+// text of what it holds, such as "MCMC sample") on show in the first data
+// set or the second.
+std::string fileInUseMessage(const std::string& path, const std::string& piece, bool firstDataSet);
+inline const char* const kFileInUseCaption = "File in use";
 
 // ---- Data file of an MCMC sample ------------------------------------------------
 

@@ -116,13 +116,7 @@ MultiPlot::~MultiPlot() = default;
 
 void MultiPlot::updatePlot()
 {
-    // Each data set's traces are those of its sample on show; without one
-    // nothing is read.
-    for (InputData* d : {primaryData, secondaryData}) {
-        if (d->traceK.empty()) {
-            d->readMcmcTraces();
-        }
-    }
+    // Each data set's traces are those of its sample on show, read with it.
     const std::string chosen = plotTypeCombo->GetValue().utf8_string();
     std::size_t index = 0;
     while (index < plotTypeNames.size() && plotTypeNames[index] != chosen) {

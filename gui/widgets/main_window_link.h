@@ -11,6 +11,7 @@
 
 #include "view_mode.h"
 
+class InputData;
 class wxWindow;
 
 // How a session load ended, for the file manager's status line.
@@ -43,6 +44,9 @@ class MainWindowLink {
     // The main window itself: parent of the tool windows and the window
     // they repaint.
     virtual wxWindow* linkWindow() = 0;
+    // The document of the first data set (0) or the second (1); null where
+    // there is none.
+    virtual const InputData* dataSetDocument(int which) const = 0;
     // The menus and the view after a load into the first data set: the raw
     // copy data (a data file), the coincidence (an MCMC sample) or the
     // aggregated view (a tree). What was loaded is then drawn as a refresh

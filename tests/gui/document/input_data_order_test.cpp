@@ -256,8 +256,8 @@ TEST_F(FiveRowTree, StateAndTreeAreWrittenAsOneRecord)
 }
 
 // The whole tree file as the document writes it, byte for byte: the header
-// with the document's run settings, the shown state's record, the tree line
-// and the closing line.
+// with the run settings the tree on show was read with (whatever the boxes
+// hold since), the shown state's record, the tree line and the closing line.
 TEST_F(FiveRowTree, TheTreeFileIsWrittenByteForByte)
 {
     // A support on the (A,B) node shows as 1 - p with three decimals. Lengths
@@ -277,13 +277,20 @@ TEST_F(FiveRowTree, TheTreeFileIsWrittenByteForByte)
     const std::vector<Case> cases = {
         {"every line", 1.0, 10000, "<inflation>1</inflation>\n<burnin>10000</burnin>\n"},
         {"a third, no steps", 1.0 / 3.0, 0, "<inflation>0.333333333333</inflation>\n<burnin>0</burnin>\n"},
-        {"no c factor, negative steps", -1.0, -5, ""},
+        // A tree cannot be read without a c factor above 0; negative steps
+        // leave their line out.
+        {"negative steps", 2.0, -5, "<inflation>2</inflation>\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         doc.mcmcfile = "run.mcmc.xml";
         doc.inflation = c.inflation;
         doc.treehillclimbsteps = c.steps;
+        readTreeQuietly(doc, testFile("five.tree"));
+        node(doc, 6)->support = 0.25;
+        doc.mcmcfile = "next.mcmc.xml";
+        doc.inflation = 0.5;
+        doc.treehillclimbsteps = 7;
         doc.treefile = testFile("written.tree");
         ASSERT_TRUE(doc.writeTreeFile());
         const std::string expected = "<?xml version = '1.0' encoding = 'UTF-8'?>\n<outputFile>\n<header>\n"

@@ -199,7 +199,6 @@ TEST_F(SimulatedRound, FullRound)
     EXPECT_EQ(doc.mcmcskip, 10);
     EXPECT_EQ(doc.inflation, runmodel::kDefaultCFactor);
     EXPECT_EQ(doc.mcmcDataFileName, testFile("sim.csv"));
-    EXPECT_TRUE(doc.traceK.empty());
     ASSERT_EQ(doc.pairwiseCoincidence.size(), static_cast<std::size_t>(kIndividuals));
     for (int i = 0; i < kIndividuals; ++i) {
         EXPECT_NEAR(doc.getM(i, i, viewCode(ViewMode::Coincidence), doc.naturalOrder), 1.0, 1e-12);
@@ -212,7 +211,7 @@ TEST_F(SimulatedRound, FullRound)
         }
     }
 
-    ASSERT_TRUE(quietly([&] { return doc.readMcmcTraces(); })) << lastErr;
+    // The traces are read with the sample, one value per record.
     for (const std::vector<double>* trace :
          {&doc.traceK, &doc.traceAlpha, &doc.traceBeta, &doc.traceDelta, &doc.traceF}) {
         EXPECT_EQ(trace->size(), 30u);
@@ -406,23 +405,112 @@ TEST_F(SimulatedRound, SkipBelowOneIsRefusedBeforeTheFileIsOpened)
     }
 }
 
-TEST_F(SimulatedRound, ShortRunsAndTheirReadBack)
+// A run without sampling steps would write no record: it is refused before
+// the file is opened, and the sample on show and its file stay.
+TEST_F(SimulatedRound, ARunOfNoRecordIsRefusedAndShortRunsWork)
 {
-    doc.mcmcburnin = 0;
+    FakeProgress first;
+    ASSERT_TRUE(generateSample(first)) << lastErr;
+    const std::string path = testFile("sim.mcmc.xml");
+    const std::string earlier = readText(path);
+    const std::vector<std::vector<double>> shown = doc.pairwiseCoincidence;
+    const std::vector<double> k = doc.traceK;
+
+    doc.mcmcburnin = 10;
     doc.mcmcrunlength = 0;
     FakeProgress progress;
-    ASSERT_TRUE(generateSample(progress));
-    EXPECT_EQ(progress.values, std::vector<int>{0});
-    EXPECT_EQ(countOf(readText(testFile("sim.mcmc.xml")), "<Iteration>"), 0);
-    EXPECT_FALSE(quietly([&] { return doc.readMcmcFile(); }));
-    EXPECT_EQ(lastErr, "No iterations found in file!\n");
+    EXPECT_FALSE(generateSample(progress));
+    EXPECT_EQ(lastErr,
+              "Invalid run length 0: a run without sampling steps writes no record, so it must be at "
+              "least 1\n");
+    EXPECT_EQ(lastOut.find("success"), std::string::npos) << lastOut;
+    EXPECT_TRUE(progress.values.empty());
+    EXPECT_EQ(readText(path), earlier);
+    EXPECT_EQ(temporaryFilesOf(path), 0);
+    EXPECT_EQ(doc.pairwiseCoincidence, shown);
+    EXPECT_EQ(doc.traceK, k);
 
+    doc.mcmcburnin = 0;
     doc.mcmcrunlength = 250;
     doc.mcmcskip = 100;
     FakeProgress sampling;
     ASSERT_TRUE(generateSample(sampling));
-    EXPECT_EQ(sampling.values[1], 50); // no burn-in: sampling starts at 50
-    EXPECT_EQ(countOf(readText(testFile("sim.mcmc.xml")), "<Iteration>"), 3); // steps 0, 100, 200
+    EXPECT_EQ(sampling.values[1], 50);                    // no burn-in: sampling starts at 50
+    EXPECT_EQ(countOf(readText(path), "<Iteration>"), 3); // steps 0, 100, 200
+    EXPECT_EQ(doc.traceK.size(), 3u);
+
+    // One step, one record.
+    doc.mcmcrunlength = 1;
+    FakeProgress one;
+    ASSERT_TRUE(generateSample(one));
+    EXPECT_EQ(countOf(readText(path), "<Iteration>"), 1);
+    EXPECT_EQ(doc.traceK.size(), 1u);
+}
+
+// A progress that, at report `at`, puts something else where the run is
+// writing its sample (the temporary file beside `target`): the run goes on
+// into the file it opened, and what lies under the name at its end is not a
+// sample.
+class ReplacesTheFileBeingWritten : public FakeProgress {
+  public:
+    ReplacesTheFileBeingWritten(std::string target, std::size_t at) : target_(std::move(target)), at_(at) {}
+    ~ReplacesTheFileBeingWritten() override
+    {
+        if (!movedTo_.empty()) {
+            std::remove(movedTo_.c_str());
+        }
+    }
+
+    bool update(int value, const wxString& message = wxString()) override
+    {
+        if (values.size() == at_) {
+            for (const auto& entry : std::filesystem::directory_iterator(".")) {
+                const std::string name = entry.path().filename().string();
+                if (name.rfind("." + target_ + ".tmp-", 0) == 0) {
+                    movedTo_ = name + ".moved";
+                    std::rename(name.c_str(), movedTo_.c_str());
+                    writeText(name, "not a sample\n");
+                }
+            }
+        }
+        return FakeProgress::update(value, message);
+    }
+
+    bool replaced() const { return !movedTo_.empty(); }
+
+  private:
+    std::string target_;
+    std::size_t at_;
+    std::string movedTo_;
+};
+
+// What a run wrote replaces the file it names only when it reads back as a
+// sample: otherwise the earlier file, the sample on show, its run settings
+// and its traces stay, and no temporary file is left.
+TEST_F(SimulatedRound, ARunWhoseSampleCannotBeReadBackReplacesNothing)
+{
+    FakeProgress first;
+    ASSERT_TRUE(generateSample(first)) << lastErr;
+    const std::string path = testFile("sim.mcmc.xml");
+    const std::string earlier = readText(path);
+    const std::vector<std::vector<double>> shown = doc.pairwiseCoincidence;
+    const std::vector<double> k = doc.traceK;
+    const std::optional<FileSource> source = doc.mcmcSource;
+
+    ReplacesTheFileBeingWritten progress(path, 1 + 200 + 299);
+    EXPECT_FALSE(generateSample(progress));
+    ASSERT_TRUE(progress.replaced());
+    EXPECT_NE(lastErr.find("No iterations found in file!"), std::string::npos) << lastErr;
+    EXPECT_NE(lastOut.find("MCMC generation failed: the sample written cannot be read back, so " + path +
+                           " is kept as it was.\n"),
+              std::string::npos)
+        << lastOut;
+    EXPECT_EQ(readText(path), earlier);
+    EXPECT_EQ(temporaryFilesOf(path), 1); // the file moved aside by the test, removed with it
+    EXPECT_EQ(doc.pairwiseCoincidence, shown);
+    EXPECT_EQ(doc.traceK, k);
+    ASSERT_TRUE(doc.mcmcSource);
+    EXPECT_EQ(doc.mcmcSource->read, source->read);
 }
 
 TEST_F(SimulatedRound, MissingHeaderValuesKeepTheDocumentsValues)
@@ -499,46 +587,59 @@ TEST_F(SimulatedRound, AFailedTreeGenerationKeepsThePreviousTreeAndState)
     }
 }
 
-// The traces are those of the sample on show, read from the file it was
-// read from whatever the box names now; reading them changes no run setting.
-// Without a sample on show no file is read.
-TEST_F(SimulatedRound, TracesAreThoseOfTheSampleOnShow)
+// The traces are read with the sample they belong to, scored with its
+// header's c: they stay those of the sample on show whatever happens to its
+// file or the box's name later, a refused sample leaves them, and they go
+// with the sample.
+TEST_F(SimulatedRound, TracesAreReadWithTheirSample)
 {
     FakeProgress progress;
-    ASSERT_TRUE(generateSample(progress));
-    EXPECT_FALSE(quietly([&] { return doc.readMcmcTraces(); }));
-    EXPECT_EQ(lastOut + lastErr, "");
-    EXPECT_TRUE(doc.traceK.empty());
-
-    ASSERT_TRUE(quietly([&] { return doc.readMcmcFile(); })) << lastErr;
-    ASSERT_TRUE(quietly([&] { return doc.readMcmcTraces(); })) << lastErr;
+    ASSERT_TRUE(generateSample(progress)) << lastErr;
     const std::vector<double> k = doc.traceK;
     const std::vector<double> f = doc.traceF;
     ASSERT_EQ(k.size(), 30u);
+    ASSERT_EQ(f.size(), 30u);
+    EXPECT_EQ(doc.traceAlpha.size(), 30u);
+    EXPECT_EQ(doc.traceBeta.size(), 30u);
+    EXPECT_EQ(doc.traceDelta.size(), 30u);
 
-    // The name of the next run's file in the box, and its settings.
-    doc.mcmcfile = testFile("next.mcmc.xml");
-    doc.mcmcburnin = 1;
-    doc.mcmcrunlength = 2;
-    doc.mcmcskip = 3;
-    doc.inflation = 0.5;
-    doc.clearTraces();
-    ASSERT_TRUE(quietly([&] { return doc.readMcmcTraces(); })) << lastErr;
-    const std::string sample = std::filesystem::absolute(testFile("sim.mcmc.xml")).string();
-    EXPECT_EQ(lastOut.rfind("reading MCMC data: " + sample + "\n", 0), 0u) << lastOut;
+    // Read again: the same traces.
+    doc.traceK.clear();
+    ASSERT_TRUE(quietly([&] { return doc.readMcmcFile(); })) << lastErr;
     EXPECT_EQ(doc.traceK, k);
     EXPECT_EQ(doc.traceF, f);
-    EXPECT_EQ(doc.mcmcburnin, 1);
-    EXPECT_EQ(doc.mcmcrunlength, 2);
-    EXPECT_EQ(doc.mcmcskip, 3);
-    EXPECT_EQ(doc.inflation, 0.5);
-    EXPECT_EQ(doc.mcmcDataFileName, testFile("sim.csv"));
 
-    // The sample dropped, nothing is read, and no data file is known.
+    // The file is replaced by a shorter sample at another c: the traces on
+    // show are still those of the sample read.
+    const std::string sample = readText(testFile("sim.mcmc.xml"));
+    const std::size_t third =
+        sample.find("<Iteration>", sample.find("<Iteration>", sample.find("<Iteration>") + 1) + 1);
+    ASSERT_NE(third, std::string::npos);
+    std::string shorter = sample.substr(0, third) + "</outputFile>\n";
+    const std::size_t c = shorter.find("<inflation>");
+    ASSERT_NE(c, std::string::npos);
+    shorter.replace(c, shorter.find("</inflation>") - c, "<inflation>0.5");
+    writeText(testFile("sim.mcmc.xml"), shorter);
+    EXPECT_EQ(doc.traceK, k);
+
+    // A sample that is refused leaves the traces on show.
+    doc.mcmcfile = testFile("no such sample.xml");
+    EXPECT_FALSE(quietly([&] { return doc.readMcmcFile(); }));
+    EXPECT_EQ(doc.traceK, k);
+    EXPECT_EQ(doc.traceF, f);
+
+    // The shorter file read: its two records, scored with its own c.
+    doc.mcmcfile = testFile("sim.mcmc.xml");
+    ASSERT_TRUE(quietly([&] { return doc.readMcmcFile(); })) << lastErr;
+    EXPECT_EQ(doc.inflation, 0.5);
+    ASSERT_EQ(doc.traceK.size(), 2u);
+    EXPECT_EQ(doc.traceK[0], k[0]);
+    EXPECT_NE(doc.traceBeta[0], 0.0);
+
+    // The sample dropped, its traces go and no data file is known.
     doc.clearPairwiseCoincidence();
-    EXPECT_FALSE(quietly([&] { return doc.readMcmcTraces(); }));
-    EXPECT_EQ(lastOut + lastErr, "");
     EXPECT_TRUE(doc.traceK.empty());
+    EXPECT_TRUE(doc.traceF.empty());
     EXPECT_EQ(doc.mcmcDataFileName, "");
 }
 
@@ -617,7 +718,6 @@ TEST(InputDataRuns, NothingRunsWithoutData)
     ConsoleCapture console;
     EXPECT_FALSE(doc.generateMcmc(progress));
     EXPECT_FALSE(doc.readMcmcFile());
-    EXPECT_FALSE(doc.readMcmcTraces());
     EXPECT_FALSE(doc.generateTree(progress));
     EXPECT_EQ(console.outText(), "");
     EXPECT_EQ(console.errText(), "");

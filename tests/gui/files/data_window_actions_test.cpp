@@ -14,9 +14,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/image.h>
 #include <wx/stattext.h>
+#include <wx/toplevel.h>
 
 #include "console_capture.h"
 #include "data.h"
@@ -144,7 +146,7 @@ class FileManagerActions : public apptest::MainWindowTest {
 
 // ---- Opening ---------------------------------------------------------------
 
-TEST_F(FileManagerActions, ManageFilesOpensAFreshWindowOnTheFirstDataSet)
+TEST_F(FileManagerActions, ManageFilesOpensOneWindowOnTheFirstDataSet)
 {
     EXPECT_EQ(files->GetTitle(), "Input Karvex data");
     EXPECT_TRUE(files->isPrimary);
@@ -154,10 +156,24 @@ TEST_F(FileManagerActions, ManageFilesOpensAFreshWindowOnTheFirstDataSet)
     EXPECT_TRUE(files->IsShown());
     EXPECT_TRUE(files->settingsPanel->IsShown());
 
-    first().inflation = 0.5;
+    // Chosen again, the open window comes to the front.
     choose(window, wxID_OPEN);
-    EXPECT_NE(window->dataWindow, files);
-    EXPECT_EQ(textOf(window->dataWindow->cText), "0.5");
+    EXPECT_EQ(window->dataWindow.get(), files);
+    int managers = 0;
+    for (wxWindow* w : wxTopLevelWindows) {
+        managers += dynamic_cast<DataWindow*>(w) != nullptr;
+    }
+    EXPECT_EQ(managers, 1);
+
+    // Closed, the next use builds a fresh one from the document.
+    first().inflation = 0.5;
+    files->Close(true);
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(window->dataWindow.get(), nullptr);
+    choose(window, wxID_OPEN);
+    files = window->dataWindow;
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(textOf(files->cText), "0.5");
 }
 
 TEST_F(FileManagerActions, ManageSecondDatasetSeedsItAndOpensItsWindow)
@@ -388,7 +404,8 @@ TEST_F(FileManagerActions, GenerateSampleRunsAndReadsItBack)
     EXPECT_DOUBLE_EQ(first().inflation, 0.5);
     ASSERT_EQ(first().pairwiseCoincidence.size(), 6u);
     EXPECT_EQ(first().mcmcDataFileName.utf8_string(), first().copyData->fileName);
-    EXPECT_TRUE(first().traceK.empty());
+    // The traces are the new sample's, read with it: a record every 100 steps.
+    EXPECT_EQ(first().traceK.size(), 10u);
     // The boxes keep what was typed.
     EXPECT_EQ(textOf(files->burninText), "100 steps");
     EXPECT_EQ(settings().mainView, ViewMode::Coincidence);
@@ -606,16 +623,27 @@ TEST_F(FileManagerActions, AFailedSampleLeavesTheNamedFileAsItWas)
     EXPECT_EQ(readText(path), earlier);
 }
 
-TEST_F(FileManagerActions, SampleWithoutRecordsCannotBeReadBack)
+// A run without sampling steps would write no record: it is refused before
+// it starts, and the sample on show, its file and its settings stay.
+TEST_F(FileManagerActions, ARunOfNoRecordIsRefusedOverTheSampleOnShow)
 {
     readSix(files);
-    type(files->mcmcFileText, "Filename: " + testFile("empty.xml"));
+    generateSample(files);
+    ASSERT_EQ(status(), "Status: MCMC generation and read success");
+    const std::string path = testFile("six.xml");
+    const std::string earlier = readText(path);
+    const std::vector<std::vector<double>> shown = first().pairwiseCoincidence;
     files->runtimeText->ChangeValue("0");
     files->burninText->ChangeValue("10");
-    pressQuietly(files->generateMcmcButton);
-    EXPECT_EQ(status(), "Status: MCMC read failure");
-    EXPECT_TRUE(first().pairwiseCoincidence.empty());
-    EXPECT_EQ(settings().mainView, ViewMode::Raw);
+    testsupport::ConsoleCapture console;
+    press(files->generateMcmcButton);
+    EXPECT_EQ(console.errText(), std::string(filemanager::kSampleParametersRefused) + "\n");
+    EXPECT_EQ(status(), "Status: MCMC generation failure");
+    EXPECT_EQ(readText(path), earlier);
+    EXPECT_EQ(first().pairwiseCoincidence, shown);
+    EXPECT_EQ(first().mcmcburnin, 100);
+    EXPECT_EQ(first().mcmcrunlength, 1000);
+    EXPECT_EQ(settings().mainView, ViewMode::Coincidence);
 }
 
 TEST_F(FileManagerActions, ReadSampleBeforeDataFails)

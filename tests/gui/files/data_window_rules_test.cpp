@@ -102,7 +102,7 @@ TEST(DataWindowRules, TreeTypesAndTheirChoices)
     }
 }
 
-TEST(DataWindowRules, SampleRunsNeedASkipOfOneAndNoNegativeStepCounts)
+TEST(DataWindowRules, SampleRunsNeedASkipAndARunLengthOfOneAndNoNegativeBurnIn)
 {
     const struct {
         int burnin;
@@ -110,8 +110,9 @@ TEST(DataWindowRules, SampleRunsNeedASkipOfOneAndNoNegativeStepCounts)
         int skip;
         bool runnable;
     } cases[] = {
-        {10000, 10000, 100, true}, {0, 0, 1, true},    {0, 1000, 1, true}, {10, 10, 0, false},
-        {10, 10, -1, false},       {-1, 10, 1, false}, {10, -1, 1, false}, {-5, -5, 0, false},
+        {10000, 10000, 100, true}, {0, 1, 1, true},    {0, 1000, 1, true}, {0, 5, 100, true},
+        {10, 0, 1, false},         {0, 0, 1, false},   {10, 10, 0, false}, {10, 10, -1, false},
+        {-1, 10, 1, false},        {10, -1, 1, false}, {-5, -5, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.burnin << " " << c.runLength << " " << c.skip);

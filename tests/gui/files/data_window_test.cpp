@@ -169,8 +169,8 @@ TEST_F(DataWindowTest, BoxesShowTheDocumentsValues)
     EXPECT_EQ(textOf(w->mcmcFileText), "Filename: run.xml");
     EXPECT_EQ(textOf(w->treeFileText), "Filename: run.tree");
     EXPECT_EQ(textOf(w->settingsFileText), "Filename: s.xml");
-    // The skip box opens with 0 whatever the document holds.
-    EXPECT_EQ(textOf(w->skipLinesText), "0");
+    // The skip box shows the lines the document skips, as a read will.
+    EXPECT_EQ(textOf(w->skipLinesText), "3");
     EXPECT_FALSE(w->xLabelsCheck->GetValue());
     EXPECT_TRUE(w->yLabelsCheck->GetValue());
     EXPECT_TRUE(w->useFixedCheck->GetValue());

@@ -118,8 +118,9 @@ class MultiPlotTest : public ::testing::Test {
 TEST_F(MultiPlotTest, OpensOnTheNumberOfPopulationsOfTheFirstDataSet)
 {
     firstWithSample(kFourSamples);
+    // The traces were read with the sample: opening reads no file.
     const std::string out = open();
-    EXPECT_NE(out.find("reading MCMC data: "), std::string::npos) << out;
+    EXPECT_EQ(out.find("reading MCMC data: "), std::string::npos) << out;
     EXPECT_EQ(plot->GetTitle(), "MCMC Trace plot");
     EXPECT_EQ(plot->GetParent(), nullptr);
     EXPECT_FALSE(plot->ShouldPreventAppExit());
@@ -178,20 +179,32 @@ TEST_F(MultiPlotTest, ASecondDataSetWithoutASampleAddsNoLine)
     EXPECT_EQ(rows[0].size(), 6u);
 }
 
-// The traces are read from the file the sample on show was read from; when
-// that file can no longer be read, each choice tries it again.
-TEST_F(MultiPlotTest, AnUnreadableSampleIsTriedAgainAtTheNextChoice)
+// The traces are those of the sample on show, read with it: a file that was
+// replaced since (another, shorter sample under the same name) or removed
+// changes nothing of the plot or its CSV, and nothing is read.
+TEST_F(MultiPlotTest, TheTracesAreThoseReadWithTheSampleWhateverBecameOfItsFile)
 {
-    firstWithSample(kFourSamples);
-    ASSERT_TRUE(first.mcmcSource);
-    ASSERT_EQ(std::remove(first.mcmcSource->read.utf8_string().c_str()), 0);
-    const std::string opened = open();
-    EXPECT_NE(opened.find("reading MCMC data: " + first.mcmcSource->read.utf8_string()), std::string::npos)
-        << opened;
-    EXPECT_TRUE(plot->plotSpace->primaryTrace.empty());
-    const std::string again = choose("f");
-    EXPECT_NE(again.find("reading MCMC data: "), std::string::npos) << again;
-    EXPECT_TRUE(plot->plotSpace->primaryTrace.empty());
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "removed" : "replaced");
+        firstWithSample(kFourSamples);
+        ASSERT_TRUE(first.mcmcSource);
+        const std::string path = first.mcmcSource->read.utf8_string();
+        if (removed) {
+            ASSERT_EQ(std::remove(path.c_str()), 0);
+        } else {
+            enginetest::writeMcmcFile(path, kTwoSamples);
+        }
+        const std::string opened = open();
+        EXPECT_EQ(opened.find("reading MCMC data"), std::string::npos) << opened;
+        EXPECT_EQ(plot->plotSpace->primaryTrace, (std::vector<double>{3, 2, 3, 1}));
+        const auto rows = exportCsv();
+        EXPECT_EQ(rows.size(), 5u);
+        const std::string again = choose("f");
+        EXPECT_EQ(again.find("reading MCMC data"), std::string::npos) << again;
+        EXPECT_EQ(plot->plotSpace->primaryTrace.size(), 4u);
+        plot->Destroy();
+        wxTheApp->ProcessIdle();
+    }
 }
 
 // A file named in the box is no sample on show: with data alone nothing is
