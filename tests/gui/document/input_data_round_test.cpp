@@ -20,6 +20,7 @@
 #include "document_test_util.h"
 #include "fake_progress.h"
 #include "file_size_limit.h"
+#include "replacing_progress.h"
 #include "run_model.h"
 #include "simulate.h"
 #include "small_states.h"
@@ -38,6 +39,7 @@ using testsupport::ConsoleCapture;
 namespace {
 
 using testsupport::FakeProgress;
+using testsupport::ReplacesTheFileBeingWritten;
 
 constexpr int kIndividuals = 24;
 
@@ -446,43 +448,6 @@ TEST_F(SimulatedRound, ARunOfNoRecordIsRefusedAndShortRunsWork)
     EXPECT_EQ(countOf(readText(path), "<Iteration>"), 1);
     EXPECT_EQ(doc.traceK.size(), 1u);
 }
-
-// A progress that, at report `at`, puts something else where the run is
-// writing its sample (the temporary file beside `target`): the run goes on
-// into the file it opened, and what lies under the name at its end is not a
-// sample.
-class ReplacesTheFileBeingWritten : public FakeProgress {
-  public:
-    ReplacesTheFileBeingWritten(std::string target, std::size_t at) : target_(std::move(target)), at_(at) {}
-    ~ReplacesTheFileBeingWritten() override
-    {
-        if (!movedTo_.empty()) {
-            std::remove(movedTo_.c_str());
-        }
-    }
-
-    bool update(int value, const wxString& message = wxString()) override
-    {
-        if (values.size() == at_) {
-            for (const auto& entry : std::filesystem::directory_iterator(".")) {
-                const std::string name = entry.path().filename().string();
-                if (name.rfind("." + target_ + ".tmp-", 0) == 0) {
-                    movedTo_ = name + ".moved";
-                    std::rename(name.c_str(), movedTo_.c_str());
-                    writeText(name, "not a sample\n");
-                }
-            }
-        }
-        return FakeProgress::update(value, message);
-    }
-
-    bool replaced() const { return !movedTo_.empty(); }
-
-  private:
-    std::string target_;
-    std::size_t at_;
-    std::string movedTo_;
-};
 
 // What a run wrote replaces the file it names only when it reads back as a
 // sample: otherwise the earlier file, the sample on show, its run settings
