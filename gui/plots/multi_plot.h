@@ -1,8 +1,9 @@
 #pragma once
 // The MCMC trace plot window: for a chosen quantity of the MCMC sample
 // (number of populations, F, delta or beta) the value of every kept sample
-// of the first data set as a red line and, when the second data set has an
-// MCMC sample too, that data set's values as a green line. Beside the plot:
+// of the first data set, when it has an MCMC sample, as a red line and of
+// the second data set, when it has one, as a green line; the plot and its
+// CSV file span the longer of the two samples. Beside the plot:
 // the plot-type selector, image export, CSV export of every trace of both
 // data sets, a help text and a close button.
 //
@@ -11,8 +12,8 @@
 // otherwise only reads the documents; it never touches them once it is
 // being destroyed, so the main window can close it before it frees them.
 // Told that the data changed (data_sets_changed.h), it plots again from
-// what the documents hold now, as a window opened then would; while the
-// first data set has no trace the plot says that there is nothing to show,
+// what the documents hold now, as a window opened then would; while
+// neither data set has traces the plot says that there is nothing to show,
 // and the CSV file holds its header only.
 #include <string>
 #include <vector>

@@ -7,20 +7,19 @@
 #include <sstream>
 
 #include "file_bytes.h"
+#include "trace_geometry.h"
 
 namespace {
 
-// Entry i of a trace, or -1 when it has none.
-double entryOr(const std::vector<double>& trace, std::size_t i)
-{
-    return i < trace.size() ? trace[i] : -1.0;
-}
-
+// Entry i of each trace; a trace without one gets an empty field.
 void writeTraceFields(std::ostream& out, const TraceColumns& traces, std::size_t i)
 {
     for (const std::vector<double>* trace :
          {&traces.k, &traces.alpha, &traces.beta, &traces.delta, &traces.f}) {
-        out << ',' << csvNumber(entryOr(*trace, i));
+        out << ',';
+        if (i < trace->size()) {
+            out << csvNumber((*trace)[i]);
+        }
     }
 }
 
@@ -43,7 +42,10 @@ void writeTraceCsv(std::ostream& out, const TraceColumns& first, const TraceColu
         out << ",K2,alpha2,beta2,delta2,F2";
     }
     out << '\n';
-    for (std::size_t i = 0; i < first.k.size(); ++i) {
+    // As many lines as the plot spans samples.
+    const std::vector<double> none;
+    const std::size_t n = traceSpan(first.k, second != nullptr ? second->k : none);
+    for (std::size_t i = 0; i < n; ++i) {
         out << i;
         writeTraceFields(out, first, i);
         if (second != nullptr) {

@@ -3,10 +3,11 @@
 //
 // Trace file: a header line "Iteration,K,alpha,beta,delta,F", followed by
 // ",K2,alpha2,beta2,delta2,F2" when the second data set has traces; then
-// one line per sample of the first data set's K trace: the sample index,
-// the first data set's K, alpha, beta, delta and F values and, with the
-// second data set, its five values; a trace without an entry for the
-// sample gives -1. Every line has as many fields as the header.
+// one line per sample of the longer of the two data sets' K traces (the
+// trace plot's span): the sample index, the first data set's K, alpha,
+// beta, delta and F values and, with the second data set, its five values;
+// a trace without an entry for the sample gives an empty field. Every line
+// has as many fields as the header.
 //
 // PCA file: "Label," and the component names; "Eigenvalue," and the
 // eigenvalues; then one line per individual: its name and its value in
@@ -38,7 +39,8 @@ struct TraceColumns {
 // A number as "%.6g" writes it.
 std::string csvNumber(double value);
 
-// Writes the trace file of `first` and, when not null, `second`.
+// Writes the trace file of `first` and, when not null, `second`; `first`
+// may be empty, when only the second data set has traces.
 void writeTraceCsv(std::ostream& out, const TraceColumns& first, const TraceColumns* second);
 
 // Writes the PCA file. names[i] names individual i; an individual without a

@@ -69,7 +69,8 @@ void PlotSpace::draw(wxDC& dc)
     dc.DrawRectangle(0, 0, size.x, size.y);
 
     const TraceRange range = traceRange(primaryTrace, secondaryTrace);
-    const std::size_t n = primaryTrace.size();
+    // The axis spans the longer trace, so that either line ends inside it.
+    const std::size_t n = traceSpan(primaryTrace, secondaryTrace);
     if (n == 0) {
         drawPlotNote(dc, emptyText);
         return;

@@ -1,5 +1,6 @@
 #include "trace_geometry.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -22,6 +23,11 @@ TraceRange traceRange(const std::vector<double>& primary, const std::vector<doub
         r.hi *= 1.01;
     }
     return r;
+}
+
+std::size_t traceSpan(const std::vector<double>& primary, const std::vector<double>& secondary)
+{
+    return std::max(primary.size(), secondary.size());
 }
 
 int axisDecimals(double range)

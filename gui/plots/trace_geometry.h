@@ -4,9 +4,9 @@
 //
 // The plot area leaves a margin (a fraction of the size) on either side:
 // samples run from the left end x0 in steps of the plot width divided by
-// the primary trace's length; values run from lo at the bottom to hi at the
-// top. Everything is in double precision; callers truncate toward zero when
-// they draw.
+// the span, the length of the longer trace, so that both traces end inside
+// the axis; values run from lo at the bottom to hi at the top. Everything is
+// in double precision; callers truncate toward zero when they draw.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -24,6 +24,11 @@ struct TraceRange {
 // not). A constant positive trace v gets 0.99 v .. 1.01 v; a trace of zeros
 // keeps hi at the smallest positive double.
 TraceRange traceRange(const std::vector<double>& primary, const std::vector<double>& secondary);
+
+// The number of samples the horizontal axis spans: the length of the
+// longer of the two traces (0 when both are empty). The picture and the CSV
+// file both cover this many samples.
+std::size_t traceSpan(const std::vector<double>& primary, const std::vector<double>& secondary);
 
 // Decimals of the range labels for a range hi - lo: 0 for a range of
 // exactly 0; otherwise i + 2 for the first i in 0 .. 8 at which
@@ -43,15 +48,15 @@ struct TraceGeometry {
     double yt = 0.0; // top of the plot area
     TraceRange range{0.0, 0.0};
 
-    // Horizontal position of sample i (both traces use the primary step).
+    // Horizontal position of sample i (both traces use the same step).
     double x(std::size_t i) const { return x0 + static_cast<double>(i) * dx; }
-    // Right end of the horizontal axis: x0 + n dx.
+    // Right end of the horizontal axis for a span of n samples: x0 + n dx.
     double axisEnd(std::size_t n) const { return x(n); }
     // Vertical position of value v; larger values lie higher.
     double y(double v) const { return yb - (v - range.lo) * ph / (range.hi - range.lo); }
 };
 
 // The geometry of a panel of outer size width x height, with the given
-// margins, for a primary trace of n samples (n >= 1) over `range`.
+// margins, for a span of n samples (n >= 1, see traceSpan) over `range`.
 TraceGeometry traceGeometry(int width, int height, double xMargin, double yMargin, std::size_t n,
                             const TraceRange& range);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -108,6 +109,20 @@ class MultiPlotTest : public ::testing::Test {
         std::ifstream in(path);
         EXPECT_TRUE(in.good()) << path;
         return readCsvRows(in);
+    }
+
+    // Exports the picture through the file dialog and reads it back.
+    wxImage exportImage()
+    {
+        const std::string path = windowtest::inWorkingFolder(documenttest::testFile("traces.png"));
+        {
+            testsupport::ConsoleCapture quiet;
+            windowtest::FileChooserAnswer answer(wxString::FromUTF8(path));
+            press(plot->exportImageButton);
+        }
+        const wxImage image = plottest::loadPng(path);
+        std::remove(path.c_str());
+        return image;
     }
 
     InputData first;
@@ -248,14 +263,125 @@ TEST_F(MultiPlotTest, TheCsvExportReadsBackToTheTracesOfBothDataSets)
         for (std::size_t t = 0; t < traces.size(); ++t) {
             SCOPED_TRACE(t);
             const std::vector<double>& trace = *traces[t];
-            const double expected = i < trace.size() ? trace[i] : -1.0;
-            EXPECT_NEAR(std::stod(row[t + 1]), expected, 1e-5 * std::max(1.0, std::abs(expected)));
+            if (i < trace.size()) {
+                EXPECT_NEAR(std::stod(row[t + 1]), trace[i], 1e-5 * std::max(1.0, std::abs(trace[i])));
+            } else {
+                EXPECT_EQ(row[t + 1], "");
+            }
         }
     }
     // The values the samples were written with.
     EXPECT_EQ(rows[1][2], "1");
     EXPECT_EQ(rows[1][5], "0.02");
-    EXPECT_EQ(rows[4][6], "-1");
+    EXPECT_EQ(rows[4][6], "");
+}
+
+// n records of the six individuals in `pops`.
+std::vector<enginetest::Record> repeated(const std::string& pops, std::size_t n)
+{
+    return std::vector<enginetest::Record>(n, record(pops, 1.0, 0.25, 0.5));
+}
+
+class MultiPlotSpanTest : public MultiPlotTest {
+  protected:
+    // With samples of `firstRecords` records in three populations and of
+    // `secondRecords` in two, of which one is 200, the plot and its CSV file
+    // span 200 samples.
+    void expectTheSpanOfTheLongerSample(std::size_t firstRecords, std::size_t secondRecords);
+};
+
+void MultiPlotSpanTest::expectTheSpanOfTheLongerSample(std::size_t firstRecords, std::size_t secondRecords)
+{
+    firstWithSample(repeated("(A,B)(C,D)(E,F)", firstRecords));
+    secondSampled(repeated("(A,B,C,D)(E,F)", secondRecords));
+    open();
+    ASSERT_EQ(plot->plotSpace->primaryTrace.size(), firstRecords);
+    ASSERT_EQ(plot->plotSpace->secondaryTrace.size(), secondRecords);
+
+    // The range is 2 .. 3: the red line runs along the top, the green one
+    // along the horizontal axis, both over 200 samples.
+    const wxImage image = exportImage();
+    const PlotSpace& panel = *plot->plotSpace;
+    const TraceGeometry g = traceGeometry(image.GetWidth(), image.GetHeight(), panel.xMargin, panel.yMargin,
+                                          200, TraceRange{2, 3});
+    using pixel::trunc;
+    for (const auto& [colour, y, n] : {std::tuple{plottest::kRed, g.y(3), firstRecords},
+                                       std::tuple{plottest::kGreen, g.y(2), secondRecords}}) {
+        SCOPED_TRACE(n);
+        // The line's last point lies inside the panel; the line reaches it
+        // and stops there.
+        ASSERT_LT(g.x(n - 1), g.axisEnd(200));
+        EXPECT_EQ(plottest::pixel(image, trunc((g.x(n - 2) + g.x(n - 1)) / 2), trunc(y)), colour);
+        EXPECT_NE(plottest::pixel(image, trunc(g.x(n - 1) + g.dx / 2), trunc(y)), colour);
+    }
+    // The horizontal axis runs to the end of the span.
+    EXPECT_EQ(plottest::pixel(image, trunc(g.axisEnd(200)) - 1, trunc(g.yb)), plottest::kBlack);
+
+    // One line per sample of the longer; the shorter's fields stay empty
+    // past its end.
+    const auto rows = exportCsv();
+    ASSERT_EQ(rows.size(), 201u);
+    for (std::size_t i = 0; i < 200; ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<std::string>& row = rows[i + 1];
+        ASSERT_EQ(row.size(), 11u);
+        EXPECT_EQ(row[0], std::to_string(i));
+        EXPECT_EQ(row[1], i < firstRecords ? "3" : "");
+        EXPECT_EQ(row[5], i < firstRecords ? "0.25" : "");
+        EXPECT_EQ(row[6], i < secondRecords ? "2" : "");
+        EXPECT_EQ(row[10], i < secondRecords ? "0.25" : "");
+    }
+}
+
+TEST_F(MultiPlotSpanTest, ALongerSecondSampleSetsTheSpan)
+{
+    expectTheSpanOfTheLongerSample(100, 200);
+}
+
+TEST_F(MultiPlotSpanTest, ALongerFirstSampleSetsTheSpan)
+{
+    expectTheSpanOfTheLongerSample(200, 100);
+}
+
+// A sample read for the second data set alone is drawn and exported; the
+// first data set has its data but no sample.
+TEST_F(MultiPlotTest, ASecondSampleAloneIsDrawnAndExported)
+{
+    displaytest::load(first, displaytest::sixInThree());
+    secondSampled({kFourSamples[0], kFourSamples[0], kFourSamples[2], kTwoSamples[0]});
+    open();
+    EXPECT_TRUE(plot->plotSpace->primaryTrace.empty());
+    ASSERT_EQ(plot->plotSpace->secondaryTrace, (std::vector<double>{3, 3, 3, 2}));
+
+    // Range 2 .. 3 over four samples: the green line along the top, the
+    // axes, and no red.
+    const wxImage image = exportImage();
+    const PlotSpace& panel = *plot->plotSpace;
+    const TraceGeometry g =
+        traceGeometry(image.GetWidth(), image.GetHeight(), panel.xMargin, panel.yMargin, 4, TraceRange{2, 3});
+    using pixel::trunc;
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(plottest::pixel(image, trunc((g.x(i) + g.x(i + 1)) / 2), trunc(g.y(3))), plottest::kGreen);
+    }
+    EXPECT_EQ(plottest::pixel(image, trunc(g.x0), trunc((g.yb + g.yt) / 2)), plottest::kBlack);
+    EXPECT_EQ(plottest::pixel(image, trunc((g.x(3) + g.axisEnd(4)) / 2), trunc(g.yb)), plottest::kBlack);
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            ASSERT_NE(plottest::pixel(image, x, y), plottest::kRed) << x << "," << y;
+
+    const auto rows = exportCsv();
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"Iteration", "K", "alpha", "beta", "delta", "F", "K2",
+                                                 "alpha2", "beta2", "delta2", "F2"}));
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i + 1], (std::vector<std::string>{
+                                   std::to_string(i), "", "", "", "", "", csvNumber(second.traceK[i]),
+                                   csvNumber(second.traceAlpha[i]), csvNumber(second.traceBeta[i]),
+                                   csvNumber(second.traceDelta[i]), csvNumber(second.traceF[i])}));
+    }
+    EXPECT_EQ(rows[4][7], "0.75");
 }
 
 TEST_F(MultiPlotTest, ACancelledExportWritesNothingAndAFailedOneSaysSo)

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -66,7 +67,7 @@ TEST(TraceCsv, FirstDataSetOnly)
     EXPECT_EQ(out.str(), "Iteration,K,alpha,beta,delta,F\n0,3,1,2.5,0.1,0.02\n1,2,1.5,3,-1,0.5\n");
 }
 
-TEST(TraceCsv, BothDataSetsFillMissingSamplesWithMinusOne)
+TEST(TraceCsv, BothDataSetsLeaveMissingSamplesEmpty)
 {
     const std::vector<double> k = {3, 2, 4, 4}, alpha = {1, 2, 3, 4}, beta = {5, 6, 7, 8},
                               delta = {9, 10, 11}, f = {0.1, 0.2, 0.3, 0.4};
@@ -85,21 +86,73 @@ TEST(TraceCsv, BothDataSetsFillMissingSamplesWithMinusOne)
               (std::vector<std::string>{"0", "3", "1", "5", "9", "0.1", "1", "0.5", "0.7", "0.9", "1.1"}));
     // Samples 2 and 3 of the second data set do not exist; sample 3 of the
     // first data set's delta trace neither.
-    EXPECT_EQ(rows[3],
-              (std::vector<std::string>{"2", "4", "3", "7", "11", "0.3", "-1", "-1", "-1", "-1", "-1"}));
-    EXPECT_EQ(rows[4],
-              (std::vector<std::string>{"3", "4", "4", "8", "-1", "0.4", "-1", "-1", "-1", "-1", "-1"}));
+    EXPECT_EQ(rows[3], (std::vector<std::string>{"2", "4", "3", "7", "11", "0.3", "", "", "", "", ""}));
+    EXPECT_EQ(rows[4], (std::vector<std::string>{"3", "4", "4", "8", "", "0.4", "", "", "", "", ""}));
 }
 
-TEST(TraceCsv, ASecondDataSetWithMoreSamplesIsCutAtTheFirstsLength)
+TEST(TraceCsv, ALongerSecondDataSetRunsOnWithEmptyFieldsForTheFirst)
 {
     const std::vector<double> k = {3}, none;
     const std::vector<double> k2 = {1, 2, 3};
     std::ostringstream out;
     const TraceColumns second{k2, k2, k2, k2, k2};
     writeTraceCsv(out, TraceColumns{k, none, none, none, none}, &second);
-    EXPECT_EQ(out.str(),
-              "Iteration,K,alpha,beta,delta,F,K2,alpha2,beta2,delta2,F2\n0,3,-1,-1,-1,-1,1,1,1,1,1\n");
+    EXPECT_EQ(out.str(), "Iteration,K,alpha,beta,delta,F,K2,alpha2,beta2,delta2,F2\n"
+                         "0,3,,,,,1,1,1,1,1\n1,,,,,,2,2,2,2,2\n2,,,,,,3,3,3,3,3\n");
+}
+
+// Five traces of n samples: trace t holds t + i / 8 at sample i, so every
+// value is exact in the file.
+struct FiveTraces {
+    explicit FiveTraces(std::size_t n)
+    {
+        for (std::size_t t = 0; t < 5; ++t) {
+            for (std::size_t i = 0; i < n; ++i) {
+                traces[t].push_back(static_cast<double>(t) + static_cast<double>(i) / 8.0);
+            }
+        }
+    }
+    TraceColumns columns() const
+    {
+        return TraceColumns{traces[0], traces[1], traces[2], traces[3], traces[4]};
+    }
+    std::vector<double> traces[5];
+};
+
+TEST(TraceCsv, SpansTheLongerSampleOfTheTwo)
+{
+    struct Case {
+        const char* name;
+        std::size_t first;
+        std::size_t second;
+    };
+    const Case cases[] = {
+        {"a longer second sample", 100, 200},
+        {"a longer first sample", 200, 100},
+        {"the second data set alone", 0, 200},
+        {"the same length", 150, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FiveTraces first(c.first);
+        const FiveTraces second(c.second);
+        const TraceColumns secondColumns = second.columns();
+        std::ostringstream out;
+        writeTraceCsv(out, first.columns(), &secondColumns);
+        const Rows rows = readBack(out.str());
+        const std::size_t n = std::max(c.first, c.second);
+        ASSERT_EQ(rows.size(), n + 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            SCOPED_TRACE(i);
+            const std::vector<std::string>& row = rows[i + 1];
+            ASSERT_EQ(row.size(), 11u);
+            EXPECT_EQ(row[0], std::to_string(i));
+            for (std::size_t t = 0; t < 5; ++t) {
+                EXPECT_EQ(row[1 + t], i < c.first ? csvNumber(first.traces[t][i]) : "");
+                EXPECT_EQ(row[6 + t], i < c.second ? csvNumber(second.traces[t][i]) : "");
+            }
+        }
+    }
 }
 
 TEST(PcaCsv, LabelsEigenvaluesThenOneLinePerIndividual)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -49,7 +50,8 @@ class PlotSpaceTest : public ::testing::Test {
 
     TraceGeometry geometry() const
     {
-        return traceGeometry(400, 300, panel->xMargin, panel->yMargin, panel->primaryTrace.size(),
+        return traceGeometry(400, 300, panel->xMargin, panel->yMargin,
+                             traceSpan(panel->primaryTrace, panel->secondaryTrace),
                              traceRange(panel->primaryTrace, panel->secondaryTrace));
     }
 
@@ -82,9 +84,8 @@ class PlotSpaceTest : public ::testing::Test {
     PlotSpace* panel = nullptr;
 };
 
-TEST_F(PlotSpaceTest, WithoutAPrimaryTraceTheBackgroundIsAllThereIs)
+TEST_F(PlotSpaceTest, WithoutTracesTheBackgroundIsAllThereIs)
 {
-    panel->secondaryTrace = {1, 2, 3};
     const wxImage image = picture();
     ASSERT_EQ(image.GetWidth(), 400);
     ASSERT_EQ(image.GetHeight(), 300);
@@ -121,13 +122,69 @@ TEST_F(PlotSpaceTest, BothTracesRunWhereTheGeometryPutsThem)
         EXPECT_EQ(pixel(image, middle, bottom), kRed);
         EXPECT_EQ(pixel(image, middle, top), kGreen);
     }
-    // The secondary trace runs on past the axis's end, which stops at sample 4.
+    // The axis spans the secondary trace's six samples: past the primary
+    // trace's end the secondary runs on above the bare axis.
+    ASSERT_DOUBLE_EQ(g.dx, g.pw / 6);
     const int beyond = px(g.x(4) + g.dx / 4);
-    ASSERT_LT(beyond, 400);
     EXPECT_EQ(pixel(image, beyond, top), kGreen);
-    EXPECT_EQ(pixel(image, beyond, bottom), kWhite);
+    EXPECT_EQ(pixel(image, beyond, bottom), kBlack);
     // The vertical axis, halfway up.
     EXPECT_EQ(pixel(image, px(g.x0), px((g.yb + g.yt) / 2)), kBlack);
+}
+
+// Samples 100 (red, at 2) and 200 (green, at 3 after a first 1): the axis
+// spans 200 samples, so each line ends where its last sample lies, inside
+// the panel.
+TEST_F(PlotSpaceTest, TheAxisSpansTheLongerTrace)
+{
+    struct Case {
+        const char* name;
+        std::size_t red;
+        std::size_t green;
+    };
+    const Case cases[] = {
+        {"a longer second trace", 100, 200},
+        {"a longer first trace", 200, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel->primaryTrace = std::vector<double>(c.red, 2.0);
+        panel->secondaryTrace = std::vector<double>(c.green, 3.0);
+        panel->secondaryTrace.front() = 1.0;
+        const TraceGeometry g = geometry();
+        ASSERT_DOUBLE_EQ(g.dx, g.pw / 200);
+        const wxImage image = picture();
+        const int redY = px(g.y(2));
+        const int greenY = px(g.y(3));
+        for (const auto& [colour, y, n] :
+             {std::tuple{kRed, redY, c.red}, std::tuple{kGreen, greenY, c.green}}) {
+            SCOPED_TRACE(n);
+            // The last point of the line lies inside the panel, before the
+            // axis's end; the line reaches it and stops there.
+            ASSERT_LT(g.x(n - 1), g.axisEnd(200));
+            EXPECT_EQ(pixel(image, px((g.x(n - 2) + g.x(n - 1)) / 2), y), colour);
+            EXPECT_EQ(pixel(image, px(g.x(n - 1) + g.dx / 2), y), kWhite);
+            EXPECT_EQ(pixel(image, px(g.x(n - 1) + 2 * g.dx), y), kWhite);
+        }
+        // The horizontal axis runs to the end of the span.
+        EXPECT_EQ(pixel(image, px(g.axisEnd(200)) - 1, px(g.yb)), kBlack);
+    }
+}
+
+TEST_F(PlotSpaceTest, ASecondaryTraceAloneIsDrawn)
+{
+    panel->emptyText = "Nothing to show";
+    panel->secondaryTrace = {1, 3, 3, 3, 3};
+    const TraceGeometry g = geometry();
+    ASSERT_DOUBLE_EQ(g.dx, g.pw / 5);
+    const wxImage image = picture();
+    for (std::size_t i = 1; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pixel(image, px((g.x(i) + g.x(i + 1)) / 2), px(g.y(3))), kGreen);
+    }
+    EXPECT_EQ(pixel(image, px((g.x(1) + g.x(2)) / 2), px(g.yb)), kBlack);
+    EXPECT_EQ(pixel(image, px(g.x0), px((g.yb + g.yt) / 2)), kBlack);
+    EXPECT_FALSE(holds(image, kRed));
 }
 
 TEST_F(PlotSpaceTest, SlopedSegmentsJoinNeighbouringSamples)

@@ -2,6 +2,7 @@
 // the range labels, and where samples and values are placed.
 #include "trace_geometry.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -111,11 +112,61 @@ TEST(TraceGeometry, PlacesSamplesAndValuesInsideTheMargins)
     EXPECT_DOUBLE_EQ(g.y(3.0), 350.0);
 }
 
-TEST(TraceGeometry, ALongerSecondaryTraceRunsOnAtThePrimaryStep)
+TEST(TraceSpan, IsTheLengthOfTheLongerTrace)
 {
-    const TraceGeometry g = traceGeometry(1000, 1000, 0.1, 0.1, 100, TraceRange{0, 1});
-    // Sample 149 of a secondary trace: 0.49 of the plot width past the end.
-    EXPECT_NEAR((g.x(149) - g.axisEnd(100)) / g.pw, 0.49, 1e-12);
+    struct Case {
+        const char* name;
+        std::size_t primary;
+        std::size_t secondary;
+        std::size_t span;
+    };
+    const Case cases[] = {
+        {"no traces", 0, 0, 0},
+        {"the first data set alone", 3, 0, 3},
+        {"the second data set alone", 0, 5, 5},
+        {"the same length", 4, 4, 4},
+        {"a longer second sample", 100, 200, 200},
+        {"a longer first sample", 200, 100, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(traceSpan(std::vector<double>(c.primary, 1.0), std::vector<double>(c.secondary, 2.0)),
+                  c.span);
+    }
+}
+
+TEST(TraceGeometry, BothTracesEndInsideTheAxisOfTheLongerOne)
+{
+    struct Case {
+        const char* name;
+        std::size_t primary;
+        std::size_t secondary;
+    };
+    const Case cases[] = {
+        {"a longer second sample", 100, 200},
+        {"a longer first sample", 200, 100},
+        {"the second data set alone", 0, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> primary(c.primary, 1.0);
+        const std::vector<double> secondary(c.secondary, 2.0);
+        const std::size_t n = traceSpan(primary, secondary);
+        const TraceGeometry g = traceGeometry(1000, 1000, 0.1, 0.1, n, traceRange(primary, secondary));
+        // The axis runs over the whole plot width and is labelled 200.
+        ASSERT_EQ(n, 200u);
+        EXPECT_DOUBLE_EQ(g.axisEnd(n), 900.0);
+        EXPECT_DOUBLE_EQ(g.dx, 4.0);
+        // The last point of the longer line lies one step before the axis's
+        // end, inside the panel; that of the shorter line halfway along.
+        const std::size_t longer = std::max(c.primary, c.secondary);
+        const std::size_t shorter = std::min(c.primary, c.secondary);
+        EXPECT_DOUBLE_EQ(g.x(longer - 1), 896.0);
+        EXPECT_LT(g.x(longer - 1), g.axisEnd(n));
+        if (shorter > 0) {
+            EXPECT_DOUBLE_EQ(g.x(shorter - 1), 496.0);
+        }
+    }
 }
 
 TEST(TraceGeometry, AConstantTraceLiesAtMidHeightAndZerosOnTheAxis)
