@@ -1,10 +1,13 @@
 #pragma once
 // Acting on a window's controls as a user does, in window tests: type into
-// a box (with or without Enter), click a check box, press a button.
+// a box (with or without Enter), click a check box, pick a combo box's
+// choice, press a button.
 #include <string>
 
+#include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/textctrl.h>
 
 namespace windowtest {
@@ -38,6 +41,24 @@ inline void click(wxCheckBox* box, bool ticked)
     wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
     event.SetEventObject(box);
     event.SetInt(ticked ? 1 : 0);
+    box->ProcessWindowEvent(event);
+}
+
+// Picks the choice `text` of `box` as a user does from its list, then sends
+// the selection; a choice the list does not hold fails the test and picks
+// nothing.
+inline void pick(wxComboBox* box, const std::string& text)
+{
+    const int at = box->FindString(wxString::FromUTF8(text), true);
+    if (at == wxNOT_FOUND) {
+        ADD_FAILURE() << "the combo box lists no \"" << text << "\"";
+        return;
+    }
+    box->SetSelection(at);
+    wxCommandEvent event(wxEVT_COMBOBOX, box->GetId());
+    event.SetEventObject(box);
+    event.SetInt(at);
+    event.SetString(box->GetValue());
     box->ProcessWindowEvent(event);
 }
 

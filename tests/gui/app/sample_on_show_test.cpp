@@ -6,6 +6,7 @@
 // the data-file question before a tree is generated is about the file the
 // tree is built from; a tree whose file cannot be written is not installed.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/filename.h>
 #include <wx/textctrl.h>
@@ -50,6 +52,7 @@ using testsupport::FakeProgress;
 using testsupport::InFolder;
 using testsupport::readText;
 using testsupport::writeText;
+using windowtest::pick;
 using windowtest::type;
 namespace rt = restoretest;
 
@@ -169,16 +172,92 @@ class SampleOnShow : public apptest::MainWindowTest {
         FakeProgress progress;
         return d.generateTree(progress);
     }};
-    // Chosen in the boxes and in force, as a build stores them whatever its
-    // outcome.
+    // A quick build chosen in the window, as a user does: the type in its
+    // combo box, the numbers typed into their boxes. "Generate tree" stores
+    // them once its question is passed.
     void chooseQuickTree()
     {
-        files->treeTypeCombo->SetValue("Observed");
-        files->hillClimbText->ChangeValue("10");
-        files->maxStatesText->ChangeValue("10");
-        first().treetype = 1;
-        first().treehillclimbsteps = 10;
-        first().treetestmax = 10;
+        pick(files->treeTypeCombo, "Observed");
+        type(files->hillClimbText, "10");
+        type(files->maxStatesText, "10");
+    }
+    // The session's tree settings (of the first data set, whose tags come
+    // first) as the quick build stores them.
+    static std::string withQuickTree(std::string session)
+    {
+        for (const char* tag : {"treetype", "treehillclimbsteps", "treetestmax"}) {
+            const std::string open = std::string("<") + tag + ">";
+            const std::size_t from = session.find(open);
+            if (from == std::string::npos) {
+                ADD_FAILURE() << "the session has no " << tag;
+                continue;
+            }
+            const std::size_t at = from + open.size();
+            session.replace(at, session.find('<', at) - at, tag == std::string("treetype") ? "1" : "10");
+        }
+        return session;
+    }
+    void expectQuickTreeStored()
+    {
+        EXPECT_EQ(first().treetype, 1);
+        EXPECT_EQ(first().treehillclimbsteps, 10);
+        EXPECT_EQ(first().treetestmax, 10);
+    }
+
+    // The example session read afresh after a new session, as SetUp leaves
+    // the window.
+    void startAfresh()
+    {
+        answers.asked.clear();
+        answers.answer = wxOK;
+        choose(window, mainids::kNewSession);
+        readSession("examples/example_session.xml");
+        EXPECT_TRUE(first().sampleOnShow());
+    }
+
+    // A row of the data-file question's table: what it changes in the
+    // example session read afresh, the button then pressed and the answer
+    // given to a question; the status, the question asked (none when empty)
+    // and whether the tree settings chosen are stored.
+    struct QuestionRow {
+        const char* what;
+        std::function<void()> arrange;
+        wxButton* DataWindow::*button;
+        int answer;
+        std::string status;
+        std::string question;
+        bool stored;
+    };
+    // Runs `row` from the example session read afresh; a failed assertion
+    // ends this row only.
+    void runQuestionRow(const QuestionRow& row)
+    {
+        SCOPED_TRACE(row.what);
+        startAfresh();
+        row.arrange();
+        const rt::Shown shown = rt::shownOf(*window);
+        const int treetype = first().treetype;
+        const int steps = first().treehillclimbsteps;
+        const int testMax = first().treetestmax;
+        answers.asked.clear();
+        answers.answer = row.answer;
+        pressQuietly(files->*row.button);
+        EXPECT_EQ(statusOf(files), row.status);
+        if (row.question.empty()) {
+            EXPECT_TRUE(answers.asked.empty()) << answers.asked[0].message;
+        } else {
+            ASSERT_EQ(answers.asked.size(), 1u);
+            EXPECT_EQ(answers.asked[0].message, row.question);
+        }
+        if (row.stored) {
+            expectQuickTreeStored();
+            return;
+        }
+        // Stopped at the question: nothing shown or stored has changed.
+        EXPECT_TRUE(rt::shownOf(*window) == shown);
+        EXPECT_EQ(first().treetype, treetype);
+        EXPECT_EQ(first().treehillclimbsteps, steps);
+        EXPECT_EQ(first().treetestmax, testMax);
     }
 
     fs::path project;
@@ -219,6 +298,7 @@ TEST_F(SampleOnShow, TheTracePlotShowsTheSampleOnShowWhateverTheBoxNames)
     pressQuietly(files->generateTreeButton);
     ASSERT_EQ(statusOf(files), filemanager::kStatusTreeGenerationSuccess);
     EXPECT_TRUE(answers.asked.empty()) << answers.asked[0].message;
+    expectQuickTreeStored();
     EXPECT_EQ(tagValue(readText("examples/gen.xml"), "inflation"), "1");
 }
 
@@ -277,42 +357,37 @@ TEST_F(SampleOnShow, ARunThatDoesNotEndWellKeepsTheSettingsOfTheSampleOnShow)
 
 // ---- The data-file question ------------------------------------------------------------
 
+// Each row starts from the example session read afresh, so that every row
+// runs and reports on its own.
 TEST_F(SampleOnShow, TheQuestionBeforeATreeIsBuiltIsAboutTheFileItIsBuiltFrom)
 {
-    std::ostringstream shown;
-    first().printStateAndTree(shown);
-    chooseQuickTree();
-    // Another sample named in the box, of another data file: asked, and
-    // Cancel builds nothing.
-    type(files->mcmcFileText, "Filename: other_mcmc.xml");
-    answers.answer = wxCANCEL;
-    pressQuietly(files->generateTreeButton);
-    EXPECT_EQ(statusOf(files), filemanager::kStatusTreeGenerationCancelled);
-    ASSERT_EQ(answers.asked.size(), 1u);
-    EXPECT_EQ(answers.asked[0].message, kDifferent);
-    std::ostringstream after;
-    first().printStateAndTree(after);
-    EXPECT_EQ(after.str(), shown.str());
-
-    // The sample on show's own file in the box: nothing to ask.
-    answers.asked.clear();
-    answers.answer = wxOK;
-    type(files->mcmcFileText, "Filename: example_mcmc.xml");
-    type(files->treeFileText, "Filename: gen.xml");
-    pressQuietly(files->generateTreeButton);
-    EXPECT_EQ(statusOf(files), filemanager::kStatusTreeGenerationSuccess);
-    EXPECT_TRUE(answers.asked.empty()) << answers.asked[0].message;
-
-    // No sample read since New Session: Read Tree cannot tell.
-    choose(window, mainids::kNewSession);
-    type(files->dataFileText, "Filename: examples/example_matrix.csv");
-    pressQuietly(files->readDataButton);
-    ASSERT_EQ(statusOf(files), filemanager::kStatusDataSuccess);
-    answers.answer = wxCANCEL;
-    pressQuietly(files->readTreeButton);
-    EXPECT_EQ(statusOf(files), filemanager::kStatusTreeReadCancelled);
-    ASSERT_EQ(answers.asked.size(), 1u);
-    EXPECT_EQ(answers.asked[0].message, kCannotTell);
+    const QuestionRow rows[] = {
+        {"another sample named in the box, of another data file: asked, and Cancel builds nothing",
+         [this] {
+             chooseQuickTree();
+             type(files->mcmcFileText, "Filename: other_mcmc.xml");
+         },
+         &DataWindow::generateTreeButton, wxCANCEL, filemanager::kStatusTreeGenerationCancelled, kDifferent,
+         false},
+        {"the sample on show's own file in the box: nothing to ask",
+         [this] {
+             chooseQuickTree();
+             type(files->mcmcFileText, "Filename: example_mcmc.xml");
+             type(files->treeFileText, "Filename: gen.xml");
+         },
+         &DataWindow::generateTreeButton, wxOK, filemanager::kStatusTreeGenerationSuccess, "", true},
+        {"no sample read since New Session: Read Tree cannot tell",
+         [this] {
+             choose(window, mainids::kNewSession);
+             type(files->dataFileText, "Filename: examples/example_matrix.csv");
+             pressQuietly(files->readDataButton);
+             EXPECT_EQ(statusOf(files), filemanager::kStatusDataSuccess);
+         },
+         &DataWindow::readTreeButton, wxCANCEL, filemanager::kStatusTreeReadCancelled, kCannotTell, false},
+    };
+    for (const QuestionRow& row : rows) {
+        runQuestionRow(row);
+    }
 }
 
 // ---- A tree whose file cannot be written ----------------------------------------------
@@ -332,7 +407,10 @@ TEST_F(SampleOnShow, ATreeWhoseFileCannotBeWrittenInstallsNothing)
     EXPECT_FALSE(fs::exists("examples/nodir"));
     EXPECT_TRUE(rt::shownOf(*window) == shown);
     EXPECT_TRUE(rt::picture(*window, (project / "after.png").string()) == picture) << "another picture";
-    EXPECT_EQ(writeSession("before.xml"), session);
+    // The settings chosen are stored whatever the build's outcome; nothing
+    // else has changed.
+    expectQuickTreeStored();
+    EXPECT_EQ(writeSession("before.xml"), withQuickTree(session));
 }
 
 } // namespace

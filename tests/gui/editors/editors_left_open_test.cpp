@@ -45,6 +45,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using apptest::choose;
+using editortest::entries;
 using editortest::openWindows;
 using editortest::pressButton;
 using filestest::pressQuietly;
@@ -77,6 +78,26 @@ std::string ordersOf(const InputData& d)
     }
     return text;
 }
+
+// The entry Reorder Continents lists for population `name`, the group
+// `group` of the data set: the name, then the group's members in row order
+// in parentheses.
+std::string entryOf(const std::string& name, const std::string& group)
+{
+    std::string members;
+    for (const std::string& member : groupdata::groupNames(group))
+        members += (members.empty() ? "" : ",") + member;
+    return name + "(" + members + ")";
+}
+
+// What Reorder Continents lists with tree-b.xml read over sixty.csv. The
+// tree's state lists the groups West, East, South, North, and a population
+// of several members is named after its place there: Pop0 ... Pop3. The
+// populations follow in the order of their first rows, the groups' order in
+// sixty.csv. The data set has no super-individuals, so no entry is a
+// continent.
+const std::vector<std::string> kTreeBEntries = {entryOf("Pop3", "North"), entryOf("Pop2", "South"),
+                                                entryOf("Pop1", "East"), entryOf("Pop0", "West")};
 
 class EditorsLeftOpen : public apptest::MainWindowTest {
   protected:
@@ -269,10 +290,7 @@ TEST_F(EditorsLeftOpen, ReorderContinentsAppliesNoOrderToATreeReadMeanwhile)
     EXPECT_EQ(window->primaryData->poporder, own);
     EXPECT_EQ(saved("poporder"), order);
     ASSERT_FALSE(editortest::isClosed(editor));
-    ASSERT_EQ(editor->listBox->GetCount(), 4u);
-    for (unsigned i = 0; i < 4; ++i)
-        EXPECT_EQ(editor->listBox->GetString(i),
-                  ReorderAll::entryText(*window->primaryData, static_cast<int>(i), 0));
+    EXPECT_EQ(entries(editor->listBox), kTreeBEntries);
 
     // Applied now, it writes as it always did.
     editor->listBox->SetSelection(3);
@@ -360,12 +378,8 @@ TEST_F(EditorsLeftOpen, OrderEditorsApplyAndAcceptNothingAcrossAReplacement)
                 EXPECT_TRUE(editortest::isClosed(editor));
             } else {
                 ASSERT_FALSE(editortest::isClosed(editor));
-                const InputData& d = *window->primaryData;
-                EXPECT_EQ(editor->workingOrder, d.poporder);
-                ASSERT_EQ(editor->listBox->GetCount(), d.poporder.size());
-                for (unsigned i = 0; i < editor->listBox->GetCount(); ++i)
-                    EXPECT_EQ(editor->listBox->GetString(i),
-                              ReorderAll::entryText(d, static_cast<int>(i), 0));
+                EXPECT_EQ(editor->workingOrder, window->primaryData->poporder);
+                EXPECT_EQ(entries(editor->listBox), kTreeBEntries);
                 pressButton(editor, reorderids::kCancel);
             }
             EXPECT_TRUE(openWindows<ReorderFrame>().empty());
