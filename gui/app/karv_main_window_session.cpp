@@ -17,6 +17,7 @@
 #include <wx/progdlg.h>
 #include <wx/scrolwin.h>
 
+#include "colour_scale.h"
 #include "data.h"
 #include "display_settings.h"
 #include "file_text.h"
@@ -330,7 +331,7 @@ std::string KarvMainWindow::scaleTimesText() const
 
 void KarvMainWindow::applyColourScale(const std::string& colours, const std::string& times)
 {
-    const std::vector<ColourStop> stops = Heatmap::parseColours(fromFileText(colours));
+    const std::vector<ColourStop> stops = ColourScale::readStoredColours(fromFileText(colours));
     const std::vector<double> lengths = Heatmap::parseTimes(fromFileText(times));
     if (stops.size() == lengths.size()) {
         display->heatmap->setColours(stops, lengths);

@@ -167,20 +167,7 @@ std::string realToString(double value)
 
 std::string colourStopsText(const std::vector<ColourStop>& stops)
 {
-    std::string text;
-    for (std::size_t s = 0; s < stops.size(); ++s) {
-        if (s > 0) {
-            text += ';';
-        }
-        const ColourStop& stop = stops[s];
-        for (std::size_t c = 0; c < 3; ++c) {
-            if (c > 0) {
-                text += ',';
-            }
-            text += realToString(c < stop.size() ? stop[c] : 0.0);
-        }
-    }
-    return text;
+    return ColourScale::storedColoursText(stops);
 }
 
 std::string lengthsText(const std::vector<double>& lengths)

@@ -93,8 +93,10 @@ void checkOptionValue(const sidepanel::Option& option, const std::string& text);
 std::string intToString(int value);
 std::string realToString(double value);
 
-// The colour stops as "r,g,b" ("%g" each) joined by ";", and the lengths
-// as "%g" joined by ";": the "scalecolours" and "scaletimes" values.
+// The colour stops as "r,g,b" joined by ";", each channel written so that
+// the session reads it back as the same double
+// (ColourScale::storedColoursText), and the lengths as "%g" joined by ";":
+// the "scalecolours" and "scaletimes" values.
 std::string colourStopsText(const std::vector<ColourStop>& stops);
 std::string lengthsText(const std::vector<double>& lengths);
 

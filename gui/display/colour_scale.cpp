@@ -1,8 +1,10 @@
 #include "colour_scale.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,14 +14,71 @@
 
 namespace {
 
-// The leading decimal number of a piece, leading blanks skipped.
-double pieceValue(const std::string& piece)
+// `piece` without its leading blanks.
+std::string_view unblanked(std::string_view piece)
 {
     std::size_t at = 0;
     while (at < piece.size() && std::isspace(static_cast<unsigned char>(piece[at]))) {
         ++at;
     }
-    return textitems::leadingDecimalValue(std::string_view(piece).substr(at));
+    return piece.substr(at);
+}
+
+// The leading decimal number of a piece, leading blanks skipped.
+double pieceValue(std::string_view piece)
+{
+    return textitems::leadingDecimalValue(unblanked(piece));
+}
+
+// Half a unit of the last digit of `number`, a text of the form
+// [sign] digits [. digits] [(e|E) [sign] digits]: how far from the value
+// written a value may lie and still be written so.
+double halfLastDigit(std::string_view number)
+{
+    std::size_t i = 0;
+    if (i < number.size() && (number[i] == '+' || number[i] == '-')) {
+        ++i;
+    }
+    while (i < number.size() && std::isdigit(static_cast<unsigned char>(number[i]))) {
+        ++i;
+    }
+    long long place = 0; // the power of ten of the last digit
+    if (i < number.size() && number[i] == '.') {
+        for (++i; i < number.size() && std::isdigit(static_cast<unsigned char>(number[i])); ++i) {
+            --place;
+        }
+    }
+    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+        ++i;
+        const bool negative = i < number.size() && number[i] == '-';
+        if (i < number.size() && (number[i] == '+' || number[i] == '-')) {
+            ++i;
+        }
+        long long exponent = 0;
+        for (; i < number.size(); ++i) {
+            // Far beyond any power of ten a double reaches: saturated.
+            if (exponent < 100000) {
+                exponent = exponent * 10 + (number[i] - '0');
+            }
+        }
+        place += negative ? -exponent : exponent;
+    }
+    return 0.5 * std::pow(10.0, static_cast<double>(place));
+}
+
+// The stops of a "scalecolours" text, each channel read by `read`.
+template <class Read> std::vector<ColourStop> stopsOf(const wxString& text, Read read)
+{
+    std::vector<ColourStop> stops;
+    for (const std::string& piece : ColourScale::splitPieces(text.utf8_string(), ';')) {
+        ColourStop stop(3, 0.0);
+        const std::vector<std::string> parts = ColourScale::splitPieces(piece, ',');
+        for (std::size_t k = 0; k < parts.size() && k < 3; ++k) {
+            stop[k] = read(parts[k]);
+        }
+        stops.push_back(stop);
+    }
+    return stops;
 }
 
 // The low eight bits of a channel value truncated toward zero: the 64-bit
@@ -73,16 +132,63 @@ std::vector<std::string> ColourScale::splitPieces(const std::string& text, char 
 
 std::vector<ColourStop> ColourScale::parseColours(const wxString& text)
 {
-    std::vector<ColourStop> stops;
-    for (const std::string& piece : splitPieces(text.utf8_string(), ';')) {
-        ColourStop stop(3, 0.0);
-        const std::vector<std::string> parts = splitPieces(piece, ',');
-        for (std::size_t k = 0; k < parts.size() && k < 3; ++k) {
-            stop[k] = pieceValue(parts[k]);
-        }
-        stops.push_back(stop);
+    return stopsOf(text, [](const std::string& part) { return pieceValue(part); });
+}
+
+std::vector<ColourStop> ColourScale::readStoredColours(const wxString& text)
+{
+    return stopsOf(text, [](const std::string& part) { return readStoredChannel(part); });
+}
+
+double ColourScale::readStoredChannel(std::string_view piece)
+{
+    const std::string_view text = unblanked(piece);
+    const double value = textitems::leadingDecimalValue(text);
+    const std::size_t length = textitems::decimalPrefixLength(text);
+    if (length == 0 || !std::isfinite(value)) {
+        return value;
     }
-    return stops;
+    const double half = halfLastDigit(text.substr(0, length));
+    const auto within = [&](double k) { return k >= 0 && k <= 255 && std::fabs(value - k / 255.0) <= half; };
+    const double nearest = std::round(value * 255.0);
+    // A text that fits several k / 255 does not say which one was meant.
+    if (!within(nearest) || within(nearest - 1) || within(nearest + 1)) {
+        return value;
+    }
+    // As the colour-scale editor turns its ints into channels.
+    return static_cast<int>(nearest) / 255.0;
+}
+
+std::string ColourScale::storedChannelText(double channel)
+{
+    char buffer[64];
+    const std::to_chars_result shortest =
+        std::to_chars(buffer, buffer + sizeof buffer, channel, std::chars_format::general);
+    const std::string text(buffer, shortest.ptr);
+    if (!std::isfinite(channel) || readStoredChannel(text) == channel) {
+        return text;
+    }
+    // Seventeen digits single out the double itself and no other.
+    std::snprintf(buffer, sizeof buffer, "%#.17g", channel);
+    return buffer;
+}
+
+std::string ColourScale::storedColoursText(const std::vector<ColourStop>& stops)
+{
+    std::string text;
+    for (std::size_t s = 0; s < stops.size(); ++s) {
+        if (s > 0) {
+            text += ';';
+        }
+        const ColourStop& stop = stops[s];
+        for (std::size_t c = 0; c < 3; ++c) {
+            if (c > 0) {
+                text += ',';
+            }
+            text += storedChannelText(c < stop.size() ? stop[c] : 0.0);
+        }
+    }
+    return text;
 }
 
 std::vector<double> ColourScale::parseTimes(const wxString& text)
@@ -166,10 +272,15 @@ RgbColour ColourScale::colourAt(double x) const
     for (std::size_t i = 1; i < stops_.size(); ++i) {
         const Segment& segment = segments_[i - 1];
         if (x <= segment.end) {
-            // A segment without extent shows the stop it starts from.
-            const double t = segment.flat ? 0.0 : (x - segment.start) * segment.stretch;
             const ColourStop& p = stops_[i - 1];
             const ColourStop& q = stops_[i];
+            if (x == segment.end && !segment.flat) {
+                // On the stop itself: its own channels, which p + 1 (q - p)
+                // may miss by a rounding and truncate one lower.
+                return RgbColour{channel(q[0] * 255), channel(q[1] * 255), channel(q[2] * 255)};
+            }
+            // A segment without extent shows the stop it starts from.
+            const double t = segment.flat ? 0.0 : (x - segment.start) * segment.stretch;
             return RgbColour{channel((p[0] + t * (q[0] - p[0])) * 255),
                              channel((p[1] + t * (q[1] - p[1])) * 255),
                              channel((p[2] + t * (q[2] - p[2])) * 255)};

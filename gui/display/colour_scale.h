@@ -15,6 +15,7 @@
 // "scalecolours"), the lengths separated by ";" ("scaletimes"). The default
 // scale runs from yellow over red and magenta to blue.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/string.h>
@@ -32,6 +33,26 @@ class ColourScale {
     // its first three ","-separated sub-pieces as the channels (missing ones
     // 0, further ones ignored). Nothing is range-checked.
     static std::vector<ColourStop> parseColours(const wxString& text);
+    // The session's "scalecolours" value: each channel as storedChannelText
+    // writes it, the channels of a stop joined by ",", the stops by ";".
+    static std::string storedColoursText(const std::vector<ColourStop>& stops);
+    // The stops of a session's "scalecolours" value: as parseColours splits
+    // it, each channel read by readStoredChannel.
+    static std::vector<ColourStop> readStoredColours(const wxString& text);
+    // A channel as the session writes it: the shortest text in the style of
+    // "%g" that readStoredChannel gives back as the very same double, so a
+    // scale comes back from a session exactly and a session saved, read and
+    // saved again keeps its bytes ("%#.17g" for the rare channel whose
+    // shortest text would be read as a k/255 it is not).
+    static std::string storedChannelText(double channel);
+    // A channel of a session's text: the leading decimal number of `piece`
+    // (blanks skipped), or k/255 when that number, as written, lies within
+    // its precision (half a unit of its last digit) of k/255 for one k from
+    // 0 to 255 and no other. So a colour the editor stored as k/255 comes
+    // back as the editor showed it from a text of fewer digits than a double
+    // holds (a session written with six digits among them), while a text
+    // that singles out no one k ("0.5", "1") is read as written.
+    static double readStoredChannel(std::string_view piece);
     // The lengths of a "scaletimes" text, one per ";"-separated piece.
     // Pieces are split as the toolkit's tokenizer splits: an empty piece
     // between two ";" counts, ";" at the end add none, a text of only ";"
@@ -81,9 +102,10 @@ class ColourScale {
     // The colour of fraction x of the scale: white at or below -1e-6, black
     // beyond the last segment (or for x not a number, or fewer than two
     // stops). A segment of length 0 or less gives the colour of the stop
-    // before it. A channel is (p + t (q - p)) * 255 truncated and kept to its
-    // low eight bits, so channels outside 0 to 1 wrap around; one that is not
-    // finite is 0.
+    // before it, and the fraction that ends a segment the stop it ends on.
+    // Between, a channel is (p + t (q - p)) * 255 truncated. A channel is
+    // kept to its low eight bits, so channels outside 0 to 1 wrap around; one
+    // that is not finite is 0. A stop's own channel k/255 gives k.
     RgbColour colourAt(double x) const;
 
     // The colour of a raw value under the range [rangeMin, rangeMax]: white

@@ -8,6 +8,7 @@
 #include <wx/colordlg.h>
 #include <wx/combobox.h>
 #include <wx/grid.h>
+#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
@@ -163,6 +164,12 @@ void ScaleChooser::fillGrid()
     }
 }
 
+void ScaleChooser::tellRefused()
+{
+    wxMessageBox(wxString::FromUTF8(ScaleChooserModel::refusalMessage()), ScaleChooserModel::kRefusalCaption,
+                 wxOK | wxICON_WARNING | wxCENTRE, this);
+}
+
 void ScaleChooser::showPreset()
 {
     presetBox->SetValue(wxString::FromUTF8(model_.presetShown()));
@@ -250,12 +257,18 @@ void ScaleChooser::onKeyDown(wxKeyEvent& event)
     }
     runGuarded(this, [this] {
         const int row = grid->GetGridCursorRow();
-        if (!model_.deleteRow(row)) {
+        switch (model_.deleteRow(row)) {
+        case ScaleChooserModel::Deletion::none:
             return; // the final row holds no stop
+        case ScaleChooserModel::Deletion::refused:
+            tellRefused();
+            return;
+        case ScaleChooserModel::Deletion::deleted:
+            std::cout << ScaleChooserModel::deletingLine(row) << std::endl;
+            fillGrid();
+            showPreset();
+            return;
         }
-        std::cout << ScaleChooserModel::deletingLine(row) << std::endl;
-        fillGrid();
-        showPreset();
     });
 }
 
@@ -279,6 +292,9 @@ void ScaleChooser::onCellChange(wxGridEvent& event)
             }
         }
         showPreset();
+        if (outcome.refused) {
+            tellRefused();
+        }
     });
     event.Skip();
 }

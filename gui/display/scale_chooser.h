@@ -64,6 +64,8 @@ class ScaleChooser : public wxFrame {
     void fillGrid();
     // The preset box shows the model's preset text.
     void showPreset();
+    // Says why the model refused an edit (ScaleChooserModel::refusalMessage).
+    void tellRefused();
     // Writes the model into the heat map and repaints; nothing while the
     // model holds no stop.
     void applyToHeatmap();

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "colour_scale.h"
 #include "text_error.h"
@@ -46,6 +47,14 @@ std::optional<double> readLength(const std::string& text, bool& clean)
         }
     }
     return value;
+}
+
+// Whether a Length text begins (blanks skipped) with a decimal number,
+// within the range of doubles or not: one the rule refuses is told, while a
+// text without one is only put back.
+bool writtenAsNumber(const std::string& text)
+{
+    return textitems::decimalPrefixLength(withoutLeadingBlanks(text)) > 0;
 }
 
 int clampChannel(int value)
@@ -130,6 +139,12 @@ std::optional<ScaleChooserModel::Rgb> ScaleChooserModel::rgbFromText(const std::
 std::string ScaleChooserModel::deletingLine(long long row)
 {
     return " deleting " + std::to_string(row);
+}
+
+std::string ScaleChooserModel::refusalMessage()
+{
+    return std::string("The colour scale stays as it was: it needs at least two colours, and its ") +
+           ColourScale::kLengthRule + ".";
 }
 
 void ScaleChooserModel::setScale(const std::vector<Stop>& stops, const std::vector<double>& lengths)
@@ -249,6 +264,8 @@ ScaleChooserModel::EditOutcome ScaleChooserModel::editCell(long long row, int co
                 appendStop({255, 255, 255}, 0.0);
                 lengths_.back() = *length;
                 outcome.rebuildGrid = true;
+            } else {
+                outcome.refused = writtenAsNumber(text);
             }
         }
         return outcome;
@@ -267,9 +284,11 @@ ScaleChooserModel::EditOutcome ScaleChooserModel::editCell(long long row, int co
         lengths_[r] = typed.value_or(inForce);
         if (!typed || !lengthsDrawable()) {
             // No number, or a length that would leave the scale without
-            // colours: the length in force is put back.
+            // colours: the length in force is put back, and a number is
+            // told why.
             lengths_[r] = inForce;
             clean = false;
+            outcome.refused = writtenAsNumber(text);
         }
         if (!clean) {
             outcome.rewriteCell = true;
@@ -328,18 +347,21 @@ void ScaleChooserModel::moveRow(std::size_t row, const std::string& orderText)
     markCustom();
 }
 
-bool ScaleChooserModel::deleteRow(long long row)
+ScaleChooserModel::Deletion ScaleChooserModel::deleteRow(long long row)
 {
     if (!isStopRow(row)) {
-        return false;
+        return Deletion::none;
+    }
+    std::vector<double> left = lengths_;
+    left.erase(left.begin() + static_cast<std::ptrdiff_t>(row));
+    if (!sentLengthsDrawable(left)) {
+        return Deletion::refused;
     }
     colours_.erase(colours_.begin() + static_cast<std::ptrdiff_t>(row));
-    lengths_.erase(lengths_.begin() + static_cast<std::ptrdiff_t>(row));
-    if (!lengths_.empty()) {
-        lengths_.back() = 0.0;
-    }
+    lengths_ = std::move(left);
+    lengths_.back() = 0.0;
     markCustom();
-    return true;
+    return Deletion::deleted;
 }
 
 bool ScaleChooserModel::selectPreset(const std::string& name)
@@ -359,6 +381,15 @@ bool ScaleChooserModel::selectPreset(const std::string& name)
     return true;
 }
 
+bool ScaleChooserModel::sentLengthsDrawable(std::vector<double> lengths)
+{
+    // The last length belongs to no segment: Apply sends it as 0.
+    if (!lengths.empty()) {
+        lengths.back() = 0.0;
+    }
+    return ColourScale::drawableLengths(lengths);
+}
+
 bool ScaleChooserModel::lengthsDrawable() const
 {
     for (double length : lengths_) {
@@ -366,14 +397,8 @@ bool ScaleChooserModel::lengthsDrawable() const
             return false;
         }
     }
-    // Without a segment yet there is no sum to check. The last length
-    // belongs to no segment: Apply sends it as 0.
-    if (lengths_.size() < 2) {
-        return true;
-    }
-    std::vector<double> sent = lengths_;
-    sent.back() = 0.0;
-    return ColourScale::drawableLengths(sent);
+    // Without a segment yet there is no sum to check.
+    return lengths_.size() < 2 || sentLengthsDrawable(lengths_);
 }
 
 std::optional<ScaleChooserModel::Applied> ScaleChooserModel::apply()

@@ -13,6 +13,13 @@
 // "Colour" (no text, the stop's colour as background, white on the final
 // row). The last stop's length is carried along but belongs to no segment;
 // "Apply" sends it as 0.
+//
+// The stops follow the rule a scale needs to show its colours: at least two
+// colours, every length a number from 0 to ColourScale::kLongestLength, and
+// the lengths of the segments (every stop but the last) adding up to more
+// than 0. An edit that would break it (a typed length, a Delete) is refused
+// where it is made, the scale left as it was, and the window says why with
+// refusalMessage(); so what the editor shows can always be applied.
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -55,6 +62,10 @@ class ScaleChooserModel {
     static std::optional<Rgb> rgbFromText(const std::string& text);
     // The line written to standard output when Delete is pressed on `row`.
     static std::string deletingLine(long long row);
+    // The caption and text of the box that tells an edit was refused
+    // because it would break the rule the lengths follow (see above).
+    static constexpr const char* kRefusalCaption = "Change refused";
+    static std::string refusalMessage();
 
     // Loads a heat-map scale: nothing happens for an empty stop list (the
     // model keeps what it has), otherwise the stops become ints and the
@@ -96,20 +107,23 @@ class ScaleChooserModel {
         bool rewriteCell = false;   // the cell shows `cellText` instead of what was typed
         std::string cellText;       // the edited cell's new text when rewriteCell
         bool colourChanged = false; // the row's Colour cell takes the new colour
+        bool refused = false;       // a length that breaks the rule: the window shows refusalMessage()
     };
     // The user typed `text` into cell (row, column). On a stop's row: Order
     // moves the stop (moveRow), Length stores the text's leading decimal
     // number and rewrites the cell with "%g" of it unless the whole text was
-    // a clean number in the range of doubles; a text that holds no number,
-    // a length that is not one from 0 to ColourScale::kLongestLength, or
-    // one that leaves the segments without length, is refused and the
-    // length in force put back. RGB goes to parseRgbCell. On the final row
-    // there is no stop yet: an RGB text of a colour (rgbFromText) adds a
-    // stop of that colour and a Length text (of a length from 0 to
-    // ColourScale::kLongestLength) a white stop of that length, each as a
-    // confirmed colour on the final row does; an Order text or any other
-    // text adds nothing and the cell is emptied. Rows outside the grid and
-    // the Colour column change nothing.
+    // a clean number in the range of doubles; a text that holds no number
+    // is put back silently, and a number that is not a length from 0 to
+    // ColourScale::kLongestLength (one beyond the range of doubles too), or
+    // one that leaves the segments without length, is refused (`refused`)
+    // and the length in force put back. RGB
+    // goes to parseRgbCell. On the final row there is no stop yet: an RGB
+    // text of a colour (rgbFromText) adds a stop of that colour and a Length
+    // text (of a length from 0 to ColourScale::kLongestLength) a white stop
+    // of that length, each as a confirmed colour on the final row does; an
+    // Order text or any other text adds nothing and the cell is emptied, a
+    // number beyond that range refused (`refused`). Rows outside the grid
+    // and the Colour column change nothing.
     EditOutcome editCell(long long row, int column, const std::string& text);
 
     // An RGB text for a stop's row: the colour rgbFromText reads becomes
@@ -123,10 +137,18 @@ class ScaleChooserModel {
     // on t, moving down on t - 1. A last stop moved away takes length 1 and
     // the new last stop length 0. Nothing for a row that holds no stop.
     void moveRow(std::size_t row, const std::string& orderText);
-    // Removes stop `row` and sets the last remaining length to 0. Only rows
-    // 0 ... n - 1 act: the final row and rows outside the grid change
-    // nothing (false).
-    bool deleteRow(long long row);
+    // What Delete did on a row.
+    enum class Deletion {
+        none,    // the final row or a row outside the grid: no stop to remove
+        deleted, // the stop is gone
+        refused, // the scale without it would break the rule: it stays, and
+                 // the window shows refusalMessage()
+    };
+    // Removes stop `row` and sets the last remaining length to 0, unless the
+    // stops left would break the rule lengths follow: fewer than two, or
+    // segments whose lengths add up to 0 (refused, nothing changes). Only
+    // rows 0 ... n - 1 act.
+    Deletion deleteRow(long long row);
 
     // A preset box choice: "Simple" loads the default scale and
     // "High Contrast 1" its own one (true); "Custom" and anything else
@@ -148,8 +170,11 @@ class ScaleChooserModel {
     std::optional<Applied> apply();
 
   private:
+    // Whether `lengths`, as Apply sends them (the last one 0), draw a scale
+    // (ColourScale::drawableLengths): the rule itself.
+    static bool sentLengthsDrawable(std::vector<double> lengths);
     // Every length drawable and, with two stops or more, the lengths as
-    // Apply sends them (ColourScale::drawableLengths).
+    // Apply sends them (sentLengthsDrawable).
     bool lengthsDrawable() const;
     bool isStopRow(long long row) const { return row >= 0 && row < static_cast<long long>(colours_.size()); }
     void appendStop(const Rgb& colour, double length);

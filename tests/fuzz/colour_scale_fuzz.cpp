@@ -4,8 +4,8 @@
 // a file, with fromFileText). Parsing gives one stop (of three channels) or
 // one length per piece; a scale is installed exactly when the counts agree;
 // every colour lookup stays defined (the sanitizers check every conversion);
-// and the texts the session writer makes of the parsed scale read back to
-// the same texts.
+// and the texts the session writer makes of the parsed scale read back, as
+// the session reads them, to the same doubles and the same texts.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -72,10 +72,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (allFinite(stops, lengths)) {
         const std::string stopsOnce = sessionrules::colourStopsText(stops);
         const std::string lengthsOnce = sessionrules::lengthsText(lengths);
-        const std::vector<ColourStop> stopsBack = ColourScale::parseColours(fromFileText(stopsOnce));
+        const std::vector<ColourStop> stopsBack = ColourScale::readStoredColours(fromFileText(stopsOnce));
         const std::vector<double> lengthsBack = ColourScale::parseTimes(fromFileText(lengthsOnce));
         check(stopsBack.size() == stops.size() && lengthsBack.size() == lengths.size(),
               "written texts read back to the same counts");
+        bool same = true;
+        for (std::size_t s = 0; s < stops.size() && s < stopsBack.size(); ++s) {
+            for (std::size_t c = 0; c < 3; ++c)
+                same = same && stopsBack[s][c] == stops[s][c];
+        }
+        check(same, "the stops written are read back as the same doubles");
         check(sessionrules::colourStopsText(stopsBack) == stopsOnce, "the stops text is read back unchanged");
         check(sessionrules::lengthsText(lengthsBack) == lengthsOnce,
               "the lengths text is read back unchanged");

@@ -557,7 +557,7 @@ void checkColoursRow(const ColoursRow& row)
 
 // A "scalecolours" value: one the session takes gives stops whose channels
 // all lie from 0 to 1, and the text the session writes of them is taken
-// again, stop for stop.
+// again and read as the very same stops.
 void checkColours(const std::string& text)
 {
     for (const ColoursRow& row : kColoursTable) {
@@ -567,15 +567,15 @@ void checkColours(const std::string& text)
     const wxString colours = fromFileText(text);
     if (!ColourScale::readableColours(colours))
         return;
-    const std::vector<ColourStop> stops = ColourScale::parseColours(colours);
+    const std::vector<ColourStop> stops = ColourScale::readStoredColours(colours);
     for (const ColourStop& stop : stops) {
         check(stop.size() >= 3, "a stop has three channels");
         for (std::size_t c = 0; c < 3; ++c)
             check(stop[c] >= 0.0 && stop[c] <= 1.0, "a readable colour's channels lie from 0 to 1");
     }
     const wxString written = fromFileText(sessionrules::colourStopsText(stops));
-    check(ColourScale::readableColours(written) && ColourScale::parseColours(written).size() == stops.size(),
-          "the colours written of readable ones are read again, stop for stop");
+    check(ColourScale::readableColours(written) && ColourScale::readStoredColours(written) == stops,
+          "the colours written of readable ones are read again as the same stops");
 }
 
 // "scaletimes" texts the session takes or refuses, written out from the
@@ -643,7 +643,7 @@ void checkColourScale(const std::optional<std::string>& colours, const std::opti
     }
     if (!colours || !drawable)
         return;
-    const std::vector<ColourStop> stops = ColourScale::parseColours(fromFileText(*colours));
+    const std::vector<ColourStop> stops = ColourScale::readStoredColours(fromFileText(*colours));
     ColourScale scale;
     if (stops.size() == lengths.size()) {
         check(scale.setColours(stops, lengths), "a scale of agreeing counts is installed");

@@ -22,8 +22,11 @@
 #include "data_window_test.h"
 #include "display_settings.h"
 #include "display_test_data.h"
+#include "display_window_test.h"
 #include "document_test_util.h"
+#include "editor_test.h"
 #include "file_chooser_driver.h"
+#include "heatmap.h"
 #include "input_data.h"
 #include "karv_display.h"
 #include "karv_main_window.h"
@@ -31,6 +34,7 @@
 #include "main_window_test.h"
 #include "mcmc_test_files.h"
 #include "modal_answers.h"
+#include "scale_chooser.h"
 #include "session_restore_support.h"
 #include "session_test.h"
 #include "text_test_support.h"
@@ -379,6 +383,54 @@ TEST_F(EditedData, NamesAndClassesStayOnTheirIndividualsWhenRowsMove)
     ASSERT_EQ(answers.asked.size(), 2u);
     EXPECT_EQ(answers.asked[1].caption, filemanager::kOverwriteSessionCaption);
     EXPECT_EQ(readText("session.xml"), before);
+}
+
+// ---- The colour scale ----------------------------------------------------------------
+
+// A colour typed into the colour-scale editor is drawn, shown by the editor
+// and saved alike after the session is written and read again with the file
+// manager; Accept without an edit changes nothing.
+TEST(SessionRestore, AColourTypedInTheEditorComesBackAsTypedThroughWriteAndRead)
+{
+    const fs::path root = freshFolder("colours");
+    layOutExample(root);
+    InFolder here(root);
+    KarvMainWindow* window = loadedWindow("base.xml");
+    Heatmap& heatmap = *window->display->heatmap;
+    const wxImage before = displaytest::drawPanel(&heatmap);
+
+    choose(window, mainids::kChangeColourScale);
+    ScaleChooser* editor = window->scaleChooser;
+    ASSERT_NE(editor, nullptr);
+    editortest::editCell(editor->grid, 1, ScaleChooserModel::kRgbColumn, "3, 250, 9");
+    press(editor->acceptButton);
+    const wxImage typed = displaytest::drawPanel(&heatmap);
+    ASSERT_GT(displaytest::differingPixels(before, typed), 0);
+    const std::vector<ColourStop> stops = heatmap.colourStops();
+
+    UserAnswers answers;
+    choose(window, wxID_OPEN);
+    DataWindow* files = window->dataWindow;
+    ASSERT_NE(files, nullptr);
+    type(files->settingsFileText, "Filename: colours.xml");
+    pressQuietly(files->writeSettingsButton);
+    ASSERT_EQ(statusOf(files), "Status: Metafile write success");
+    const std::string written = readText("colours.xml");
+    pressQuietly(files->readSettingsButton);
+    ASSERT_EQ(statusOf(files), "Status: Metafile read success");
+    EXPECT_TRUE(answers.asked.empty());
+
+    EXPECT_EQ(heatmap.colourStops(), stops);
+    EXPECT_EQ(displaytest::differingPixels(typed, displaytest::drawPanel(&heatmap)), 0);
+    choose(window, mainids::kChangeColourScale);
+    editor = window->scaleChooser;
+    EXPECT_EQ(editor->grid->GetCellValue(1, ScaleChooserModel::kRgbColumn), "3, 250, 9");
+    press(editor->acceptButton);
+    EXPECT_EQ(heatmap.colourStops(), stops);
+    EXPECT_EQ(displaytest::differingPixels(typed, displaytest::drawPanel(&heatmap)), 0);
+    pressQuietly(files->writeSettingsButton);
+    EXPECT_EQ(readText("colours.xml"), written);
+    deleteQuietly(window);
 }
 
 // ---- Files from other tools ---------------------------------------------------------

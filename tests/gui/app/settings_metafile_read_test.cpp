@@ -3,13 +3,16 @@
 // data set's lists, the display options, and the progress each reports.
 #include "settings_metafile.h"
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "colour_scale.h"
 #include "fake_progress.h"
+#include "scale_chooser_model.h"
 #include "session_test.h"
 #include "tag_file_reader.h"
 
@@ -579,6 +582,67 @@ TEST_F(SessionRead, DisplayOptionsAreAppliedAsTheirHandlersApplyThem)
     // Reading the fresh block returns everything to the fresh session.
     readSettingsBlock(metafile(), sessionText("", "", fresh));
     EXPECT_EQ(saveSession(*window), readText(KARV_SOURCE_DIR "/tests/gui/app/golden/fresh_session.xml"));
+}
+
+// The red, green and blue ints of 256 stops: every value the editor's
+// cells take, in each channel.
+std::vector<ScaleChooserModel::Rgb> everyChannelValue()
+{
+    std::vector<ScaleChooserModel::Rgb> ints;
+    for (int k = 0; k <= 255; ++k)
+        ints.push_back({k, 255 - k, k * 97 % 256});
+    return ints;
+}
+
+// The stops the editor applies for `ints`.
+std::vector<ColourStop> appliedStops(const std::vector<ScaleChooserModel::Rgb>& ints)
+{
+    std::vector<ColourStop> stops;
+    for (const ScaleChooserModel::Rgb& c : ints)
+        stops.push_back({c[0] / 255.0, c[1] / 255.0, c[2] / 255.0});
+    return stops;
+}
+
+// The ints the editor shows for the heat map's scale.
+std::vector<ScaleChooserModel::Rgb> editorInts(KarvMainWindow& w)
+{
+    ScaleChooserModel editor;
+    editor.setScale(w.display->heatmap->colourStops(), w.display->heatmap->stopLengths());
+    return editor.colours();
+}
+
+TEST_F(SessionRead, ColourStopsComeBackAsTheEditorShowedThem)
+{
+    const std::vector<ScaleChooserModel::Rgb> ints = everyChannelValue();
+    const std::vector<ColourStop> stops = appliedStops(ints);
+    std::vector<double> lengths(stops.size(), 1.0);
+    lengths.back() = 0.0;
+    Heatmap& heatmap = *window->display->heatmap;
+    ASSERT_TRUE(heatmap.setColours(stops, lengths));
+    const std::string saved = saveSession(*window);
+
+    // Written by this program: read back as written, and written again alike.
+    ASSERT_TRUE(heatmap.setColours(Heatmap::defaultColourList(), Heatmap::defaultTimes()));
+    EXPECT_EQ(readSettingsBlock(metafile(), saved), "");
+    EXPECT_EQ(heatmap.colourStops(), stops);
+    EXPECT_EQ(editorInts(*window), ints);
+    EXPECT_EQ(saveSession(*window), saved);
+
+    // Written with six digits: read as the same stops.
+    std::string sixDigits;
+    for (const ColourStop& stop : stops) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%g,%g,%g", stop[0], stop[1], stop[2]);
+        sixDigits += (sixDigits.empty() ? "" : ";") + std::string(text);
+    }
+    ASSERT_EQ(saved.find("<scalecolours>" + sixDigits + "<"), std::string::npos);
+    ASSERT_TRUE(heatmap.setColours(Heatmap::defaultColourList(), Heatmap::defaultTimes()));
+    EXPECT_EQ(
+        readSettingsBlock(metafile(), withLine(saved, "scalecolours", tagged("scalecolours", sixDigits))),
+        "");
+    EXPECT_EQ(heatmap.colourStops(), stops);
+    EXPECT_EQ(editorInts(*window), ints);
+    EXPECT_EQ(saveSession(*window), saved);
 }
 
 TEST_F(SessionRead, DisplayOptionsOutOfRangeOrMissing)

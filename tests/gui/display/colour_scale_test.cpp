@@ -3,6 +3,7 @@
 #include "colour_scale.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -81,6 +82,100 @@ TEST(ColourScaleText, PiecesAreTheToolkitTokenizersPieces)
     }
 }
 
+// The text "%g" gives a channel, as sessions were once written.
+std::string sixDigits(double channel)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", channel);
+    return text;
+}
+
+TEST(ColourScaleStoredText, EveryChannelOfTheEditorComesBackAsTheSameDouble)
+{
+    for (int k = 0; k <= 255; ++k) {
+        SCOPED_TRACE(k);
+        const double channel = k / 255.0; // as the editor applies an int
+        const std::string text = ColourScale::storedChannelText(channel);
+        EXPECT_EQ(ColourScale::readStoredChannel(text), channel) << text;
+        // Written again, it gives the same text.
+        EXPECT_EQ(ColourScale::storedChannelText(ColourScale::readStoredChannel(text)), text);
+    }
+    // The list form is kept: channels joined by ",", stops by ";".
+    EXPECT_EQ(ColourScale::storedColoursText(ColourScale::defaultColourList()), ColourScale::kDefaultColours);
+    const std::vector<ColourStop> typed = {{3 / 255.0, 250 / 255.0, 9 / 255.0}, {1, 0, 0.2, 7}};
+    const std::string text = ColourScale::storedColoursText(typed);
+    EXPECT_EQ(text.substr(text.find(';')), ";1,0,0.2");
+    EXPECT_EQ(ColourScale::readStoredColours(text),
+              (std::vector<ColourStop>{{3 / 255.0, 250 / 255.0, 9 / 255.0}, {1, 0, 0.2}}));
+}
+
+TEST(ColourScaleStoredText, SixDigitTextsReadAsTheChannelTheyWereWrittenOf)
+{
+    for (int k = 0; k <= 255; ++k) {
+        SCOPED_TRACE(k);
+        const std::string text = sixDigits(k / 255.0);
+        EXPECT_EQ(ColourScale::readStoredChannel(text), k / 255.0) << text;
+        EXPECT_EQ(static_cast<int>(ColourScale::readStoredChannel(text) * 255), k) << text;
+    }
+}
+
+TEST(ColourScaleStoredText, ATextIsReadAsK255OnlyWhenItsDigitsSingleOutK)
+{
+    const struct {
+        const char* text;
+        double read;
+    } cases[] = {
+        // Within half a unit of the last digit of 3/255 = 0.0117647058...
+        {"0.0117647", 3 / 255.0},
+        {" +1.17647e-2", 3 / 255.0},
+        {"117.647e-4x", 3 / 255.0},
+        {"0.0117647058823529", 3 / 255.0},
+        {"0.502", 128 / 255.0},
+        {"0.00392157", 1 / 255.0},
+        // Not within: the digits say another value.
+        {"0.0117648", 0.0117648},
+        {"0.01175", 0.01175},
+        {"0.5020000", 0.502},
+        {"0.123456789", 0.123456789},
+        // Several k / 255 within reach of the digits: read as written.
+        {"0.5", 0.5},
+        {"0.50", 0.5},
+        {"0.01", 0.01},
+        {"1", 1},
+        {"0", 0},
+        {"1e-1", 0.1},
+        // Beyond 0 ... 1 and texts without a number.
+        {"1.003", 1.003},
+        {"-0.0117647", -0.0117647},
+        {"abc", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ColourScale::readStoredChannel(c.text), c.read);
+    }
+}
+
+TEST(ColourScaleStoredText, AnyChannelIsWrittenSoThatItReadsBackAsItself)
+{
+    std::vector<double> channels = {0.5,         0.1,  0.25, 1.0 / 3, 0.502, 0.0117647,
+                                    0.123456789, 1e-5, 2,    -0.5,    -0.0};
+    for (int k = 0; k <= 255; ++k) {
+        // The doubles beside each k / 255, whose short texts would be
+        // taken for k / 255.
+        channels.push_back(std::nextafter(k / 255.0, 2.0));
+        channels.push_back(std::nextafter(k / 255.0, -1.0));
+    }
+    for (const double channel : channels) {
+        const std::string text = ColourScale::storedChannelText(channel);
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ColourScale::readStoredChannel(text), channel);
+        EXPECT_EQ(ColourScale::storedChannelText(ColourScale::readStoredChannel(text)), text);
+    }
+    EXPECT_EQ(ColourScale::storedChannelText(0.5), "0.5");
+    EXPECT_EQ(ColourScale::storedChannelText(1e-5), "1e-05");
+}
+
 TEST(ColourScaleInstall, MismatchedCountsOrShortStopsKeepTheOldScale)
 {
     ColourScale scale = defaultScale();
@@ -113,6 +208,29 @@ TEST(ColourScaleLookup, DefaultScaleOverTheUnitRange)
     }
     // A value that is not a number comes out black.
     EXPECT_EQ(scale.colourFor(std::nan(""), 0.0, 1.0), kBlack);
+}
+
+TEST(ColourScaleLookup, AStopShowsItsOwnChannelsOnEveryCellAtIt)
+{
+    // Three stops k, 255 - k, k / 2 (in every channel, in eighths of 255
+    // for the other two) at fractions 0, 1/3 and 1: the cells at a stop show
+    // the ints the editor shows for it, whatever the stop before it.
+    for (int k = 0; k <= 255; ++k) {
+        SCOPED_TRACE(k);
+        const std::vector<int> ints = {k, 255 - k, k / 2};
+        std::vector<ColourStop> stops;
+        for (const int i : ints) {
+            stops.push_back({i / 255.0, i / 255.0, i / 255.0});
+        }
+        ColourScale scale;
+        ASSERT_TRUE(scale.setColours(stops, {1, 2, 0}));
+        const double at[] = {0.0, 1.0 / 3, 1.0};
+        for (std::size_t s = 0; s < 3; ++s) {
+            const RgbColour c = scale.colourAt(at[s]);
+            const auto want = static_cast<unsigned char>(ints[s]);
+            EXPECT_EQ(show(c), show(RgbColour{want, want, want})) << "stop " << s;
+        }
+    }
 }
 
 TEST(ColourScaleLookup, AnEmptyOrReversedRangeIsWhite)

@@ -203,6 +203,7 @@ TEST(ScaleChooserModel, LengthCellTexts)
         double stored;
         bool rewritten;
         std::string shown;
+        bool told = false; // a number the rule refuses
     };
     const std::vector<Case> cases = {
         {"2x", 2, true, "2"},
@@ -221,12 +222,12 @@ TEST(ScaleChooserModel, LengthCellTexts)
         {"0e5", 0, false, ""},
         {"1e6", 1e6, false, ""},
         // Lengths that would drop colours from the scale: the one in force
-        // is put back.
-        {"  -3e2", 11, true, "11"},
-        {"-5", 11, true, "11"},
-        {"1e999", 11, true, "11"},
-        {"1e308", 11, true, "11"},
-        {"1000001", 11, true, "11"},
+        // is put back, and the window says why.
+        {"  -3e2", 11, true, "11", true},
+        {"-5", 11, true, "11", true},
+        {"1e999", 11, true, "11", true},
+        {"1e308", 11, true, "11", true},
+        {"1000001", 11, true, "11", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("typed \"" + c.typed + "\"");
@@ -235,6 +236,7 @@ TEST(ScaleChooserModel, LengthCellTexts)
         EXPECT_EQ(model.lengths()[1], c.stored);
         EXPECT_EQ(outcome.rewriteCell, c.rewritten);
         EXPECT_EQ(outcome.cellText, c.shown);
+        EXPECT_EQ(outcome.refused, c.told);
         EXPECT_FALSE(outcome.rebuildGrid);
         EXPECT_EQ(order(model), "s0 s1 s2 s3");
     }
@@ -248,12 +250,15 @@ TEST(ScaleChooserModel, LengthsThatLeaveNoSegmentAreRefused)
     EXPECT_FALSE(model.editCell(2, ScaleChooserModel::kLengthColumn, "4").rewriteCell);
     // The only segment of length would be left at 0.
     const auto outcome = model.editCell(1, ScaleChooserModel::kLengthColumn, "0");
+    EXPECT_TRUE(outcome.refused);
     EXPECT_TRUE(outcome.rewriteCell);
     EXPECT_EQ(outcome.cellText, "3");
     EXPECT_EQ(model.lengths(), (std::vector<double>{0, 3, 4}));
     // Another segment takes a length first: then it may.
     model.editCell(0, ScaleChooserModel::kLengthColumn, "1");
-    EXPECT_FALSE(model.editCell(1, ScaleChooserModel::kLengthColumn, "0").rewriteCell);
+    const auto taken = model.editCell(1, ScaleChooserModel::kLengthColumn, "0");
+    EXPECT_FALSE(taken.rewriteCell);
+    EXPECT_FALSE(taken.refused);
     EXPECT_EQ(model.lengths(), (std::vector<double>{1, 0, 4}));
     ASSERT_TRUE(model.apply());
     EXPECT_EQ(model.apply()->lengths, (std::vector<double>{1, 0, 0}));
@@ -316,45 +321,68 @@ TEST(ScaleChooserModel, OrderCellMovesAStop)
 
 TEST(ScaleChooserModel, DeleteActsOnlyOnStopRows)
 {
+    using Deletion = ScaleChooserModel::Deletion;
     struct Case {
         long long row;
-        bool acts;
+        Deletion outcome;
         std::string order;
         std::vector<double> lengths;
     };
     const std::vector<Case> cases = {
-        {0, true, "s1 s2 s3", {11, 12, 0}},
-        {1, true, "s0 s2 s3", {10, 12, 0}},
-        {3, true, "s0 s1 s2", {10, 11, 0}},
-        {4, false, "s0 s1 s2 s3", {10, 11, 12, 13}},
-        {5, false, "s0 s1 s2 s3", {10, 11, 12, 13}},
-        {-1, false, "s0 s1 s2 s3", {10, 11, 12, 13}},
-        {-1000000000000LL, false, "s0 s1 s2 s3", {10, 11, 12, 13}},
+        {0, Deletion::deleted, "s1 s2 s3", {11, 12, 0}},
+        {1, Deletion::deleted, "s0 s2 s3", {10, 12, 0}},
+        {3, Deletion::deleted, "s0 s1 s2", {10, 11, 0}},
+        {4, Deletion::none, "s0 s1 s2 s3", {10, 11, 12, 13}},
+        {5, Deletion::none, "s0 s1 s2 s3", {10, 11, 12, 13}},
+        {-1, Deletion::none, "s0 s1 s2 s3", {10, 11, 12, 13}},
+        {-1000000000000LL, Deletion::none, "s0 s1 s2 s3", {10, 11, 12, 13}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("row " + std::to_string(c.row));
         ScaleChooserModel model = fourStops();
-        EXPECT_EQ(model.deleteRow(c.row), c.acts);
+        EXPECT_EQ(model.deleteRow(c.row), c.outcome);
         EXPECT_EQ(order(model), c.order);
         EXPECT_EQ(model.lengths(), c.lengths);
     }
     EXPECT_EQ(ScaleChooserModel::deletingLine(2), " deleting 2");
 }
 
-TEST(ScaleChooserModel, DeletingTheOnlyStopLeavesTheFinalRowAndNothingToApply)
+TEST(ScaleChooserModel, DeletionsThatBreakTheRuleAreRefused)
 {
-    ScaleChooserModel model;
-    model.fillGrid({{1, 2, 3}}, {0});
-    EXPECT_TRUE(model.deleteRow(0));
-    EXPECT_EQ(model.stopCount(), 0u);
-    EXPECT_EQ(model.rowCount(), 1u);
-    EXPECT_EQ(model.cellText(0, ScaleChooserModel::kRgbColumn), "");
-    EXPECT_FALSE(model.apply().has_value());
-    EXPECT_FALSE(model.deleteRow(0));
-    // A colour chosen on the final row starts the scale again.
-    EXPECT_TRUE(model.chooseColour(0, {4, 5, 6}));
-    EXPECT_EQ(model.colours(), (std::vector<Rgb>{{4, 5, 6}}));
-    EXPECT_EQ(model.lengths(), (std::vector<double>{0}));
+    const struct {
+        const char* name;
+        std::vector<Rgb> colours;
+        std::vector<double> lengths;
+        long long row;
+        bool refused;
+    } cases[] = {
+        {"one of two stops", {{1, 2, 3}, {4, 5, 6}}, {1, 0}, 0, true},
+        {"the last of two stops", {{1, 2, 3}, {4, 5, 6}}, {1, 7}, 1, true},
+        {"the only stop", {{1, 2, 3}}, {0}, 0, true},
+        {"the last segment of length", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}}, {0, 0, 12, 13}, 3, true},
+        {"the stop ending it", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}}, {0, 0, 12, 13}, 2, true},
+        {"a stop before it", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}}, {0, 0, 12, 13}, 0, false},
+        {"down to two stops", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {1, 1, 0}, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScaleChooserModel model;
+        model.fillGrid(c.colours, c.lengths);
+        const ScaleChooserModel::Deletion outcome = model.deleteRow(c.row);
+        if (c.refused) {
+            EXPECT_EQ(outcome, ScaleChooserModel::Deletion::refused);
+            EXPECT_EQ(model.colours(), c.colours);
+            EXPECT_EQ(model.lengths(), c.lengths);
+        } else {
+            EXPECT_EQ(outcome, ScaleChooserModel::Deletion::deleted);
+            EXPECT_EQ(model.stopCount(), c.colours.size() - 1);
+            // What is left can be applied.
+            EXPECT_TRUE(model.apply().has_value());
+        }
+    }
+    EXPECT_EQ(ScaleChooserModel::refusalMessage(),
+              std::string("The colour scale stays as it was: it needs at least two colours, and its ") +
+                  ColourScale::kLengthRule + ".");
 }
 
 TEST(ScaleChooserModel, ClicksOpenTheChooserOnColourCellsAndTheFinalRow)
@@ -407,6 +435,7 @@ TEST(ScaleChooserModel, TextTypedIntoTheFinalRow)
         bool adds;
         Rgb colour;
         double length;
+        bool told = false; // a length the rule refuses
     };
     const std::vector<Case> cases = {
         {ScaleChooserModel::kRgbColumn, "10, 20, 300", true, {10, 20, 255}, 0},
@@ -415,8 +444,8 @@ TEST(ScaleChooserModel, TextTypedIntoTheFinalRow)
         {ScaleChooserModel::kLengthColumn, "xyz", false, {}, 0},
         {ScaleChooserModel::kLengthColumn, "nan", false, {}, 0},
         {ScaleChooserModel::kLengthColumn, "2.5", true, {255, 255, 255}, 2.5},
-        {ScaleChooserModel::kLengthColumn, "-2.5", false, {}, 0},
-        {ScaleChooserModel::kLengthColumn, "1e999", false, {}, 0},
+        {ScaleChooserModel::kLengthColumn, "-2.5", false, {}, 0, true},
+        {ScaleChooserModel::kLengthColumn, "1e999", false, {}, 0, true},
         {ScaleChooserModel::kOrderColumn, "0", false, {}, 0},
         {ScaleChooserModel::kColourColumn, "x", false, {}, 0},
     };
@@ -426,6 +455,7 @@ TEST(ScaleChooserModel, TextTypedIntoTheFinalRow)
         model.fillGrid({{1, 1, 1}}, {0});
         const auto outcome = model.editCell(1, c.column, c.typed);
         EXPECT_EQ(outcome.rebuildGrid, c.adds);
+        EXPECT_EQ(outcome.refused, c.told);
         if (c.adds) {
             EXPECT_EQ(model.colours(), (std::vector<Rgb>{{1, 1, 1}, c.colour}));
             EXPECT_EQ(model.lengths(), (std::vector<double>{1, c.length}));

@@ -21,6 +21,7 @@
 
 #include "console_capture.h"
 #include "heatmap.h"
+#include "modal_answers.h"
 #include "modal_driver.h"
 #include "scale_chooser_ids.h"
 #include "text_error.h"
@@ -73,6 +74,14 @@ class ScaleChooserWindow : public ::testing::Test {
         open();
     }
 
+    // Opens the editor on the screen, as a user has it: a box goes over a
+    // shown window only.
+    void openShownOn(const Stops& stops, const Lengths& lengths)
+    {
+        openOn(stops, lengths);
+        chooser->Show();
+    }
+
     // The texts of column `column` on every row, the final row included.
     std::vector<std::string> column(int column) const
     {
@@ -122,6 +131,35 @@ class ScaleChooserWindow : public ::testing::Test {
         grid->SetCellValue(row, col, wxString::FromUTF8(text));
         wxGridEvent event(grid->GetId(), wxEVT_GRID_CELL_CHANGED, grid, row, col);
         grid->ProcessWindowEvent(event);
+    }
+
+    // The user typed `text` into a cell and left it, and the editor said it
+    // refused the edit: the box (its caption, its text and that it went
+    // over the editor) is checked.
+    void editRefused(int row, int col, const std::string& text)
+    {
+        windowtest::SeenBox seen;
+        wxTEST_DIALOG(edit(row, col, text), windowtest::MessageBoxAnswer(&seen));
+        expectRefusalBox(seen);
+    }
+
+    void expectRefusalBox(const windowtest::SeenBox& seen) const
+    {
+        EXPECT_EQ(seen.caption, ScaleChooserModel::kRefusalCaption);
+        EXPECT_EQ(seen.message, ScaleChooserModel::refusalMessage());
+        EXPECT_EQ(seen.parent, chooser);
+    }
+
+    // The RGB column an editor opened on the heat map's scale in force
+    // shows, the final row included.
+    std::vector<std::string> rgbInForce() const
+    {
+        std::vector<std::string> out;
+        for (const ColourStop& stop : heatmap->colourStops()) {
+            out.push_back(ScaleChooserModel::colourToText(ScaleChooserModel::stopToInts(stop)));
+        }
+        out.emplace_back();
+        return out;
     }
 
     // A left button press and release over the middle of cell (row, col).
@@ -329,14 +367,21 @@ TEST_F(ScaleChooserWindow, TypedLengthsAreReadAsTheirLeadingNumber)
         const char* typed;
         const char* shown;
         double stored;
+        bool told; // a number the rule refuses
     };
-    const Case cases[] = {{"2x", "2", 2},    {" 0.250", " 0.250", 0.25}, {"-1e-3", "11", 11},
-                          {"-5", "11", 11},  {"abc", "11", 11},          {"xyz", "11", 11},
-                          {"inf", "11", 11}, {"nan", "11", 11},          {"", "11", 11}};
+    const Case cases[] = {{"2x", "2", 2, false},     {" 0.250", " 0.250", 0.25, false},
+                          {"-1e-3", "11", 11, true}, {"-5", "11", 11, true},
+                          {"abc", "11", 11, false},  {"xyz", "11", 11, false},
+                          {"inf", "11", 11, false},  {"nan", "11", 11, false},
+                          {"", "11", 11, false},     {"1e999", "11", 11, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        openOn(kFourStops, kFourLengths);
-        edit(1, ScaleChooserModel::kLengthColumn, c.typed);
+        openShownOn(kFourStops, kFourLengths);
+        if (c.told) {
+            editRefused(1, ScaleChooserModel::kLengthColumn, c.typed);
+        } else {
+            edit(1, ScaleChooserModel::kLengthColumn, c.typed);
+        }
         EXPECT_EQ(grid->GetCellValue(1, ScaleChooserModel::kLengthColumn), c.shown);
         pressButton(chooser->applyButton);
         EXPECT_EQ(heatmap->stopLengths(), (Lengths{10, c.stored, 12, 0}));
@@ -467,43 +512,74 @@ TEST_F(ScaleChooserWindow, OtherKeysReachTheGrid)
     EXPECT_EQ(console.outText(), "");
 }
 
-TEST_F(ScaleChooserWindow, DeletingTheOnlyStopLeavesNothingToApply)
+TEST_F(ScaleChooserWindow, DeletionsThatBreakTheRuleAreRefusedAndTold)
 {
-    openOn({{0, 1, 0}}, {0});
+    const struct {
+        const char* name;
+        Stops stops;
+        Lengths lengths;
+        int row;
+    } cases[] = {
+        {"one of two stops, the first", {{0, 1, 0}, {0, 0, 1}}, {1, 0}, 0},
+        {"one of two stops, the last", {{0, 1, 0}, {0, 0, 1}}, {1, 0}, 1},
+        {"the only stop", {{0, 1, 0}}, {0}, 0},
+        {"the last segment of length", kFourStops, {0, 0, 12, 13}, 3},
+        {"the stop ending the only segment of length", kFourStops, {0, 0, 12, 13}, 2},
+    };
+    const windowtest::OtherTopWindow other;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openShownOn(c.stops, c.lengths);
+        const std::vector<std::string> rgb = column(ScaleChooserModel::kRgbColumn);
+        const std::vector<std::string> lengths = column(ScaleChooserModel::kLengthColumn);
+        grid->SetGridCursor(c.row, ScaleChooserModel::kRgbColumn);
+        testsupport::ConsoleCapture console(testsupport::ConsoleCapture::Streams::outOnly);
+        windowtest::SeenBox seen;
+        wxTEST_DIALOG(press(WXK_DELETE), windowtest::MessageBoxAnswer(&seen));
+        expectRefusalBox(seen);
+        EXPECT_EQ(console.outText(), "");
+        EXPECT_EQ(column(ScaleChooserModel::kRgbColumn), rgb);
+        EXPECT_EQ(column(ScaleChooserModel::kLengthColumn), lengths);
+        // What the editor shows is what is in force, and Apply keeps it so.
+        EXPECT_EQ(column(ScaleChooserModel::kRgbColumn), rgbInForce());
+        pressButton(chooser->applyButton);
+        EXPECT_EQ(column(ScaleChooserModel::kRgbColumn), rgbInForce());
+        chooser->Destroy();
+    }
+}
+
+TEST_F(ScaleChooserWindow, DeletingDownToTwoStopsRefusesTheNext)
+{
+    openShownOn(kFourStops, kFourLengths);
     grid->SetGridCursor(0, 0);
     testsupport::ConsoleCapture console(testsupport::ConsoleCapture::Streams::outOnly);
     press(WXK_DELETE);
-    EXPECT_EQ(console.outText(), " deleting 0\n");
-    EXPECT_EQ(grid->GetNumberRows(), 1);
-    EXPECT_EQ(column(2), (std::vector<std::string>{""}));
-    EXPECT_EQ(colourCell(0), "255,255,255,255");
-    pressButton(chooser->applyButton);
-    EXPECT_EQ(heatmap->colourStops(), (Stops{{0, 1, 0}}));
-
-    // A colour chosen on the remaining row starts the scale again.
-    answerChooser(wxColour(10, 20, 30));
-    click(0, ScaleChooserModel::kOrderColumn);
-    EXPECT_EQ(chooserOpened, 1);
-    EXPECT_EQ(column(2), (std::vector<std::string>{"10, 20, 30", ""}));
-    // One stop alone draws no colour: Apply leaves the heat map's scale.
-    pressButton(chooser->applyButton);
-    EXPECT_EQ(heatmap->colourStops(), (Stops{{0, 1, 0}}));
+    press(WXK_DELETE);
+    EXPECT_EQ(console.outText(), " deleting 0\n deleting 0\n");
+    EXPECT_EQ(fourStopOrder(), "s2 s3");
+    windowtest::SeenBox seen;
+    wxTEST_DIALOG(press(WXK_DELETE), windowtest::MessageBoxAnswer(&seen));
+    expectRefusalBox(seen);
+    EXPECT_EQ(fourStopOrder(), "s2 s3");
+    pressButton(chooser->acceptButton);
+    EXPECT_EQ(heatmap->colourStops(), (Stops{fromInts(127, 10, 10), fromInts(191, 10, 10)}));
+    EXPECT_EQ(heatmap->stopLengths(), (Lengths{12, 0}));
 }
 
 TEST_F(ScaleChooserWindow, LengthsThatDrawNoColourArePutBack)
 {
-    openOn(kFourStops, kFourLengths);
+    openShownOn(kFourStops, kFourLengths);
     // All segments but the last brought to 0: the last one is refused.
     edit(0, ScaleChooserModel::kLengthColumn, "0");
     edit(1, ScaleChooserModel::kLengthColumn, "0");
-    edit(2, ScaleChooserModel::kLengthColumn, "0");
+    editRefused(2, ScaleChooserModel::kLengthColumn, "0");
     EXPECT_EQ(column(1), (std::vector<std::string>{"0", "0", "12", "13", ""}));
     pressButton(chooser->applyButton);
     EXPECT_EQ(heatmap->stopLengths(), (Lengths{0, 0, 12, 0}));
     // A negative, a huge and a non-finite length are put back.
     for (const char* typed : {"-5", "1e308", "1e999"}) {
         SCOPED_TRACE(typed);
-        edit(2, ScaleChooserModel::kLengthColumn, typed);
+        editRefused(2, ScaleChooserModel::kLengthColumn, typed);
         EXPECT_EQ(grid->GetCellValue(2, ScaleChooserModel::kLengthColumn), "12");
     }
     pressButton(chooser->applyButton);
