@@ -25,6 +25,7 @@
 #include "data_window.h"
 #include "data_window_rules.h"
 #include "data_window_test.h"
+#include "example_project_test.h"
 #include "fake_progress.h"
 #include "input_data.h"
 #include "karv_main_window.h"
@@ -47,14 +48,13 @@ using filestest::pressQuietly;
 using filestest::SampleRunnerOverride;
 using filestest::statusOf;
 using filestest::TreeBuildOverride;
-using filestest::UserAnswers;
 using testsupport::FakeProgress;
-using testsupport::InFolder;
 using testsupport::readText;
 using testsupport::writeText;
 using windowtest::pick;
 using windowtest::type;
 namespace rt = restoretest;
+using rt::tagValue;
 
 const std::string kCannotTell = "WARNING: Cannot determine if the MCMC was run on this data file.";
 const std::string kDifferent =
@@ -86,56 +86,14 @@ std::string otherSample(int records)
     return out + "</outputFile>\n";
 }
 
-// The tag's value in a file's text; empty when the tag is not there.
-std::string tagValue(const std::string& text, const std::string& tag)
-{
-    const std::string open = "<" + tag + ">";
-    const std::size_t at = text.find(open);
-    if (at == std::string::npos) {
-        return "";
-    }
-    const std::size_t from = at + open.size();
-    return text.substr(from, text.find("</" + tag + ">", from) - from);
-}
-
-class SampleOnShow : public apptest::MainWindowTest {
+class SampleOnShow : public rt::ExampleProjectTest {
   protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
-        project = rt::freshFolder("project");
-        rt::copyExample(project / "examples");
+        ExampleProjectTest::SetUp();
         writeText((project / "examples" / "other_mcmc.xml").string(), otherSample(10));
-        here.emplace(project);
-        choose(window, wxID_OPEN);
-        files = window->dataWindow;
-        ASSERT_NE(files, nullptr);
-        readSession("examples/example_session.xml");
-        ASSERT_TRUE(first().sampleOnShow());
+        openExample(project, "examples/example_session.xml");
         ASSERT_EQ(first().mcmcburnin, 1000);
-    }
-    void TearDown() override
-    {
-        MainWindowTest::TearDown();
-        wxTheApp->ProcessIdle();
-        here.reset();
-    }
-
-    void readSession(const std::string& path)
-    {
-        type(files->settingsFileText, "Filename: " + path);
-        pressQuietly(files->readSettingsButton);
-        ASSERT_EQ(statusOf(files), filemanager::kStatusMetafileReadSuccess);
-        ASSERT_TRUE(answers.asked.empty()) << answers.asked[0].message;
-    }
-
-    // "Write file" into `path`; the session's text.
-    std::string writeSession(const std::string& path)
-    {
-        type(files->settingsFileText, "Filename: " + path);
-        pressQuietly(files->writeSettingsButton);
-        EXPECT_EQ(statusOf(files), filemanager::kStatusMetafileWriteSuccess);
-        return readText(path);
     }
 
     // Opens a trace plot; its CSV export's rows and what the opening printed.
@@ -259,11 +217,6 @@ class SampleOnShow : public apptest::MainWindowTest {
         EXPECT_EQ(first().treehillclimbsteps, steps);
         EXPECT_EQ(first().treetestmax, testMax);
     }
-
-    fs::path project;
-    std::optional<InFolder> here;
-    UserAnswers answers;
-    DataWindow* files = nullptr;
 };
 
 // ---- Traces ----------------------------------------------------------------------

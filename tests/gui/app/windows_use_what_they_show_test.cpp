@@ -23,6 +23,7 @@
 #include "data_window.h"
 #include "data_window_rules.h"
 #include "data_window_test.h"
+#include "example_project_test.h"
 #include "fake_progress.h"
 #include "input_data.h"
 #include "karv_main_window.h"
@@ -43,7 +44,6 @@ using filestest::pressQuietly;
 using filestest::SampleRunnerOverride;
 using filestest::statusOf;
 using filestest::TreeBuildOverride;
-using filestest::UserAnswers;
 using testsupport::FakeProgress;
 using testsupport::InFolder;
 using testsupport::readText;
@@ -52,18 +52,7 @@ using windowtest::textOf;
 using windowtest::type;
 namespace rt = restoretest;
 namespace fm = filemanager;
-
-// The tag's value in a file's text; empty when the tag is not there.
-std::string tagValue(const std::string& text, const std::string& tag)
-{
-    const std::string open = "<" + tag + ">";
-    const std::size_t at = text.find(open);
-    if (at == std::string::npos) {
-        return "";
-    }
-    const std::size_t from = at + open.size();
-    return text.substr(from, text.find("</" + tag + ">", from) - from);
-}
+using rt::tagValue;
 
 // `text` with the first `from` replaced by `to`.
 std::string replacedOnce(std::string text, const std::string& from, const std::string& to)
@@ -108,51 +97,8 @@ std::vector<std::string> changed(const std::map<std::string, std::string>& befor
     return names;
 }
 
-class WindowsUseWhatTheyShow : public apptest::MainWindowTest {
+class WindowsUseWhatTheyShow : public rt::ExampleProjectTest {
   protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        project = rt::freshFolder("project");
-        rt::copyExample(project / "examples");
-    }
-    void TearDown() override
-    {
-        MainWindowTest::TearDown();
-        wxTheApp->ProcessIdle();
-        here.reset();
-    }
-
-    // Works in `folder` and reads the example session (`session`, relative
-    // to it) with the first data set's file manager.
-    void openExample(const fs::path& folder, const std::string& session)
-    {
-        here.emplace(folder);
-        choose(window, wxID_OPEN);
-        files = window->dataWindow;
-        ASSERT_NE(files, nullptr);
-        readSession(files, session);
-        ASSERT_TRUE(first().sampleOnShow());
-        ASSERT_NE(first().tree, nullptr);
-    }
-
-    void readSession(DataWindow* w, const std::string& path)
-    {
-        type(w->settingsFileText, "Filename: " + path);
-        pressQuietly(w->readSettingsButton);
-        ASSERT_EQ(statusOf(w), fm::kStatusMetafileReadSuccess);
-        ASSERT_TRUE(answers.asked.empty()) << answers.asked[0].message;
-    }
-
-    // "Write file" into `path`; the session's text.
-    std::string writeSession(const std::string& path)
-    {
-        type(files->settingsFileText, "Filename: " + path);
-        pressQuietly(files->writeSettingsButton);
-        EXPECT_EQ(statusOf(files), fm::kStatusMetafileWriteSuccess);
-        return readText(path);
-    }
-
     // The second data set's file manager, opened or brought to the front.
     DataWindow* secondFiles()
     {
@@ -187,11 +133,6 @@ class WindowsUseWhatTheyShow : public apptest::MainWindowTest {
         FakeProgress progress;
         return d.generateTree(progress);
     }};
-
-    fs::path project;
-    std::optional<InFolder> here;
-    UserAnswers answers;
-    DataWindow* files = nullptr;
 };
 
 // ---- File managers left open ----------------------------------------------------------
@@ -235,7 +176,7 @@ TEST_F(WindowsUseWhatTheyShow, FileManagersLeftOpenShowWhatASessionReadLoadedAnd
     // Back to the example, with the second file manager still open on the
     // names the first data set's seed it with.
     choose(window, mainids::kNewSession);
-    readSession(files, "examples/example_session.xml");
+    readSession("examples/example_session.xml");
     EXPECT_EQ(textOf(second->mcmcFileText), "Filename: ");
     EXPECT_EQ(secondFiles(), second);
     EXPECT_EQ(textOf(second->mcmcFileText), "Filename: example_mcmc.xml");
@@ -249,7 +190,7 @@ TEST_F(WindowsUseWhatTheyShow, FileManagersLeftOpenShowWhatASessionReadLoadedAnd
     }
     EXPECT_EQ(managers, 2);
 
-    readSession(files, "B.xml");
+    readSession("B.xml");
     // Both windows show what the session loaded.
     EXPECT_EQ(textOf(files->dataFileText), "Filename: skip2_matrix.csv");
     EXPECT_EQ(textOf(files->skipLinesText), "2");
@@ -421,7 +362,7 @@ TEST_F(WindowsUseWhatTheyShow, ARunWithoutASampleThatReadsBackLeavesTheSampleOnS
         EXPECT_EQ(first().traceK.size(), 100u);
         // A session written now is the one written before, and reopens.
         EXPECT_EQ(writeSession("before.xml"), before);
-        readSession(files, "before.xml");
+        readSession("before.xml");
         EXPECT_EQ(writeSession("before.xml"), before);
     }
 }
@@ -506,7 +447,7 @@ TEST_F(WindowsUseWhatTheyShow, ASessionOpenedFromItsOwnFolderWritesBesideItsFile
         SCOPED_TRACE(from.string());
         InFolder in(from);
         choose(window, mainids::kNewSession);
-        readSession(files, (from == project ? "examples/" : "") + std::string("saved.xml"));
+        readSession((from == project ? "examples/" : "") + std::string("saved.xml"));
         EXPECT_TRUE(rt::shownOf(*window) == shown);
     }
 }

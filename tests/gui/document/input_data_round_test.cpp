@@ -114,6 +114,30 @@ Shown shownBy(const InputData& doc)
     return s;
 }
 
+// A generated sample on show, and its file's bytes.
+struct SampleShown {
+    std::string file;
+    std::vector<std::vector<double>> coincidence;
+    std::vector<double> traceK;
+    std::optional<FileSource> source;
+};
+
+SampleShown sampleShownBy(const InputData& doc, const std::string& path)
+{
+    return SampleShown{readText(path), doc.pairwiseCoincidence, doc.traceK, doc.mcmcSource};
+}
+
+// The sample on show and its file are still `shown`.
+void expectSampleStays(const InputData& doc, const std::string& path, const SampleShown& shown)
+{
+    EXPECT_EQ(readText(path), shown.file);
+    EXPECT_EQ(doc.pairwiseCoincidence, shown.coincidence);
+    EXPECT_EQ(doc.traceK, shown.traceK);
+    ASSERT_TRUE(doc.mcmcSource);
+    ASSERT_TRUE(shown.source);
+    EXPECT_EQ(doc.mcmcSource->read, shown.source->read);
+}
+
 void expectSameShown(const Shown& a, const Shown& b)
 {
     EXPECT_EQ(a.treeIndOrder, b.treeIndOrder);
@@ -414,9 +438,7 @@ TEST_F(SimulatedRound, ARunOfNoRecordIsRefusedAndShortRunsWork)
     FakeProgress first;
     ASSERT_TRUE(generateSample(first)) << lastErr;
     const std::string path = testFile("sim.mcmc.xml");
-    const std::string earlier = readText(path);
-    const std::vector<std::vector<double>> shown = doc.pairwiseCoincidence;
-    const std::vector<double> k = doc.traceK;
+    const SampleShown shown = sampleShownBy(doc, path);
 
     doc.mcmcburnin = 10;
     doc.mcmcrunlength = 0;
@@ -427,10 +449,8 @@ TEST_F(SimulatedRound, ARunOfNoRecordIsRefusedAndShortRunsWork)
               "least 1\n");
     EXPECT_EQ(lastOut.find("success"), std::string::npos) << lastOut;
     EXPECT_TRUE(progress.values.empty());
-    EXPECT_EQ(readText(path), earlier);
+    expectSampleStays(doc, path, shown);
     EXPECT_EQ(temporaryFilesOf(path), 0);
-    EXPECT_EQ(doc.pairwiseCoincidence, shown);
-    EXPECT_EQ(doc.traceK, k);
 
     doc.mcmcburnin = 0;
     doc.mcmcrunlength = 250;
@@ -457,10 +477,7 @@ TEST_F(SimulatedRound, ARunWhoseSampleCannotBeReadBackReplacesNothing)
     FakeProgress first;
     ASSERT_TRUE(generateSample(first)) << lastErr;
     const std::string path = testFile("sim.mcmc.xml");
-    const std::string earlier = readText(path);
-    const std::vector<std::vector<double>> shown = doc.pairwiseCoincidence;
-    const std::vector<double> k = doc.traceK;
-    const std::optional<FileSource> source = doc.mcmcSource;
+    const SampleShown shown = sampleShownBy(doc, path);
 
     ReplacesTheFileBeingWritten progress(path, 1 + 200 + 299);
     EXPECT_FALSE(generateSample(progress));
@@ -470,12 +487,8 @@ TEST_F(SimulatedRound, ARunWhoseSampleCannotBeReadBackReplacesNothing)
                            " is kept as it was.\n"),
               std::string::npos)
         << lastOut;
-    EXPECT_EQ(readText(path), earlier);
+    expectSampleStays(doc, path, shown);
     EXPECT_EQ(temporaryFilesOf(path), 1); // the file moved aside by the test, removed with it
-    EXPECT_EQ(doc.pairwiseCoincidence, shown);
-    EXPECT_EQ(doc.traceK, k);
-    ASSERT_TRUE(doc.mcmcSource);
-    EXPECT_EQ(doc.mcmcSource->read, source->read);
 }
 
 TEST_F(SimulatedRound, MissingHeaderValuesKeepTheDocumentsValues)

@@ -1,0 +1,91 @@
+#pragma once
+// The example session in a project folder of the test's own (under
+// examples/), driven through the real main window and the first data set's
+// file manager: read and written with its settings section, with every box
+// the windows ask answered OK and recorded.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/textctrl.h>
+
+#include "data_window.h"
+#include "data_window_rules.h"
+#include "data_window_test.h"
+#include "input_data.h"
+#include "karv_main_window.h"
+#include "main_window_test.h"
+#include "session_restore_support.h"
+#include "test_workdir.h"
+#include "text_test_support.h"
+#include "window_input.h"
+
+namespace restoretest {
+
+// The tag's value in a file's text; empty when the tag is not there.
+inline std::string tagValue(const std::string& text, const std::string& tag)
+{
+    const std::string open = "<" + tag + ">";
+    const std::size_t at = text.find(open);
+    if (at == std::string::npos) {
+        return "";
+    }
+    const std::size_t from = at + open.size();
+    return text.substr(from, text.find("</" + tag + ">", from) - from);
+}
+
+class ExampleProjectTest : public apptest::MainWindowTest {
+  protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        project = freshFolder("project");
+        copyExample(project / "examples");
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        wxTheApp->ProcessIdle();
+        here.reset();
+    }
+
+    // Works in `folder` and reads the example session (`session`, relative
+    // to it) with the first data set's file manager.
+    void openExample(const fs::path& folder, const std::string& session)
+    {
+        here.emplace(folder);
+        apptest::choose(window, wxID_OPEN);
+        files = window->dataWindow;
+        ASSERT_NE(files, nullptr);
+        readSession(session);
+        ASSERT_TRUE(first().sampleOnShow());
+        ASSERT_NE(first().tree, nullptr);
+    }
+
+    // "Read file" of `path`, which must load whole and ask nothing.
+    void readSession(const std::string& path)
+    {
+        windowtest::type(files->settingsFileText, "Filename: " + path);
+        filestest::pressQuietly(files->readSettingsButton);
+        ASSERT_EQ(filestest::statusOf(files), filemanager::kStatusMetafileReadSuccess);
+        ASSERT_TRUE(answers.asked.empty()) << answers.asked[0].message;
+    }
+
+    // "Write file" into `path`; the session's text.
+    std::string writeSession(const std::string& path)
+    {
+        windowtest::type(files->settingsFileText, "Filename: " + path);
+        filestest::pressQuietly(files->writeSettingsButton);
+        EXPECT_EQ(filestest::statusOf(files), filemanager::kStatusMetafileWriteSuccess);
+        return readText(path);
+    }
+
+    fs::path project;
+    std::optional<testsupport::InFolder> here;
+    filestest::UserAnswers answers;
+    DataWindow* files = nullptr;
+};
+
+} // namespace restoretest
