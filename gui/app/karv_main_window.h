@@ -178,6 +178,10 @@ class KarvMainWindow : public wxFrame, public MainWindowLink, public SessionWind
     // same individuals in any order.
     void tellSecondDatasetFit(wxWindow* parent);
     void dataSetRead(wxWindow* fileManager) override;
+    // After a load into the second data set: the Second View items follow
+    // what it holds, and the first data set's display matrices are built
+    // again as a refresh builds them; the views stay as they are.
+    void secondDataSetLoaded() override;
     // Tells every adopted window still open that the data changed (see
     // data_sets_changed.h): after a file manager's load, a session load and
     // a new session.

@@ -260,6 +260,15 @@ void KarvMainWindow::followSecondDataset()
     showViews();
 }
 
+void KarvMainWindow::secondDataSetLoaded()
+{
+    followSecondDataset();
+    // As a refresh applies the scale's ends and the continents' rescale to
+    // the first data set before it draws: the picture after the load is
+    // the one a refresh gives.
+    rescaleStep();
+}
+
 std::string KarvMainWindow::secondDatasetProblem() const
 {
     if (!views.usesSecondDataset()) {
