@@ -171,16 +171,22 @@ class KarvMainWindow : public wxFrame, public MainWindowLink, public SessionWind
     void setAltDiagonal(bool on) override;
     // Follows what the second data set holds now.
     void setUseSecondDataset(bool on) override;
-    // Why the second data set cannot serve the second view (other
-    // individuals than the first's) while it is chosen; "" when it can.
+    // Why the second data set cannot serve the second view (it holds no
+    // data, or other individuals than the first's) while it is chosen; ""
+    // when it can.
     std::string secondDatasetProblem() const;
-    // While the second data set is in use but does not hold the first data
-    // set's individuals (the upper triangle then does not show it), says
-    // why: one line on standard output and a message box over `parent`.
-    // Says nothing while it is not in use, while either data set holds no
-    // data, or when the two hold the same individuals in any order.
+    // While the second data set is in use but holds no data or not the
+    // first data set's individuals (the upper triangle then does not show
+    // it), says why: one line on standard output and a message box over
+    // `parent`. Says nothing while it is not in use, while the first data
+    // set holds no data beside a second that does, or when the two hold the
+    // same individuals in any order.
     void tellSecondDatasetFit(wxWindow* parent);
     void dataSetRead(wxWindow* fileManager) override;
+    // After a load into the second data set: the Second View items follow
+    // what it holds, and the first data set's display matrices are built
+    // again as a refresh builds them; the views stay as they are.
+    void secondDataSetLoaded() override;
     // Tells every adopted window still open that the data changed (see
     // data_sets_changed.h): after a file manager's load, a session load and
     // a new session.
@@ -262,6 +268,9 @@ class KarvMainWindow : public wxFrame, public MainWindowLink, public SessionWind
     // Copies the view state onto the menu items and into the display
     // settings.
     void showViews();
+    // Tells the menus' rule what the second data set holds now, and shows
+    // the result.
+    void followSecondDataset();
 
     // Deletes every adopted window still open, at once.
     void closeDetached();

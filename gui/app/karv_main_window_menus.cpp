@@ -280,10 +280,30 @@ void KarvMainWindow::setUseSecondDataset(bool on)
     showViews();
 }
 
+void KarvMainWindow::followSecondDataset()
+{
+    const InputData& d = *secondaryData;
+    views.secondDatasetHolds(d.copyData != nullptr, !d.pairwiseCoincidence.empty(), d.tree != nullptr);
+    showViews();
+}
+
+void KarvMainWindow::secondDataSetLoaded()
+{
+    followSecondDataset();
+    // As a refresh applies the scale's ends and the continents' rescale to
+    // the first data set before it draws: the picture after the load is
+    // the one a refresh gives.
+    rescaleStep();
+}
+
 std::string KarvMainWindow::secondDatasetProblem() const
 {
     if (!views.usesSecondDataset()) {
         return std::string();
+    }
+    if (!secondaryData->copyData) {
+        return "The second dataset holds no data: read a data file into it with \"Manage Second dataset\". "
+               "The second dataset is not shown.";
     }
     const RowMatch* match = secondaryData->rowsMatching(*primaryData);
     if (match == nullptr || match->fits()) {
@@ -308,9 +328,7 @@ void KarvMainWindow::dataSetRead(wxWindow* fileManager)
     // New data in the second data set may have dropped its sample and its
     // tree: the second view stops drawing them, as the first data set's
     // views do after its own read.
-    const InputData& second = *secondaryData;
-    views.secondViewsAvailable(!second.pairwiseCoincidence.empty(), second.tree != nullptr);
-    showViews();
+    followSecondDataset();
     redraw(false);
     tellSecondDatasetFit(fileManager);
 }

@@ -207,6 +207,8 @@ void KarvMainWindow::newSession()
     }
     primaryData->classificationlabels.clear();
     primaryData->classificationindex.clear();
+    // A second view drawn from the second data set has nothing left to draw.
+    followSecondDataset();
 
     switchDisplay(wasEnabled);
 }
@@ -259,6 +261,10 @@ SessionLoadOutcome KarvMainWindow::loadSession(wxWindow* progressParent,
         ~ShowLoaded() { window->showFileManagerValues(); }
     } showLoaded{this};
     const SessionLoadOutcome outcome = settingsMetafile->load(how);
+    // The Second View items follow what the second data set holds now,
+    // whichever of its files the session could read.
+    followSecondDataset();
+    redraw(false);
     // A session that draws its second view from a second data set of other
     // individuals says why that data set is not used (on the console: the
     // session's own outcome is what a box tells).

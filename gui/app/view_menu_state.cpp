@@ -42,7 +42,9 @@ void ViewMenuState::enableViewsFor(ViewMode loaded)
         return;
     }
     items_[twin.main].enabled = true;
-    if (items_[altDiagonal].ticked) {
+    // A view of the first data set: its twin shows it only while the
+    // second view is drawn from the first data set.
+    if (items_[altDiagonal].ticked && !usesSecondDataset()) {
         items_[twin.second].enabled = true;
     }
 }
@@ -76,9 +78,11 @@ bool ViewMenuState::selectMainView(ViewMode view)
         secondView_ = ViewMode::SecondOff;
         secondMenuEnabled_ = false;
         items_[altDiagonal].ticked = false;
-        for (const Twin& twin : kTwins) {
-            if (items_[twin.main].enabled) {
-                items_[twin.second].enabled = false;
+        if (!usesSecondDataset()) {
+            for (const Twin& twin : kTwins) {
+                if (items_[twin.main].enabled) {
+                    items_[twin.second].enabled = false;
+                }
             }
         }
         break;
@@ -86,6 +90,7 @@ bool ViewMenuState::selectMainView(ViewMode view)
         break;
     }
     mainView_ = view;
+    followSecondDataset();
     return view == ViewMode::Populations;
 }
 
@@ -105,11 +110,15 @@ void ViewMenuState::selectSecondView(ViewMode view)
         break;
     }
     secondView_ = view;
+    followSecondDataset();
 }
 
 void ViewMenuState::setAltDiagonal(bool on)
 {
     items_[altDiagonal].ticked = on;
+    if (usesSecondDataset()) {
+        return;
+    }
     for (const Twin& twin : kTwins) {
         if (items_[twin.main].enabled) {
             items_[twin.second].enabled = on;
@@ -140,46 +149,77 @@ void ViewMenuState::viewsAvailable(bool sample, bool tree)
     }
 }
 
-void ViewMenuState::secondViewsAvailable(bool sample, bool tree)
+void ViewMenuState::secondDatasetHolds(bool hasData, bool hasSample, bool hasTree)
 {
-    if (!usesSecondDataset()) {
-        return;
-    }
-    auto drop = [&](Item second) {
-        items_[second].enabled = false;
-        if (items_[second].ticked) {
-            items_[second].ticked = false;
-            secondView_ = ViewMode::SecondOff;
-        }
-    };
-    if (!sample) {
-        drop(secondCoincidence);
-    }
-    if (!tree) {
-        drop(secondAggregated);
-    }
+    second_ = Holdings{hasData, hasSample, hasTree};
+    followSecondDataset();
 }
 
 void ViewMenuState::setUseSecondDataset(bool on, bool hasData, bool hasSample, bool hasTree)
 {
     items_[useSecondDataset].ticked = on;
-    if (hasData) {
-        items_[secondRaw].enabled = on;
+    second_ = Holdings{hasData, hasSample, hasTree};
+    if (on) {
+        followSecondDataset();
+    } else {
+        followFirstDataset();
     }
-    if (hasSample) {
-        items_[secondCoincidence].enabled = on;
+}
+
+bool ViewMenuState::secondDatasetDraws(ViewMode view) const
+{
+    switch (view) {
+    case ViewMode::Raw:
+        return second_.data;
+    case ViewMode::Aggregated:
+        return second_.data && second_.tree;
+    case ViewMode::Coincidence:
+        return second_.data && second_.sample;
+    default:
+        return false;
     }
-    if (hasTree) {
-        items_[secondAggregated].enabled = on;
+}
+
+void ViewMenuState::followSecondDataset()
+{
+    if (!usesSecondDataset()) {
+        return;
+    }
+    for (const Twin& twin : kTwins) {
+        if (secondView_ == twin.view && !secondDatasetDraws(twin.view)) {
+            secondView_ = ViewMode::SecondOff;
+        }
+    }
+    for (const Twin& twin : kTwins) {
+        const bool draws = secondDatasetDraws(twin.view);
+        items_[twin.second].enabled = draws && secondMenuEnabled_;
+        items_[twin.second].ticked = draws && secondView_ == twin.view;
+    }
+}
+
+void ViewMenuState::followFirstDataset()
+{
+    // As the alternative diagonal and the loads into the first data set
+    // leave the twins; without the alternative diagonal their ticks stay,
+    // as they do when it is switched off.
+    const bool alternative = items_[altDiagonal].ticked;
+    for (const Twin& twin : kTwins) {
+        items_[twin.second].enabled = alternative && items_[twin.main].enabled;
+        if (alternative && !items_[twin.main].enabled && items_[twin.second].ticked) {
+            items_[twin.second].ticked = false;
+            secondView_ = ViewMode::SecondOff;
+        }
     }
 }
 
 void ViewMenuState::clearViews()
 {
-    const bool alternative = items_[altDiagonal].ticked;
+    // The twins of the first data set's views go with them; the second
+    // data set's items follow it (secondDatasetHolds).
+    const bool twins = items_[altDiagonal].ticked && !usesSecondDataset();
     for (const Twin& twin : kTwins) {
         items_[twin.main].enabled = false;
-        if (alternative) {
+        if (twins) {
             items_[twin.second].enabled = false;
         }
     }

@@ -14,6 +14,13 @@
 // The population view ("Aggregated (alternative)") shows no second view: it
 // turns the alternative diagonal off and disables "&Second View" until a data
 // view is chosen again.
+//
+// While "Use second dataset" is ticked the Second View items follow what the
+// second data set holds instead: each is enabled exactly when that data set
+// has its view to draw (data; data and a sample; data and a tree) and
+// "&Second View" is enabled, and ticked exactly when it is the second view
+// in force. A second view whose data the second data set does not hold is
+// turned off, whichever step asked for it.
 #include <array>
 #include <cstddef>
 
@@ -68,8 +75,12 @@ class ViewMenuState {
     // The alternative diagonal: the twins of the enabled View items follow
     // the switch.
     void setAltDiagonal(bool on);
-    // The second data set in the upper triangle: the Second View items of
-    // the data it holds follow the switch.
+    // The second data set in the upper triangle, holding what the three
+    // flags say. On, the Second View items follow what it holds; off, they
+    // show the first data set's views again: the twins of the enabled View
+    // items are enabled while the alternative diagonal is on, and a ticked
+    // one whose view the first data set cannot show leaves the second view
+    // off.
     void setUseSecondDataset(bool on, bool hasData, bool hasSample, bool hasTree);
     // The first data set lost its sample or its tree (a data read keeps
     // neither when they do not fit): the views that show what is gone are
@@ -77,31 +88,53 @@ class ViewMenuState {
     // data set; a twin on show leaves the second view off. Ticks of the View
     // items stay (the load that dropped them chooses its own view).
     void viewsAvailable(bool sample, bool tree);
-    // The same for the second data set while the second view uses it: the
-    // Second View items of the views that showed its sample or its tree,
-    // now gone, are disabled, and one of them ticked leaves the second view
-    // off, so the upper triangle draws nothing of what is gone. Without the
-    // second data set in use its items show the first's views: nothing
+    // What the second data set holds now (after a load into it, a new
+    // session or a session read). While the second view uses it, its items
+    // follow: a view it can no longer draw is disabled, and leaves the
+    // second view off when it was on show, so the upper triangle draws
+    // nothing of what is gone; a view it can now draw is enabled. Without
+    // the second data set in use its items show the first's views: nothing
     // changes.
-    void secondViewsAvailable(bool sample, bool tree);
+    void secondDatasetHolds(bool hasData, bool hasSample, bool hasTree);
     // A new session: the view items disabled (their twins too while the
-    // alternative diagonal is on) and unticked, the raw view, "&Second View"
-    // enabled. The second view, its items' ticks and the switches stay.
+    // alternative diagonal is on and the second view shows the first data
+    // set) and unticked, the raw view, "&Second View" enabled. The second
+    // view, its items' ticks and the switches stay; the second data set,
+    // emptied too, is told with secondDatasetHolds.
     void clearViews();
 
   private:
-    // The View item of a data view and its Second View twin.
+    // The View item of a data view, its Second View twin and the view both
+    // show.
     struct Twin {
         Item main;
         Item second;
+        ViewMode view;
     };
     static constexpr std::array<Twin, 3> kTwins{
-        {{viewRaw, secondRaw}, {viewAggregated, secondAggregated}, {viewCoincidence, secondCoincidence}}};
+        {{viewRaw, secondRaw, ViewMode::Raw},
+         {viewAggregated, secondAggregated, ViewMode::Aggregated},
+         {viewCoincidence, secondCoincidence, ViewMode::Coincidence}}};
+    // What the second data set holds.
+    struct Holdings {
+        bool data = false;
+        bool sample = false;
+        bool tree = false;
+    };
 
     // Ticks `chosen` alone among `group`.
     template <std::size_t N> void tickAlone(const std::array<Item, N>& group, Item chosen);
+    // Whether the second data set can draw `view`: a sample or a tree is
+    // drawn over the rows of its data.
+    bool secondDatasetDraws(ViewMode view) const;
+    // While the second data set is in use: its Second View items, and the
+    // second view, made to follow what it holds (see the class comment).
+    void followSecondDataset();
+    // The Second View items back on the first data set's views.
+    void followFirstDataset();
 
     std::array<ItemState, itemCount> items_{};
+    Holdings second_;
     bool secondMenuEnabled_ = true;
     ViewMode mainView_ = ViewMode::Raw;
     ViewMode secondView_ = ViewMode::SecondOff;

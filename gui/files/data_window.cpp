@@ -475,11 +475,19 @@ void DataWindow::updateGrid()
 
 void DataWindow::afterLoad(ViewMode view)
 {
-    // Open plots show what either data set holds now.
-    if (mainWindow) {
-        mainWindow->dataSetsChanged();
+    if (!mainWindow) {
+        return;
     }
-    if (!isPrimary || !mainWindow || !display) {
+    // Open plots show what either data set holds now.
+    mainWindow->dataSetsChanged();
+    if (!isPrimary) {
+        // The views stay the user's: the menus follow what the second data
+        // set holds, and what it loaded is drawn as a refresh draws it.
+        mainWindow->secondDataSetLoaded();
+        refreshMainWindow();
+        return;
+    }
+    if (!display) {
         return;
     }
     // The main window puts the view in force first: the grid and the strips

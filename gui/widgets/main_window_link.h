@@ -62,6 +62,11 @@ class MainWindowLink {
     // in use and the two no longer hold the same individuals, the main
     // window says so over it.
     virtual void dataSetRead(wxWindow* fileManager) = 0;
+    // Data, a sample or a tree was loaded (read or generated) into the
+    // second data set: the Second View items follow what it holds, and
+    // what the main window draws next is what a refresh draws. The views
+    // chosen stay; the file manager repaints the main window after this.
+    virtual void secondDataSetLoaded() {}
     // The data of either data set changed in a file manager (data, a
     // sample or a tree read or generated): the open plot windows show what
     // is loaded now.

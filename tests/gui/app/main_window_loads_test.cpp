@@ -1,26 +1,42 @@
 // What the main window draws after a load in the file managers, on the
 // example session: a load into the first data set is drawn as Refresh draws
 // it, the continents rescaled over fixed scale ends included, and an export
-// writes the same picture; a read into the second data set that drops its
-// sample or its tree leaves the second view off, with the menus saying so.
+// writes the same picture; so is every load into the second data set, on
+// the screen; a read into the second data set that drops its sample or its
+// tree leaves the second view off, with the menus saying so.
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/combobox.h>
+#include <wx/evtloop.h>
 #include <wx/image.h>
+#include <wx/region.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "console_capture.h"
 #include "data_window.h"
 #include "data_window_rules.h"
 #include "data_window_test.h"
 #include "display_window_test.h"
+#include "fake_progress.h"
+#include "heatmap.h"
+#include "input_data.h"
 #include "karv_display.h"
 #include "karv_main_window.h"
 #include "main_window_ids.h"
 #include "main_window_test.h"
+#include "run_model.h"
 #include "session_restore_support.h"
+#include "state.h"
 #include "test_workdir.h"
 #include "text_test_support.h"
 #include "window_input.h"
@@ -102,6 +118,224 @@ void writeReversedExample(const std::string& path)
     for (std::size_t r = n; r >= 1; --r)
         write(rows[r]);
     writeText(path, text);
+}
+
+// What the heat map shows on the screen. Each of its paints draws the
+// document as it stands then over the part the paint covers (the heat map
+// keeps no picture between paints); the rest shows what earlier paints
+// drew. A window that is never asked to repaint keeps its old picture.
+class HeatmapOnScreen {
+  public:
+    explicit HeatmapOnScreen(Heatmap* heatmap) : heatmap_(heatmap)
+    {
+        // Bound after the heat map's own handler, so called before it.
+        heatmap_->Bind(wxEVT_PAINT, &HeatmapOnScreen::onPaint, this);
+    }
+    ~HeatmapOnScreen()
+    {
+        // The window may have gone first.
+        if (heatmap_)
+            heatmap_->Unbind(wxEVT_PAINT, &HeatmapOnScreen::onPaint, this);
+    }
+    HeatmapOnScreen(const HeatmapOnScreen&) = delete;
+    HeatmapOnScreen& operator=(const HeatmapOnScreen&) = delete;
+
+    // Lets the toolkit paint what is pending, until no paint has come for a
+    // while; then what the heat map shows.
+    wxImage settled(wxWindow* top)
+    {
+        using clock = std::chrono::steady_clock;
+        const auto limit = clock::now() + std::chrono::seconds(10);
+        auto quietSince = clock::now();
+        int seen = paints;
+        while (clock::now() < limit) {
+            wxTheApp->ProcessPendingEvents();
+            top->Update();
+            while (wxTheApp->Pending())
+                wxTheApp->Dispatch();
+            if (paints != seen) {
+                seen = paints;
+                quietSince = clock::now();
+            } else if (clock::now() - quietSince > std::chrono::milliseconds(400)) {
+                break;
+            }
+            wxMilliSleep(5);
+        }
+        return shown_;
+    }
+
+    int paints = 0;
+
+  private:
+    void onPaint(wxPaintEvent& event)
+    {
+        ++paints;
+        const wxImage now = displaytest::drawPanel(heatmap_);
+        if (!shown_.IsOk() || shown_.GetSize() != now.GetSize()) {
+            // Nothing of a size the heat map no longer has stays.
+            shown_ = wxImage(now.GetSize());
+            shown_.SetRGB(wxRect(now.GetSize()), 0, 0, 0);
+        }
+        for (wxRegionIterator part(heatmap_->GetUpdateRegion()); part; ++part) {
+            const wxRect area = part.GetRect().Intersect(wxRect(now.GetSize()));
+            if (!area.IsEmpty())
+                shown_.Paste(now.GetSubImage(area), area.x, area.y);
+        }
+        event.Skip();
+    }
+
+    wxWeakRef<Heatmap> heatmap_;
+    wxImage shown_;
+};
+
+// The text between the first `open` and the `close` after it in `text`.
+std::string firstBetween(const std::string& text, const std::string& open, const std::string& close)
+{
+    const std::size_t from = text.find(open);
+    if (from == std::string::npos)
+        return std::string();
+    const std::size_t start = from + open.size();
+    return text.substr(start, text.find(close, start) - start);
+}
+
+TEST(MainWindowLoads, EveryLoadIntoTheSecondDatasetIsOnTheScreenAsRefreshDrawsIt)
+{
+    const fs::path dir = exampleFolder("second-on-screen");
+    InFolder here(dir);
+    const std::string examples = fs::absolute("examples").string() + "/";
+    const std::string recounted = fs::absolute("recounted.csv").string();
+    writeText(recounted, recountedMatrix());
+    const std::string sample = fs::absolute("generated_mcmc.xml").string();
+    const std::string tree = fs::absolute("generated_tree.xml").string();
+    // A clustering other than the example tree's: the sample's first state.
+    const std::string otherPops = firstBetween(readText(examples + "example_mcmc.xml"), "<Pop>", "</Pop>");
+    ASSERT_FALSE(otherPops.empty());
+
+    // The loads of the file manager, each with a box to name its file.
+    auto act = [](DataWindow* files, wxButton* DataWindow::*button, wxTextCtrl* DataWindow::*box,
+                  const std::string& path, const char* status) {
+        if (!path.empty())
+            windowtest::type(files->*box, "Filename: " + path);
+        const std::string said = pressQuietly(files->*button);
+        ASSERT_EQ(statusOf(files), status) << said;
+    };
+    auto readData = [&](DataWindow* files, const std::string& path) {
+        act(files, &DataWindow::readDataButton, &DataWindow::dataFileText, path, kStatusDataSuccess);
+    };
+    auto readSample = [&](DataWindow* files, const std::string& path) {
+        act(files, &DataWindow::readMcmcButton, &DataWindow::mcmcFileText, path, kStatusMcmcSuccess);
+    };
+    auto generateSample = [&](DataWindow* files, const std::string& path) {
+        // A short run, as the boxes say.
+        files->burninText->ChangeValue("0");
+        files->runtimeText->ChangeValue("200");
+        files->skipText->ChangeValue("10");
+        filestest::SampleRunnerOverride run([](InputData& data, wxWindow*) {
+            testsupport::FakeProgress progress;
+            return data.generateMcmc(progress);
+        });
+        act(files, &DataWindow::generateMcmcButton, &DataWindow::mcmcFileText, path, kStatusSampleSuccess);
+    };
+    auto readTree = [&](DataWindow* files, const std::string& path) {
+        act(files, &DataWindow::readTreeButton, &DataWindow::treeFileText, path, kStatusTreeReadSuccess);
+    };
+    auto generateTree = [&](DataWindow* files, const std::string& path) {
+        // Built from the other clustering, as it is.
+        files->treeTypeCombo->SetValue(filemanager::kTreeTypeChoices[0]);
+        filestest::TreeBuildOverride build([&](InputData& data, wxWindow*) {
+            testsupport::FakeProgress progress;
+            return data.generateTree(progress,
+                                     std::make_unique<State>(State::StateFromText(
+                                         data.copyData.get(), otherPops, runmodel::defaultHyperprior(),
+                                         runmodel::kAlpha, runmodel::kBetaModel, false, data.inflation,
+                                         nullptr, runmodel::kDataType, runmodel::kCopyModel)));
+        });
+        act(files, &DataWindow::generateTreeButton, &DataWindow::treeFileText, path,
+            kStatusTreeGenerationSuccess);
+    };
+
+    const struct {
+        const char* name;
+        // What the second data set holds first (read with its file
+        // manager, whose boxes name the example's files), and the Second
+        // View item that shows it.
+        std::function<void(DataWindow*)> before;
+        int item;
+        // The load that changes what that item shows.
+        std::function<void(DataWindow*)> load;
+        // The view of the first data set below the diagonal, of the same
+        // kind: the colours span its range.
+        int mainItem;
+    } cases[] = {
+        {"a data file read", [&](DataWindow* f) { readData(f, recounted); }, kSecondRaw,
+         [&](DataWindow* f) { readData(f, examples + "example_matrix.csv"); }, kViewRaw},
+        {"a sample read",
+         [&](DataWindow* f) {
+             readData(f, "");
+             generateSample(f, sample);
+         },
+         kSecondPairwise, [&](DataWindow* f) { readSample(f, examples + "example_mcmc.xml"); },
+         kViewPairwise},
+        {"a sample generated",
+         [&](DataWindow* f) {
+             readData(f, "");
+             readSample(f, "");
+         },
+         kSecondPairwise, [&](DataWindow* f) { generateSample(f, sample); }, kViewPairwise},
+        {"a tree read",
+         [&](DataWindow* f) {
+             readData(f, "");
+             readSample(f, "");
+             generateTree(f, tree);
+         },
+         kSecondAggregated, [&](DataWindow* f) { readTree(f, examples + "example_tree.xml"); },
+         kViewAggregated},
+        {"a tree generated",
+         [&](DataWindow* f) {
+             readData(f, "");
+             readSample(f, "");
+             readTree(f, "");
+         },
+         kSecondAggregated, [&](DataWindow* f) { generateTree(f, tree); }, kViewAggregated},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadWithFileManager read = exampleSession();
+        ASSERT_NE(read.files, nullptr);
+        KarvMainWindow& w = *read.window;
+        filestest::UserAnswers answers;
+        choose(&w, c.mainItem);
+        choose(&w, kAltDiagonal);
+        choose(&w, kManageSecondDataset);
+        DataWindow* second = w.secondDataWindow;
+        ASSERT_NE(second, nullptr);
+        c.before(second);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        choose(&w, kUseSecondDataset);
+        choose(&w, c.item);
+
+        // On the screen, with every paint of the heat map followed.
+        wxGUIEventLoop loop;
+        wxEventLoopActivator active(&loop);
+        HeatmapOnScreen screen(w.display->heatmap);
+        w.SetSize(1200, 1000);
+        w.Show();
+        w.Raise();
+        const wxImage beforeLoad = screen.settled(&w);
+        ASSERT_GT(screen.paints, 0);
+
+        c.load(second);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const wxImage afterLoad = screen.settled(&w);
+        windowtest::press(w.refreshButton);
+        const wxImage afterRefresh = screen.settled(&w);
+        // The load changed the picture, and the screen shows it at once.
+        EXPECT_GT(differingPixels(beforeLoad, afterRefresh), 0);
+        EXPECT_EQ(differingPixels(afterLoad, afterRefresh), 0);
+        deleteQuietly(&w);
+    }
 }
 
 TEST(MainWindowLoads, ALoadWithRescaledContinentsIsDrawnAsRefreshDrawsItAndExported)

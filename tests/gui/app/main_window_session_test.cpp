@@ -236,17 +236,23 @@ TEST_F(MainWindowSession, NewSessionClearsTheDataAndLeavesNamesAndOptions)
     EXPECT_TRUE(d.IsShown());
 }
 
-TEST_F(MainWindowSession, NewSessionKeepsTheSecondViewItemsWithoutTheAlternativeDiagonal)
+TEST_F(MainWindowSession, NewSessionLeavesTheSecondDatasetInUseWithNothingToDraw)
 {
     // The second data set's raw view is in the Second View menu without the
-    // alternative diagonal.
+    // alternative diagonal, and on show.
     displaytest::load(second(), displaytest::sixInThree());
     window->viewLoaded(ViewMode::Raw);
     choose(window, mainids::kUseSecondDataset);
     ASSERT_TRUE(window->secondRawItem->IsEnabled());
+    choose(window, mainids::kSecondRaw);
+    ASSERT_EQ(settings().secondView, ViewMode::Raw);
     choose(window, mainids::kNewSession);
     EXPECT_FALSE(window->viewRawItem->IsEnabled());
-    EXPECT_TRUE(window->secondRawItem->IsEnabled());
+    // The second data set is empty now: its items have nothing to draw,
+    // and the switch stays.
+    EXPECT_EQ(menuState(window), "-.-.-.-.|e.ex-.-.-.");
+    EXPECT_EQ(settings().secondView, ViewMode::SecondOff);
+    EXPECT_TRUE(settings().usesecondata);
 }
 
 TEST_F(MainWindowSession, NewSessionWithTheDisplayOffAppliesNothing)

@@ -1,8 +1,10 @@
 // The second data set in the upper triangle, as a user sets it up: read in
 // "Manage Second dataset", shown with "Use second dataset" and exported.
 // The same individuals in another row order give the same picture; a second
-// data set of other individuals is not drawn from, and a message box says
-// why, where the option is chosen and where the data are read.
+// data set of other individuals, or one that holds no data, is not drawn
+// from, and a message box says why, where the option is chosen and where
+// the data are read. The Second View items offer what the second data set
+// can draw.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -170,6 +172,68 @@ TEST_F(SecondDataset, OtherIndividualsAreNotDrawnAndABoxSaysWhy)
     chooseUseSecond();
     ASSERT_TRUE(settings().usesecondata);
     readSecond(matrixFile(displaytest::reordered(fits, {1, 0, 3, 2, 5, 4}, "mixed")));
+    EXPECT_GT(differingPixels(exported("second.png"), firstOnly), 0);
+}
+
+// "Use second dataset" with a second data set that holds data but no
+// sample: the coincidence chosen as the second view has nothing to draw
+// there, so it goes off instead of drawing an empty upper triangle.
+TEST_F(SecondDataset, AViewTheSecondDatasetCannotDrawGoesOffWhenItIsUsed)
+{
+    // The first data set's own second view: its coincidence.
+    first().pairwiseCoincidence.assign(6, std::vector<double>(6, 0.5));
+    window->enableViewsFor(ViewMode::Coincidence);
+    const wxImage mainViewOnly = exported("main-view-only.png");
+    choose(window, kSecondPairwise);
+    ASSERT_EQ(settings().secondView, ViewMode::Coincidence);
+    ASSERT_GT(differingPixels(exported("first-coincidence.png"), mainViewOnly), 0);
+
+    readSecond(matrixFile(displaytest::sixInThreeTripled()));
+    chooseUseSecond();
+    ASSERT_TRUE(settings().usesecondata);
+    // Only the raw copy data can come from the second data set; nothing is
+    // ticked, and the upper triangle shows the main view again.
+    EXPECT_EQ(menuState(window), "ex-.-.e.|exexe.-.-.");
+    EXPECT_EQ(settings().secondView, ViewMode::SecondOff);
+    EXPECT_EQ(differingPixels(exported("second-without-sample.png"), mainViewOnly), 0);
+
+    // Back on the first data set, which holds a sample: its twin can be
+    // chosen again.
+    chooseUseSecond();
+    EXPECT_EQ(menuState(window), "ex-.-.e.|exe.e.-.e.");
+}
+
+// "Use second dataset" with an empty second data set is told as one of
+// other individuals is: a line on standard output and a box over the main
+// window; none of its items can be chosen, and the upper triangle shows the
+// main view.
+TEST_F(SecondDataset, AnEmptySecondDatasetIsToldWhenItIsChosen)
+{
+    const std::string text =
+        "The second dataset holds no data: read a data file into it with \"Manage Second "
+        "dataset\". The second dataset is not shown.";
+    window->Show();
+    const windowtest::OtherTopWindow other;
+    const wxImage firstOnly = exported("first-only.png");
+    windowtest::SeenBox box;
+    {
+        testsupport::ConsoleCapture console;
+        wxTEST_DIALOG(choose(window, kUseSecondDataset), windowtest::MessageBoxAnswer(&box));
+        EXPECT_EQ(console.outText(), text + "\n");
+    }
+    ASSERT_TRUE(settings().usesecondata);
+    EXPECT_EQ(box.caption, kCaption);
+    EXPECT_EQ(box.message, text);
+    EXPECT_EQ(box.parent, window);
+    EXPECT_EQ(menuState(window), "ex-.-.-.|exex-.-.-.");
+    EXPECT_EQ(settings().secondView, ViewMode::SecondOff);
+    EXPECT_EQ(differingPixels(exported("empty-second.png"), firstOnly), 0);
+
+    // Once it holds the first data set's individuals it is drawn from, and
+    // nothing more is said.
+    readSecond(matrixFile(displaytest::sixInThreeTripled()));
+    EXPECT_EQ(menuState(window), "ex-.-.-.|exexe.-.-.");
+    choose(window, kSecondRaw);
     EXPECT_GT(differingPixels(exported("second.png"), firstOnly), 0);
 }
 

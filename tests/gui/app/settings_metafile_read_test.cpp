@@ -450,8 +450,11 @@ TEST_F(SessionRead, SecondBlockViewsAndTheSecondDataSet)
         {tagged("view2enabled", "0") + tagged("usesecondata", "0") + tagged("currentview", "102"), false,
          false, false, false, false, 102, "pairwise"},
         // No view: the one in force stays.
-        {tagged("usesecondata", "1") + tagged("currentview", "250"), false, true, true, false, true, 102,
+        {tagged("usesecondata", "0") + tagged("currentview", "250"), false, false, false, false, false, 102,
          "pairwise"},
+        // A view the second data set in use cannot draw (it holds no sample)
+        // stays off.
+        {tagged("usesecondata", "1") + tagged("currentview", "102"), false, true, true, false, true, 100, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);

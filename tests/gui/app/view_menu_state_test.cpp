@@ -134,19 +134,94 @@ TEST(ViewMenuState, StepsEnableAndTickAsTheMenusDo)
         {"the second data set enables what it holds",
          [](ViewMenuState& v) { v.setUseSecondDataset(true, true, false, true); },
          "-.-.-.-.|e.exe.e.-. 101/100 +2"},
-        {"and disables it again",
+        {"and back on the first data set its items show the first's views",
          [](ViewMenuState& v) {
              v.setUseSecondDataset(true, true, true, true);
              v.setUseSecondDataset(false, false, true, false);
          },
-         "-.-.-.-.|e.e.e.e.-. 101/100"},
+         "-.-.-.-.|e.e.-.-.-. 101/100"},
+        {"the second data set in use draws only what it holds",
+         [](ViewMenuState& v) {
+             loadAll(v);
+             v.setAltDiagonal(true);
+             v.selectSecondView(ViewMode::Coincidence);
+             v.setUseSecondDataset(true, true, false, false);
+         },
+         "e.exe.e.|exexe.-.-. 103/100 +2"},
+        {"an empty second data set draws nothing",
+         [](ViewMenuState& v) {
+             loadAll(v);
+             v.setAltDiagonal(true);
+             v.selectSecondView(ViewMode::Raw);
+             v.setUseSecondDataset(true, false, false, false);
+         },
+         "e.exe.e.|exex-.-.-. 103/100 +2"},
+        {"a sample or a tree without data draws nothing",
+         [](ViewMenuState& v) { v.setUseSecondDataset(true, false, true, true); },
+         "-.-.-.-.|e.ex-.-.-. 101/100 +2"},
+        {"a second view the second data set cannot draw stays off",
+         [](ViewMenuState& v) {
+             loadAll(v);
+             v.setAltDiagonal(true);
+             v.setUseSecondDataset(true, true, false, false);
+             v.selectSecondView(ViewMode::Aggregated);
+         },
+         "e.exe.e.|exexe.-.-. 103/100 +2"},
+        {"loads into the first data set leave the second data set's items alone",
+         [](ViewMenuState& v) {
+             v.setAltDiagonal(true);
+             v.setUseSecondDataset(true, true, false, false);
+             loadAll(v);
+             v.setAltDiagonal(false);
+             v.setAltDiagonal(true);
+         },
+         "e.exe.e.|exexe.-.-. 103/100 +2"},
+        {"a load into the second data set enables what it can draw now",
+         [](ViewMenuState& v) {
+             v.setUseSecondDataset(true, true, false, false);
+             v.secondDatasetHolds(true, true, false);
+             v.selectSecondView(ViewMode::Coincidence);
+         },
+         "-.-.-.-.|e.exe.-.ex 101/102 +2"},
+        {"the population view closes the second data set's items until a data view is chosen",
+         [](ViewMenuState& v) {
+             loadAll(v);
+             v.setAltDiagonal(true);
+             v.setUseSecondDataset(true, true, true, true);
+             v.selectSecondView(ViewMode::Aggregated);
+             v.selectMainView(ViewMode::Populations);
+             EXPECT_EQ(text(v), "e.e.exe.|e.ex-.-.-. off 104/100 +2");
+             v.selectMainView(ViewMode::Raw);
+         },
+         "exe.e.e.|e.exe.e.e. 101/100 +2"},
+        {"back on the first data set a twin it cannot draw goes off",
+         [](ViewMenuState& v) {
+             v.viewLoaded(ViewMode::Raw);
+             v.viewLoaded(ViewMode::Aggregated);
+             v.setAltDiagonal(true);
+             v.setUseSecondDataset(true, true, true, true);
+             v.selectSecondView(ViewMode::Coincidence);
+             v.setUseSecondDataset(false, true, true, true);
+         },
+         "e.exe.-.|exe.e.e.-. 103/100"},
+        {"a new session empties the second data set in use",
+         [](ViewMenuState& v) {
+             loadAll(v);
+             v.setAltDiagonal(true);
+             v.setUseSecondDataset(true, true, true, true);
+             v.selectSecondView(ViewMode::Aggregated);
+             v.clearViews();
+             EXPECT_EQ(text(v), "-.-.-.-.|exexe.exe. 101/103 +2");
+             v.secondDatasetHolds(false, false, false);
+         },
+         "-.-.-.-.|exex-.-.-. 101/100 +2"},
         {"a read that dropped the second data set's sample turns its view off",
          [](ViewMenuState& v) {
              loadAll(v);
              v.setAltDiagonal(true);
              v.setUseSecondDataset(true, true, true, true);
              v.selectSecondView(ViewMode::Coincidence);
-             v.secondViewsAvailable(false, true);
+             v.secondDatasetHolds(true, false, true);
          },
          "e.exe.e.|exexe.e.-. 103/100 +2"},
         {"and one that dropped its tree",
@@ -155,7 +230,7 @@ TEST(ViewMenuState, StepsEnableAndTickAsTheMenusDo)
              v.setAltDiagonal(true);
              v.setUseSecondDataset(true, true, true, true);
              v.selectSecondView(ViewMode::Aggregated);
-             v.secondViewsAvailable(true, false);
+             v.secondDatasetHolds(true, true, false);
          },
          "e.exe.e.|exexe.-.e. 103/100 +2"},
         {"views of the second data set not on show are disabled only",
@@ -164,7 +239,7 @@ TEST(ViewMenuState, StepsEnableAndTickAsTheMenusDo)
              v.setAltDiagonal(true);
              v.setUseSecondDataset(true, true, true, true);
              v.selectSecondView(ViewMode::Raw);
-             v.secondViewsAvailable(false, false);
+             v.secondDatasetHolds(true, false, false);
          },
          "e.exe.e.|exexex-.-. 103/101 +2"},
         {"without the second data set in use the first's twins stay",
@@ -172,7 +247,7 @@ TEST(ViewMenuState, StepsEnableAndTickAsTheMenusDo)
              loadAll(v);
              v.setAltDiagonal(true);
              v.selectSecondView(ViewMode::Coincidence);
-             v.secondViewsAvailable(false, false);
+             v.secondDatasetHolds(true, false, false);
          },
          "e.exe.e.|exe.e.e.ex 103/102"},
         {"enabling for a tree or nothing",
