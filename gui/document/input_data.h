@@ -30,6 +30,7 @@
 #include <wx/string.h>
 
 #include "file_source.h"
+#include "mcmc_file.h"
 #include "row_match.h"
 #include "run_model.h"
 #include "spare_matrices.h"
@@ -380,15 +381,16 @@ class InputData {
     void clearTree();
 
   private:
-    // A sample read from its file, not yet on show.
+    // The five traces of a sample, one value per record.
+    struct Traces {
+        std::vector<double> K, alpha, beta, delta, F;
+    };
+    // A sample read from its file, not yet on show: its header's run
+    // parameters, mean pairwise coincidence and traces.
     struct LoadedSample {
+        McmcHeader header;
         std::vector<std::vector<double>> coincidence;
-        double inflation = 0.0;
-        int burnin = 0;
-        int runlength = 0;
-        int skip = 0;
-        wxString dataFileName;
-        std::vector<double> traceK, traceAlpha, traceBeta, traceDelta, traceF;
+        Traces traces;
     };
     // Reads the sample in `fileName` (the platform's file-name encoding): its
     // header (missing values keep those of the sample on show), the mean

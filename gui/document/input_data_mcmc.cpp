@@ -129,46 +129,23 @@ bool InputData::generateMcmc(Progress& progress)
     }
 }
 
-namespace {
-
-// Reads the header of the MCMC file at the reader into the document's run
-// parameters. A missing value keeps the document's and is reported.
-void readHeaderInto(TagFileReader& reader, double& inflation, int& burnin, int& runlength, int& skip,
-                    wxString& dataFileName)
-{
-    McmcHeader header;
-    header.inflation = inflation;
-    header.burnin = burnin;
-    header.mcmclength = runlength;
-    header.skip = skip;
-    header.dataFileName = dataFileName.utf8_string();
-    const std::vector<std::string> missing = readMcmcHeaderValues(reader, header);
-    inflation = header.inflation;
-    burnin = header.burnin;
-    runlength = header.mcmclength;
-    skip = header.skip;
-    dataFileName = fromFileText(header.dataFileName);
-    if (!missing.empty()) {
-        std::cout << "Headers missing from output file." << std::endl;
-    }
-}
-
-} // namespace
-
 InputData::LoadedSample InputData::loadSample(const std::string& fileName)
 {
     LoadedSample sample;
-    // The header's run parameters are taken with the sample: a sample that
-    // is refused leaves those of the sample on show.
-    sample.inflation = inflation;
-    sample.burnin = mcmcburnin;
-    sample.runlength = mcmcrunlength;
-    sample.skip = mcmcskip;
-    sample.dataFileName = mcmcDataFileName;
+    // The header's run parameters are taken with the sample: a value the
+    // header lacks keeps that of the sample on show, and a sample that is
+    // refused leaves them all.
+    McmcHeader& header = sample.header;
+    header.inflation = inflation;
+    header.burnin = mcmcburnin;
+    header.mcmclength = mcmcrunlength;
+    header.skip = mcmcskip;
+    header.dataFileName = mcmcDataFileName.utf8_string();
     {
         TagFileReader reader(fileName);
-        readHeaderInto(reader, sample.inflation, sample.burnin, sample.runlength, sample.skip,
-                       sample.dataFileName);
+        if (!readMcmcHeaderValues(reader, header).empty()) {
+            std::cout << "Headers missing from output file." << std::endl;
+        }
     }
     {
         TagFileReader reader(fileName);
@@ -182,40 +159,38 @@ InputData::LoadedSample InputData::loadSample(const std::string& fileName)
     // record the traces cannot score leaves them empty; the sample stays.
     try {
         TagFileReader reader(fileName);
-        const std::vector<double> hyperprior = runHyperprior(sample.inflation);
-        forEachTracePoint(reader, copyData.get(), hyperprior, kAlpha, kBetaModel, sample.inflation, nullptr,
-                          kDataType, kCopyModel, [&sample](const McmcTracePoint& point) {
-                              sample.traceK.push_back(point.K);
-                              sample.traceAlpha.push_back(point.alpha);
-                              sample.traceBeta.push_back(point.beta);
-                              sample.traceDelta.push_back(point.delta);
-                              sample.traceF.push_back(point.F);
+        Traces& traces = sample.traces;
+        forEachTracePoint(reader, copyData.get(), runHyperprior(header.inflation), kAlpha, kBetaModel,
+                          header.inflation, nullptr, kDataType, kCopyModel,
+                          [&traces](const McmcTracePoint& point) {
+                              traces.K.push_back(point.K);
+                              traces.alpha.push_back(point.alpha);
+                              traces.beta.push_back(point.beta);
+                              traces.delta.push_back(point.delta);
+                              traces.F.push_back(point.F);
                           });
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
         std::cout << "The MCMC traces cannot be read; the sample is shown without them." << std::endl;
-        sample.traceK.clear();
-        sample.traceAlpha.clear();
-        sample.traceBeta.clear();
-        sample.traceDelta.clear();
-        sample.traceF.clear();
+        sample.traces = Traces{};
     }
     return sample;
 }
 
 void InputData::showSample(LoadedSample&& sample, const FileSource& source)
 {
+    const McmcHeader& header = sample.header;
     pairwiseCoincidence = std::move(sample.coincidence);
-    inflation = sample.inflation;
-    mcmcburnin = sample.burnin;
-    mcmcrunlength = sample.runlength;
-    mcmcskip = sample.skip;
-    mcmcDataFileName = sample.dataFileName;
-    traceK = std::move(sample.traceK);
-    traceAlpha = std::move(sample.traceAlpha);
-    traceBeta = std::move(sample.traceBeta);
-    traceDelta = std::move(sample.traceDelta);
-    traceF = std::move(sample.traceF);
+    inflation = header.inflation;
+    mcmcburnin = header.burnin;
+    mcmcrunlength = header.mcmclength;
+    mcmcskip = header.skip;
+    mcmcDataFileName = fromFileText(header.dataFileName);
+    traceK = std::move(sample.traces.K);
+    traceAlpha = std::move(sample.traces.alpha);
+    traceBeta = std::move(sample.traces.beta);
+    traceDelta = std::move(sample.traces.delta);
+    traceF = std::move(sample.traces.F);
     mcmcSource = source;
     ++readCount;
 }
