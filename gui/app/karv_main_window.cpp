@@ -10,6 +10,8 @@
 
 #include "data_sets_changed.h"
 #include "display_settings.h"
+#include "file_guard.h"
+#include "handler_guard.h"
 #include "input_data.h"
 #include "karv_display.h"
 #include "main_window_ids.h"
@@ -25,7 +27,18 @@ KarvMainWindow::KarvMainWindow(const wxString& title)
 {
     primaryData = new InputData();
     secondaryData = new InputData();
+    secondaryData->dataSetName = "second";
+    primaryData->setFileScope(this);
+    secondaryData->setFileScope(this);
     settingsMetafile = nullptr;
+    // A write refused over a file in use is told over the window whose
+    // button asked for it, in the box the file managers ask their questions
+    // with.
+    fileguard::setTeller([this](const std::string& message) {
+        wxWindow* asking = guardedHandlerWindow();
+        DataWindow::askUser(wxString::FromUTF8(message), fileguard::kFileInUseCaption,
+                            wxOK | wxICON_ERROR | wxCENTRE, asking ? asking : this);
+    });
 
     menuBar = new wxMenuBar();
     fileMenu = new wxMenu();
@@ -91,6 +104,7 @@ KarvMainWindow::~KarvMainWindow()
     // the documents: they go first.
     closeDetached();
     DestroyChildren();
+    fileguard::setTeller(nullptr);
     delete settingsMetafile;
     delete primaryData;
     delete secondaryData;

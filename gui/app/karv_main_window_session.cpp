@@ -72,17 +72,7 @@ bool KarvMainWindow::seedSecondDataset()
         return false;
     }
     secondDatasetSeeded = true;
-    InputData& from = *primaryData;
-    InputData& to = *secondaryData;
-    to.copydir = from.copydir;
-    to.copyfile = from.copyfile;
-    to.mcmcdir = from.mcmcdir;
-    to.mcmcfile = from.mcmcfile;
-    to.treedir = from.treedir;
-    to.treefile = from.treefile;
-    to.fixeddir = from.fixeddir;
-    to.fixedfile = from.fixedfile;
-    to.usefixed = from.usefixed;
+    secondaryData->takeNamesOf(*primaryData);
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "atomic_file_writer.h"
 #include "document_util.h"
+#include "file_lookup.h"
 #include "input_data.h"
 #include "progress.h"
 #include "session_rules.h"
@@ -31,6 +32,8 @@ SettingsMetafile::SettingsMetafile(SessionWindow* main)
     : fileName(".", "kvgui_settings.xml"), primary(main->firstDataSet()), secondary(main->secondDataSet()),
       mainWindow(main)
 {
+    // The session belongs to the main window of the data sets it saves.
+    setFileScope(primary->fileScope());
 }
 
 SettingsMetafile::~SettingsMetafile() = default;
@@ -38,6 +41,14 @@ SettingsMetafile::~SettingsMetafile() = default;
 wxString SettingsMetafile::fullPath() const
 {
     return fileName.GetFullPath();
+}
+
+std::vector<FileInUse> SettingsMetafile::filesInUse() const
+{
+    if (inUse_.empty()) {
+        return {};
+    }
+    return {FileInUse{inUse_, FilePiece::session, "session in use"}};
 }
 
 wxString SettingsMetafile::sessionFolder() const
@@ -128,8 +139,7 @@ bool SettingsMetafile::save()
     }
     auto file = std::make_unique<AtomicFileWriter>();
     const wxString path = fullPath();
-    if (!file->open(toFileName(path))) {
-        std::cerr << "Error opening file!" << std::endl << std::endl;
+    if (!fileguard::open(*file, path, fileguard::Write{this, FilePiece::session}, "Error opening file!\n")) {
         return false;
     }
     outFile = std::move(file);
@@ -158,6 +168,9 @@ bool SettingsMetafile::save()
         // The file holds what is on show now.
         unrestored_.reset();
     }
+    if (ok) {
+        inUse_ = absolutePath(path);
+    }
     return ok;
 }
 
@@ -170,6 +183,8 @@ SessionLoadOutcome SettingsMetafile::load(const SessionLoadOptions& how)
         outcome.result = SessionLoadResult::notOpened;
         return outcome;
     }
+    // The session read is in use from here on, however its load ends.
+    inUse_ = absolutePath(fullPath());
     storedTreeWanted_ = false;
     orderRead_.reset();
     unreadFiles_.clear();

@@ -46,6 +46,7 @@
 
 #include <wx/filename.h>
 
+#include "file_guard.h"
 #include "main_window_link.h"
 
 class AtomicFileWriter;
@@ -69,12 +70,12 @@ struct SessionLoadOptions {
     bool displayOnAfter = true;       // switch it on at the end, also after a failure
 };
 
-class SettingsMetafile {
+class SettingsMetafile : public FileHolder {
   public:
     // File "kvgui_settings.xml" in ".", both documents taken from `main`,
     // idle, no tree flag.
     explicit SettingsMetafile(SessionWindow* main);
-    ~SettingsMetafile();
+    ~SettingsMetafile() override;
 
     SettingsMetafile(const SettingsMetafile&) = delete;
     SettingsMetafile& operator=(const SettingsMetafile&) = delete;
@@ -92,12 +93,17 @@ class SettingsMetafile {
     // The path opened for reading and writing.
     wxString fullPath() const;
 
+    // The session file read or last written, which no other write replaces
+    // (file_guard.h); a save replaces it.
+    std::vector<FileInUse> filesInUse() const override;
+
     // ---- Whole sequences (settings_metafile.cpp) ----------------------------
 
     // Writes the whole file: header, both data-set blocks, display options,
-    // footer. Refused (false) unless idle. False, with the file on disk as
-    // it was, when the file cannot be created ("Error opening file!" and an
-    // empty line on standard error) or a write fails.
+    // footer. Refused (false) unless idle, or by the guard when the file
+    // holds something else in use (file_guard.h). False, with the file on
+    // disk as it was, when the file cannot be created ("Error opening file!"
+    // and an empty line on standard error) or a write fails.
     bool save();
 
     // Loads the whole session (see the top of this file). A load that
@@ -218,4 +224,5 @@ class SettingsMetafile {
     };
     std::optional<Unrestored> unrestored_;
     std::optional<std::vector<int>> orderRead_; // the population order this load read
+    wxString inUse_;                            // the session read or last written, absolute
 };

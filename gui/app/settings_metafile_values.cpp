@@ -64,7 +64,7 @@ std::string rowListMisfit(const InputData& d, const RowList& list, std::size_t c
 {
     using Fit = sessionrules::RowPairing::Fit;
     const std::size_t rows = d.copyData->copyMatrix.size();
-    const std::string data = "the data file " + d.locate(d.copyPath()).utf8_string();
+    const std::string data = "the data file " + d.filePath(InputData::Piece::data).utf8_string();
     const std::string kept = std::string(": ") + list.kept;
     if (count != rows || pairing.fit == Fit::countDiffers) {
         std::string rowsText = counted(rows, "row");
@@ -216,6 +216,17 @@ long long SettingsMetafile::readValues(long long block, InputData* doc, Progress
         {"treehillclimbsteps", [&](const std::string& v) { d.treehillclimbsteps = toInt(v); }},
         {"treetestmax", [&](const std::string& v) { d.treetestmax = toInt(v); }},
         {"treetype", [&](const std::string& v) { d.treetype = toInt(v); }},
+    };
+    for (const auto& [key, apply] : stored) {
+        const std::string name = key;
+        guardedKey([&] { apply(value(name, block)); });
+        step(progress, from, to, 21);
+    }
+    // Each box now stands for the file its reads and writes take, whether
+    // its piece is read or not.
+    d.settleNames();
+
+    const std::pair<const char*, std::function<void(const std::string&)>> reads[] = {
         // The copy data are read with the names and switches just loaded.
         {"usingcopymat",
          [&](const std::string& v) {
@@ -223,9 +234,9 @@ long long SettingsMetafile::readValues(long long block, InputData* doc, Progress
                  return;
              }
              if (!d.readCopyData()) {
-                 unreadFiles_.push_back(d.copyPath().utf8_string());
+                 unreadFiles_.push_back(d.givenPath(InputData::Piece::data).utf8_string());
                  if (d.usefixed) {
-                     unreadFiles_.push_back(d.fixedPath().utf8_string());
+                     unreadFiles_.push_back(d.givenPath(InputData::Piece::superIndividuals).utf8_string());
                  }
              }
              // Enabled whether or not the read succeeded.
@@ -239,11 +250,11 @@ long long SettingsMetafile::readValues(long long block, InputData* doc, Progress
              if (d.readMcmcFile()) {
                  w.enableViewsFor(ViewMode::Coincidence);
              } else {
-                 unreadFiles_.push_back(d.mcmcPath().utf8_string());
+                 unreadFiles_.push_back(d.givenPath(InputData::Piece::sample).utf8_string());
              }
          }},
     };
-    for (const auto& [key, apply] : stored) {
+    for (const auto& [key, apply] : reads) {
         const std::string name = key;
         guardedKey([&] { apply(value(name, block)); });
         step(progress, from, to, 21);
@@ -271,7 +282,7 @@ long long SettingsMetafile::readValues(long long block, InputData* doc, Progress
         if (d.readTreeFile()) {
             w.enableViewsFor(ViewMode::Aggregated);
         } else {
-            unreadFiles_.push_back(d.treePath().utf8_string());
+            unreadFiles_.push_back(d.givenPath(InputData::Piece::tree).utf8_string());
         }
     });
     return block;
@@ -379,9 +390,9 @@ bool SettingsMetafile::readPopNames(long long block)
         // tree saved in the session.
         if (d.tree) {
             if (!namesFit(items, d.popnames.size())) {
-                const std::string tree = readingStoredTree_
-                                             ? std::string("the tree saved in the session")
-                                             : "the tree file " + d.locate(d.treePath()).utf8_string();
+                const std::string tree =
+                    readingStoredTree_ ? std::string("the tree saved in the session")
+                                       : "the tree file " + d.filePath(InputData::Piece::tree).utf8_string();
                 unfitLists_[kPopNamesList] =
                     "The session names " + counted(items.size(), "population") + "; " + tree + " has " +
                     counted(d.popnames.size(), "population") + ": its own names are shown.";

@@ -1,6 +1,7 @@
 #include "file_lookup.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -132,4 +133,92 @@ FileSource nameToStore(const FileSource& stored, const wxString& sessionFolder)
         return split(relative, stored.read);
     }
     return split(absolute, stored.read);
+}
+
+namespace {
+
+// Which step of the look-up found a stored name.
+enum class FoundBy { asItStands, besideUnderPath, besideByName, nowhere };
+
+FoundBy howFound(const wxString& path, const wxString& found, const wxString& sessionFolder)
+{
+    if (found == path) {
+        return wxFileName::Exists(path) ? FoundBy::asItStands : FoundBy::nowhere;
+    }
+    // Beside the session, under the stored relative path (tried first) or
+    // under the name alone.
+    wxFileName underPath(path);
+    if (underPath.IsRelative()) {
+        underPath.MakeAbsolute(sessionFolder);
+        if (found == underPath.GetFullPath()) {
+            return FoundBy::besideUnderPath;
+        }
+    }
+    return FoundBy::besideByName;
+}
+
+} // namespace
+
+std::vector<SettledName> settleStoredNames(const std::vector<FileSource>& given,
+                                           const wxString& sessionFolder)
+{
+    std::vector<SettledName> names(given.size());
+    std::vector<FoundBy> steps(given.size(), FoundBy::nowhere);
+    // The first step that found a name beside the session, for the names no
+    // file holds yet.
+    std::optional<FoundBy> besideStep;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        SettledName& name = names[i];
+        name.given = FileSource{given[i].dir, given[i].file};
+        name.settled = name.given;
+        if (given[i].file.empty()) {
+            continue;
+        }
+        const wxString path = joinFilePath(given[i].dir, given[i].file);
+        const wxString found = lookUpStoredName(path, sessionFolder);
+        steps[i] = howFound(path, found, sessionFolder);
+        if (steps[i] == FoundBy::nowhere) {
+            continue;
+        }
+        name.settled = folderReadFrom(name.given, found);
+        name.settled.read = absolutePath(found);
+        name.foundBeside = steps[i] != FoundBy::asItStands;
+        if (name.foundBeside && !besideStep) {
+            besideStep = steps[i];
+        }
+    }
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        SettledName& name = names[i];
+        if (steps[i] != FoundBy::nowhere || given[i].file.empty()) {
+            continue;
+        }
+        // Beside a file the session names in the same folder...
+        const auto sibling = [&] {
+            for (std::size_t j = 0; j < given.size(); ++j) {
+                if (steps[j] != FoundBy::nowhere && given[j].dir == given[i].dir) {
+                    return static_cast<int>(j);
+                }
+            }
+            return -1;
+        }();
+        wxString place;
+        if (sibling >= 0) {
+            name.settled.dir = names[static_cast<std::size_t>(sibling)].settled.dir;
+            place = joinFilePath(name.settled.dir, name.settled.file);
+        } else if (besideStep) {
+            // ... else beside the session, as the others were found there.
+            const wxFileName named(joinFilePath(given[i].dir, given[i].file));
+            wxFileName beside(sessionFolder, named.GetFullName());
+            if (*besideStep == FoundBy::besideUnderPath && named.IsRelative()) {
+                beside = named;
+                beside.MakeAbsolute(sessionFolder);
+            }
+            place = beside.GetFullPath();
+            name.settled = folderReadFrom(name.given, place);
+        } else {
+            place = joinFilePath(given[i].dir, given[i].file);
+        }
+        name.settled.read = absolutePath(place);
+    }
+    return names;
 }

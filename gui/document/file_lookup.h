@@ -9,6 +9,8 @@
 // finds them. A session written names each file it read by a name that
 // leads back to that very file from the session's own folder, whatever the
 // working folder is when it is opened, and from the folder it was saved from.
+#include <vector>
+
 #include <wx/string.h>
 
 #include "file_source.h"
@@ -52,3 +54,22 @@ bool sameFile(const wxString& a, const wxString& b);
 // read from its own folder and from the folder it was saved from. The folder
 // and the name alone are split as the file manager splits a chosen file.
 FileSource nameToStore(const FileSource& stored, const wxString& sessionFolder);
+
+// How the look-up settled a name a session gave a file box.
+struct SettledName {
+    FileSource given;         // as the session gave it
+    FileSource settled;       // the folder and name the box holds; `read`: the file (absolute)
+    bool foundBeside = false; // found beside the session, not where it leads from here
+};
+
+// The names a session gives its file boxes (`given`, one a box; an empty
+// name stays empty), settled together by the look-up from `sessionFolder`
+// (absolute; empty: the names as they stand). A name that leads to a file
+// from the working folder stands as it is; one found beside the session
+// takes the folder it was found in (see folderReadFrom). A name that no file
+// holds yet goes into the folder where a name of the same folder was found;
+// failing that, when the look-up found the other names beside the session,
+// beside the session as they were found there (under its stored relative
+// path, or its name alone); otherwise it stands as it is.
+std::vector<SettledName> settleStoredNames(const std::vector<FileSource>& given,
+                                           const wxString& sessionFolder);

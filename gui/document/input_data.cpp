@@ -250,9 +250,152 @@ wxString InputData::treePath() const
     return joinFilePath(treedir, treefile);
 }
 
+// ---- File boxes -------------------------------------------------------------
+
+namespace {
+
+constexpr InputData::Piece kBoxes[] = {InputData::Piece::data, InputData::Piece::superIndividuals,
+                                       InputData::Piece::sample, InputData::Piece::tree};
+
+std::size_t boxIndex(InputData::Piece box)
+{
+    switch (box) {
+    case InputData::Piece::data:
+        return 0;
+    case InputData::Piece::superIndividuals:
+        return 1;
+    case InputData::Piece::sample:
+        return 2;
+    case InputData::Piece::tree:
+        return 3;
+    default:
+        throw TextError("A data set has no file box for that piece");
+    }
+}
+
+// What a piece is called where a write is refused over its file.
+std::string pieceText(InputData::Piece piece)
+{
+    switch (piece) {
+    case InputData::Piece::data:
+        return "copy-count data";
+    case InputData::Piece::superIndividuals:
+        return "super-individual groups";
+    case InputData::Piece::sample:
+        return "MCMC sample";
+    case InputData::Piece::tree:
+        return "tree";
+    default:
+        return "data";
+    }
+}
+
+} // namespace
+
+wxString& InputData::boxDir(Piece box)
+{
+    return const_cast<wxString&>(static_cast<const InputData*>(this)->boxDir(box));
+}
+
+wxString& InputData::boxFile(Piece box)
+{
+    return const_cast<wxString&>(static_cast<const InputData*>(this)->boxFile(box));
+}
+
+const wxString& InputData::boxDir(Piece box) const
+{
+    const wxString* dirs[] = {&copydir, &fixeddir, &mcmcdir, &treedir};
+    return *dirs[boxIndex(box)];
+}
+
+const wxString& InputData::boxFile(Piece box) const
+{
+    const wxString* files[] = {&copyfile, &fixedfile, &mcmcfile, &treefile};
+    return *files[boxIndex(box)];
+}
+
+const SettledName* InputData::settlement(Piece box) const
+{
+    const std::optional<Settled>& settled = settled_[boxIndex(box)];
+    // A name chosen or typed since stands as it is.
+    if (!settled || settled->dir != boxDir(box) || settled->file != boxFile(box)) {
+        return nullptr;
+    }
+    return &settled->name;
+}
+
+void InputData::settleNames()
+{
+    std::vector<FileSource> given;
+    for (Piece box : kBoxes) {
+        // A box still holding what a session gave it before is given that.
+        const SettledName* before = settlement(box);
+        given.push_back(before ? before->given : FileSource{boxDir(box), boxFile(box)});
+    }
+    const std::vector<SettledName> names = settleStoredNames(given, lookupFolder);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const Piece box = kBoxes[i];
+        boxDir(box) = names[i].settled.dir;
+        boxFile(box) = names[i].settled.file;
+        settled_[i] = Settled{names[i], boxDir(box), boxFile(box)};
+    }
+}
+
+wxString InputData::filePath(Piece box) const
+{
+    // Found beside the session: the path as it was found there, which names
+    // the same file as the box's folder and name.
+    if (const SettledName* settled = settlement(box); settled && settled->foundBeside) {
+        return settled->settled.read;
+    }
+    return joinFilePath(boxDir(box), boxFile(box));
+}
+
+wxString InputData::pathToRead(Piece box) const
+{
+    const wxString path = filePath(box);
+    if (const SettledName* settled = settlement(box); settled && settled->foundBeside) {
+        const wxString given = joinFilePath(settled->given.dir, settled->given.file);
+        std::cout << (wxFileName(given).IsAbsolute() ? "not found: " : "not found in the working folder: ")
+                  << given.utf8_string() << "; reading " << path.utf8_string() << " beside the session file"
+                  << std::endl;
+    }
+    return path;
+}
+
+wxString InputData::givenPath(Piece box) const
+{
+    const FileSource source = boxSource(box);
+    return joinFilePath(source.dir, source.file);
+}
+
+FileSource InputData::boxSource(Piece box, const wxString& read) const
+{
+    const SettledName* settled = settlement(box);
+    FileSource source = settled ? settled->given : FileSource{boxDir(box), boxFile(box)};
+    source.read = read;
+    return source;
+}
+
+bool InputData::mayReplaceFile(Piece writing) const
+{
+    return fileguard::mayReplace(filePath(writing), fileguard::Write{this, writing});
+}
+
+void InputData::takeNamesOf(const InputData& other)
+{
+    for (Piece box : kBoxes) {
+        boxDir(box) = other.boxDir(box);
+        boxFile(box) = other.boxFile(box);
+        settled_[boxIndex(box)] = other.settled_[boxIndex(box)];
+    }
+    usefixed = other.usefixed;
+}
+
 CopySource InputData::chosenCopyFiles() const
 {
-    return CopySource{{copydir, copyfile}, copyskip, copyxhead, copyyhead, usefixed, {fixeddir, fixedfile}};
+    return CopySource{
+        boxSource(Piece::data), copyskip, copyxhead, copyyhead, usefixed, boxSource(Piece::superIndividuals)};
 }
 
 CopySource InputData::copyFilesToSave() const
@@ -269,27 +412,26 @@ CopySource InputData::copyFilesToSave() const
     return read;
 }
 
-std::vector<InputData::Piece> InputData::piecesOnShowFrom(const wxString& path) const
+std::vector<FileInUse> InputData::filesInUse() const
 {
-    std::vector<Piece> pieces;
-    const auto from = [&path](const std::optional<FileSource>& source) {
-        return source && sameFile(path, source->read);
+    std::vector<FileInUse> files;
+    const auto add = [&](const wxString& path, Piece piece) {
+        files.push_back(
+            FileInUse{path, piece, pieceText(piece) + " shown for the " + dataSetName + " data set"});
     };
     if (copyData && copySource) {
-        if (sameFile(path, copySource->matrix.read)) {
-            pieces.push_back(Piece::data);
-        }
-        if (copySource->usefixed && sameFile(path, copySource->fixed.read)) {
-            pieces.push_back(Piece::superIndividuals);
+        add(copySource->matrix.read, Piece::data);
+        if (copySource->usefixed) {
+            add(copySource->fixed.read, Piece::superIndividuals);
         }
     }
-    if (sampleOnShow() && from(mcmcSource)) {
-        pieces.push_back(Piece::sample);
+    if (sampleOnShow()) {
+        add(mcmcSource->read, Piece::sample);
     }
-    if (tree && from(treeSource)) {
-        pieces.push_back(Piece::tree);
+    if (tree && treeSource) {
+        add(treeSource->read, Piece::tree);
     }
-    return pieces;
+    return files;
 }
 
 FileSource InputData::mcmcFileToSave() const
@@ -297,7 +439,7 @@ FileSource InputData::mcmcFileToSave() const
     if (sampleOnShow()) {
         return *mcmcSource;
     }
-    return FileSource{mcmcdir, mcmcfile};
+    return boxSource(Piece::sample);
 }
 
 FileSource InputData::treeFileToSave() const
@@ -305,30 +447,12 @@ FileSource InputData::treeFileToSave() const
     if (tree && treeSource) {
         return *treeSource;
     }
-    return FileSource{treedir, treefile};
+    return boxSource(Piece::tree);
 }
 
 wxString InputData::locate(const wxString& path) const
 {
     return lookUpStoredName(path, lookupFolder);
-}
-
-void InputData::settleFolder(wxString& dir, wxString& file, const wxString& read)
-{
-    const FileSource settled = folderReadFrom(FileSource{dir, file}, read);
-    dir = settled.dir;
-    file = settled.file;
-}
-
-wxString InputData::pathToRead(const wxString& path) const
-{
-    const wxString found = locate(path);
-    if (found != path) {
-        std::cout << (wxFileName(path).IsAbsolute() ? "not found: " : "not found in the working folder: ")
-                  << path.utf8_string() << "; reading " << found.utf8_string() << " beside the session file"
-                  << std::endl;
-    }
-    return found;
 }
 
 int InputData::numCopyRows() const
@@ -338,7 +462,7 @@ int InputData::numCopyRows() const
 
 bool InputData::readCopyData()
 {
-    const wxString path = pathToRead(copyPath());
+    const wxString path = pathToRead(Piece::data);
     // The file being read, named when memory runs out.
     wxString reading = path;
     wxString superPath;
@@ -346,7 +470,7 @@ bool InputData::readCopyData()
         std::cout << "reading copy data: " << path.utf8_string() << std::endl;
         auto data = std::make_unique<Data>(toFileName(path), copyskip, copyyhead, copyxhead);
         if (usefixed) {
-            superPath = pathToRead(fixedPath());
+            superPath = pathToRead(Piece::superIndividuals);
             reading = superPath;
             std::cout << "reading fixed file: " << superPath.utf8_string() << std::endl;
             data->readSuperIndividualFile(toFileName(superPath));
@@ -403,10 +527,8 @@ bool InputData::readCopyData()
         copyData = std::move(data);
         copySource = chosenCopyFiles();
         copySource->matrix.read = absolutePath(path);
-        settleFolder(copydir, copyfile, path);
         if (usefixed) {
             copySource->fixed.read = absolutePath(superPath);
-            settleFolder(fixeddir, fixedfile, superPath);
         }
         ++readCount;
         naturalOrder = std::move(order);

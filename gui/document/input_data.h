@@ -25,10 +25,13 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <wx/string.h>
 
+#include "file_guard.h"
+#include "file_lookup.h"
 #include "file_source.h"
 #include "mcmc_file.h"
 #include "row_match.h"
@@ -42,12 +45,12 @@ class State;
 class TreeBuilder;
 class wxWindow;
 
-class InputData {
+class InputData : public FileHolder {
   public:
     // A document with the defaults below. Re-creates the process-wide random
     // generator with its fixed seed (printing "Using specified seed ...").
     InputData();
-    ~InputData();
+    ~InputData() override;
 
     InputData(const InputData&) = delete;
     InputData& operator=(const InputData&) = delete;
@@ -83,12 +86,16 @@ class InputData {
     std::optional<FileSource> mcmcSource;
     std::optional<FileSource> treeSource;
 
-    // The pieces of a data set that are read from files.
-    enum class Piece { data, superIndividuals, sample, tree };
-    // The pieces on show that were read from the file `path` leads to (or,
-    // for a sample or tree generated, written to), in the order above;
-    // empty when none was, or when no file is there.
-    std::vector<Piece> piecesOnShowFrom(const wxString& path) const;
+    // The pieces of a data set that are read from files, and the file boxes
+    // that name them.
+    using Piece = FilePiece;
+
+    // How messages name this data set: "first" or "second".
+    std::string dataSetName = "first";
+
+    // The files of the pieces on show (as read from, or for a sample or tree
+    // generated, written to), for the guard that keeps every write off them.
+    std::vector<FileInUse> filesInUse() const override;
 
     // The file names a saved session gives each piece: where it came from
     // while it is on show, the names chosen otherwise.
@@ -96,25 +103,45 @@ class InputData {
     FileSource mcmcFileToSave() const;
     FileSource treeFileToSave() const;
 
-    // A folder (absolute) in which a name that names no file is looked for
-    // when a file is read: the folder of the session file loaded last.
-    // Empty: the name as it stands only.
+    // ---- File boxes ---------------------------------------------------------
+    // Each of the four boxes (data, super-individual, sample and tree file)
+    // stands for one file, and every read and write of its piece takes that
+    // file: the box's folder and name joined. The file is settled when a
+    // name enters the box: a name chosen, typed (into the box's folder) or
+    // given on the command line stands as it is; the names a session gives
+    // are settled together by settleNames().
+
+    // The folder (absolute) of the session file loaded last, beside which the
+    // names a session gives are looked for. Empty: the names as they stand.
     wxString lookupFolder;
-    // The path a read of `path` opens: `path` itself (relative to the
-    // working folder) when it names a file; otherwise, in lookupFolder, the
-    // stored relative path and then the file's name alone; `path` itself
-    // when none of them names a file.
+    // The file that `path`, a name a session stores, leads to: `path` itself
+    // (relative to the working folder) when it names a file; otherwise, in
+    // lookupFolder, the stored relative path and then the file's name alone;
+    // `path` itself when none of them names a file.
     wxString locate(const wxString& path) const;
-    // As locate, with a line on standard output when the file is read from
-    // lookupFolder.
-    wxString pathToRead(const wxString& path) const;
-    // A file that a successful read found in lookupFolder rather than where
-    // its name leads from the working folder gives its folder field the
-    // folder it was read from (see folderReadFrom), so that the names in the
-    // file manager lead to the files read, and a sample or tree written
-    // under them goes beside those files. Where the pieces came from
-    // (copySource, mcmcSource, treeSource) keeps the names as they were
-    // given, so a session saved again names them as before.
+
+    // Settles the names just given to the four boxes (by a session load) by
+    // that look-up: a box whose name leads to no file from the working
+    // folder but to one beside the session takes the folder it was found in;
+    // a name that no file holds yet goes where the look-up found the other
+    // files the session names (beside the session when they were found
+    // there), never into a folder that only the working folder gives it. A
+    // session saved next still stores each name as it was given.
+    void settleNames();
+    // The file the box of `box` stands for.
+    wxString filePath(Piece box) const;
+    // The same, for a read: with a line on standard output when the session's
+    // name was found beside the session file rather than where it leads.
+    wxString pathToRead(Piece box) const;
+    // The box's name joined as a session gave it (as the box holds it when
+    // it was not given by a session or was changed since).
+    wxString givenPath(Piece box) const;
+    // Whether this data set may write its piece `writing` into the file of
+    // that piece's box: the guard of every write (file_guard.h), which says
+    // why not.
+    bool mayReplaceFile(Piece writing) const;
+    // The names, ticks and settlements of the four boxes of `other`.
+    void takeNamesOf(const InputData& other);
 
     // Counts the successful reads of data, a sample or a tree.
     unsigned long readCount = 0;
@@ -399,9 +426,27 @@ class InputData {
     LoadedSample loadSample(const std::string& fileName);
     // Puts a sample read on show, read from `source`.
     void showSample(LoadedSample&& sample, const FileSource& source);
-    // After a successful read of `read`, named by `dir` and `file`: see
-    // pathToRead.
-    static void settleFolder(wxString& dir, wxString& file, const wxString& read);
+
+    // How settleNames() settled the name of a box: the name as the session
+    // gave it, the folder and name the box then held, and the file it
+    // stands for. It holds while the box still holds that folder and name.
+    struct Settled {
+        SettledName name;
+        wxString dir;
+        wxString file;
+    };
+    std::optional<Settled> settled_[4];
+    // The box's folder and name.
+    wxString& boxDir(Piece box);
+    wxString& boxFile(Piece box);
+    const wxString& boxDir(Piece box) const;
+    const wxString& boxFile(Piece box) const;
+    // How the box was settled, while that holds; null otherwise.
+    const SettledName* settlement(Piece box) const;
+    // The box's folder and name as a session stores them: as it gave them
+    // while the box holds what they were settled to; `read`, when given,
+    // the path read.
+    FileSource boxSource(Piece box, const wxString& read = wxString()) const;
 
     // What the installed tree was built or read with, as its tree file
     // states it: the MCMC file it came from, its c factor and its
@@ -424,7 +469,8 @@ class InputData {
     // The tree node with the given id, or null when there is none.
     PopTreeNode* nodeById(int id) const;
     int numCopyRows() const;
-    // The matrix's names and read options as they stand now.
+    // The matrix's names (as boxSource gives them) and read options as they
+    // stand now.
     CopySource chosenCopyFiles() const;
 
     // What a display matrix was last built from and how it was left, as

@@ -49,7 +49,7 @@ bool InputData::generateMcmc(Progress& progress)
     if (!copyData) {
         return false;
     }
-    const wxString path = mcmcPath();
+    const wxString path = filePath(Piece::sample);
     std::cout << "generating mcmc: " << path.utf8_string() << std::endl;
     if (mcmcskip < 1) {
         std::cerr << "Invalid skip " << mcmcskip << ": one record is kept every skip steps, so it "
@@ -76,8 +76,7 @@ bool InputData::generateMcmc(Progress& progress)
         // sample reads back: a run that fails, is cancelled or writes what
         // cannot be read leaves an earlier sample as it was.
         AtomicFileWriter writer;
-        if (!writer.open(toFileName(path))) {
-            std::cerr << "Error opening file!" << std::endl;
+        if (!fileguard::open(writer, path, fileguard::Write{this, Piece::sample}, "Error opening file!")) {
             return false;
         }
         std::ostream& file = writer.stream();
@@ -120,7 +119,7 @@ bool InputData::generateMcmc(Progress& progress)
         if (!writer.commit()) {
             throw TextError("Error writing file " + path.utf8_string());
         }
-        showSample(std::move(*sample), FileSource{mcmcdir, mcmcfile, absolutePath(path)});
+        showSample(std::move(*sample), boxSource(Piece::sample, absolutePath(path)));
         std::cout << "success..." << std::endl;
         return true;
     } catch (const std::exception& e) {
@@ -200,12 +199,11 @@ bool InputData::readMcmcFile()
     if (!copyData) {
         return false;
     }
-    const wxString path = pathToRead(mcmcPath());
+    const wxString path = pathToRead(Piece::sample);
     std::cout << "reading MCMC data: " << path.utf8_string() << std::endl;
     try {
         LoadedSample sample = loadSample(toFileName(path));
-        showSample(std::move(sample), FileSource{mcmcdir, mcmcfile, absolutePath(path)});
-        settleFolder(mcmcdir, mcmcfile, path);
+        showSample(std::move(sample), boxSource(Piece::sample, absolutePath(path)));
         std::cout << "success..." << std::endl;
         return true;
     } catch (const std::exception& e) {
@@ -218,7 +216,7 @@ wxString InputData::mcmcFileDataFileName() const
 {
     // A file that is not there names no data file; the build that would
     // read it says so.
-    const wxString path = locate(mcmcPath());
+    const wxString path = filePath(Piece::sample);
     if (!wxFileName::FileExists(path)) {
         return wxString();
     }

@@ -164,12 +164,11 @@ bool InputData::readTree(const wxString& path)
 
 bool InputData::readTreeFile()
 {
-    const wxString path = pathToRead(treePath());
+    const wxString path = pathToRead(Piece::tree);
     if (!readTree(path)) {
         return false;
     }
-    treeSource = FileSource{treedir, treefile, absolutePath(path)};
-    settleFolder(treedir, treefile, path);
+    treeSource = boxSource(Piece::tree, absolutePath(path));
     return true;
 }
 
@@ -185,13 +184,17 @@ bool InputData::generateTree(Progress& progress, std::unique_ptr<State> start)
     if (!copyData) {
         return false;
     }
-    const wxString path = pathToRead(mcmcPath());
+    const wxString path = pathToRead(Piece::sample);
     std::cout << "generating tree from " << path.utf8_string() << std::endl;
     // Every failure leaves the tree on show and says so.
     const auto failed = [] {
         std::cout << "Tree generation failed: the tree on show is kept." << std::endl;
         return false;
     };
+    // A tree file that may not be written is refused before the build.
+    if (!mayReplaceFile(Piece::tree)) {
+        return failed();
+    }
     try {
         progress.update(0);
         // The engine never writes to the data it is given (merge runs cap
@@ -280,10 +283,9 @@ bool InputData::writeTreeFile()
     }
     // Written beside the target and renamed over it, so that a failed
     // write leaves an earlier tree file as it was.
-    const wxString path = treePath();
+    const wxString path = filePath(Piece::tree);
     AtomicFileWriter writer;
-    if (!writer.open(toFileName(path))) {
-        std::cerr << "Error opening file!" << std::endl;
+    if (!fileguard::open(writer, path, fileguard::Write{this, Piece::tree}, "Error opening file!")) {
         return false;
     }
     writer.stream() << text.str();
@@ -291,7 +293,7 @@ bool InputData::writeTreeFile()
         std::cerr << "Error writing file " << path.utf8_string() << std::endl;
         return false;
     }
-    treeSource = FileSource{treedir, treefile, absolutePath(path)};
+    treeSource = boxSource(Piece::tree, absolutePath(path));
     return true;
 }
 

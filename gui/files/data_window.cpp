@@ -63,6 +63,8 @@ DataWindow::DataWindow(wxFileName* sessionFile, InputData* document, KarvDisplay
                                                                    : wxString("./kvgui_settings.xml"));
         settingsFile = ownSettingsFile_.get();
     }
+    settingsFolder_ = sessionFolderOf(*settingsFile);
+    settingsName_ = settingsFile->GetFullName();
     setProgramIcon(this);
 
     mainPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
@@ -135,9 +137,8 @@ void DataWindow::buildSettingsSection()
 {
     settingsSizer = new wxFlexGridSizer(3, 2, 6, 6);
     changeSettingsButton = new wxButton(settingsPanel, kChangeSettings, "Change file");
-    settingsFileText =
-        new wxTextCtrl(settingsPanel, kSettingsFileText, fileNameBoxText(settingsFile->GetFullName()),
-                       wxDefaultPosition, wxSize(515, 30));
+    settingsFileText = new wxTextCtrl(settingsPanel, kSettingsFileText, fileNameBoxText(settingsName_),
+                                      wxDefaultPosition, wxSize(515, 30));
     readSettingsButton = new wxButton(settingsPanel, kReadSettings, "Read file");
     writeSettingsButton = new wxButton(settingsPanel, kWriteSettings, "Write file");
     settingsSizer->Add(changeSettingsButton);

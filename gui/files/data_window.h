@@ -14,10 +14,10 @@
 // document's values when the window is built, and again whenever something
 // else changes them (the main window tells its file managers after a session
 // load, a new session and the seeding of the second data set); the actions
-// write back what they change. A sample or tree is never written over a
-// file that holds something on show in either data set (but the sample or
-// tree it replaces). The window of the second data set hides the
-// session-file section and leaves the main window's views alone.
+// write back what they change. No button writes over a file in use (see
+// file_guard.h): a run or a tree build is refused before it starts. The
+// window of the second data set hides the session-file section and leaves
+// the main window's views alone.
 //
 // The controls are public: the session file reads its values into them.
 #include <functional>
@@ -235,15 +235,16 @@ class DataWindow : public wxFrame {
     // it: the action then runs nothing.
     std::optional<int> wholeNumberIn(wxTextCtrl* box, const std::string& caption, int inForce);
     std::optional<double> numberIn(wxTextCtrl* box, const std::string& caption, double inForce);
-    // Whether a sample or tree (`writing`) may be written to `path`: not
-    // when the file holds anything on show in either data set other than
-    // this data set's own piece of that kind, which the write replaces.
-    // Otherwise a box names the file and its piece, and false.
-    bool mayReplace(const wxString& path, InputData::Piece writing);
-
     // Session file (not wired yet).
     void onReadSettings(wxCommandEvent& event);
     void onWriteSettings(wxCommandEvent& event);
 
     std::unique_ptr<wxFileName> ownSettingsFile_; // used when no name is shared
+    // The session box as the data-set boxes are: the folder of the session
+    // file read or chosen, which a name typed into the box keeps, and the
+    // name the box shows.
+    wxString settingsFolder_;
+    wxString settingsName_;
+    // The folder of a session file as the session box keeps it.
+    static wxString sessionFolderOf(const wxFileName& file);
 };

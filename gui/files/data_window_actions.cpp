@@ -6,8 +6,6 @@
 #include <iostream>
 #include <string>
 #include <tuple>
-#include <utility>
-#include <vector>
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -20,26 +18,6 @@
 #include "input_data.h"
 
 using namespace filemanager;
-
-namespace {
-
-// What a piece is called in the box that refuses to write over its file.
-std::string pieceText(InputData::Piece piece)
-{
-    switch (piece) {
-    case InputData::Piece::data:
-        return "copy-count data";
-    case InputData::Piece::superIndividuals:
-        return "super-individual groups";
-    case InputData::Piece::sample:
-        return "MCMC sample";
-    case InputData::Piece::tree:
-        return "tree";
-    }
-    return "data";
-}
-
-} // namespace
 
 std::optional<int> DataWindow::wholeNumberIn(wxTextCtrl* box, const std::string& caption, int inForce)
 {
@@ -110,7 +88,8 @@ void DataWindow::onGenerateMcmc(wxCommandEvent&)
     const std::tuple<int, int, int, double> before = runSettings();
     bool sampled = false;
     const bool finished = runGuarded(this, [this, &d, &sampled] {
-        if (!mayReplace(d.mcmcPath(), InputData::Piece::sample)) {
+        // Refused before anything is run when its file may not be replaced.
+        if (!d.mayReplaceFile(InputData::Piece::sample)) {
             setStatus(kStatusSampleFailure);
             return;
         }
@@ -206,33 +185,6 @@ bool DataWindow::checkMcmcDataConsistency(const wxString& sampleDataFile)
     return askUser(question.message, kConsistencyCaption, wxOK | wxCANCEL, this) == wxOK;
 }
 
-bool DataWindow::mayReplace(const wxString& path, InputData::Piece writing)
-{
-    // Every document the link knows, or this window's own alone.
-    std::vector<std::pair<const InputData*, bool>> dataSets;
-    for (int which = 0; mainWindow && which < 2; ++which) {
-        if (const InputData* doc = mainWindow->dataSetDocument(which)) {
-            dataSets.emplace_back(doc, which == 0);
-        }
-    }
-    if (dataSets.empty()) {
-        dataSets.emplace_back(inputData, isPrimary);
-    }
-    for (const auto& [doc, first] : dataSets) {
-        for (const InputData::Piece piece : doc->piecesOnShowFrom(path)) {
-            // A run replaces the data set's own sample, a tree its own tree.
-            if (doc == inputData && piece == writing) {
-                continue;
-            }
-            const std::string message = fileInUseMessage(path.utf8_string(), pieceText(piece), first);
-            std::cerr << message << std::endl;
-            askUser(wxString::FromUTF8(message), kFileInUseCaption, wxOK | wxICON_ERROR | wxCENTRE, this);
-            return false;
-        }
-    }
-    return true;
-}
-
 void DataWindow::onReadTree(wxCommandEvent&)
 {
     const bool finished = runGuarded(this, [this] {
@@ -259,7 +211,7 @@ void DataWindow::onGenerateTree(wxCommandEvent&)
         // The tree is built from the file the box names, whatever sample is
         // on show: the question is about that file's data.
         InputData& d = *inputData;
-        if (!mayReplace(d.treePath(), InputData::Piece::tree)) {
+        if (!d.mayReplaceFile(InputData::Piece::tree)) {
             setStatus(kStatusTreeGenerationFailure);
             return;
         }
@@ -295,10 +247,6 @@ void DataWindow::onGenerateTree(wxCommandEvent&)
 void DataWindow::onWriteTree(wxCommandEvent&)
 {
     const bool finished = runGuarded(this, [this] {
-        if (!mayReplace(inputData->treePath(), InputData::Piece::tree)) {
-            setStatus(kStatusTreeWriteFailure);
-            return;
-        }
         setStatus(inputData->writeTreeFile() ? kStatusTreeWriteSuccess : kStatusTreeWriteFailure);
     });
     if (!finished) {

@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "data_window.h"
+#include "document_util.h"
 #include "file_name_box_edit.h"
 #include "input_data.h"
 
@@ -15,6 +16,13 @@ namespace {
 const char* const kAnyFile = "*.*";
 
 } // namespace
+
+wxString DataWindow::sessionFolderOf(const wxFileName& file)
+{
+    // "." is the working folder, where a bare name lies anyway.
+    const wxString folder = file.GetPath(wxPATH_GET_VOLUME);
+    return folder == "." ? wxString() : folder;
+}
 
 bool DataWindow::chooseFile(const wxString& title, wxString& dir, wxString& name, long style, wxTextCtrl* box)
 {
@@ -40,7 +48,9 @@ void DataWindow::onChangeSettingsFile(wxCommandEvent&)
         return;
     }
     *settingsFile = wxFileName(dialog.GetPath());
-    settingsFileText->ChangeValue(fileNameBoxText(settingsFile->GetFullName()));
+    settingsFolder_ = sessionFolderOf(*settingsFile);
+    settingsName_ = settingsFile->GetFullName();
+    settingsFileText->ChangeValue(fileNameBoxText(settingsName_));
     shareSessionFile();
 }
 
@@ -92,10 +102,15 @@ wxString DataWindow::filenameFromText(wxTextCtrl* box, const wxString& currentNa
 
 void DataWindow::onSettingsFileText(wxCommandEvent&)
 {
-    // The box holds a whole path: a bare name lies in the working folder,
-    // and a folder chosen before is dropped.
-    const wxString name = filenameFromText(settingsFileText, settingsFile->GetFullName());
-    *settingsFile = name.empty() ? wxFileName() : wxFileName(name);
+    // A name typed keeps the folder of the session read or chosen, as the
+    // data-set boxes keep theirs; an edit that leaves the name as it was
+    // changes nothing.
+    const wxString name = filenameFromText(settingsFileText, settingsName_);
+    if (name == settingsName_) {
+        return;
+    }
+    settingsName_ = name;
+    *settingsFile = name.empty() ? wxFileName() : wxFileName(joinFilePath(settingsFolder_, name));
     shareSessionFile();
 }
 

@@ -81,13 +81,6 @@ bool sampleParametersRunnable(int burnin, int runLength, int skip)
     return burnin >= 0 && runLength >= 1 && skip >= 1;
 }
 
-std::string fileInUseMessage(const std::string& path, const std::string& piece, bool firstDataSet)
-{
-    return "The file " + path + " holds the " + piece + " shown for the " +
-           (firstDataSet ? "first" : "second") +
-           " data set, and writing it would replace that. Nothing was written: choose another name.";
-}
-
 ConsistencyQuestion consistencyQuestion(const std::string& sampleDataFile, const std::string& loadedDataFile)
 {
     ConsistencyQuestion question;

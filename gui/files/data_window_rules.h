@@ -86,14 +86,6 @@ inline const char* const kSampleParametersRefused =
     "Cannot run the sampler: the burn-in must not be negative, and the run length and skip must be at "
     "least 1 (a run without sampling steps writes no record)";
 
-// ---- Files in use -----------------------------------------------------------------
-
-// Why a sample or tree is not written to `path`: the file holds `piece` (the
-// text of what it holds, such as "MCMC sample") on show in the first data
-// set or the second.
-std::string fileInUseMessage(const std::string& path, const std::string& piece, bool firstDataSet);
-inline const char* const kFileInUseCaption = "File in use";
-
 // ---- Data file of an MCMC sample ------------------------------------------------
 
 inline const char* const kConsistencyCaption = "Possible Data File Inconsistency. Continue?";

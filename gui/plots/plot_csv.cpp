@@ -99,6 +99,8 @@ ExportOutcome writeCsvFile(const wxString& path, const std::function<void(std::o
         outcome.written = true;
         return outcome;
     }
+    case FileBytesWrite::Refused:
+        return ExportOutcome{};
     case FileBytesWrite::NotOpened:
         return exportFailure("Could not open the CSV file " + path.utf8_string() + " for writing");
     default:

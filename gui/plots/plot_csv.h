@@ -54,7 +54,8 @@ void writePcaCsv(std::ostream& out, const std::vector<std::string>& componentNam
 // text is made in memory, then written through a temporary file beside the
 // target and a rename, so a file that cannot be written is left as it was.
 // A failure is reported in one line on standard error, which is also the
-// outcome's failure. Written when the whole file was written.
+// outcome's failure; a file in use is not replaced (file_bytes.h), and the
+// guard has told why. Written when the whole file was written.
 ExportOutcome writeCsvFile(const wxString& path, const std::function<void(std::ostream&)>& write);
 
 // The fields of every line of a CSV file, split at every ','.

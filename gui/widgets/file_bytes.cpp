@@ -4,11 +4,17 @@
 #include <string>
 
 #include "atomic_file_writer.h"
+#include "file_guard.h"
 
 FileBytesWrite writeFileBytes(const wxString& path, const void* data, std::size_t size)
 {
     AtomicFileWriter writer;
-    if (!writer.open(std::string(path.fn_str()))) {
+    switch (fileguard::open(writer, path, fileguard::Write{nullptr, FilePiece::exported})) {
+    case fileguard::Opened::yes:
+        break;
+    case fileguard::Opened::refused:
+        return FileBytesWrite::Refused;
+    case fileguard::Opened::failed:
         return FileBytesWrite::NotOpened;
     }
     writer.stream().write(static_cast<const char*>(data), static_cast<std::streamsize>(size));

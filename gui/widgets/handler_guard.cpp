@@ -14,6 +14,8 @@
 namespace {
 
 constexpr std::size_t kBoxLines = 20;
+
+wxWindow* handlerWindow = nullptr;
 constexpr std::size_t kBoxCharacters = 2000;
 
 void report(wxWindow* parent, const std::string& text)
@@ -38,6 +40,14 @@ void showExportFailure(wxWindow* parent, const ExportOutcome& outcome)
 
 bool runGuarded(wxWindow* parent, const std::function<void()>& work)
 {
+    // The window of the handler around this one comes back when it ends.
+    struct Running {
+        wxWindow* outer = handlerWindow;
+        explicit Running(wxWindow* window) { handlerWindow = window; }
+        ~Running() { handlerWindow = outer; }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+    } running(parent);
     // TextError derives from std::runtime_error, so one std::exception
     // branch serves both.
     try {
@@ -49,6 +59,11 @@ bool runGuarded(wxWindow* parent, const std::function<void()>& work)
         report(parent, "Unknown error");
     }
     return false;
+}
+
+wxWindow* guardedHandlerWindow()
+{
+    return handlerWindow;
 }
 
 std::string errorBoxText(const std::string& text)

@@ -16,6 +16,11 @@ class wxWindow;
 // over `parent` (may be null). True when `work` finished without throwing.
 bool runGuarded(wxWindow* parent, const std::function<void()>& work);
 
+// The window whose handler runs `work` in runGuarded now (the innermost
+// one); null outside. What the document tells while it works (a write
+// refused) is told over it.
+wxWindow* guardedHandlerWindow();
+
 // Shows `text` in the "Error" message box over `parent` (may be null): icon
 // error, OK only, the text as errorBoxText gives it. Prints nothing: for a
 // failure already told on standard error.

@@ -88,11 +88,17 @@ ExportOutcome writeImage(const ImageTarget& target, const wxSize& size,
         wxMemoryOutputStream encoded;
         if (encode(bitmap, target.format, encoded)) {
             const wxStreamBuffer* bytes = encoded.GetOutputStreamBuffer();
-            if (writeFileBytes(target.file, bytes->GetBufferStart(),
-                               static_cast<std::size_t>(encoded.GetLength())) == FileBytesWrite::Written) {
+            switch (writeFileBytes(target.file, bytes->GetBufferStart(),
+                                   static_cast<std::size_t>(encoded.GetLength()))) {
+            case FileBytesWrite::Written: {
                 ExportOutcome outcome;
                 outcome.written = true;
                 return outcome;
+            }
+            case FileBytesWrite::Refused:
+                return ExportOutcome{};
+            default:
+                break;
             }
         }
     }

@@ -41,6 +41,7 @@ void announceImageExport(const wxString& path, const ImageTarget& target);
 // in the target's format and writes it to target.file. A failure (the
 // format None included) prints "Could not write the image file <file>" on
 // standard error, gives that text as the outcome's failure and leaves any
-// old file as it was. Written when the whole file was written.
+// old file as it was; a file in use is not replaced (file_bytes.h), and the
+// guard has told why. Written when the whole file was written.
 ExportOutcome writeImage(const ImageTarget& target, const wxSize& size,
                          const std::function<void(wxDC&)>& draw);

@@ -258,12 +258,13 @@ TEST_F(SampleOnShow, TheTracePlotShowsTheSampleOnShowWhateverTheBoxNames)
 TEST_F(SampleOnShow, WithDataOnlyTheTracePlotReadsNoFile)
 {
     choose(window, mainids::kNewSession);
-    type(files->dataFileText, "Filename: examples/example_matrix.csv");
+    // Names typed into the boxes lie in the boxes' folder, the session's.
+    type(files->dataFileText, "Filename: example_matrix.csv");
     pressQuietly(files->readDataButton);
     ASSERT_EQ(statusOf(files), filemanager::kStatusDataSuccess);
     // The box names the example's sample, which is not on show.
-    type(files->mcmcFileText, "Filename: examples/example_mcmc.xml");
-    ASSERT_TRUE(wxFileName::FileExists(first().locate(first().mcmcPath())));
+    type(files->mcmcFileText, "Filename: example_mcmc.xml");
+    ASSERT_TRUE(wxFileName::FileExists(first().filePath(InputData::Piece::sample)));
     const Traces traces = openTraces("traces.csv");
     EXPECT_EQ(traces.rows.size(), 1u);
     EXPECT_EQ(traces.console.find("reading MCMC data"), std::string::npos) << traces.console;
@@ -332,7 +333,7 @@ TEST_F(SampleOnShow, TheQuestionBeforeATreeIsBuiltIsAboutTheFileItIsBuiltFrom)
         {"no sample read since New Session: Read Tree cannot tell",
          [this] {
              choose(window, mainids::kNewSession);
-             type(files->dataFileText, "Filename: examples/example_matrix.csv");
+             type(files->dataFileText, "Filename: example_matrix.csv");
              pressQuietly(files->readDataButton);
              EXPECT_EQ(statusOf(files), filemanager::kStatusDataSuccess);
          },

@@ -190,7 +190,9 @@ TEST(SessionRestore, ASessionWrittenIntoASiblingFolderReopensThere)
     const Shown shown = shownOf(*first.window);
     ASSERT_FALSE(shown.stateAndTree.empty());
     const std::string shownPicture = picture(*first.window, (root / "first.png").string());
-    type(first.files->settingsFileText, "Filename: mine.xml");
+    // The session box keeps the folder of the session read: the session is
+    // written into work/ by a whole path.
+    type(first.files->settingsFileText, "Filename: " + (root / "work" / "mine.xml").string());
     pressQuietly(first.files->writeSettingsButton);
     ASSERT_EQ(statusOf(first.files), "Status: Metafile write success");
     deleteQuietly(first.window);
@@ -236,7 +238,7 @@ TEST(SessionRestore, SessionsWrittenFromTheProjectFolderReopenFromTheirOwnFolder
 
     const struct {
         const char* what;
-        std::string target;  // as typed into the file manager, from the project folder
+        std::string target;  // relative to the project folder
         fs::path folder;     // where the session lies
         std::string copydir; // the folder it names for the data file
     } cases[] = {
@@ -263,7 +265,10 @@ TEST(SessionRestore, SessionsWrittenFromTheProjectFolderReopenFromTheirOwnFolder
             shown = shownOf(*first.window);
             ASSERT_FALSE(shown.stateAndTree.empty());
             shownPicture = picture(*first.window, (root / "first.png").string());
-            type(first.files->settingsFileText, "Filename: " + c.target);
+            // Typed as a whole path: the session box keeps the folder of the
+            // session read (examples/).
+            type(first.files->settingsFileText,
+                 "Filename: " + (project / c.target).lexically_normal().string());
             pressQuietly(first.files->writeSettingsButton);
             EXPECT_EQ(statusOf(first.files), "Status: Metafile write success");
             deleteQuietly(first.window);
@@ -311,7 +316,7 @@ TEST(SessionRestore, ASessionWrittenIntoAChildFolderReopensWithTheMatrixItRead)
         ASSERT_EQ(statusOf(first.files), "Status: Datafile read success");
         counts = shownOf(*first.window).counts;
         ASSERT_NE(counts, example);
-        type(first.files->settingsFileText, "Filename: sess/s.xml");
+        type(first.files->settingsFileText, "Filename: " + (project / "sess" / "s.xml").string());
         pressQuietly(first.files->writeSettingsButton);
         ASSERT_EQ(statusOf(first.files), "Status: Metafile write success");
         deleteQuietly(first.window);

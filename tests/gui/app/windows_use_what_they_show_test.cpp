@@ -25,6 +25,7 @@
 #include "data_window_test.h"
 #include "example_project_test.h"
 #include "fake_progress.h"
+#include "file_guard.h"
 #include "input_data.h"
 #include "karv_main_window.h"
 #include "main_window_ids.h"
@@ -305,7 +306,7 @@ TEST_F(WindowsUseWhatTheyShow, NoRunOrTreeWritesOverAFileThatHoldsSomethingOnSho
         EXPECT_EQ(runs + builds, 0);
         EXPECT_TRUE(changed(before, filesIn(examples)).empty());
         ASSERT_EQ(answers.asked.size(), 1u);
-        EXPECT_EQ(answers.asked[0].caption, fm::kFileInUseCaption);
+        EXPECT_EQ(answers.asked[0].caption, fileguard::kFileInUseCaption);
         EXPECT_EQ(answers.asked[0].message, "The file examples/" + std::string(c.name) + " holds the " +
                                                 c.holds +
                                                 ", and writing it would replace that. Nothing was written: "

@@ -183,10 +183,12 @@ TEST(InputDataSources, ARelativeNameMissingHereIsReadFromTheLookupFolder)
     doc->copydir = "data";
     doc->copyfile = "six.csv";
     // Without a lookup folder only the working folder counts.
-    EXPECT_EQ(doc->pathToRead(doc->copyPath()), doc->copyPath());
+    doc->settleNames();
+    EXPECT_EQ(doc->filePath(InputData::Piece::data), doc->copyPath());
     EXPECT_FALSE(quietly([&] { return doc->readCopyData(); }));
 
     doc->lookupFolder = wxString::FromUTF8(folder.string());
+    doc->settleNames();
     testsupport::ConsoleCapture console;
     ASSERT_TRUE(doc->readCopyData()) << console.errText();
     const std::string found = (folder / "data" / "six.csv").string();
@@ -199,8 +201,8 @@ TEST(InputDataSources, ARelativeNameMissingHereIsReadFromTheLookupFolder)
     // looked for beside the session under its name alone.
     fs::create_directories("data");
     writeText("data/six.csv", documenttest::matrixText(six.names, six.rows));
-    EXPECT_EQ(doc->pathToRead(doc->copyPath()), doc->copyPath());
-    EXPECT_EQ(doc->pathToRead("/no/such/six.csv"), "/no/such/six.csv");
+    EXPECT_EQ(doc->locate("data/six.csv"), "data/six.csv");
+    EXPECT_EQ(doc->locate("/no/such/six.csv"), "/no/such/six.csv");
     fs::remove_all("data");
 }
 
@@ -245,9 +247,15 @@ TEST(InputDataSources, TheLookUpOrderOfAStoredName)
         SCOPED_TRACE(c.what);
         const wxString stored = wxString::FromUTF8(c.stored);
         EXPECT_EQ(doc->locate(stored).utf8_string(), c.read);
+        // A session giving the name to a box settles it there: a read of the
+        // box opens that file and says where it was found.
+        doc->copydir.clear();
+        doc->copyfile = stored;
+        doc->settleNames();
         testsupport::ConsoleCapture console;
-        EXPECT_EQ(doc->pathToRead(stored).utf8_string(), c.read);
+        EXPECT_EQ(doc->pathToRead(InputData::Piece::data).utf8_string(), c.read);
         EXPECT_EQ(console.outText(), c.console);
+        EXPECT_EQ(doc->givenPath(InputData::Piece::data), stored);
     }
     // Without a session file only the name as it stands counts.
     doc->lookupFolder.clear();

@@ -387,7 +387,7 @@ TEST_F(DataWindowTest, KeysTypedBeforeTheWindowIsIdleStayInOrder)
         const char* typed;
         std::function<wxString()> stored;
     } cases[] = {
-        {w->settingsFileText, "after-B.xml", [this] { return sessionFile.GetFullPath(); }},
+        {w->settingsFileText, "after-B.xml", [this] { return sessionFile.GetFullName(); }},
         {w->dataFileText, "after-B.csv", [this] { return doc->copyfile; }},
     };
     for (const auto& c : cases) {
@@ -414,19 +414,45 @@ TEST_F(DataWindowTest, KeysTypedBeforeTheWindowIsIdleStayInOrder)
     }
 }
 
-TEST_F(DataWindowTest, SessionBoxTakesAWholePath)
+TEST_F(DataWindowTest, SessionBoxKeepsItsFolder)
+{
+    // A name typed lies in the folder of the session the box stood for, as
+    // in the data-set boxes; a name with folders of its own lies below it,
+    // an absolute one stands alone.
+    sessionFile = wxFileName("/tmp/sessions/a.xml");
+    DataWindow* w = open();
+    const struct {
+        const char* typed;
+        const char* path; // the session file then
+    } cases[] = {
+        {"Filename: a.xmlX", "/tmp/sessions/a.xmlX"},
+        {"Filename: a.xml", "/tmp/sessions/a.xml"},
+        {"Filename: other/b.xml", "/tmp/sessions/other/b.xml"},
+        {"Filename: /elsewhere/c.xml", "/elsewhere/c.xml"},
+        {"", ""},
+        {"Filename: d.xml", "/tmp/sessions/d.xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        type(w->settingsFileText, c.typed);
+        EXPECT_EQ(sessionFile.GetFullPath().utf8_string(), c.path);
+    }
+    EXPECT_EQ(textOf(w->settingsFileText), "Filename: d.xml");
+}
+
+TEST_F(DataWindowTest, AnEditOfTheSessionBoxThatPutsTheTextBackChangesNothing)
 {
     sessionFile = wxFileName("/tmp/sessions/a.xml");
     DataWindow* w = open();
-    type(w->settingsFileText, "Filename: a.xmlX");
-    EXPECT_EQ(sessionFile.GetFullPath(), "a.xmlX");
-    EXPECT_FALSE(sessionFile.IsAbsolute());
-    type(w->settingsFileText, "Filename: other/b.xml");
-    EXPECT_EQ(sessionFile.GetFullName(), "b.xml");
-    EXPECT_EQ(sessionFile.GetPath(), "other");
-    type(w->settingsFileText, "");
-    EXPECT_EQ(sessionFile.GetFullPath(), "");
-    EXPECT_EQ(textOf(w->settingsFileText), "Filename: ");
+    wxTextCtrl* box = w->settingsFileText;
+    box->SetInsertionPointEnd();
+    box->WriteText("x");
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(sessionFile.GetFullPath(), "/tmp/sessions/a.xmlx");
+    box->Remove(box->GetLastPosition() - 1, box->GetLastPosition());
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(textOf(box), "Filename: a.xml");
+    EXPECT_EQ(sessionFile.GetFullPath(), "/tmp/sessions/a.xml");
 }
 
 TEST_F(DataWindowTest, WithoutASharedSessionNameTheWindowKeepsItsOwn)
@@ -586,9 +612,9 @@ TEST_F(DataWindowTest, SessionChooserSetsTheSharedName)
     }
     EXPECT_EQ(sessionFile.GetFullPath(), folder + "/a.xml");
     EXPECT_EQ(textOf(w->settingsFileText), "Filename: a.xml");
-    // An edit of the box afterwards takes the box as the whole path.
+    // An edit of the box afterwards keeps the folder chosen.
     type(w->settingsFileText, "Filename: a.xmlX");
-    EXPECT_EQ(sessionFile.GetFullPath(), "a.xmlX");
+    EXPECT_EQ(sessionFile.GetFullPath(), folder + "/a.xmlX");
 }
 
 TEST_F(DataWindowTest, NumberBoxesAreReadWhenTheirActionRuns)

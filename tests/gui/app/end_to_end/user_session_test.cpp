@@ -91,9 +91,13 @@ using testsupport::readText;
 constexpr const char* kExampleSession = "examples/example_session.xml";
 constexpr const char* kDataName = "sim300.csv"; // written beside the example files
 constexpr int kIndividuals = 300;
-constexpr const char* kSavedSession = "saved_session.xml";     // the first run's save
-constexpr const char* kResavedSession = "resaved_session.xml"; // the second run's
-constexpr const char* kFirstPicture = "1st.png";               // exported into the data folder
+// The sessions saved, typed into the Meta file box as names alone: each lies
+// in the folder of the session read, beside the example's files.
+constexpr const char* kSavedName = "saved_session.xml";             // the first run's save
+constexpr const char* kResavedName = "resaved_session.xml";         // the second run's
+constexpr const char* kSavedSession = "examples/saved_session.xml"; // where they go
+constexpr const char* kResavedSession = "examples/resaved_session.xml";
+constexpr const char* kFirstPicture = "1st.png"; // exported into the data folder
 constexpr const char* kSecondPicture = "2nd.png";
 constexpr const char* kOrderSeen = "order_seen.txt"; // the order editor's entries after the move
 constexpr const char* kNewName = "Highlanders";
@@ -222,8 +226,9 @@ class DrivenApp : public KarvGui {
             [this, box] { return (fileManager_->*box)->GetValue().utf8_string(); }, {});
     }
 
-    // Types a new name into the session file box.
-    void nameSession(const std::string& name)
+    // Types a new name into the session file box; the session file is then
+    // `path`.
+    void nameSession(const std::string& name, const std::string& path)
     {
         driver_->add(
             "type \"" + name + "\" into the Meta file box",
@@ -231,7 +236,7 @@ class DrivenApp : public KarvGui {
                 const std::size_t shown = frame()->sessionFile().length();
                 driver_->retypeName(fileManager_->settingsFileText, shown, name);
             },
-            [this, name] { return frame()->sessionFile().utf8_string() == name; },
+            [this, path] { return frame()->sessionFile().utf8_string() == path; },
             [this] { return fileManager_->settingsFileText->GetValue().utf8_string(); },
             [this, name] {
                 EXPECT_EQ(fileManager_->settingsFileText->GetValue().utf8_string(), "Filename: " + name);
@@ -404,7 +409,7 @@ class DrivenApp : public KarvGui {
                 EXPECT_EQ(fileManager_->settingsFileText->GetValue().utf8_string(),
                           "Filename: " + fs::path(kExampleSession).filename().string());
             });
-        nameSession(kSavedSession);
+        nameSession(kSavedName, kSavedSession);
         pressForStatus("press \"Write file\"", &DataWindow::writeSettingsButton,
                        filemanager::kStatusMetafileWriteSuccess);
         quit();
@@ -597,7 +602,7 @@ class DrivenApp : public KarvGui {
             "look at the file manager after the restart", [] {}, [] { return true; }, {},
             [this] {
                 auto text = [](wxTextCtrl* box) { return box->GetValue().utf8_string(); };
-                EXPECT_EQ(text(fileManager_->settingsFileText), std::string("Filename: ") + kSavedSession);
+                EXPECT_EQ(text(fileManager_->settingsFileText), std::string("Filename: ") + kSavedName);
                 EXPECT_EQ(text(fileManager_->dataFileText), std::string("Filename: ") + kDataName);
                 EXPECT_FALSE(fileManager_->useFixedCheck->GetValue());
                 EXPECT_EQ(text(fileManager_->burninText), kBurnin);
@@ -606,7 +611,7 @@ class DrivenApp : public KarvGui {
                 EXPECT_EQ(text(fileManager_->maxStatesText), kTreeStates);
                 EXPECT_EQ(text(fileManager_->hillClimbText), kHillClimb);
             });
-        nameSession(kResavedSession);
+        nameSession(kResavedName, kResavedSession);
         pressForStatus("press \"Write file\"", &DataWindow::writeSettingsButton,
                        filemanager::kStatusMetafileWriteSuccess);
         driver_->add(
@@ -804,10 +809,10 @@ TEST(UserSession, EverythingTheUserDidIsThereAfterARestart)
     const int second = runProgram("second", display.name());
     const std::string secondOut = readText("second.out");
     ASSERT_EQ(second, 0) << secondOut;
-    EXPECT_EQ(missingInOrder(secondOut, {"Will try to load file saved_session.xml",
+    EXPECT_EQ(missingInOrder(secondOut, {"Will try to load file examples/saved_session.xml",
                                          "reading copy data: examples/sim300.csv", "success...",
                                          "reading MCMC data: examples/example_mcmc.xml",
-                                         "Reading tree: saved_session.xml", "success!",
+                                         "Reading tree: examples/saved_session.xml", "success!",
                                          "[ user     ] look at the saved session", "[ user     ] File > Quit",
                                          "[       OK ] ProgramRun.second"}),
               "")
