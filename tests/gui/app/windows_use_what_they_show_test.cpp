@@ -26,6 +26,7 @@
 #include "example_project_test.h"
 #include "fake_progress.h"
 #include "file_guard.h"
+#include "folder_files.h"
 #include "input_data.h"
 #include "karv_main_window.h"
 #include "main_window_ids.h"
@@ -45,7 +46,9 @@ using filestest::pressQuietly;
 using filestest::SampleRunnerOverride;
 using filestest::statusOf;
 using filestest::TreeBuildOverride;
+using testsupport::changed;
 using testsupport::FakeProgress;
+using testsupport::filesIn;
 using testsupport::InFolder;
 using testsupport::readText;
 using testsupport::writeText;
@@ -64,38 +67,6 @@ std::string replacedOnce(std::string text, const std::string& from, const std::s
         text.replace(at, from.size(), to);
     }
     return text;
-}
-
-// Every file of a folder with its bytes.
-std::map<std::string, std::string> filesIn(const fs::path& dir)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        if (entry.is_regular_file()) {
-            files[entry.path().filename().string()] = readText(entry.path().string());
-        }
-    }
-    return files;
-}
-
-// The names of the files whose bytes differ between two looks at a folder
-// (added and removed ones included).
-std::vector<std::string> changed(const std::map<std::string, std::string>& before,
-                                 const std::map<std::string, std::string>& after)
-{
-    std::vector<std::string> names;
-    for (const auto& [name, bytes] : after) {
-        const auto was = before.find(name);
-        if (was == before.end() || was->second != bytes) {
-            names.push_back(name);
-        }
-    }
-    for (const auto& [name, bytes] : before) {
-        if (after.count(name) == 0) {
-            names.push_back(name);
-        }
-    }
-    return names;
 }
 
 class WindowsUseWhatTheyShow : public rt::ExampleProjectTest {

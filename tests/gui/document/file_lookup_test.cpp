@@ -260,4 +260,83 @@ TEST(FileLookup, BesideTheSessionLooksNowhereElse)
               (root / "session" / "sub" / "a.csv").string());
 }
 
+// The names a session gives its boxes are settled together: each box then
+// stands for the file a read of it takes, and a name that no file holds yet
+// goes where the session's other files were found, never into a folder that
+// only the working folder gives it.
+TEST(FileLookup, TheNamesASessionGivesAreSettledWhereItsFilesAre)
+{
+    const fs::path root = fs::absolute(testFile("settle"));
+    fs::remove_all(root);
+    const fs::path session = root / "session";
+    for (const fs::path& file : {session / "m.csv", session / "sub" / "s.csv", root / "work" / "w.csv"}) {
+        fs::create_directories(file.parent_path());
+        writeText(file.string(), "x");
+    }
+    // A folder of the stored name in the working folder, holding none of the
+    // files: nothing may be put there.
+    fs::create_directories(root / "work" / "examples");
+    fs::create_directories(session / "examples");
+
+    const struct Name {
+        const char* dir;
+        const char* file;
+        fs::path stands; // the file the box stands for; empty for no name
+        bool beside;     // found beside the session
+    } none{"", "", fs::path(), false};
+    const struct {
+        const char* what;
+        fs::path workIn;
+        std::vector<Name> names;
+    } cases[] = {
+        {"opened from its own folder, with examples/ there",
+         session,
+         {{"examples", "m.csv", session / "m.csv", true},
+          none,
+          {"examples", "new.xml", session / "new.xml", false},
+          {"examples", "tree.xml", session / "tree.xml", false}}},
+        {"opened from elsewhere: found by name alone",
+         root / "work",
+         {{"examples", "m.csv", session / "m.csv", true}, {"other", "t.xml", session / "t.xml", false}}},
+        {"found under the stored path: a new name under its own",
+         root / "work",
+         {{"sub", "s.csv", session / "sub" / "s.csv", true},
+          {"examples", "t.xml", session / "examples" / "t.xml", false}}},
+        {"found as they stand: a new name stands as it is",
+         root / "work",
+         {{"", "w.csv", root / "work" / "w.csv", false},
+          {"examples", "t.xml", root / "work" / "examples" / "t.xml", false}}},
+        {"nothing found: every name stands as it is",
+         root / "work",
+         {{"gone", "a.csv", root / "work" / "gone" / "a.csv", false},
+          {"examples", "t.xml", root / "work" / "examples" / "t.xml", false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InFolder here(c.workIn);
+        std::vector<FileSource> given;
+        for (const Name& name : c.names) {
+            given.push_back(FileSource{name.dir, name.file});
+        }
+        const std::vector<SettledName> settled = settleStoredNames(given, text(session));
+        ASSERT_EQ(settled.size(), c.names.size());
+        for (std::size_t i = 0; i < settled.size(); ++i) {
+            SCOPED_TRACE(c.names[i].file);
+            const SettledName& name = settled[i];
+            EXPECT_EQ(name.given.dir, c.names[i].dir);
+            EXPECT_EQ(name.given.file, c.names[i].file);
+            EXPECT_EQ(name.foundBeside, c.names[i].beside);
+            if (c.names[i].stands.empty()) {
+                EXPECT_EQ(name.settled.file, "");
+                continue;
+            }
+            // The box's folder and name lead there from the working folder.
+            EXPECT_EQ(absolutePath(joinFilePath(name.settled.dir, name.settled.file)).utf8_string(),
+                      c.names[i].stands.string());
+            EXPECT_EQ(name.settled.read.utf8_string(), c.names[i].stands.string());
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(root / "work" / "examples"));
+}
+
 } // namespace

@@ -1,0 +1,353 @@
+// One file per box, one guard for every write, through the real main window,
+// both file managers and the plots on the example session, laid out in a
+// project folder under examples/: no save, run, build or export replaces a
+// file that holds something on show or the session in use (but the piece the
+// write replaces); a name a session stores is settled where the session's
+// files are, whether or not its piece is read; a name typed into the session
+// box keeps the folder of the session read.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+#include <wx/toplevel.h>
+
+#include "data_window.h"
+#include "data_window_rules.h"
+#include "data_window_test.h"
+#include "example_project_test.h"
+#include "fake_progress.h"
+#include "file_chooser_driver.h"
+#include "file_guard.h"
+#include "folder_files.h"
+#include "input_data.h"
+#include "karv_main_window.h"
+#include "main_window_ids.h"
+#include "main_window_test.h"
+#include "multi_plot.h"
+#include "pca_plot.h"
+#include "test_workdir.h"
+#include "text_test_support.h"
+#include "window_input.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace fm = filemanager;
+using apptest::choose;
+using filestest::pressQuietly;
+using filestest::SampleRunnerOverride;
+using filestest::statusOf;
+using filestest::TreeBuildOverride;
+using testsupport::changed;
+using testsupport::FakeProgress;
+using testsupport::filesIn;
+using testsupport::readText;
+using testsupport::writeText;
+using windowtest::press;
+using windowtest::textOf;
+using windowtest::type;
+
+// The refusal of a write over `path` (as the box or chooser named it),
+// which holds `holds`.
+std::string refusal(const std::string& path, const std::string& holds)
+{
+    return "The file " + path + " holds the " + holds +
+           ", and writing it would replace that. Nothing was written: choose another name.";
+}
+
+class OneFilePerBox : public restoretest::ExampleProjectTest {
+  protected:
+    // The second data set's file manager, opened or brought to the front.
+    DataWindow* secondFiles()
+    {
+        choose(window, mainids::kManageSecondDataset);
+        return window->secondDataWindow;
+    }
+
+    // A short run and a quick tree, chosen in the boxes as a user does.
+    static void chooseShortRun(DataWindow* w)
+    {
+        w->burninText->ChangeValue("10");
+        w->runtimeText->ChangeValue("100");
+        w->skipText->ChangeValue("10");
+    }
+    static void chooseQuickTree(DataWindow* w)
+    {
+        w->treeTypeCombo->SetValue("Observed");
+        w->hillClimbText->ChangeValue("10");
+        w->maxStatesText->ChangeValue("10");
+    }
+
+    // The top-level window of type T opened last, still open.
+    template <class T> T* openWindow()
+    {
+        T* found = nullptr;
+        for (wxWindow* w : wxTopLevelWindows) {
+            if (auto* t = dynamic_cast<T*>(w); t != nullptr && !wxTheApp->IsScheduledForDestruction(t)) {
+                found = t;
+            }
+        }
+        return found;
+    }
+
+    // Runs and builds without a dialog; counted.
+    int runs = 0;
+    int builds = 0;
+    SampleRunnerOverride quickRuns{[this](InputData& d, wxWindow*) {
+        ++runs;
+        FakeProgress progress;
+        return d.generateMcmc(progress);
+    }};
+    TreeBuildOverride quickTrees{[this](InputData& d, wxWindow*) {
+        ++builds;
+        FakeProgress progress;
+        return d.generateTree(progress);
+    }};
+};
+
+// ---- One guard for every write ---------------------------------------------------------
+
+TEST_F(OneFilePerBox, WriteFileReplacesNoFileOnShowButTheSessionRead)
+{
+    openExample(project, "examples/example_session.xml");
+    const fs::path examples = project / "examples";
+    // The second data set shows the data and a copy of the tree.
+    fs::copy_file(examples / "example_tree.xml", examples / "copy_tree.xml");
+    DataWindow* second = secondFiles();
+    ASSERT_NE(second, nullptr);
+    pressQuietly(second->readDataButton);
+    ASSERT_EQ(statusOf(second), fm::kStatusDataSuccess);
+    type(second->treeFileText, "Filename: copy_tree.xml");
+    pressQuietly(second->readTreeButton);
+    ASSERT_EQ(statusOf(second), fm::kStatusTreeReadSuccess);
+    answers.asked.clear();
+
+    const struct {
+        const char* name; // typed into the Meta file box
+        const char* holds;
+    } cases[] = {
+        {"examples/example_matrix.csv", "copy-count data shown for the first data set"},
+        {"examples/example_super.txt", "super-individual groups shown for the first data set"},
+        {"examples/example_mcmc.xml", "MCMC sample shown for the first data set"},
+        {"examples/example_tree.xml", "tree shown for the first data set"},
+        {"examples/copy_tree.xml", "tree shown for the second data set"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        type(files->settingsFileText, std::string("Filename: ") + c.name);
+        const std::map<std::string, std::string> before = filesIn(examples);
+        answers.asked.clear();
+        pressQuietly(files->writeSettingsButton);
+        EXPECT_EQ(statusOf(files), fm::kStatusMetafileWriteFailure);
+        EXPECT_TRUE(changed(before, filesIn(examples)).empty());
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_EQ(answers.asked[0].caption, fileguard::kFileInUseCaption);
+        EXPECT_EQ(answers.asked[0].message, refusal(c.name, c.holds));
+        EXPECT_EQ(answers.asked[0].parent, files);
+    }
+    // Over the session read it saves, asking nothing.
+    fs::remove(examples / "example_session.xml");
+    answers.asked.clear();
+    writeSession("examples/example_session.xml");
+    EXPECT_TRUE(answers.asked.empty()) << answers.asked[0].message;
+    EXPECT_TRUE(fs::exists(examples / "example_session.xml"));
+}
+
+TEST_F(OneFilePerBox, NoRunTreeOrWriteTreeReplacesTheSessionRead)
+{
+    openExample(project, "examples/example_session.xml");
+    const fs::path examples = project / "examples";
+    chooseShortRun(files);
+    chooseQuickTree(files);
+    const struct {
+        const char* what;
+        wxTextCtrl* box;
+        wxButton* button;
+        const char* status;
+    } cases[] = {
+        {"Write Tree", files->treeFileText, files->writeTreeButton, fm::kStatusTreeWriteFailure},
+        {"Generate tree", files->treeFileText, files->generateTreeButton, fm::kStatusTreeGenerationFailure},
+        {"Generate sample", files->mcmcFileText, files->generateMcmcButton, fm::kStatusSampleFailure},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string shown = textOf(c.box);
+        // The box's folder is the session's: the name alone names it.
+        type(c.box, "Filename: example_session.xml");
+        const std::map<std::string, std::string> before = filesIn(examples);
+        answers.asked.clear();
+        pressQuietly(c.button);
+        EXPECT_EQ(statusOf(files), c.status);
+        EXPECT_EQ(runs + builds, 0);
+        EXPECT_TRUE(changed(before, filesIn(examples)).empty());
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_EQ(answers.asked[0].caption, fileguard::kFileInUseCaption);
+        EXPECT_EQ(answers.asked[0].message, refusal("examples/example_session.xml", "session in use"));
+        type(c.box, shown);
+    }
+    EXPECT_TRUE(first().sampleOnShow());
+}
+
+TEST_F(OneFilePerBox, NoExportReplacesAFileOnShow)
+{
+    openExample(project, "examples/example_session.xml");
+    const fs::path examples = project / "examples";
+    // A picture's name that leads to the matrix on show.
+    fs::create_symlink(examples / "example_matrix.csv", examples / "matrix.png");
+    choose(window, mainids::kMcmcTraces);
+    auto* traces = openWindow<MultiPlot>();
+    ASSERT_NE(traces, nullptr);
+    choose(window, mainids::kPca);
+    auto* pca = openWindow<PcaPlot>();
+    ASSERT_NE(pca, nullptr);
+
+    const struct {
+        const char* what;
+        wxWindow* window;
+        wxButton* button;
+        fs::path target;
+        const char* holds;
+    } cases[] = {
+        {"the traces' CSV over the data", traces, traces->exportCsvButton, examples / "example_matrix.csv",
+         "copy-count data shown for the first data set"},
+        {"the traces' picture over the data", traces, traces->exportImageButton, examples / "matrix.png",
+         "copy-count data shown for the first data set"},
+        {"the PCA's CSV over the tree", pca, pca->exportCsvButton, examples / "example_tree.xml",
+         "tree shown for the first data set"},
+        {"the PCA's picture over the data", pca, pca->exportImageButton, examples / "matrix.png",
+         "copy-count data shown for the first data set"},
+        {"the CSV over the session", traces, traces->exportCsvButton, examples / "example_session.xml",
+         "session in use"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::map<std::string, std::string> before = filesIn(examples);
+        answers.asked.clear();
+        {
+            windowtest::FileChooserAnswer answer(wxString::FromUTF8(c.target.string()));
+            testsupport::ConsoleCapture quiet;
+            press(c.button);
+        }
+        EXPECT_TRUE(changed(before, filesIn(examples)).empty());
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_EQ(answers.asked[0].caption, fileguard::kFileInUseCaption);
+        EXPECT_EQ(answers.asked[0].message, refusal(c.target.string(), c.holds));
+        EXPECT_EQ(answers.asked[0].parent, c.window);
+    }
+    // The main window's picture too.
+    const std::map<std::string, std::string> before = filesIn(examples);
+    answers.asked.clear();
+    {
+        windowtest::FileChooserAnswer answer(wxString::FromUTF8((examples / "matrix.png").string()));
+        testsupport::ConsoleCapture quiet;
+        choose(window, mainids::kExportImage);
+    }
+    EXPECT_TRUE(changed(before, filesIn(examples)).empty());
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].parent, window);
+    traces->Destroy();
+    pca->Destroy();
+    wxTheApp->ProcessIdle();
+}
+
+// ---- One settled file per box ----------------------------------------------------------
+
+// Saved after reading the data, as the README's work flow has it, and opened
+// later from its own folder, where a folder of the stored name lies too: the
+// names the session kept but did not read lead beside the session, for reads
+// and writes alike, and nothing goes into that folder.
+TEST_F(OneFilePerBox, ADataOnlySessionOpenedFromItsOwnFolderWritesBesideItself)
+{
+    openExample(project, "examples/example_session.xml");
+    const fs::path examples = project / "examples";
+    choose(window, mainids::kNewSession);
+    pressQuietly(files->readDataButton);
+    ASSERT_EQ(statusOf(files), fm::kStatusDataSuccess);
+    const std::string saved = writeSession("examples/ds.xml");
+    ASSERT_EQ(restoretest::tagValue(saved, "mcmcdir"), "examples");
+    ASSERT_EQ(restoretest::tagValue(saved, "usingpcm"), "0");
+
+    fs::create_directories(examples / "examples");
+    here.reset();
+    here.emplace(examples);
+    choose(window, mainids::kNewSession);
+    readSession("ds.xml");
+    chooseShortRun(files);
+    chooseQuickTree(files);
+
+    const struct {
+        const char* what;
+        wxTextCtrl* box;
+        const char* name; // typed into the box; "" keeps the name shown
+        wxButton* button;
+        const char* status;
+        const char* written;
+    } presses[] = {
+        {"the sample shown", files->mcmcFileText, "", files->generateMcmcButton, fm::kStatusSampleSuccess,
+         "example_mcmc.xml"},
+        {"a tree under the name shown", files->treeFileText, "", files->generateTreeButton,
+         fm::kStatusTreeGenerationSuccess, "example_tree.xml"},
+        {"a sample under a new name", files->mcmcFileText, "new_mcmc.xml", files->generateMcmcButton,
+         fm::kStatusSampleSuccess, "new_mcmc.xml"},
+        {"a tree under a new name", files->treeFileText, "new_tree.xml", files->generateTreeButton,
+         fm::kStatusTreeGenerationSuccess, "new_tree.xml"},
+    };
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.what);
+        if (*p.name != '\0') {
+            type(p.box, std::string("Filename: ") + p.name);
+        }
+        const std::map<std::string, std::string> before = filesIn(".");
+        const std::string console = pressQuietly(p.button);
+        EXPECT_EQ(statusOf(files), p.status) << console;
+        EXPECT_EQ(changed(before, filesIn(".")), std::vector<std::string>{p.written});
+        EXPECT_TRUE(fs::is_empty("examples"));
+    }
+    // Read back from the same files.
+    pressQuietly(files->readMcmcButton);
+    EXPECT_EQ(statusOf(files), fm::kStatusMcmcSuccess);
+    pressQuietly(files->readTreeButton);
+    EXPECT_EQ(statusOf(files), fm::kStatusTreeReadSuccess);
+    EXPECT_TRUE(fs::equivalent(first().mcmcSource->read.utf8_string(), examples / "new_mcmc.xml"));
+    EXPECT_TRUE(fs::equivalent(first().treeSource->read.utf8_string(), examples / "new_tree.xml"));
+}
+
+// Another session of the same name in the working folder: an edit of the
+// session box that puts its text back leaves it standing for the session
+// read, which Write file then writes.
+TEST_F(OneFilePerBox, TheSessionBoxEditedBackWritesTheSessionRead)
+{
+    here.emplace(project);
+    const fs::path examples = project / "examples";
+    writeText("example_session.xml", "another session");
+    window->setSessionFile("examples/example_session.xml");
+    {
+        testsupport::ConsoleCapture quiet;
+        ASSERT_EQ(window->loadSession(nullptr, {}).result, SessionLoadResult::loaded);
+    }
+    choose(window, wxID_OPEN);
+    files = window->dataWindow;
+    ASSERT_NE(files, nullptr);
+    wxTextCtrl* box = files->settingsFileText;
+    ASSERT_EQ(textOf(box), "Filename: example_session.xml");
+    box->SetInsertionPointEnd();
+    box->WriteText("x");
+    wxTheApp->ProcessPendingEvents();
+    box->Remove(box->GetLastPosition() - 1, box->GetLastPosition());
+    wxTheApp->ProcessPendingEvents();
+    ASSERT_EQ(textOf(box), "Filename: example_session.xml");
+
+    fs::remove(examples / "example_session.xml");
+    pressQuietly(files->writeSettingsButton);
+    EXPECT_EQ(statusOf(files), fm::kStatusMetafileWriteSuccess);
+    EXPECT_TRUE(fs::exists(examples / "example_session.xml"));
+    EXPECT_EQ(readText("example_session.xml"), "another session");
+    EXPECT_TRUE(answers.asked.empty()) << answers.asked[0].message;
+}
+
+} // namespace
