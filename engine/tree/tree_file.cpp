@@ -1,10 +1,12 @@
 #include "tree_file.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include "file_text_rules.h"
@@ -13,6 +15,7 @@
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
+#include "text_items.h"
 #include "tree_builder.h"
 
 namespace {
@@ -146,6 +149,30 @@ TreeBuilder loadTreeFile(const std::string& fileName, const Data* data, double a
         block = readStateAndTree(reader, 0);
     }
     return builderFromText(block, data, alpha, c, model, hyperprior, dataType, copymodel, verbose);
+}
+
+std::optional<double> readTreeFileCFactor(const std::string& fileName)
+{
+    TagFileReader reader(fileName);
+    const long long header = reader.findTag("<header>");
+    if (header < 0) {
+        return std::nullopt;
+    }
+    const long long end = reader.findTag("</header>");
+    reader.clearState();
+    reader.moveTo(header);
+    const long long at = reader.findTag("<inflation>");
+    if (at < 0 || (end >= 0 && at > end)) {
+        return std::nullopt;
+    }
+    const std::string text = TagFileReader::valueOnLine(reader.readLine(), "inflation");
+    const std::size_t start = text.find_first_not_of(" \t");
+    const double c =
+        textitems::leadingDecimalValue(std::string_view(text).substr(std::min(start, text.size())));
+    if (!std::isfinite(c) || !(c > 0.0)) {
+        return std::nullopt;
+    }
+    return c;
 }
 
 int truncatedBetaModel(double betaModel)

@@ -35,6 +35,7 @@
 // The block is assembled whole (population line and newick text) before its
 // first line is written.
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,13 @@ StateAndTreeText readStateAndTree(TagFileReader& reader, long long from);
 TreeBuilder loadStateAndTree(TagFileReader& reader, long long from, const Data* data, double alpha, double c,
                              double betaModel, const std::vector<double>& hyperprior, int dataType,
                              int copymodel, bool verbose);
+
+// The c factor the header of the tree file `fileName` states: the
+// "<inflation>" line between "<header>" and "</header>", its leading decimal
+// number when that is finite and above 0. Nothing when the file has no header
+// (a session file holding a tree) or its header states no such c; nothing is
+// printed for that. Throws when the file cannot be opened.
+std::optional<double> readTreeFileCFactor(const std::string& fileName);
 
 // A builder holding the state of the first "<Pop>" line and the tree of the
 // first "<Tree>" line of a tree file (or any tagged file holding both, such

@@ -291,8 +291,10 @@ class InputData : public FileHolder {
 
     // Reads a state and tree from a tree file (or a session file holding the
     // record) and installs them, then runs the recompute chain; "success!"
-    // follows only a tree installed. A failed read or chain leaves the tree
-    // on show as it was, and the console says so.
+    // follows only a tree installed. The tree is scored with the c its file's
+    // header states (the c in force when it states none), which a tree file
+    // written of it states again. A failed read or chain leaves the tree on
+    // show as it was, and the console says so.
     bool readTree(const wxString& path);
     bool readTreeFile();
 

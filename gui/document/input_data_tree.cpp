@@ -141,15 +141,17 @@ bool InputData::readTree(const wxString& path)
     }
     std::cout << "Reading tree: " << path.utf8_string() << std::endl;
     try {
-        auto newTree = std::make_unique<TreeBuilder>(
-            loadTreeFile(toFileName(path), copyData.get(), kAlpha, inflation, kBetaModel,
-                         runHyperprior(inflation), kDataType, kCopyModel, false));
+        // Scored with the c its file states, as a tree built is with its
+        // sample's; the c in force where it states none.
+        const double c = readTreeFileCFactor(toFileName(path)).value_or(inflation);
+        auto newTree = std::make_unique<TreeBuilder>(loadTreeFile(toFileName(path), copyData.get(), kAlpha, c,
+                                                                  kBetaModel, runHyperprior(c), kDataType,
+                                                                  kCopyModel, false));
         if (!newTree->getState()) {
             throw TextError("The tree file holds no state");
         }
         auto newState = std::make_unique<State>(*newTree->getState());
-        installTree(std::move(newTree), std::move(newState),
-                    TreeOrigin{mcmcfile, inflation, treehillclimbsteps});
+        installTree(std::move(newTree), std::move(newState), TreeOrigin{mcmcfile, c, treehillclimbsteps});
         // Only a tree that was installed with its layout is a success.
         std::cout << "success!" << std::endl;
         ++readCount;

@@ -664,6 +664,71 @@ TEST_F(SimulatedRound, AnUnwritableTreeFileInstallsNothing)
     EXPECT_EQ(doc.treeSource->read, source->read);
 }
 
+// `file`'s text with the c its header states set to `c`.
+std::string withHeaderC(const std::string& file, const std::string& c)
+{
+    const std::string text = readText(file);
+    const std::size_t from = text.find("<inflation>") + std::string("<inflation>").size();
+    const std::size_t to = text.find("</inflation>", from);
+    EXPECT_NE(to, std::string::npos);
+    return text.substr(0, from) + c + text.substr(to);
+}
+
+// A build that fails puts back what the tree on show was made from, so a
+// tree file written of it states its own sample file and c, not the failed
+// build's.
+TEST_F(SimulatedRound, AFailedTreeBuildLeavesWhatTheTreeOnShowWasMadeFrom)
+{
+    FakeProgress progress;
+    ASSERT_TRUE(generateSample(progress));
+    FakeProgress first;
+    ASSERT_TRUE(quietly([&] { return doc.generateTree(first); })) << lastErr;
+    const std::string built = readText(testFile("sim.tree"));
+    ASSERT_NE(built.find("<inflation>1</inflation>"), std::string::npos) << built;
+
+    writeText(testFile("other.mcmc.xml"), withHeaderC(testFile("sim.mcmc.xml"), "0.5"));
+    doc.mcmcfile = testFile("other.mcmc.xml");
+    doc.treefile = "no/such/directory/sim.tree";
+    FakeProgress failed;
+    EXPECT_FALSE(quietly([&] { return doc.generateTree(failed); }));
+
+    doc.treefile = testFile("again.tree");
+    ASSERT_TRUE(quietly([&] { return doc.writeTreeFile(); })) << lastErr;
+    EXPECT_EQ(readText(testFile("again.tree")), built);
+}
+
+// A tree read is scored with the c its file states, whatever the c of the
+// sample on show, and a tree file written of it states that c again.
+TEST_F(SimulatedRound, ATreeReadTakesTheCItsFileStates)
+{
+    FakeProgress progress;
+    ASSERT_TRUE(generateSample(progress));
+    ASSERT_EQ(doc.inflation, 1.0);
+    writeText(testFile("c03.mcmc.xml"), withHeaderC(testFile("sim.mcmc.xml"), "0.3"));
+    doc.mcmcfile = testFile("c03.mcmc.xml");
+    doc.treefile = testFile("c03.tree");
+    FakeProgress build;
+    ASSERT_TRUE(quietly([&] { return doc.generateTree(build); })) << lastErr;
+    const std::string built = readText(testFile("c03.tree"));
+    ASSERT_NE(built.find("<inflation>0.3</inflation>"), std::string::npos) << built;
+
+    // Read back with the sample at c 1 on show, and written again.
+    doc.clearTree();
+    ASSERT_TRUE(quietly([&] { return doc.readTreeFile(); })) << lastErr;
+    EXPECT_EQ(doc.inflation, 1.0);
+    doc.treefile = testFile("again.tree");
+    ASSERT_TRUE(quietly([&] { return doc.writeTreeFile(); })) << lastErr;
+    EXPECT_EQ(readText(testFile("again.tree")), built);
+
+    // A file that states no c is scored with the c in force.
+    writeText(testFile("no-c.tree"), withHeaderC(testFile("c03.tree"), "none"));
+    doc.treefile = testFile("no-c.tree");
+    ASSERT_TRUE(quietly([&] { return doc.readTreeFile(); })) << lastErr;
+    doc.treefile = testFile("no-c again.tree");
+    ASSERT_TRUE(quietly([&] { return doc.writeTreeFile(); })) << lastErr;
+    EXPECT_NE(readText(testFile("no-c again.tree")).find("<inflation>1</inflation>"), std::string::npos);
+}
+
 // A tree file that cannot be written to the end (a full disk) is reported
 // and the earlier tree file stays whole; a device is written in place.
 TEST_F(SimulatedRound, AFailedTreeWriteLeavesTheEarlierTreeFile)
