@@ -723,7 +723,11 @@ void Data::readCfactorLine(const std::string& line)
     while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) {
         ++start;
     }
-    cFactor = textitems::leadingDecimalValue(std::string_view(line).substr(start));
+    const double value = textitems::leadingDecimalValue(std::string_view(line).substr(start));
+    // A value beyond the range of double states no c, as text does not: both
+    // give 0.0, which is refused as no c, where an infinity would be offered
+    // as the c of a run that then refuses it.
+    cFactor = std::isfinite(value) ? value : 0.0;
 }
 
 std::istream& Data::getLineNoCR(std::istream& in, std::string& line)

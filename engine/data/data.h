@@ -73,7 +73,8 @@ class Data {
 
     // Sets `cFactor` from a line beginning with "#Cfactor": the decimal value
     // after the line's first ',', TAB or blank (leading blanks skipped), 0.0
-    // when none follows. Throws TextError when the line has no separator.
+    // when none follows or when it is beyond the range of double. Throws
+    // TextError when the line has no separator.
     // Leaves `cFactor` alone for a line that does not begin with "#Cfactor".
     void readCfactorLine(const std::string& line);
 

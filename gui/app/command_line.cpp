@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <wx/cmdline.h>
+#include <wx/msgout.h>
 
 namespace {
 
@@ -26,7 +27,58 @@ const wxCmdLineEntryDesc kEntries[] = {
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
 };
 
+// Parses the line given to `parser` with the program's options, showing the
+// usage text when `showUsage` (and the complaint about a malformed line
+// either way); whether the line asks for help. The parser stops at the
+// first fault, so a "-h" after one is not asked for.
+bool parseAsksForHelp(wxCmdLineParser& parser, bool showUsage)
+{
+    parser.SetDesc(kEntries);
+    // The result is not looked at: after help or an error, start-up takes
+    // whatever the parser found.
+    parser.Parse(showUsage);
+    return parser.Found("h");
+}
+
+// Makes `output` the toolkit's message output, which the parser prints
+// through, for its lifetime.
+class MessageOutputScope {
+  public:
+    explicit MessageOutputScope(wxMessageOutput& output) : before_(wxMessageOutput::Set(&output)) {}
+    ~MessageOutputScope() { wxMessageOutput::Set(before_); }
+    MessageOutputScope(const MessageOutputScope&) = delete;
+    MessageOutputScope& operator=(const MessageOutputScope&) = delete;
+
+  private:
+    wxMessageOutput* before_;
+};
+
+class DroppedOutput : public wxMessageOutput {
+  public:
+    void Output(const wxString&) override {}
+};
+
 } // namespace
+
+bool printHelpIfAsked(int argc, char** argv)
+{
+    wxCmdLineParser parser(argc, argv);
+    bool help = false;
+    {
+        // Start-up parses the line again and tells what is wrong with it;
+        // told here as well, it would be told twice.
+        DroppedOutput dropped;
+        const MessageOutputScope quiet(dropped);
+        help = parseAsksForHelp(parser, false);
+    }
+    if (help) {
+        // Standard error, where the toolkit's own parse would print it.
+        wxMessageOutputStderr standardError;
+        const MessageOutputScope toStandardError(standardError);
+        parser.Usage();
+    }
+    return help;
+}
 
 CommandLine parseCommandLine(const wxArrayString& args)
 {
@@ -37,13 +89,8 @@ CommandLine parseCommandLine(const wxArrayString& args)
     argv.push_back(nullptr);
 
     wxCmdLineParser parser(static_cast<int>(texts.size()), argv.data());
-    parser.SetDesc(kEntries);
-    // The result is not looked at: after help or an error, start-up takes
-    // whatever the parser found.
-    parser.Parse(true);
-
     CommandLine line;
-    if (parser.Found("h"))
+    if (parseAsksForHelp(parser, true))
         line.proceed = false;
     if (parser.Found("d")) {
         std::cout << "Initially disabling graphical output" << std::endl;

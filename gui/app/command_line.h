@@ -16,6 +16,12 @@ struct CommandLine {
     wxString treeFile;          // "-t"
 };
 
+// Whether the line `argv` (the program name first) asks for help, as
+// parseCommandLine reads it; when it does, prints the usage text on standard
+// error as parseCommandLine does. Needs neither a display nor the toolkit
+// started, so that help is given without either; prints nothing else.
+bool printHelpIfAsked(int argc, char** argv);
+
 // Parses `args` (the program name first) with the toolkit's parser, which
 // shows its usage text for "-h" and its error with the usage text for a
 // malformed line; what it found is taken either way. "-d" prints

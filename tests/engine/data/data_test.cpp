@@ -166,6 +166,7 @@ TEST(DataTest, ReadsValidFiles)
          kAb,
          -1.0},
         {"c factor among skipped lines", "#Cfactor 0.3\n9 9 9\n0 3\n4 0\n", 2, false, false, {}, kAb, 0.3},
+        {"c factor beyond double", "#Cfactor 1e400\n0 3\n4 0\n", 0, false, false, {}, kAb, 0.0},
         {"comment counts as a skipped line", "# x\n1 2 3\n0 3\n4 0\n", 2, false, false, {}, kAb, -1.0},
         {"header switch, no name column", "a,b\n0,3\n4,0\n", 0, true, false, {"a", "b"}, kAb, -1.0},
         {"header and name column", "x,a,b\na,0,3\nb,4,0\n", 0, true, true, {"a", "b"}, kAb, -1.0},
@@ -769,18 +770,24 @@ TEST(DataTest, ReadCfactorLine)
         std::string line;
         double value;
     };
+    // A value beyond the range of double is no c, as text is none; the
+    // extremes within it read as they are.
+    const std::string manyDigits = "#Cfactor 1" + std::string(400, '0');
     const std::vector<Case> cases = {
         {"#Cfactor 0.25", 0.25},    {"#Cfactor\t0.25", 0.25},   {"#Cfactor,0.25", 0.25},
         {"#Cfactor    0.25", 0.25}, {"#Cfactor \t 0.25", 0.25}, {"#Cfactor 1e-2x", 0.01},
         {"#Cfactor abc", 0.0},      {"#Cfactor ", 0.0},         {"#Cfactor 0x10", 0.0},
         {"#Cfactor inf", 0.0},      {"#Cfactor .5", 0.0},       {"#CfactorX 0.5", 0.5},
         {"#Cfactor 2 3", 2.0},      {"#Cfactor,,4", 0.0},       {"#Cfactor -2", -2.0},
+        {"#Cfactor 1e400", 0.0},    {"#Cfactor -1e400", 0.0},   {"#Cfactor 2e308x", 0.0},
+        {"#Cfactor 1e308", 1e308},  {"#Cfactor 1e-400", 0.0},   {"#Cfactor 5e-324", 5e-324},
+        {manyDigits, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         Data data(Matrix{{1}}, Names{});
         data.readCfactorLine(c.line);
-        EXPECT_NEAR(data.cFactor, c.value, 1e-15);
+        EXPECT_EQ(data.cFactor, c.value);
     }
     Data data(Matrix{{1}}, Names{});
     data.readCfactorLine("# Cfactor 3"); // not a c factor line

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/menu.h>
@@ -418,10 +420,65 @@ int countOf(const std::vector<std::string>& names, const std::string& name)
 TEST(KarvGuiProgram, HelpPrintsTheUsageAndEndsWithoutAWindow)
 {
     const Probe p = runProgram("help", "-h");
-    EXPECT_NE(p.status, "running\n");
+    EXPECT_EQ(p.status, "0\n");
     EXPECT_NE(p.err.find("displays help on the command line parameters"), std::string::npos) << p.err;
     EXPECT_NE(p.err.find("Load a Karvex settings file"), std::string::npos) << p.err;
     EXPECT_EQ(countOf(p.windows, "Karvex GUI"), 0);
+}
+
+// The options as the toolkit's parser prints them.
+const char* const kUsage =
+    "Usage: karvgui [-h] [-d] [-c <str>] [-F <str>] [-m <str>] [-t <str>] [-f <str>] [Load a Karvex settings "
+    "file]\n"
+    "  -h, --help               \tdisplays help on the command line parameters\n"
+    "  -d, --disableoutput      \tdisables the graphical output, for large data files\n"
+    "  -c, --coinheritance=<str>\tSet (without loading) the data (coinheritance) filename\n"
+    "  -F, --fixed=<str>        \tSet (without loading) the fixed continent filename\n"
+    "  -m, --mcmc=<str>         \tSet (without loading) the Karvex MCMC filename\n"
+    "  -t, --tree=<str>         \tSet (without loading) the Karvex Tree filename\n"
+    "  -f, --karvexfile=<str>   \tLoad a Karvex settings file\n";
+
+TEST(KarvGuiProgram, HelpIsPrintedWithOrWithoutADisplayAndEndsWithStatusZero)
+{
+    // The test runs on a display: a row that keeps it starts the program
+    // with one.
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    const struct {
+        const char* name;
+        const char* environment;
+        const char* args;
+    } cases[] = {
+        {"no display", "env -u DISPLAY", "-h"},
+        {"no display, long", "env -u DISPLAY", "--help"},
+        {"no display, after another option", "env -u DISPLAY", "-d -h"},
+        {"the test's display", "", "-h"},
+        {"the test's display, long", "", "--help"},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = "help-" + std::to_string(row++);
+        std::filesystem::create_directories(dir);
+        // A program that went on to open its window would never end.
+        const std::string command = std::string(c.environment) +
+                                    " timeout 60 " KARV_BINARY_DIR "/gui/app/karvgui " + c.args + " >'" +
+                                    dir + "/stdout' 2>'" + dir + "/stderr'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << command;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(readText(dir + "/stderr"), kUsage);
+        EXPECT_EQ(readText(dir + "/stdout"), "");
+    }
+}
+
+// A line the parser refuses before "-h" asks for no help: the program goes
+// on with what the parser found, and tells the fault once.
+TEST(KarvGuiProgram, AMalformedLineBeforeHelpStartsTheProgram)
+{
+    const Probe p = runProgram("bogus-help", "--bogus -h");
+    EXPECT_EQ(p.status, "running\n");
+    EXPECT_EQ(countOf(p.windows, "Karvex GUI"), 1);
+    EXPECT_EQ(p.err, std::string(kUsage) + "Unknown long option 'bogus'\n") << p.err;
 }
 
 TEST(KarvGuiProgram, StartsWithTheMainWindowAndNoPopupWithoutAnIcon)

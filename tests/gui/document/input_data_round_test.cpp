@@ -18,13 +18,16 @@
 #include "console_capture.h"
 #include "data.h"
 #include "document_test_util.h"
+#include "engine_drivers.h"
 #include "fake_progress.h"
 #include "file_size_limit.h"
+#include "mcmc_trace.h"
 #include "replacing_progress.h"
 #include "run_model.h"
 #include "simulate.h"
 #include "small_states.h"
 #include "state.h"
+#include "tag_file_reader.h"
 #include "tree_builder.h"
 #include "view_mode.h"
 
@@ -112,6 +115,21 @@ Shown shownBy(const InputData& doc)
     s.sizes = doc.getPopSizes(1.0);
     s.pops = printedPop(*doc.state);
     return s;
+}
+
+// The trace points of the sample file `path` as the engine's trace reader
+// scores them with c factor `c`, over the document's data.
+std::vector<McmcTracePoint> tracePointsAt(const InputData& doc, const std::string& path, double c)
+{
+    std::vector<McmcTracePoint> points;
+    TagFileReader reader(path);
+    std::vector<double> params;
+    const std::vector<double> hyperprior =
+        makeBetaModelParameters(runmodel::kBetaModel, runmodel::kDataType, c, params, "", 0, true, true);
+    forEachTracePoint(reader, doc.copyData.get(), hyperprior, runmodel::kAlpha, runmodel::kBetaModel, c,
+                      nullptr, runmodel::kDataType, runmodel::kCopyModel,
+                      [&points](const McmcTracePoint& p) { points.push_back(p); });
+    return points;
 }
 
 // A generated sample on show, and its file's bytes.
@@ -606,13 +624,29 @@ TEST_F(SimulatedRound, TracesAreReadWithTheirSample)
     EXPECT_EQ(doc.traceK, k);
     EXPECT_EQ(doc.traceF, f);
 
-    // The shorter file read: its two records, scored with its own c.
+    // The shorter file read: its two records, scored with its own c and not
+    // with the c on show when it was read, which would give other betas.
+    const double onShow = doc.inflation;
+    ASSERT_NE(onShow, 0.5);
+    const std::vector<McmcTracePoint> own = tracePointsAt(doc, testFile("sim.mcmc.xml"), 0.5);
+    ASSERT_EQ(own.size(), 2u);
+    std::vector<double> betaAtOnShow;
+    for (const McmcTracePoint& p : tracePointsAt(doc, testFile("sim.mcmc.xml"), onShow))
+        betaAtOnShow.push_back(p.beta);
     doc.mcmcfile = testFile("sim.mcmc.xml");
     ASSERT_TRUE(quietly([&] { return doc.readMcmcFile(); })) << lastErr;
     EXPECT_EQ(doc.inflation, 0.5);
     ASSERT_EQ(doc.traceK.size(), 2u);
     EXPECT_EQ(doc.traceK[0], k[0]);
-    EXPECT_NE(doc.traceBeta[0], 0.0);
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(doc.traceK[i], own[i].K);
+        EXPECT_EQ(doc.traceAlpha[i], own[i].alpha);
+        EXPECT_EQ(doc.traceBeta[i], own[i].beta);
+        EXPECT_EQ(doc.traceDelta[i], own[i].delta);
+        EXPECT_EQ(doc.traceF[i], own[i].F);
+    }
+    EXPECT_NE(doc.traceBeta, betaAtOnShow);
 
     // The sample dropped, its traces go and no data file is known.
     doc.clearPairwiseCoincidence();
