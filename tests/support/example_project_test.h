@@ -9,13 +9,16 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/combobox.h>
 #include <wx/textctrl.h>
 
 #include "data_window.h"
 #include "data_window_rules.h"
 #include "data_window_test.h"
+#include "fake_progress.h"
 #include "input_data.h"
 #include "karv_main_window.h"
+#include "main_window_ids.h"
 #include "main_window_test.h"
 #include "session_restore_support.h"
 #include "test_workdir.h"
@@ -86,6 +89,64 @@ class ExampleProjectTest : public apptest::MainWindowTest {
     std::optional<testsupport::InFolder> here;
     filestest::UserAnswers answers;
     DataWindow* files = nullptr;
+};
+
+// The example project with the second data set's file manager at hand and
+// runs and tree builds made without a dialog, counted.
+class ExampleProjectRunsTest : public ExampleProjectTest {
+  protected:
+    // The second data set's file manager, opened or brought to the front.
+    DataWindow* secondFiles()
+    {
+        apptest::choose(window, mainids::kManageSecondDataset);
+        return window->secondDataWindow;
+    }
+
+    // The second data set, seeded with the first's names, reads the data and
+    // examples/copy_tree.xml, a copy of the example's tree; its window.
+    DataWindow* secondShowsTheDataAndACopyOfTheTree()
+    {
+        const std::filesystem::path examples = project / "examples";
+        std::filesystem::copy_file(examples / "example_tree.xml", examples / "copy_tree.xml");
+        DataWindow* second = secondFiles();
+        EXPECT_NE(second, nullptr);
+        if (second == nullptr) {
+            return nullptr;
+        }
+        filestest::pressQuietly(second->readDataButton);
+        EXPECT_EQ(filestest::statusOf(second), filemanager::kStatusDataSuccess);
+        windowtest::type(second->treeFileText, "Filename: copy_tree.xml");
+        filestest::pressQuietly(second->readTreeButton);
+        EXPECT_EQ(filestest::statusOf(second), filemanager::kStatusTreeReadSuccess);
+        return second;
+    }
+
+    // A short run and a quick tree, chosen in the boxes as a user does.
+    static void chooseShortRun(DataWindow* w)
+    {
+        w->burninText->ChangeValue("10");
+        w->runtimeText->ChangeValue("100");
+        w->skipText->ChangeValue("10");
+    }
+    static void chooseQuickTree(DataWindow* w, const char* type = "Observed")
+    {
+        w->treeTypeCombo->SetValue(type);
+        w->hillClimbText->ChangeValue("10");
+        w->maxStatesText->ChangeValue("10");
+    }
+
+    int runs = 0;
+    int builds = 0;
+    filestest::SampleRunnerOverride quickRuns{[this](InputData& d, wxWindow*) {
+        ++runs;
+        testsupport::FakeProgress progress;
+        return d.generateMcmc(progress);
+    }};
+    filestest::TreeBuildOverride quickTrees{[this](InputData& d, wxWindow*) {
+        ++builds;
+        testsupport::FakeProgress progress;
+        return d.generateTree(progress);
+    }};
 };
 
 } // namespace restoretest

@@ -40,11 +40,8 @@ namespace fs = std::filesystem;
 namespace fm = filemanager;
 using apptest::choose;
 using filestest::pressQuietly;
-using filestest::SampleRunnerOverride;
 using filestest::statusOf;
-using filestest::TreeBuildOverride;
 using testsupport::changed;
-using testsupport::FakeProgress;
 using testsupport::filesIn;
 using testsupport::readText;
 using testsupport::writeText;
@@ -60,29 +57,8 @@ std::string refusal(const std::string& path, const std::string& holds)
            ", and writing it would replace that. Nothing was written: choose another name.";
 }
 
-class OneFilePerBox : public restoretest::ExampleProjectTest {
+class OneFilePerBox : public restoretest::ExampleProjectRunsTest {
   protected:
-    // The second data set's file manager, opened or brought to the front.
-    DataWindow* secondFiles()
-    {
-        choose(window, mainids::kManageSecondDataset);
-        return window->secondDataWindow;
-    }
-
-    // A short run and a quick tree, chosen in the boxes as a user does.
-    static void chooseShortRun(DataWindow* w)
-    {
-        w->burninText->ChangeValue("10");
-        w->runtimeText->ChangeValue("100");
-        w->skipText->ChangeValue("10");
-    }
-    static void chooseQuickTree(DataWindow* w)
-    {
-        w->treeTypeCombo->SetValue("Observed");
-        w->hillClimbText->ChangeValue("10");
-        w->maxStatesText->ChangeValue("10");
-    }
-
     // The top-level window of type T opened last, still open.
     template <class T> T* openWindow()
     {
@@ -94,20 +70,6 @@ class OneFilePerBox : public restoretest::ExampleProjectTest {
         }
         return found;
     }
-
-    // Runs and builds without a dialog; counted.
-    int runs = 0;
-    int builds = 0;
-    SampleRunnerOverride quickRuns{[this](InputData& d, wxWindow*) {
-        ++runs;
-        FakeProgress progress;
-        return d.generateMcmc(progress);
-    }};
-    TreeBuildOverride quickTrees{[this](InputData& d, wxWindow*) {
-        ++builds;
-        FakeProgress progress;
-        return d.generateTree(progress);
-    }};
 };
 
 // ---- One guard for every write ---------------------------------------------------------
@@ -116,15 +78,7 @@ TEST_F(OneFilePerBox, WriteFileReplacesNoFileOnShowButTheSessionRead)
 {
     openExample(project, "examples/example_session.xml");
     const fs::path examples = project / "examples";
-    // The second data set shows the data and a copy of the tree.
-    fs::copy_file(examples / "example_tree.xml", examples / "copy_tree.xml");
-    DataWindow* second = secondFiles();
-    ASSERT_NE(second, nullptr);
-    pressQuietly(second->readDataButton);
-    ASSERT_EQ(statusOf(second), fm::kStatusDataSuccess);
-    type(second->treeFileText, "Filename: copy_tree.xml");
-    pressQuietly(second->readTreeButton);
-    ASSERT_EQ(statusOf(second), fm::kStatusTreeReadSuccess);
+    ASSERT_NE(secondShowsTheDataAndACopyOfTheTree(), nullptr);
     answers.asked.clear();
 
     const struct {

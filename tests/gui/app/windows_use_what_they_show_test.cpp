@@ -45,7 +45,6 @@ using apptest::choose;
 using filestest::pressQuietly;
 using filestest::SampleRunnerOverride;
 using filestest::statusOf;
-using filestest::TreeBuildOverride;
 using testsupport::changed;
 using testsupport::FakeProgress;
 using testsupport::filesIn;
@@ -69,43 +68,7 @@ std::string replacedOnce(std::string text, const std::string& from, const std::s
     return text;
 }
 
-class WindowsUseWhatTheyShow : public rt::ExampleProjectTest {
-  protected:
-    // The second data set's file manager, opened or brought to the front.
-    DataWindow* secondFiles()
-    {
-        choose(window, mainids::kManageSecondDataset);
-        return window->secondDataWindow;
-    }
-
-    // A short run and a quick tree, chosen in the boxes as a user does.
-    static void chooseShortRun(DataWindow* w)
-    {
-        w->burninText->ChangeValue("10");
-        w->runtimeText->ChangeValue("100");
-        w->skipText->ChangeValue("10");
-    }
-    static void chooseQuickTree(DataWindow* w, const char* type = "Observed")
-    {
-        w->treeTypeCombo->SetValue(type);
-        w->hillClimbText->ChangeValue("10");
-        w->maxStatesText->ChangeValue("10");
-    }
-
-    // Runs and builds without a dialog; counted.
-    int runs = 0;
-    int builds = 0;
-    SampleRunnerOverride quickRuns{[this](InputData& d, wxWindow*) {
-        ++runs;
-        FakeProgress progress;
-        return d.generateMcmc(progress);
-    }};
-    TreeBuildOverride quickTrees{[this](InputData& d, wxWindow*) {
-        ++builds;
-        FakeProgress progress;
-        return d.generateTree(progress);
-    }};
-};
+using WindowsUseWhatTheyShow = rt::ExampleProjectRunsTest;
 
 // ---- File managers left open ----------------------------------------------------------
 
@@ -219,16 +182,8 @@ TEST_F(WindowsUseWhatTheyShow, NoRunOrTreeWritesOverAFileThatHoldsSomethingOnSho
 {
     openExample(project, "examples/example_session.xml");
     const fs::path examples = project / "examples";
-    fs::copy_file(examples / "example_tree.xml", examples / "copy_tree.xml");
-    // The second data set, seeded with the first's names, reads the data and
-    // a copy of the tree.
-    DataWindow* second = secondFiles();
+    DataWindow* second = secondShowsTheDataAndACopyOfTheTree();
     ASSERT_NE(second, nullptr);
-    pressQuietly(second->readDataButton);
-    ASSERT_EQ(statusOf(second), fm::kStatusDataSuccess);
-    type(second->treeFileText, "Filename: copy_tree.xml");
-    pressQuietly(second->readTreeButton);
-    ASSERT_EQ(statusOf(second), fm::kStatusTreeReadSuccess);
     chooseShortRun(second);
     chooseShortRun(files);
     chooseQuickTree(second);
