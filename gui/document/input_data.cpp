@@ -316,12 +316,12 @@ const wxString& InputData::boxFile(Piece box) const
 
 const SettledName* InputData::settlement(Piece box) const
 {
-    const std::optional<Settled>& settled = settled_[boxIndex(box)];
+    const std::optional<SettledName>& settled = settled_[boxIndex(box)];
     // A name chosen or typed since stands as it is.
-    if (!settled || settled->dir != boxDir(box) || settled->file != boxFile(box)) {
+    if (!settled || settled->settled.dir != boxDir(box) || settled->settled.file != boxFile(box)) {
         return nullptr;
     }
-    return &settled->name;
+    return &*settled;
 }
 
 void InputData::settleNames()
@@ -337,7 +337,7 @@ void InputData::settleNames()
         const Piece box = kBoxes[i];
         boxDir(box) = names[i].settled.dir;
         boxFile(box) = names[i].settled.file;
-        settled_[i] = Settled{names[i], boxDir(box), boxFile(box)};
+        settled_[i] = names[i];
     }
 }
 

@@ -429,15 +429,9 @@ class InputData : public FileHolder {
     // Puts a sample read on show, read from `source`.
     void showSample(LoadedSample&& sample, const FileSource& source);
 
-    // How settleNames() settled the name of a box: the name as the session
-    // gave it, the folder and name the box then held, and the file it
-    // stands for. It holds while the box still holds that folder and name.
-    struct Settled {
-        SettledName name;
-        wxString dir;
-        wxString file;
-    };
-    std::optional<Settled> settled_[4];
+    // How settleNames() settled the name of each box; it holds while the box
+    // still holds the folder and name it was settled to.
+    std::optional<SettledName> settled_[4];
     // The box's folder and name.
     wxString& boxDir(Piece box);
     wxString& boxFile(Piece box);
