@@ -14,6 +14,7 @@
 #include "session_rules.h"
 #include "session_window.h"
 #include "tag_file_reader.h"
+#include "text_error.h"
 
 namespace {
 
@@ -86,28 +87,25 @@ std::string valueOnLine(const std::string& key, const std::string& line, bool te
 
 std::string SettingsMetafile::value(const std::string& key, long long block)
 {
+    const std::optional<std::string> line = sessionrules::lineInBlock(*reader, key, block);
+    if (!line) {
+        std::cout << "Tag <" << key << "> not found in " << reader->getFileName() << std::endl;
+        throw TextError("Tag not found in file!");
+    }
+    return valueOnLine(key, *line, true);
+}
+
+std::string SettingsMetafile::settingValue(const std::string& key, long long block)
+{
     return valueOnLine(key, reader->getTagLine(key, block), true);
 }
 
 std::optional<std::string> SettingsMetafile::valueInFirstBlock(const std::string& key, long long block)
 {
-    const long long from = block < 0 ? reader->position() : block;
-    // Only the block's own line counts: the next block keeps a key of the
-    // same name for its own data.
-    reader->moveTo(from);
-    const long long end = reader->findTag("</values>");
-    reader->clearState();
-    reader->moveTo(from);
-    const long long at = reader->findTag("<" + key + ">");
-    std::optional<std::string> text;
-    if (at >= 0 && (end < 0 || at < end)) {
-        // Quietly: the per-row lists read through it again are told about
-        // by their own readers.
-        text = valueOnLine(key, reader->readLine(), false);
-    }
-    reader->clearState();
-    reader->moveTo(from);
-    return text;
+    const std::optional<std::string> line = sessionrules::lineInBlock(*reader, key, block);
+    // Quietly: the per-row lists read through it again are told about by
+    // their own readers.
+    return line ? std::optional<std::string>(valueOnLine(key, *line, false)) : std::nullopt;
 }
 
 void SettingsMetafile::guardedKey(const std::function<void()>& step)

@@ -174,8 +174,16 @@ class SettingsMetafile {
     void readSettings(Progress* progress, int from, int to);
 
   private:
-    // The value of `key` at or after `block` (the reader's lookup).
+    // The value of `key` in the data-set block at `block`, never in a
+    // later block (sessionrules::lineInBlock). A key the block lacks, or
+    // any key without a block, prints "Tag <key> not found in FILE" on
+    // standard output and throws "Tag not found in file!", as every
+    // missing key is told.
     std::string value(const std::string& key, long long block);
+    // The value of the display option `key` at or after `block` (where the
+    // reader stands when negative: the options are read without their
+    // block's line too), told when missing as value() tells it.
+    std::string settingValue(const std::string& key, long long block);
     // The value of `key` in the first data set's block at `block`, without
     // a word when the block has none.
     std::optional<std::string> valueInFirstBlock(const std::string& key, long long block);

@@ -155,8 +155,10 @@ void SettingsMetafile::readValuesBlock(const std::function<void(int)>& valuesLoa
     }
     // Relative names are looked for beside the session file too.
     doc->lookupFolder = sessionFolder();
-    // Without the block's line every key is looked up from where the reader
-    // stands (and may be found in a later block).
+    // Without the block's line every key of the block is missing: a
+    // session without its second block (or cut short after the first)
+    // leaves the second data set as it is rather than loading the first
+    // data set's files into it again.
     const long long here = reader->position();
     const long long block = reader->findTag(tag);
     if (block < 0) {

@@ -400,6 +400,97 @@ TEST_F(RichSession, ListsThatDoNotFitAreNotApplied)
     }
 }
 
+// ---- Each data-set block reads its own keys ---------------------------------------
+
+// How many lines of `out` begin with `start`.
+std::size_t linesStarting(const std::string& out, const std::string& start)
+{
+    std::size_t n = 0;
+    for (std::size_t at = out.find(start); at != std::string::npos; at = out.find(start, at + 1))
+        n += at == 0 || out[at - 1] == '\n';
+    return n;
+}
+
+// A data-set block's keys are read from that block alone. A session whose
+// second block is gone (deleted, or the file cut short after the first
+// block and its tree) reads the first data set's files once and leaves the
+// second data set as it was, its keys told missing; a key missing from the
+// first block is told missing and not taken from the second.
+TEST_F(RichSession, EachDataSetBlockIsReadFromItsOwnKeysAlone)
+{
+    const std::string file = path();
+    const std::size_t second = saved.find("<values2>\n");
+    const std::size_t afterSecond = saved.find("</values2>\n");
+    ASSERT_NE(second, std::string::npos);
+    ASSERT_NE(afterSecond, std::string::npos);
+    std::string keyInSecondOnly = saved;
+    const std::size_t secondKey = keyInSecondOnly.find("<treetestmax>", second);
+    keyInSecondOnly.replace(secondKey, keyInSecondOnly.find('\n', secondKey) - secondKey,
+                            "<treetestmax>777</treetestmax>");
+    keyInSecondOnly = withLine(keyInSecondOnly, "treetestmax", "");
+    ASSERT_EQ(keyInSecondOnly.find("<treetestmax>"), keyInSecondOnly.find("<treetestmax>777<"));
+
+    const struct {
+        const char* name;
+        std::string text;
+        bool secondBlock; // the file still holds the second data set's block
+        bool keyMissing;  // the first block has no "treetestmax"
+    } cases[] = {
+        {"without the second block", saved.substr(0, second) + saved.substr(afterSecond + 11), false, false},
+        {"cut short after the first block and its tree", saved.substr(0, second), false, false},
+        {"a key missing from the first block", keyInSecondOnly, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(file, c.text);
+        KarvMainWindow* w = newWindow(file);
+        const InputData& first = *w->primaryData;
+        const InputData& other = *w->secondaryData;
+        // A value in force that neither block holds.
+        w->primaryData->treetestmax = 55;
+        ASSERT_NE(window->primaryData->treetestmax, 55);
+        const std::string otherFiles = documentText(other);
+        const Loaded result = loadSession(*w);
+        EXPECT_EQ(result.outcome.result, SessionLoadResult::loaded);
+
+        // The first data set's files are read once, and the second data
+        // set's only from its own block.
+        EXPECT_EQ(linesStarting(result.out, "reading copy data: "), c.secondBlock ? 2u : 1u) << result.out;
+        EXPECT_EQ(linesStarting(result.out, "reading MCMC data: "), 1u) << result.out;
+        // The tree file of each block read, and the tree saved in the session.
+        EXPECT_EQ(linesStarting(result.out, "Reading tree: "), c.secondBlock ? 3u : 2u) << result.out;
+        ASSERT_NE(first.copyData, nullptr);
+        EXPECT_FALSE(first.pairwiseCoincidence.empty());
+        ASSERT_NE(first.tree, nullptr);
+        EXPECT_EQ(first.tree->newick(), window->primaryData->tree->newick());
+        if (c.secondBlock) {
+            ASSERT_NE(other.copyData, nullptr);
+            EXPECT_EQ(other.copyData->copyMatrix.size(), 6u);
+            EXPECT_EQ(other.treetestmax, 777);
+        } else {
+            EXPECT_EQ(other.copyData, nullptr);
+            EXPECT_EQ(other.tree, nullptr);
+            EXPECT_TRUE(other.pairwiseCoincidence.empty());
+            EXPECT_EQ(documentText(other), otherFiles);
+            EXPECT_FALSE(w->secondDatasetSeeded);
+            for (const char* key : {"copyfile", "usingcopymat", "mcmcfile", "usingtree", "usesecondata"})
+                EXPECT_NE(result.out.find(missing(file, key)), std::string::npos) << key;
+        }
+        // The value in force stays, and the load says the key is missing.
+        EXPECT_EQ(first.treetestmax, c.keyMissing ? 55 : window->primaryData->treetestmax);
+        if (c.keyMissing) {
+            EXPECT_EQ(messageLines(result.out), missing(file, "treetestmax"));
+        }
+
+        // A save stores no second data set that the session never had.
+        const std::string again = saveSession(*w);
+        EXPECT_EQ(again.find("<usingcopymat>1</usingcopymat>", again.find("<values2>")) == std::string::npos,
+                  !c.secondBlock);
+        testsupport::ConsoleCapture quiet;
+        delete w;
+    }
+}
+
 // ---- Per-row lists over data whose rows changed ---------------------------------
 
 // A session over four individuals A, B, C, D (B renamed "Bee", a
