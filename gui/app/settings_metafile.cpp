@@ -18,6 +18,17 @@
 
 namespace {
 
+// Why the tree saved in the session is not on show, and what is shown
+// instead.
+std::string storedTreeUnshownLine(const InputData& d)
+{
+    const std::string line = "The tree saved in the session could not be shown";
+    if (!d.tree) {
+        return line + ": no tree is shown.";
+    }
+    return line + ": the tree file " + d.locate(d.treePath()).utf8_string() + " is shown in its place.";
+}
+
 // Announces a step of a load on standard output when asked to.
 void announce(const SessionLoadOptions& how, const char* line)
 {
@@ -172,6 +183,7 @@ SessionLoadOutcome SettingsMetafile::load(const SessionLoadOptions& how)
     orderRead_.reset();
     unreadFiles_.clear();
     unfitLists_ = {};
+    storedTreeUnshown_.clear();
     // The new session's matrices are built over the storage of the old
     // one's where they are of the same size; what is not taken is freed
     // when the load ends, however it ends.
@@ -222,6 +234,11 @@ SessionLoadOutcome SettingsMetafile::load(const SessionLoadOptions& how)
         // the populations and shows every label, so the first block's names
         // and label flags are applied again.
         const bool storedTree = storedTreeWanted_ && primary->readTree(fullPath());
+        if (storedTreeWanted_ && !storedTree && primary->copyData) {
+            // The session's subtree swaps and order are then lost: not a
+            // session restored, even when the tree file's tree is shown.
+            storedTreeUnshown_ = storedTreeUnshownLine(*primary);
+        }
 
         openForReading();
         if (storedTree && mode == 2) {
@@ -239,7 +256,9 @@ SessionLoadOutcome SettingsMetafile::load(const SessionLoadOptions& how)
             mainWindow->switchDisplay(true);
         }
         outcome.unreadFiles = unreadFiles_;
-        for (const std::string& line : unfitLists_) {
+        std::vector<std::string> notRestored{storedTreeUnshown_};
+        notRestored.insert(notRestored.end(), unfitLists_.begin(), unfitLists_.end());
+        for (const std::string& line : notRestored) {
             if (!line.empty()) {
                 std::cout << line << std::endl;
                 outcome.unfitLists.push_back(line);

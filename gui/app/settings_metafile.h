@@ -102,7 +102,8 @@ class SettingsMetafile {
 
     // Loads the whole session (see the top of this file). A load that
     // could not read a data, sample or tree file that the session says was
-    // loaded is incomplete, naming those files.
+    // loaded is incomplete, naming those files; so is one whose stored tree
+    // could not be installed over the data read.
     SessionLoadOutcome load(const SessionLoadOptions& how);
 
     // True when the last load failed or was incomplete, the file to be
@@ -216,6 +217,9 @@ class SettingsMetafile {
     // not checked.
     enum { kIndNamesList, kPopNamesList, kClassificationList, kClassificationColoursList };
     std::array<std::string, 4> unfitLists_;
+    // Why this load did not show the tree saved in the file; empty when it
+    // did, or had no data to show it over (the data file is then told).
+    std::string storedTreeUnshown_;
     bool readingStoredTree_ = false; // the population names are applied to the tree saved in the file
     // The last load could not restore the session in `path`; the data
     // sets had then made so many reads.

@@ -22,14 +22,16 @@ enum class SessionLoadResult {
     failed,     // a step failed part way; what was read before stays and the
                 // display is on again: "Status: Metafile read failure (caught)"
     incomplete, // read to its end, but a data, sample or tree file that the
-                // session says was loaded could not be read, or a list of
-                // names did not fit the data or tree read:
+                // session says was loaded could not be read, a list of
+                // names did not fit the data or tree read, or the tree
+                // saved in the session could not be shown:
                 // "Status: Metafile read failure"
 };
 
 // How a session load ended and, when it is incomplete, the files it could
-// not read (full paths as named in the session) and a line for each list
-// that was not applied because it did not fit.
+// not read (full paths as named in the session) and a line for what was
+// not applied because it did not fit: the tree saved in the session, then
+// each list.
 struct SessionLoadOutcome {
     SessionLoadResult result = SessionLoadResult::notOpened;
     std::string error; // the failure's text when result is failed

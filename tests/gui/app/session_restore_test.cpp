@@ -580,4 +580,58 @@ TEST_F(UnrestoredSession, DataReadSinceTheLoadAreSavedWithoutAQuestion)
               std::string::npos);
 }
 
+// ---- A stored tree that cannot be shown ---------------------------------------------
+
+// A session whose stored tree cannot be installed over its data (a leaf
+// renamed, a state of another partition), read with Read file: a failed
+// load whose box says the session's tree could not be shown, and Write file
+// asks before it replaces the session.
+TEST(SessionRestore, AStoredTreeThatCannotBeShownIsToldAndTheSessionIsNotOverwrittenUnasked)
+{
+    const fs::path root = freshFolder("storedtree");
+    layOutExample(root);
+    InFolder here(root);
+    const std::string saved = readText("base.xml");
+    // `text` with the first `from` after `after` replaced by `to`.
+    const auto replaced = [](std::string text, const std::string& after, const std::string& from,
+                             const std::string& to) {
+        const std::size_t at = text.find(from, text.find(after));
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"a leaf renamed", replaced(saved, "<Tree>", "P1_10:", "Nobody:")},
+        {"a state of another partition", replaced(saved, "<Pop>", ")(P4_8,", ",P4_8,")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText("damaged.xml", c.text);
+        const ReadWithFileManager read = readWithFileManager("damaged.xml");
+        ASSERT_NE(read.files, nullptr);
+        EXPECT_EQ(read.status, "Status: Metafile read failure");
+        EXPECT_EQ(read.boxes.size(), 1u);
+        const filestest::Asked box = read.boxes.empty() ? filestest::Asked{} : read.boxes[0];
+        EXPECT_EQ(box.caption, filemanager::kSessionUnrestoredCaption);
+        EXPECT_NE(box.message.find("The tree saved in the session could not be shown: the tree file "),
+                  std::string::npos)
+            << box.message;
+        EXPECT_NE(box.message.find("example_tree.xml is shown in its place."), std::string::npos)
+            << box.message;
+        // The rest of the session is on show.
+        EXPECT_NE(read.window->primaryData->tree, nullptr);
+        EXPECT_FALSE(read.window->primaryData->pairwiseCoincidence.empty());
+
+        UserAnswers answers(wxNO);
+        pressQuietly(read.files->writeSettingsButton);
+        EXPECT_EQ(answers.asked.size(), 1u);
+        EXPECT_TRUE(!answers.asked.empty() &&
+                    answers.asked[0].caption == filemanager::kOverwriteSessionCaption);
+        EXPECT_EQ(readText("damaged.xml"), c.text);
+        deleteQuietly(read.window);
+    }
+}
+
 } // namespace

@@ -400,6 +400,62 @@ TEST_F(RichSession, ListsThatDoNotFitAreNotApplied)
     }
 }
 
+// A stored tree that cannot be installed over the data read (a leaf the data
+// do not hold, or a state of another partition) leaves the tree file's tree
+// on show, and the load is incomplete: it says the session's tree could not
+// be shown, and the file is not replaced unasked.
+TEST_F(RichSession, AStoredTreeThatCannotBeShownMakesTheLoadIncomplete)
+{
+    const std::string file = path();
+    // The tree file's own tree, without the subtrees the session swapped.
+    KarvMainWindow* plain = newWindow(file);
+    loadFirstDataSet(*plain);
+    const std::string treeFileTree = plain->primaryData->tree->newick();
+    const std::string treeFile = plain->primaryData->treePath().utf8_string();
+    ASSERT_NE(treeFileTree, window->primaryData->tree->newick());
+    {
+        testsupport::ConsoleCapture quiet;
+        delete plain;
+    }
+    // `text` with the first `from` after `after` replaced by `to`.
+    const auto replaced = [](std::string text, const std::string& after, const std::string& from,
+                             const std::string& to) {
+        const std::size_t at = text.find(from, text.find(after));
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    ASSERT_NE(saved.find("<Pop>(C1)(C2)(A,B)(D)</Pop>"), std::string::npos) << saved;
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"a leaf renamed", replaced(saved, "<Tree>", "D:", "Nobody:")},
+        {"a state of another partition", replaced(saved, "<Pop>", "(A,B)(D)", "(A)(B,D)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(file, c.text);
+        KarvMainWindow* w = newWindow(file);
+        const Loaded result = loadSession(*w);
+        EXPECT_EQ(result.outcome.result, SessionLoadResult::incomplete);
+        EXPECT_TRUE(result.outcome.unreadFiles.empty());
+        const std::string line = "The tree saved in the session could not be shown: the tree file " +
+                                 treeFile + " is shown in its place.";
+        EXPECT_EQ(result.outcome.unfitLists, std::vector<std::string>{line});
+        EXPECT_NE(result.out.find("Tree reading failed: the tree on show is kept.\n"), std::string::npos);
+        EXPECT_NE(result.out.find(line + "\n"), std::string::npos) << result.out;
+
+        const InputData& d = *w->primaryData;
+        ASSERT_NE(d.tree, nullptr);
+        EXPECT_EQ(d.tree->newick(), treeFileTree);
+        EXPECT_FALSE(d.pairwiseCoincidence.empty());
+        EXPECT_TRUE(w->settingsMetafile->saveReplacesUnrestored());
+        expectSound(*w);
+        testsupport::ConsoleCapture quiet;
+        delete w;
+    }
+}
+
 // ---- Each data-set block reads its own keys ---------------------------------------
 
 // How many lines of `out` begin with `start`.
