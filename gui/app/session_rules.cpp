@@ -104,6 +104,12 @@ std::optional<std::string> lineInBlock(TagFileReader& reader, const std::string&
     return found;
 }
 
+std::string notSessionFileLine(const std::string& path)
+{
+    return "The file " + path +
+           " is not a session file: it has no <kvgui_settings> line. Nothing was loaded " + "from it.";
+}
+
 std::vector<std::string> splitList(const std::string& text)
 {
     std::vector<std::string> items;

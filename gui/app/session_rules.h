@@ -57,6 +57,10 @@ bool endsBlock(const std::string& line);
 // good at `block` (where it stood, without a block).
 std::optional<std::string> lineInBlock(TagFileReader& reader, const std::string& key, long long block);
 
+// What a load says of a file that holds no session (no "<kvgui_settings>"
+// line), in its console line and its box.
+std::string notSessionFileLine(const std::string& path);
+
 // The items of a list value, split at ";" from the left: an empty item
 // between two ";" counts, a ";" at the very end adds none, an empty text
 // has no items.

@@ -75,6 +75,9 @@ bool samePath(const wxFileName& a, const wxString& b)
 
 bool SettingsMetafile::saveReplacesUnrestored() const
 {
+    if (notSessionPath_ && samePath(fileName, *notSessionPath_)) {
+        return true;
+    }
     return unrestored_ && samePath(fileName, unrestored_->path) &&
            primary->readCount == unrestored_->primaryReads &&
            secondary->readCount == unrestored_->secondaryReads;
@@ -163,6 +166,9 @@ bool SettingsMetafile::save()
     out = nullptr;
     outFile.reset();
     mode = 0;
+    if (ok && notSessionPath_ && samePath(fileName, *notSessionPath_)) {
+        notSessionPath_.reset();
+    }
     if (ok && unrestored_ && samePath(fileName, unrestored_->path)) {
         // The file holds what is on show now.
         unrestored_.reset();
@@ -175,7 +181,18 @@ bool SettingsMetafile::save()
 SessionLoadOutcome SettingsMetafile::load(const SessionLoadOptions& how)
 {
     SessionLoadOutcome outcome;
-    if (mode == 1 || !openForReading()) {
+    const Opening opening = mode == 1 ? Opening::noFile : openReader();
+    if (opening == Opening::noSession) {
+        // Nothing on show changes, and what the last load left unrestored
+        // stays so; but the file is not replaced unasked, whatever is read
+        // before the next save to it.
+        outcome.result = SessionLoadResult::notSession;
+        outcome.error = sessionrules::notSessionFileLine(fullPath().utf8_string());
+        std::cerr << outcome.error << std::endl;
+        notSessionPath_ = fullPath();
+        return outcome;
+    }
+    if (opening == Opening::noFile) {
         outcome.result = SessionLoadResult::notOpened;
         return outcome;
     }
@@ -280,6 +297,10 @@ SessionLoadOutcome SettingsMetafile::load(const SessionLoadOptions& how)
     }
     if (outcome.result == SessionLoadResult::loaded) {
         unrestored_.reset();
+        if (notSessionPath_ && samePath(fileName, *notSessionPath_)) {
+            // It holds a session now.
+            notSessionPath_.reset();
+        }
     } else {
         unrestored_ = Unrestored{fullPath(), primary->readCount, secondary->readCount};
     }

@@ -109,7 +109,10 @@ class SettingsMetafile {
     // True when the last load failed or was incomplete, the file to be
     // saved is the one it read, and neither data set has read anything
     // since: a save would replace a session that was never on show whole.
-    // A save that writes that file ends this.
+    // Also true, whatever was read since, when the file to be saved is the
+    // last one a load found to hold no session: a save would replace a
+    // file the user never saw as a session (a data file given where a
+    // session was meant). A save that writes that file ends this.
     bool saveReplacesUnrestored() const;
 
     // ---- Writing (settings_metafile_write.cpp) -------------------------------
@@ -140,6 +143,10 @@ class SettingsMetafile {
     // ("Error opening file!" and an empty line on standard error) or lacks
     // that line.
     bool openForReading();
+    enum class Opening { opened, noFile, noSession };
+    // As openForReading, telling a file that cannot be opened from one that
+    // was read and holds no session.
+    Opening openReader();
     // Releases the reader; idle.
     void closeReader();
     // Reads the block of data set `which` (0 resets the session first) and,
@@ -229,5 +236,8 @@ class SettingsMetafile {
         unsigned long secondaryReads = 0;
     };
     std::optional<Unrestored> unrestored_;
+    // The last file a load found to hold no session, until a save writes it
+    // or a load of it succeeds.
+    std::optional<wxString> notSessionPath_;
     std::optional<std::vector<int>> orderRead_; // the population order this load read
 };

@@ -118,20 +118,26 @@ int SettingsMetafile::toInt(const std::string& text)
 
 bool SettingsMetafile::openForReading()
 {
+    return openReader() == Opening::opened;
+}
+
+SettingsMetafile::Opening SettingsMetafile::openReader()
+{
     reader.reset();
     try {
         reader = std::make_unique<TagFileReader>(toFileName(fullPath()));
     } catch (const std::exception&) {
         std::cerr << "Error opening file!" << std::endl << std::endl;
         reader.reset();
-        return false;
+        return Opening::noFile;
     }
     if (reader->findTag("<kvgui_settings>") < 0) {
         reader.reset();
-        return false;
+        // A folder opens as a file of nothing: there is no file to tell of.
+        return wxFileName::FileExists(fullPath()) ? Opening::noSession : Opening::noFile;
     }
     mode = 2;
-    return true;
+    return Opening::opened;
 }
 
 void SettingsMetafile::closeReader()

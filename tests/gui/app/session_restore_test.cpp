@@ -580,6 +580,69 @@ TEST_F(UnrestoredSession, DataReadSinceTheLoadAreSavedWithoutAQuestion)
               std::string::npos);
 }
 
+// ---- A file that holds no session ---------------------------------------------------
+
+// A file that holds no session, read with Read file: the load is told in
+// one box and changes nothing, and Write file asks before it replaces the
+// file, even after data were read; No keeps it byte for byte, Yes writes.
+TEST(SessionRestore, AFileThatHoldsNoSessionIsToldAndNotReplacedUnasked)
+{
+    const fs::path root = freshFolder("nosession");
+    InFolder here(root);
+    const displaytest::DataSetFiles six = displaytest::sixInThree();
+    writeText("six.csv", "#Cfactor 0.5\n" + documenttest::matrixText(six.names, six.rows));
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"a data file", readText("six.csv")},
+        {"a session root with an attribute", "<kvgui_settings version=\"2\">\n<values>\n</values>\n"
+                                             "</kvgui_settings>\n"},
+        {"a binary file", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\x01", 18)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText("given.xml", c.text);
+        KarvMainWindow* window = apptest::newWindow("other.xml");
+        UserAnswers answers(wxNO);
+        choose(window, wxID_OPEN);
+        DataWindow* files = window->dataWindow;
+        ASSERT_NE(files, nullptr);
+        type(files->settingsFileText, "Filename: given.xml");
+        const std::string before = apptest::windowText(*window);
+        std::string err;
+        {
+            testsupport::ConsoleCapture console;
+            press(files->readSettingsButton);
+            err = console.errText();
+        }
+        EXPECT_EQ(statusOf(files), "Status: Metafile read failure");
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_EQ(answers.asked[0].caption, filemanager::kSessionUnrestoredCaption);
+        EXPECT_EQ(answers.asked[0].parent, files);
+        EXPECT_NE(answers.asked[0].message.find("given.xml is not a session file"), std::string::npos)
+            << answers.asked[0].message;
+        EXPECT_EQ(err, answers.asked[0].message + "\n");
+        EXPECT_EQ(apptest::windowText(*window), before);
+
+        type(files->dataFileText, "Filename: six.csv");
+        pressQuietly(files->readDataButton);
+        ASSERT_EQ(statusOf(files), "Status: Datafile read success");
+        pressQuietly(files->writeSettingsButton);
+        ASSERT_EQ(answers.asked.size(), 2u);
+        EXPECT_EQ(answers.asked[1].caption, filemanager::kOverwriteSessionCaption);
+        EXPECT_TRUE(answers.asked[1].style & wxNO_DEFAULT);
+        EXPECT_EQ(readText("given.xml"), c.text);
+
+        answers.answer = wxYES;
+        pressQuietly(files->writeSettingsButton);
+        EXPECT_EQ(answers.asked.size(), 3u);
+        EXPECT_EQ(statusOf(files), "Status: Metafile write success");
+        EXPECT_NE(readText("given.xml").find("<copyfile>six.csv</copyfile>"), std::string::npos);
+        deleteQuietly(window);
+    }
+}
+
 // ---- A stored tree that cannot be shown ---------------------------------------------
 
 // A session whose stored tree cannot be installed over its data (a leaf

@@ -198,9 +198,14 @@ TEST_F(RichSession, FailuresLeaveASoundWindow)
         std::string err;
         std::function<void(KarvMainWindow&)> check;
     } cases[] = {
+        // Nothing to replace: a save asks nothing.
         {"no file", "-", SessionLoadResult::notOpened, "",
-         "Can't open input file " + file + "\nError opening file!\n\n", nullptr},
-        {"no root line", "<values>\n</values>\n", SessionLoadResult::notOpened, "", "", nullptr},
+         "Can't open input file " + file + "\nError opening file!\n\n",
+         [](KarvMainWindow& w) { EXPECT_FALSE(w.settingsMetafile->saveReplacesUnrestored()); }},
+        // A file that is no session is not replaced unasked.
+        {"no root line", "<values>\n</values>\n", SessionLoadResult::notSession, "",
+         sessionrules::notSessionFileLine(file) + "\n",
+         [](KarvMainWindow& w) { EXPECT_TRUE(w.settingsMetafile->saveReplacesUnrestored()); }},
         {"a missing key", withLine(saved, "treePenWidth", ""), SessionLoadResult::loaded,
          missing(file, "treePenWidth"), "",
          [](KarvMainWindow& w) {
@@ -268,7 +273,7 @@ TEST_F(RichSession, FailuresLeaveASoundWindow)
         EXPECT_EQ(result.outcome.result, c.result);
         EXPECT_EQ(messageLines(result.out), c.out);
         EXPECT_EQ(result.err, c.err);
-        if (c.result == SessionLoadResult::notOpened) {
+        if (c.result == SessionLoadResult::notOpened || c.result == SessionLoadResult::notSession) {
             EXPECT_EQ(windowText(*w), before);
             EXPECT_EQ(result.out, "");
         }
@@ -278,6 +283,36 @@ TEST_F(RichSession, FailuresLeaveASoundWindow)
         testsupport::ConsoleCapture quiet;
         delete w;
     }
+}
+
+// A load of a file that holds no session changes nothing on show, so what
+// the load before it could not restore is still not replaced unasked; the
+// file itself is not replaced unasked until a save writes it.
+TEST_F(RichSession, AFileThatHoldsNoSessionLeavesTheLastLoadAsItWas)
+{
+    const std::string tree = window->primaryData->treePath().utf8_string();
+    ASSERT_EQ(std::remove(tree.c_str()), 0) << tree;
+    KarvMainWindow* w = newWindow(path());
+    ASSERT_EQ(loadSession(*w).outcome.result, SessionLoadResult::incomplete);
+    const std::string shown = windowText(*w);
+
+    const std::string matrix = testFile("matrix.csv");
+    const std::string text = readText(w->primaryData->copyPath().utf8_string());
+    writeText(matrix, text);
+    w->setSessionFile(wxString::FromUTF8(matrix));
+    EXPECT_EQ(loadSession(*w).outcome.result, SessionLoadResult::notSession);
+    EXPECT_EQ(windowText(*w), shown);
+    EXPECT_TRUE(w->settingsMetafile->saveReplacesUnrestored());
+    w->setSessionFile(wxString::FromUTF8(path()));
+    EXPECT_TRUE(w->settingsMetafile->saveReplacesUnrestored());
+
+    w->setSessionFile(wxString::FromUTF8(matrix));
+    ASSERT_NE(saveSession(*w), text);
+    EXPECT_FALSE(w->settingsMetafile->saveReplacesUnrestored());
+    w->setSessionFile(wxString::FromUTF8(path()));
+    EXPECT_TRUE(w->settingsMetafile->saveReplacesUnrestored());
+    testsupport::ConsoleCapture quiet;
+    delete w;
 }
 
 // A list of names that does not fit the data or the tree read is not
