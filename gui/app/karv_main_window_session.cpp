@@ -263,7 +263,7 @@ SessionLoadOutcome KarvMainWindow::loadSession(wxWindow* progressParent,
         std::cout << problem << std::endl;
     }
     // However far a load that began got, open plots show what is loaded now.
-    if (outcome.result != SessionLoadResult::notOpened) {
+    if (outcome.result != SessionLoadResult::notOpened && outcome.result != SessionLoadResult::notSession) {
         dataSetsChanged();
     }
     return outcome;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <unordered_map>
 
 #include "file_text_rules.h"
@@ -12,6 +13,7 @@
 #include "row_match.h"
 #include "side_panel_options.h"
 #include "side_panel_rules.h"
+#include "tag_file_reader.h"
 #include "text_error.h"
 
 namespace sessionrules {
@@ -54,6 +56,58 @@ std::string tagLineWarning(const std::string& key, TagLineForm form)
         break;
     }
     return std::string();
+}
+
+namespace {
+
+// Whether `line`, from its first '<' on, begins with `tag` (as the reader
+// finds a tag).
+bool beginsWithTag(const std::string& line, const char* tag)
+{
+    const std::size_t first = line.find('<');
+    return first != std::string::npos && line.compare(first, std::char_traits<char>::length(tag), tag) == 0;
+}
+
+} // namespace
+
+bool endsBlock(const std::string& line)
+{
+    static const char* const kBoundaries[] = {"</values>", "</values2>", "</settings>", "<values>",
+                                              "<values2>", "<settings>", "<Iteration>", "</kvgui_settings>"};
+    return std::any_of(std::begin(kBoundaries), std::end(kBoundaries),
+                       [&line](const char* tag) { return beginsWithTag(line, tag); });
+}
+
+std::optional<std::string> lineInBlock(TagFileReader& reader, const std::string& key, long long block)
+{
+    if (block < 0) {
+        return std::nullopt;
+    }
+    const std::string open = "<" + key + ">";
+    reader.clearState();
+    reader.moveTo(block);
+    reader.readLine(); // the block's own opening line
+    std::optional<std::string> found;
+    while (reader.good()) {
+        // A key on the last line without a line end is read like any other.
+        const std::string line = reader.readLine();
+        if (beginsWithTag(line, open.c_str())) {
+            found = line;
+            break;
+        }
+        if (endsBlock(line)) {
+            break;
+        }
+    }
+    reader.clearState();
+    reader.moveTo(block);
+    return found;
+}
+
+std::string notSessionFileLine(const std::string& path)
+{
+    return "The file " + path +
+           " is not a session file: it has no <kvgui_settings> line. Nothing was loaded " + "from it.";
 }
 
 std::vector<std::string> splitList(const std::string& text)

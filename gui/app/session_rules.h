@@ -17,6 +17,7 @@
 
 #include "colour_scale.h"
 
+class TagFileReader;
 namespace sidepanel {
 struct Option;
 }
@@ -39,6 +40,26 @@ TagLineForm tagLineForm(const std::string& line, const std::string& key);
 // The warning line for a value whose line is not whole: it names the key
 // and says how much of the value is read. Empty for a whole line.
 std::string tagLineWarning(const std::string& key, TagLineForm form);
+
+// Whether `line` ends the block of keys it follows: the closing line of a
+// data-set block or of the display options, the opening line of another
+// block (a data-set block, the display options, the stored state and
+// tree), or the closing line of the file. A block cut short, or one whose
+// closing line was lost, ends there too, so no key is ever taken from the
+// block after it.
+bool endsBlock(const std::string& line);
+
+// The line of `key` in the block whose opening line the reader found at
+// `block`: the first line after it, before the line that ends the block,
+// that holds "<key>" at its first '<'. Nothing when the block has no such
+// line, or when there is no block (`block` negative): a key missing from
+// one data set's block is never taken from the other's. The reader is left
+// good at `block` (where it stood, without a block).
+std::optional<std::string> lineInBlock(TagFileReader& reader, const std::string& key, long long block);
+
+// What a load says of a file that holds no session (no "<kvgui_settings>"
+// line), in its console line and its box.
+std::string notSessionFileLine(const std::string& path);
 
 // The items of a list value, split at ";" from the left: an empty item
 // between two ";" counts, a ";" at the very end adds none, an empty text

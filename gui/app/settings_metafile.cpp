@@ -15,8 +15,20 @@
 #include "session_rules.h"
 #include "session_window.h"
 #include "tag_file_reader.h"
+#include "text_error.h"
 
 namespace {
+
+// Why the tree saved in the session is not on show, and what is shown
+// instead.
+std::string storedTreeUnshownLine(const InputData& d)
+{
+    const std::string line = "The tree saved in the session could not be shown";
+    if (!d.tree) {
+        return line + ": no tree is shown.";
+    }
+    return line + ": the tree file " + d.locate(d.treePath()).utf8_string() + " is shown in its place.";
+}
 
 // Announces a step of a load on standard output when asked to.
 void announce(const SessionLoadOptions& how, const char* line)
@@ -74,6 +86,9 @@ bool samePath(const wxFileName& a, const wxString& b)
 
 bool SettingsMetafile::saveReplacesUnrestored() const
 {
+    if (notSessionPath_ && samePath(fileName, *notSessionPath_)) {
+        return true;
+    }
     return unrestored_ && samePath(fileName, unrestored_->path) &&
            primary->readCount == unrestored_->primaryReads &&
            secondary->readCount == unrestored_->secondaryReads;
@@ -97,28 +112,25 @@ std::string valueOnLine(const std::string& key, const std::string& line, bool te
 
 std::string SettingsMetafile::value(const std::string& key, long long block)
 {
+    const std::optional<std::string> line = sessionrules::lineInBlock(*reader, key, block);
+    if (!line) {
+        std::cout << "Tag <" << key << "> not found in " << reader->getFileName() << std::endl;
+        throw TextError("Tag not found in file!");
+    }
+    return valueOnLine(key, *line, true);
+}
+
+std::string SettingsMetafile::settingValue(const std::string& key, long long block)
+{
     return valueOnLine(key, reader->getTagLine(key, block), true);
 }
 
 std::optional<std::string> SettingsMetafile::valueInFirstBlock(const std::string& key, long long block)
 {
-    const long long from = block < 0 ? reader->position() : block;
-    // Only the block's own line counts: the next block keeps a key of the
-    // same name for its own data.
-    reader->moveTo(from);
-    const long long end = reader->findTag("</values>");
-    reader->clearState();
-    reader->moveTo(from);
-    const long long at = reader->findTag("<" + key + ">");
-    std::optional<std::string> text;
-    if (at >= 0 && (end < 0 || at < end)) {
-        // Quietly: the per-row lists read through it again are told about
-        // by their own readers.
-        text = valueOnLine(key, reader->readLine(), false);
-    }
-    reader->clearState();
-    reader->moveTo(from);
-    return text;
+    const std::optional<std::string> line = sessionrules::lineInBlock(*reader, key, block);
+    // Quietly: the per-row lists read through it again are told about by
+    // their own readers.
+    return line ? std::optional<std::string>(valueOnLine(key, *line, false)) : std::nullopt;
 }
 
 void SettingsMetafile::guardedKey(const std::function<void()>& step)
@@ -164,6 +176,9 @@ bool SettingsMetafile::save()
     out = nullptr;
     outFile.reset();
     mode = 0;
+    if (ok && notSessionPath_ && samePath(fileName, *notSessionPath_)) {
+        notSessionPath_.reset();
+    }
     if (ok && unrestored_ && samePath(fileName, unrestored_->path)) {
         // The file holds what is on show now.
         unrestored_.reset();
@@ -179,7 +194,18 @@ bool SettingsMetafile::save()
 SessionLoadOutcome SettingsMetafile::load(const SessionLoadOptions& how)
 {
     SessionLoadOutcome outcome;
-    if (mode == 1 || !openForReading()) {
+    const Opening opening = mode == 1 ? Opening::noFile : openReader();
+    if (opening == Opening::noSession) {
+        // Nothing on show changes, and what the last load left unrestored
+        // stays so; but the file is not replaced unasked, whatever is read
+        // before the next save to it.
+        outcome.result = SessionLoadResult::notSession;
+        outcome.error = sessionrules::notSessionFileLine(fullPath().utf8_string());
+        std::cerr << outcome.error << std::endl;
+        notSessionPath_ = fullPath();
+        return outcome;
+    }
+    if (opening == Opening::noFile) {
         outcome.result = SessionLoadResult::notOpened;
         return outcome;
     }
@@ -189,6 +215,7 @@ SessionLoadOutcome SettingsMetafile::load(const SessionLoadOptions& how)
     orderRead_.reset();
     unreadFiles_.clear();
     unfitLists_ = {};
+    storedTreeUnshown_.clear();
     // The new session's matrices are built over the storage of the old
     // one's where they are of the same size; what is not taken is freed
     // when the load ends, however it ends.
@@ -239,6 +266,11 @@ SessionLoadOutcome SettingsMetafile::load(const SessionLoadOptions& how)
         // the populations and shows every label, so the first block's names
         // and label flags are applied again.
         const bool storedTree = storedTreeWanted_ && primary->readTree(fullPath());
+        if (storedTreeWanted_ && !storedTree && primary->copyData) {
+            // The session's subtree swaps and order are then lost: not a
+            // session restored, even when the tree file's tree is shown.
+            storedTreeUnshown_ = storedTreeUnshownLine(*primary);
+        }
 
         openForReading();
         if (storedTree && mode == 2) {
@@ -256,7 +288,9 @@ SessionLoadOutcome SettingsMetafile::load(const SessionLoadOptions& how)
             mainWindow->switchDisplay(true);
         }
         outcome.unreadFiles = unreadFiles_;
-        for (const std::string& line : unfitLists_) {
+        std::vector<std::string> notRestored{storedTreeUnshown_};
+        notRestored.insert(notRestored.end(), unfitLists_.begin(), unfitLists_.end());
+        for (const std::string& line : notRestored) {
             if (!line.empty()) {
                 std::cout << line << std::endl;
                 outcome.unfitLists.push_back(line);
@@ -278,6 +312,10 @@ SessionLoadOutcome SettingsMetafile::load(const SessionLoadOptions& how)
     }
     if (outcome.result == SessionLoadResult::loaded) {
         unrestored_.reset();
+        if (notSessionPath_ && samePath(fileName, *notSessionPath_)) {
+            // It holds a session now.
+            notSessionPath_.reset();
+        }
     } else {
         unrestored_ = Unrestored{fullPath(), primary->readCount, secondary->readCount};
     }

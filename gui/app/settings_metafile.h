@@ -108,13 +108,17 @@ class SettingsMetafile : public FileHolder {
 
     // Loads the whole session (see the top of this file). A load that
     // could not read a data, sample or tree file that the session says was
-    // loaded is incomplete, naming those files.
+    // loaded is incomplete, naming those files; so is one whose stored tree
+    // could not be installed over the data read.
     SessionLoadOutcome load(const SessionLoadOptions& how);
 
     // True when the last load failed or was incomplete, the file to be
     // saved is the one it read, and neither data set has read anything
     // since: a save would replace a session that was never on show whole.
-    // A save that writes that file ends this.
+    // Also true, whatever was read since, when the file to be saved is the
+    // last one a load found to hold no session: a save would replace a
+    // file the user never saw as a session (a data file given where a
+    // session was meant). A save that writes that file ends this.
     bool saveReplacesUnrestored() const;
 
     // ---- Writing (settings_metafile_write.cpp) -------------------------------
@@ -145,6 +149,10 @@ class SettingsMetafile : public FileHolder {
     // ("Error opening file!" and an empty line on standard error) or lacks
     // that line.
     bool openForReading();
+    enum class Opening { opened, noFile, noSession };
+    // As openForReading, telling a file that cannot be opened from one that
+    // was read and holds no session.
+    Opening openReader();
     // Releases the reader; idle.
     void closeReader();
     // Reads the block of data set `which` (0 resets the session first) and,
@@ -180,8 +188,16 @@ class SettingsMetafile : public FileHolder {
     void readSettings(Progress* progress, int from, int to);
 
   private:
-    // The value of `key` at or after `block` (the reader's lookup).
+    // The value of `key` in the data-set block at `block`, never in a
+    // later block (sessionrules::lineInBlock). A key the block lacks, or
+    // any key without a block, prints "Tag <key> not found in FILE" on
+    // standard output and throws "Tag not found in file!", as every
+    // missing key is told.
     std::string value(const std::string& key, long long block);
+    // The value of the display option `key` at or after `block` (where the
+    // reader stands when negative: the options are read without their
+    // block's line too), told when missing as value() tells it.
+    std::string settingValue(const std::string& key, long long block);
     // The value of `key` in the first data set's block at `block`, without
     // a word when the block has none.
     std::optional<std::string> valueInFirstBlock(const std::string& key, long long block);
@@ -214,6 +230,9 @@ class SettingsMetafile : public FileHolder {
     // not checked.
     enum { kIndNamesList, kPopNamesList, kClassificationList, kClassificationColoursList };
     std::array<std::string, 4> unfitLists_;
+    // Why this load did not show the tree saved in the file; empty when it
+    // did, or had no data to show it over (the data file is then told).
+    std::string storedTreeUnshown_;
     bool readingStoredTree_ = false; // the population names are applied to the tree saved in the file
     // The last load could not restore the session in `path`; the data
     // sets had then made so many reads.
@@ -223,6 +242,9 @@ class SettingsMetafile : public FileHolder {
         unsigned long secondaryReads = 0;
     };
     std::optional<Unrestored> unrestored_;
+    // The last file a load found to hold no session, until a save writes it
+    // or a load of it succeeds.
+    std::optional<wxString> notSessionPath_;
     std::optional<std::vector<int>> orderRead_; // the population order this load read
     wxString inUse_;                            // the session read or last written, absolute
 };

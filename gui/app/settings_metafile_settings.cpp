@@ -103,7 +103,7 @@ void SettingsMetafile::readSettings(Progress* progress, int from, int to)
     forEachSetting([&](const sidepanel::Option& option) {
         stepOn();
         guardedKey([&] {
-            const std::string text = value(option.key, block);
+            const std::string text = settingValue(option.key, block);
             sessionrules::checkOptionValue(option, text);
             if (option.id == kScaleMax)
                 resetScaleMinNotBelow(*mainWindow, text);
@@ -116,8 +116,8 @@ void SettingsMetafile::readSettings(Progress* progress, int from, int to)
 
     stepOn();
     guardedKey([&] {
-        const std::string colours = value("scalecolours", block);
-        const std::string times = value("scaletimes", block);
+        const std::string colours = settingValue("scalecolours", block);
+        const std::string times = settingValue("scaletimes", block);
         if (!ColourScale::readableColours(fromFileText(colours)))
             refuse("scalecolours", colours, ColourScale::kColourRule);
         if (!ColourScale::readableTimes(fromFileText(times)) ||

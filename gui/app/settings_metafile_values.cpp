@@ -118,20 +118,26 @@ int SettingsMetafile::toInt(const std::string& text)
 
 bool SettingsMetafile::openForReading()
 {
+    return openReader() == Opening::opened;
+}
+
+SettingsMetafile::Opening SettingsMetafile::openReader()
+{
     reader.reset();
     try {
         reader = std::make_unique<TagFileReader>(toFileName(fullPath()));
     } catch (const std::exception&) {
         std::cerr << "Error opening file!" << std::endl << std::endl;
         reader.reset();
-        return false;
+        return Opening::noFile;
     }
     if (reader->findTag("<kvgui_settings>") < 0) {
         reader.reset();
-        return false;
+        // A folder opens as a file of nothing: there is no file to tell of.
+        return wxFileName::FileExists(fullPath()) ? Opening::noSession : Opening::noFile;
     }
     mode = 2;
-    return true;
+    return Opening::opened;
 }
 
 void SettingsMetafile::closeReader()
@@ -155,8 +161,10 @@ void SettingsMetafile::readValuesBlock(const std::function<void(int)>& valuesLoa
     }
     // Relative names are looked for beside the session file too.
     doc->lookupFolder = sessionFolder();
-    // Without the block's line every key is looked up from where the reader
-    // stands (and may be found in a later block).
+    // Without the block's line every key of the block is missing: a
+    // session without its second block (or cut short after the first)
+    // leaves the second data set as it is rather than loading the first
+    // data set's files into it again.
     const long long here = reader->position();
     const long long block = reader->findTag(tag);
     if (block < 0) {

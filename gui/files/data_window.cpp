@@ -573,6 +573,9 @@ void DataWindow::tellSessionLoad(const SessionLoadOutcome& outcome, const wxStri
     if (outcome.result == SessionLoadResult::incomplete) {
         askUser(unrestoredSessionMessage(session, outcome.unreadFiles, outcome.unfitLists),
                 kSessionUnrestoredCaption, wxOK | wxICON_ERROR | wxCENTRE, parent);
+    } else if (outcome.result == SessionLoadResult::notSession) {
+        askUser(wxString::FromUTF8(outcome.error), kSessionUnrestoredCaption, wxOK | wxICON_ERROR | wxCENTRE,
+                parent);
     }
 }
 

@@ -140,7 +140,8 @@ class DataWindow : public wxFrame {
     // Tells how a load of the session file `session` ended, as "Read file"
     // tells it: `showStatus` gets the status line, then a session that
     // could not be restored in full says so in one box over `parent`,
-    // naming the files it could not read and the lists that did not fit.
+    // naming the files it could not read and the lists that did not fit,
+    // and a file that holds no session says that in one box.
     static void tellSessionLoad(const SessionLoadOutcome& outcome, const wxString& session, wxWindow* parent,
                                 const std::function<void(const wxString&)>& showStatus);
 

@@ -36,6 +36,7 @@ const char* sessionReadStatus(SessionLoadResult result)
     case SessionLoadResult::failed:
         return kStatusMetafileReadCaught;
     case SessionLoadResult::notOpened:
+    case SessionLoadResult::notSession:
     case SessionLoadResult::incomplete:
         break;
     }

@@ -17,22 +17,29 @@ class wxWindow;
 // How a session load ended, for the file manager's status line.
 enum class SessionLoadResult {
     loaded,     // the whole session was read: "Status: Metafile read success"
-    notOpened,  // the file could not be opened or is no session file; nothing
+    notOpened,  // there is no file to open, or it cannot be read; nothing
                 // changed: "Status: Metafile read failure"
+    notSession, // the file was read but is no session file (no
+                // "<kvgui_settings>" line: a data file, a binary file);
+                // nothing changed: "Status: Metafile read failure", a box
+                // saying so, and the first save to it asks first
     failed,     // a step failed part way; what was read before stays and the
                 // display is on again: "Status: Metafile read failure (caught)"
     incomplete, // read to its end, but a data, sample or tree file that the
-                // session says was loaded could not be read, or a list of
-                // names did not fit the data or tree read:
+                // session says was loaded could not be read, a list of
+                // names did not fit the data or tree read, or the tree
+                // saved in the session could not be shown:
                 // "Status: Metafile read failure"
 };
 
 // How a session load ended and, when it is incomplete, the files it could
-// not read (full paths as named in the session) and a line for each list
-// that was not applied because it did not fit.
+// not read (full paths as named in the session) and a line for what was
+// not applied because it did not fit: the tree saved in the session, then
+// each list.
 struct SessionLoadOutcome {
     SessionLoadResult result = SessionLoadResult::notOpened;
-    std::string error; // the failure's text when result is failed
+    std::string error; // the failure's text when result is failed; why the
+                       // file is no session file when it is notSession
     std::vector<std::string> unreadFiles;
     std::vector<std::string> unfitLists;
 };

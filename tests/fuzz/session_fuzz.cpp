@@ -1,12 +1,13 @@
 // Session file fuzz target: the input is the file. The session loader itself
 // drives the main window, so this target runs the loader's reading layer
 // without it, in the loader's order: "<kvgui_settings>", the "<values>" and
-// "<values2>" blocks (or, without a block line, from where the reader
-// stands), the stored state and tree, and the "<settings>" block, looking up
-// every key the loader looks up at the block the loader uses and reading
-// each value with the rule the loader applies to it (integers, numbers, the
-// boxes' ranges from the side panel's table, lists, the population order,
-// the scale format and the colour scale's colour and length rules).
+// "<values2>" blocks (each key in its own block alone; without a block line
+// no key at all), the stored state and tree, and the "<settings>" block (or,
+// without its line, from where the reader stands), looking up every key the
+// loader looks up at the block the loader uses and reading each value with
+// the rule the loader applies to it (integers, numbers, the boxes' ranges
+// from the side panel's table, lists, the population order, the scale
+// format and the colour scale's colour and length rules).
 //
 // The session's own reading of the side panel's values (checkOptionValue)
 // and of the colour scale is held to tables of values and outcomes written
@@ -18,9 +19,12 @@
 // lies in the option's range, and what the box writes of it is taken again.
 //
 // Every look-up must give exactly the value a plain line-by-line reading
-// finds at or after the block's line (a value on the last line, with or
-// without a line end, counts like any other), or throw a TextError when
-// there is none, and leave the reader good at the block. A key that stands
+// finds: in a data-set block, on the lines after the block's line up to the
+// line that closes it or opens another block (none without a block line);
+// in the display options, at or after the block's line (a value on the last
+// line, with or without a line end, counts like any other). A look-up that
+// finds none says so (a TextError for the display options), and every
+// look-up leaves the reader good at the block. A key that stands
 // nowhere in the file takes the same path as every other such key (a search
 // to the end and a refusal), so only the first few of those are looked up
 // for each input; the rest are known to be missing.
@@ -70,6 +74,18 @@ const char* const kListKeys[] = {"indnames",
                                  "classificationindex",
                                  "classificationcolours"};
 
+// Whether a line ends a data-set block: its closing line, or the opening
+// line of another block, or the file's closing line.
+bool endsDataSetBlock(const std::string& line)
+{
+    for (const char* tag : {"</values>", "</values2>", "</settings>", "<values>", "<values2>", "<settings>",
+                            "<Iteration>", "</kvgui_settings>"}) {
+        if (lineHasTag(line, tag))
+            return true;
+    }
+    return false;
+}
+
 // The reader and the plain reading of the same file.
 struct Session {
     TagFileReader& reader;
@@ -77,17 +93,50 @@ struct Session {
     const TagIndex& index;
     int absentLookups = 3; // look-ups left for keys that stand nowhere
 
+    // Whether to look `key` up: a key that stands nowhere in the file only
+    // a few times per input.
+    bool worthLookingUp(const std::string& key)
+    {
+        if (index.value(0, key))
+            return true;
+        if (absentLookups == 0)
+            return false;
+        --absentLookups;
+        return true;
+    }
+
+    // The value of `key` in the data-set block at `block` (none when
+    // negative), whose line is `blockLine`.
+    std::optional<std::string> blockValue(const std::string& key, long long block, std::size_t blockLine)
+    {
+        const long long start = block < 0 ? reader.position() : block;
+        std::optional<std::string> expected;
+        for (std::size_t i = blockLine + 1; block >= 0 && i < lines.size(); ++i) {
+            if (lineHasTag(lines[i], "<" + key + ">")) {
+                expected = taggedValue(lines, i, key);
+                break;
+            }
+            if (endsDataSetBlock(lines[i]))
+                break;
+        }
+        if (!worthLookingUp(key))
+            return std::nullopt;
+        const std::optional<std::string> line = sessionrules::lineInBlock(reader, key, block);
+        const std::optional<std::string> found =
+            line ? std::optional<std::string>(TagFileReader::valueOnLine(*line, key)) : std::nullopt;
+        check(found == expected, "a look-up finds the value of the first line with the key in its block");
+        check(reader.good() && reader.position() == start, "a look-up leaves the reader at the block");
+        return found;
+    }
+
     // The value of `key` at `block` (the reader's position when negative),
     // whose line is `blockLine`.
     std::optional<std::string> value(const std::string& key, long long block, std::size_t blockLine)
     {
         const long long start = block < 0 ? reader.position() : block;
         const std::optional<std::string> expected = index.value(blockLine, key);
-        if (!index.value(0, key)) {
-            if (absentLookups == 0)
-                return std::nullopt;
-            --absentLookups;
-        }
+        if (!worthLookingUp(key))
+            return std::nullopt;
         std::optional<std::string> found;
         try {
             found = reader.getTagValue(key, block);
@@ -681,17 +730,17 @@ bool readValuesBlock(Session& s, const std::string& tag, std::size_t& cursorLine
         cursorLine = static_cast<std::size_t>(blockLine);
     }
     for (const char* key : kTextKeys)
-        s.value(key, block, cursorLine);
+        s.blockValue(key, block, cursorLine);
     bool usingTree = false;
     for (const char* key : kIntKeys) {
-        const std::optional<std::string> v = s.value(key, block, cursorLine);
+        const std::optional<std::string> v = s.blockValue(key, block, cursorLine);
         if (v) {
             checkInt(*v);
             if (std::string(key) == "usingtree" && sessionrules::toInt(*v) != 0)
                 usingTree = true;
         }
     }
-    if (const std::optional<std::string> v = s.value("popsizescale", block, cursorLine)) {
+    if (const std::optional<std::string> v = s.blockValue("popsizescale", block, cursorLine)) {
         const sidepanel::Option& option = *sidepanel::optionById(kPopSizeScale);
         checkOptionText(option, *v);
         const std::optional<double> scale = sidepanel::acceptPopSizeScale(*v);
@@ -700,14 +749,14 @@ bool readValuesBlock(Session& s, const std::string& tag, std::size_t& cursorLine
     }
     if (first) {
         for (const char* key : kListKeys) {
-            if (const std::optional<std::string> v = s.value(key, block, cursorLine))
+            if (const std::optional<std::string> v = s.blockValue(key, block, cursorLine))
                 checkList(*v);
         }
-        if (const std::optional<std::string> v = s.value("poporder", block, cursorLine))
+        if (const std::optional<std::string> v = s.blockValue("poporder", block, cursorLine))
             checkOrder(*v);
     } else {
         for (const char* key : kSecondKeys) {
-            if (const std::optional<std::string> v = s.value(key, block, cursorLine))
+            if (const std::optional<std::string> v = s.blockValue(key, block, cursorLine))
                 checkInt(*v);
         }
     }
@@ -749,6 +798,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::vector<std::string> lines = taggedLines(text);
     const TagIndex index(lines);
     const long start = firstLineWithTag(lines, 0, "<kvgui_settings>");
+    for (const std::string& line : lines)
+        check(sessionrules::endsBlock(line) == endsDataSetBlock(line), "a block ends where its lines end it");
 
     bool storedTree = false;
     {

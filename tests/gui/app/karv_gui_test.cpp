@@ -299,6 +299,56 @@ TEST(KarvGuiStartUp, ASessionWhoseFilesCannotBeReadSaysWhichInABox)
         EXPECT_NE(message.find(std::string("no-such-folder/") + name), std::string::npos) << message;
 }
 
+// A data file given where a session is meant: the load is told in one box
+// and changes nothing, and the file is not replaced by the first Write file
+// unasked, even after its data were read.
+TEST(KarvGuiStartUp, AFileThatHoldsNoSessionIsToldAndNotReplacedUnasked)
+{
+    const std::string matrix = "#Cfactor 0.5\nRECIPIENT,a,b,c\na,0,1,2\nb,1,0,2\nc,2,1,0\n";
+    std::ofstream("startup-matrix.csv") << matrix;
+    filestest::UserAnswers answers(wxNO);
+    StartUp s({"startup-matrix.csv"});
+    ASSERT_TRUE(s.started);
+    KarvMainWindow* w = s.app.mainWindow();
+    const std::string told =
+        "The file startup-matrix.csv is not a session file: it has no <kvgui_settings> line. Nothing was "
+        "loaded from it.";
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].caption, "Session not restored");
+    EXPECT_EQ(answers.asked[0].message, told);
+    EXPECT_EQ(s.err, told + "\n");
+    EXPECT_EQ(startUpLines(s.out), "Will try to load file startup-matrix.csv\n");
+    EXPECT_EQ(w->primaryData->copyData, nullptr);
+    EXPECT_TRUE(w->displayEnabled);
+
+    apptest::choose(w, wxID_OPEN);
+    DataWindow* files = w->dataWindow;
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(filestest::statusOf(files), "Status: Metafile read failure");
+    // The data the user meant, read.
+    windowtest::type(files->dataFileText, "Filename: startup-matrix.csv");
+    filestest::pressQuietly(files->readDataButton);
+    ASSERT_EQ(filestest::statusOf(files), "Status: Datafile read success");
+    ASSERT_NE(w->primaryData->copyData, nullptr);
+
+    // No, twice: the file stays byte for byte.
+    for (std::size_t i = 0; i < 2; ++i) {
+        filestest::pressQuietly(files->writeSettingsButton);
+        ASSERT_EQ(answers.asked.size(), 2u + i);
+        EXPECT_EQ(answers.asked.back().caption, "Overwrite session?");
+        EXPECT_TRUE(answers.asked.back().style & wxNO_DEFAULT);
+        EXPECT_EQ(readText("startup-matrix.csv"), matrix);
+    }
+    // Yes writes the session, and the next save asks no more.
+    answers.answer = wxYES;
+    filestest::pressQuietly(files->writeSettingsButton);
+    EXPECT_EQ(answers.asked.size(), 4u);
+    EXPECT_EQ(filestest::statusOf(files), "Status: Metafile write success");
+    EXPECT_EQ(readText("startup-matrix.csv").rfind("<kvgui_settings>\n", 0), 0u);
+    filestest::pressQuietly(files->writeSettingsButton);
+    EXPECT_EQ(answers.asked.size(), 4u);
+}
+
 TEST(KarvGuiStartUp, ASessionIsLoadedAsReadFileLoadsIt)
 {
     writeSessionWithOtherSecondDataset();

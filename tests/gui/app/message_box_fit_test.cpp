@@ -34,6 +34,7 @@
 #include "reorder_all.h"
 #include "reorder_ids.h"
 #include "screen_box.h"
+#include "session_rules.h"
 #include "window_input.h"
 #include "wx_message_dialog_ex.h"
 
@@ -148,6 +149,9 @@ class MessageBoxFit : public ::testing::Test {
         boxes.push_back({"session with lists that do not fit", kSessionUnrestoredCaption,
                          unrestoredSessionMessage(session, unread, unfit), wxOK | wxICON_ERROR | wxCENTRE,
                          asked});
+        boxes.push_back({"file that holds no session", kSessionUnrestoredCaption,
+                         wxString::FromUTF8(sessionrules::notSessionFileLine(deep + "data/matrix.csv")),
+                         wxOK | wxICON_ERROR | wxCENTRE, asked});
         boxes.push_back({"overwrite question", kOverwriteSessionCaption, overwriteUnrestoredQuestion(session),
                          wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION | wxCENTRE, asked});
         return boxes;

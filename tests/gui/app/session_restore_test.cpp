@@ -580,4 +580,121 @@ TEST_F(UnrestoredSession, DataReadSinceTheLoadAreSavedWithoutAQuestion)
               std::string::npos);
 }
 
+// ---- A file that holds no session ---------------------------------------------------
+
+// A file that holds no session, read with Read file: the load is told in
+// one box and changes nothing, and Write file asks before it replaces the
+// file, even after data were read; No keeps it byte for byte, Yes writes.
+TEST(SessionRestore, AFileThatHoldsNoSessionIsToldAndNotReplacedUnasked)
+{
+    const fs::path root = freshFolder("nosession");
+    InFolder here(root);
+    const displaytest::DataSetFiles six = displaytest::sixInThree();
+    writeText("six.csv", "#Cfactor 0.5\n" + documenttest::matrixText(six.names, six.rows));
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"a data file", readText("six.csv")},
+        {"a session root with an attribute", "<kvgui_settings version=\"2\">\n<values>\n</values>\n"
+                                             "</kvgui_settings>\n"},
+        {"a binary file", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\x01", 18)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText("given.xml", c.text);
+        KarvMainWindow* window = apptest::newWindow("other.xml");
+        UserAnswers answers(wxNO);
+        choose(window, wxID_OPEN);
+        DataWindow* files = window->dataWindow;
+        ASSERT_NE(files, nullptr);
+        type(files->settingsFileText, "Filename: given.xml");
+        const std::string before = apptest::windowText(*window);
+        std::string err;
+        {
+            testsupport::ConsoleCapture console;
+            press(files->readSettingsButton);
+            err = console.errText();
+        }
+        EXPECT_EQ(statusOf(files), "Status: Metafile read failure");
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_EQ(answers.asked[0].caption, filemanager::kSessionUnrestoredCaption);
+        EXPECT_EQ(answers.asked[0].parent, files);
+        EXPECT_NE(answers.asked[0].message.find("given.xml is not a session file"), std::string::npos)
+            << answers.asked[0].message;
+        EXPECT_EQ(err, answers.asked[0].message + "\n");
+        EXPECT_EQ(apptest::windowText(*window), before);
+
+        type(files->dataFileText, "Filename: six.csv");
+        pressQuietly(files->readDataButton);
+        ASSERT_EQ(statusOf(files), "Status: Datafile read success");
+        pressQuietly(files->writeSettingsButton);
+        ASSERT_EQ(answers.asked.size(), 2u);
+        EXPECT_EQ(answers.asked[1].caption, filemanager::kOverwriteSessionCaption);
+        EXPECT_TRUE(answers.asked[1].style & wxNO_DEFAULT);
+        EXPECT_EQ(readText("given.xml"), c.text);
+
+        answers.answer = wxYES;
+        pressQuietly(files->writeSettingsButton);
+        EXPECT_EQ(answers.asked.size(), 3u);
+        EXPECT_EQ(statusOf(files), "Status: Metafile write success");
+        EXPECT_NE(readText("given.xml").find("<copyfile>six.csv</copyfile>"), std::string::npos);
+        deleteQuietly(window);
+    }
+}
+
+// ---- A stored tree that cannot be shown ---------------------------------------------
+
+// A session whose stored tree cannot be installed over its data (a leaf
+// renamed, a state of another partition), read with Read file: a failed
+// load whose box says the session's tree could not be shown, and Write file
+// asks before it replaces the session.
+TEST(SessionRestore, AStoredTreeThatCannotBeShownIsToldAndTheSessionIsNotOverwrittenUnasked)
+{
+    const fs::path root = freshFolder("storedtree");
+    layOutExample(root);
+    InFolder here(root);
+    const std::string saved = readText("base.xml");
+    // `text` with the first `from` after `after` replaced by `to`.
+    const auto replaced = [](std::string text, const std::string& after, const std::string& from,
+                             const std::string& to) {
+        const std::size_t at = text.find(from, text.find(after));
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"a leaf renamed", replaced(saved, "<Tree>", "P1_10:", "Nobody:")},
+        {"a state of another partition", replaced(saved, "<Pop>", ")(P4_8,", ",P4_8,")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText("damaged.xml", c.text);
+        const ReadWithFileManager read = readWithFileManager("damaged.xml");
+        ASSERT_NE(read.files, nullptr);
+        EXPECT_EQ(read.status, "Status: Metafile read failure");
+        EXPECT_EQ(read.boxes.size(), 1u);
+        const filestest::Asked box = read.boxes.empty() ? filestest::Asked{} : read.boxes[0];
+        EXPECT_EQ(box.caption, filemanager::kSessionUnrestoredCaption);
+        EXPECT_NE(box.message.find("The tree saved in the session could not be shown: the tree file "),
+                  std::string::npos)
+            << box.message;
+        EXPECT_NE(box.message.find("example_tree.xml is shown in its place."), std::string::npos)
+            << box.message;
+        // The rest of the session is on show.
+        EXPECT_NE(read.window->primaryData->tree, nullptr);
+        EXPECT_FALSE(read.window->primaryData->pairwiseCoincidence.empty());
+
+        UserAnswers answers(wxNO);
+        pressQuietly(read.files->writeSettingsButton);
+        EXPECT_EQ(answers.asked.size(), 1u);
+        EXPECT_TRUE(!answers.asked.empty() &&
+                    answers.asked[0].caption == filemanager::kOverwriteSessionCaption);
+        EXPECT_EQ(readText("damaged.xml"), c.text);
+        deleteQuietly(read.window);
+    }
+}
+
 } // namespace

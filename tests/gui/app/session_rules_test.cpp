@@ -1,5 +1,6 @@
-// The text rules of the session file: the line form, list values split and
-// joined, numbers, the colour-scale texts and the test of a saved order.
+// The text rules of the session file: the line form, the keys of a block,
+// list values split and joined, numbers, the colour-scale texts and the
+// test of a saved order.
 #include "session_rules.h"
 
 #include <algorithm>
@@ -10,11 +11,66 @@
 #include <gtest/gtest.h>
 
 #include "console_capture.h"
+#include "tag_file_reader.h"
+#include "text_test_support.h"
 
 namespace {
 
 using namespace sessionrules;
 using Items = std::vector<std::string>;
+
+// A key is looked up in its block alone: up to the block's closing line,
+// or to the next block when that line is missing; never in the block after
+// it. The reader stays at the block.
+TEST(SessionRules, AKeyIsFoundInItsOwnBlockAlone)
+{
+    const std::string tail = "<values2>\n<a>second</a>\n<b>2</b>\n</values2>\n<settings>\n<c>3</c>\n"
+                             "</settings>\n</kvgui_settings>\n";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* tag; // the block
+        const char* key;
+        std::optional<std::string> line;
+    } cases[] = {
+        {"a key of the block", "<kvgui_settings>\n<values>\n<a>first</a>\n</values>\n" + tail, "<values>",
+         "a", "<a>first</a>"},
+        {"a key only the next block holds", "<kvgui_settings>\n<values>\n<a>first</a>\n</values>\n" + tail,
+         "<values>", "b", std::nullopt},
+        {"a key of the display options", "<kvgui_settings>\n<values>\n<a>first</a>\n</values>\n" + tail,
+         "<values2>", "c", std::nullopt},
+        {"a block without its closing line", "<kvgui_settings>\n<values>\n<a>first</a>\n" + tail, "<values>",
+         "b", std::nullopt},
+        {"a block before the stored tree",
+         "<kvgui_settings>\n<values>\n<a>1</a>\n<Iteration>\n<b>0</b>\n</Iteration>\n" + tail, "<values>",
+         "b", std::nullopt},
+        {"the second block", "<kvgui_settings>\n<values>\n<a>first</a>\n</values>\n" + tail, "<values2>", "a",
+         "<a>second</a>"},
+        {"a key on the last line without a line end", "<kvgui_settings>\n<values2>\n  <b>2</b>", "<values2>",
+         "b", "  <b>2</b>"},
+        {"a file cut inside the block", "<kvgui_settings>\n<values>\n<a>first</a>\n", "<values>", "b",
+         std::nullopt},
+    };
+    const std::string path = testsupport::testFile("blocks.xml");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeText(path, c.text);
+        TagFileReader reader(path);
+        const long long block = reader.findTag(c.tag);
+        ASSERT_GE(block, 0);
+        EXPECT_EQ(lineInBlock(reader, c.key, block), c.line);
+        EXPECT_TRUE(reader.good());
+        EXPECT_EQ(reader.position(), block);
+    }
+
+    // Without a block no key is found, and the reader stays where it stood.
+    testsupport::writeText(path, "<kvgui_settings>\n<values>\n<a>first</a>\n</values>\n");
+    TagFileReader reader(path);
+    reader.findTag("<values>");
+    const long long here = reader.position();
+    EXPECT_EQ(lineInBlock(reader, "a", -1), std::nullopt);
+    EXPECT_EQ(reader.position(), here);
+}
 
 TEST(SessionRules, ListsSplitFromTheLeft)
 {

@@ -198,9 +198,14 @@ TEST_F(RichSession, FailuresLeaveASoundWindow)
         std::string err;
         std::function<void(KarvMainWindow&)> check;
     } cases[] = {
+        // Nothing to replace: a save asks nothing.
         {"no file", "-", SessionLoadResult::notOpened, "",
-         "Can't open input file " + file + "\nError opening file!\n\n", nullptr},
-        {"no root line", "<values>\n</values>\n", SessionLoadResult::notOpened, "", "", nullptr},
+         "Can't open input file " + file + "\nError opening file!\n\n",
+         [](KarvMainWindow& w) { EXPECT_FALSE(w.settingsMetafile->saveReplacesUnrestored()); }},
+        // A file that is no session is not replaced unasked.
+        {"no root line", "<values>\n</values>\n", SessionLoadResult::notSession, "",
+         sessionrules::notSessionFileLine(file) + "\n",
+         [](KarvMainWindow& w) { EXPECT_TRUE(w.settingsMetafile->saveReplacesUnrestored()); }},
         {"a missing key", withLine(saved, "treePenWidth", ""), SessionLoadResult::loaded,
          missing(file, "treePenWidth"), "",
          [](KarvMainWindow& w) {
@@ -268,7 +273,7 @@ TEST_F(RichSession, FailuresLeaveASoundWindow)
         EXPECT_EQ(result.outcome.result, c.result);
         EXPECT_EQ(messageLines(result.out), c.out);
         EXPECT_EQ(result.err, c.err);
-        if (c.result == SessionLoadResult::notOpened) {
+        if (c.result == SessionLoadResult::notOpened || c.result == SessionLoadResult::notSession) {
             EXPECT_EQ(windowText(*w), before);
             EXPECT_EQ(result.out, "");
         }
@@ -278,6 +283,36 @@ TEST_F(RichSession, FailuresLeaveASoundWindow)
         testsupport::ConsoleCapture quiet;
         delete w;
     }
+}
+
+// A load of a file that holds no session changes nothing on show, so what
+// the load before it could not restore is still not replaced unasked; the
+// file itself is not replaced unasked until a save writes it.
+TEST_F(RichSession, AFileThatHoldsNoSessionLeavesTheLastLoadAsItWas)
+{
+    const std::string tree = window->primaryData->treePath().utf8_string();
+    ASSERT_EQ(std::remove(tree.c_str()), 0) << tree;
+    KarvMainWindow* w = newWindow(path());
+    ASSERT_EQ(loadSession(*w).outcome.result, SessionLoadResult::incomplete);
+    const std::string shown = windowText(*w);
+
+    const std::string matrix = testFile("matrix.csv");
+    const std::string text = readText(w->primaryData->copyPath().utf8_string());
+    writeText(matrix, text);
+    w->setSessionFile(wxString::FromUTF8(matrix));
+    EXPECT_EQ(loadSession(*w).outcome.result, SessionLoadResult::notSession);
+    EXPECT_EQ(windowText(*w), shown);
+    EXPECT_TRUE(w->settingsMetafile->saveReplacesUnrestored());
+    w->setSessionFile(wxString::FromUTF8(path()));
+    EXPECT_TRUE(w->settingsMetafile->saveReplacesUnrestored());
+
+    w->setSessionFile(wxString::FromUTF8(matrix));
+    ASSERT_NE(saveSession(*w), text);
+    EXPECT_FALSE(w->settingsMetafile->saveReplacesUnrestored());
+    w->setSessionFile(wxString::FromUTF8(path()));
+    EXPECT_TRUE(w->settingsMetafile->saveReplacesUnrestored());
+    testsupport::ConsoleCapture quiet;
+    delete w;
 }
 
 // A list of names that does not fit the data or the tree read is not
@@ -395,6 +430,153 @@ TEST_F(RichSession, ListsThatDoNotFitAreNotApplied)
         EXPECT_FALSE(d.pairwiseCoincidence.empty());
         EXPECT_EQ(w->display->settings->treePenWidth, 2);
         EXPECT_TRUE(w->settingsMetafile->saveReplacesUnrestored());
+        testsupport::ConsoleCapture quiet;
+        delete w;
+    }
+}
+
+// A stored tree that cannot be installed over the data read (a leaf the data
+// do not hold, or a state of another partition) leaves the tree file's tree
+// on show, and the load is incomplete: it says the session's tree could not
+// be shown, and the file is not replaced unasked.
+TEST_F(RichSession, AStoredTreeThatCannotBeShownMakesTheLoadIncomplete)
+{
+    const std::string file = path();
+    // The tree file's own tree, without the subtrees the session swapped.
+    KarvMainWindow* plain = newWindow(file);
+    loadFirstDataSet(*plain);
+    const std::string treeFileTree = plain->primaryData->tree->newick();
+    const std::string treeFile = plain->primaryData->treePath().utf8_string();
+    ASSERT_NE(treeFileTree, window->primaryData->tree->newick());
+    {
+        testsupport::ConsoleCapture quiet;
+        delete plain;
+    }
+    // `text` with the first `from` after `after` replaced by `to`.
+    const auto replaced = [](std::string text, const std::string& after, const std::string& from,
+                             const std::string& to) {
+        const std::size_t at = text.find(from, text.find(after));
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    ASSERT_NE(saved.find("<Pop>(C1)(C2)(A,B)(D)</Pop>"), std::string::npos) << saved;
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"a leaf renamed", replaced(saved, "<Tree>", "D:", "Nobody:")},
+        {"a state of another partition", replaced(saved, "<Pop>", "(A,B)(D)", "(A)(B,D)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(file, c.text);
+        KarvMainWindow* w = newWindow(file);
+        const Loaded result = loadSession(*w);
+        EXPECT_EQ(result.outcome.result, SessionLoadResult::incomplete);
+        EXPECT_TRUE(result.outcome.unreadFiles.empty());
+        const std::string line = "The tree saved in the session could not be shown: the tree file " +
+                                 treeFile + " is shown in its place.";
+        EXPECT_EQ(result.outcome.unfitLists, std::vector<std::string>{line});
+        EXPECT_NE(result.out.find("Tree reading failed: the tree on show is kept.\n"), std::string::npos);
+        EXPECT_NE(result.out.find(line + "\n"), std::string::npos) << result.out;
+
+        const InputData& d = *w->primaryData;
+        ASSERT_NE(d.tree, nullptr);
+        EXPECT_EQ(d.tree->newick(), treeFileTree);
+        EXPECT_FALSE(d.pairwiseCoincidence.empty());
+        EXPECT_TRUE(w->settingsMetafile->saveReplacesUnrestored());
+        expectSound(*w);
+        testsupport::ConsoleCapture quiet;
+        delete w;
+    }
+}
+
+// ---- Each data-set block reads its own keys ---------------------------------------
+
+// How many lines of `out` begin with `start`.
+std::size_t linesStarting(const std::string& out, const std::string& start)
+{
+    std::size_t n = 0;
+    for (std::size_t at = out.find(start); at != std::string::npos; at = out.find(start, at + 1))
+        n += at == 0 || out[at - 1] == '\n';
+    return n;
+}
+
+// A data-set block's keys are read from that block alone. A session whose
+// second block is gone (deleted, or the file cut short after the first
+// block and its tree) reads the first data set's files once and leaves the
+// second data set as it was, its keys told missing; a key missing from the
+// first block is told missing and not taken from the second.
+TEST_F(RichSession, EachDataSetBlockIsReadFromItsOwnKeysAlone)
+{
+    const std::string file = path();
+    const std::size_t second = saved.find("<values2>\n");
+    const std::size_t afterSecond = saved.find("</values2>\n");
+    ASSERT_NE(second, std::string::npos);
+    ASSERT_NE(afterSecond, std::string::npos);
+    std::string keyInSecondOnly = saved;
+    const std::size_t secondKey = keyInSecondOnly.find("<treetestmax>", second);
+    keyInSecondOnly.replace(secondKey, keyInSecondOnly.find('\n', secondKey) - secondKey,
+                            "<treetestmax>777</treetestmax>");
+    keyInSecondOnly = withLine(keyInSecondOnly, "treetestmax", "");
+    ASSERT_EQ(keyInSecondOnly.find("<treetestmax>"), keyInSecondOnly.find("<treetestmax>777<"));
+
+    const struct {
+        const char* name;
+        std::string text;
+        bool secondBlock; // the file still holds the second data set's block
+        bool keyMissing;  // the first block has no "treetestmax"
+    } cases[] = {
+        {"without the second block", saved.substr(0, second) + saved.substr(afterSecond + 11), false, false},
+        {"cut short after the first block and its tree", saved.substr(0, second), false, false},
+        {"a key missing from the first block", keyInSecondOnly, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(file, c.text);
+        KarvMainWindow* w = newWindow(file);
+        const InputData& first = *w->primaryData;
+        const InputData& other = *w->secondaryData;
+        // A value in force that neither block holds.
+        w->primaryData->treetestmax = 55;
+        ASSERT_NE(window->primaryData->treetestmax, 55);
+        const std::string otherFiles = documentText(other);
+        const Loaded result = loadSession(*w);
+        EXPECT_EQ(result.outcome.result, SessionLoadResult::loaded);
+
+        // The first data set's files are read once, and the second data
+        // set's only from its own block.
+        EXPECT_EQ(linesStarting(result.out, "reading copy data: "), c.secondBlock ? 2u : 1u) << result.out;
+        EXPECT_EQ(linesStarting(result.out, "reading MCMC data: "), 1u) << result.out;
+        // The tree file of each block read, and the tree saved in the session.
+        EXPECT_EQ(linesStarting(result.out, "Reading tree: "), c.secondBlock ? 3u : 2u) << result.out;
+        ASSERT_NE(first.copyData, nullptr);
+        EXPECT_FALSE(first.pairwiseCoincidence.empty());
+        ASSERT_NE(first.tree, nullptr);
+        EXPECT_EQ(first.tree->newick(), window->primaryData->tree->newick());
+        if (c.secondBlock) {
+            ASSERT_NE(other.copyData, nullptr);
+            EXPECT_EQ(other.copyData->copyMatrix.size(), 6u);
+            EXPECT_EQ(other.treetestmax, 777);
+        } else {
+            EXPECT_EQ(other.copyData, nullptr);
+            EXPECT_EQ(other.tree, nullptr);
+            EXPECT_TRUE(other.pairwiseCoincidence.empty());
+            EXPECT_EQ(documentText(other), otherFiles);
+            EXPECT_FALSE(w->secondDatasetSeeded);
+            for (const char* key : {"copyfile", "usingcopymat", "mcmcfile", "usingtree", "usesecondata"})
+                EXPECT_NE(result.out.find(missing(file, key)), std::string::npos) << key;
+        }
+        // The value in force stays, and the load says the key is missing.
+        EXPECT_EQ(first.treetestmax, c.keyMissing ? 55 : window->primaryData->treetestmax);
+        if (c.keyMissing) {
+            EXPECT_EQ(messageLines(result.out), missing(file, "treetestmax"));
+        }
+
+        // A save stores no second data set that the session never had.
+        const std::string again = saveSession(*w);
+        EXPECT_EQ(again.find("<usingcopymat>1</usingcopymat>", again.find("<values2>")) == std::string::npos,
+                  !c.secondBlock);
         testsupport::ConsoleCapture quiet;
         delete w;
     }
