@@ -247,6 +247,7 @@ class KarvMainWindow : public wxFrame, public MainWindowLink, public SessionWind
     // manager of the first data set opened shows it. Empty otherwise.
     wxString sessionStatusUnseen;
     bool saveReplacesUnrestoredSession() const override;
+    bool sessionFileMayBeReplaced() const override;
 
     // Takes note of a tool window that works on the documents (an editor, a
     // plot). Those still open are told when the data change

@@ -274,6 +274,11 @@ bool KarvMainWindow::saveReplacesUnrestoredSession() const
     return settingsMetafile && settingsMetafile->saveReplacesUnrestored();
 }
 
+bool KarvMainWindow::sessionFileMayBeReplaced() const
+{
+    return !settingsMetafile || settingsMetafile->mayBeSaved();
+}
+
 // ---- What the session file keeps of the display ----------------------------------
 
 namespace {

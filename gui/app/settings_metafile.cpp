@@ -55,6 +55,11 @@ wxString SettingsMetafile::fullPath() const
     return fileName.GetFullPath();
 }
 
+bool SettingsMetafile::mayBeSaved() const
+{
+    return fileguard::mayReplace(fullPath(), fileguard::Write{this, FilePiece::session});
+}
+
 std::vector<FileInUse> SettingsMetafile::filesInUse() const
 {
     if (inUse_.empty()) {

@@ -121,6 +121,10 @@ class SettingsMetafile : public FileHolder {
     // session was meant). A save that writes that file ends this.
     bool saveReplacesUnrestored() const;
 
+    // Whether save() may replace the file: the guard every write passes
+    // (file_guard.h), which says why not.
+    bool mayBeSaved() const;
+
     // ---- Writing (settings_metafile_write.cpp) -------------------------------
     // Each writes only in writing mode with a stream.
 

@@ -583,6 +583,11 @@ void DataWindow::onWriteSettings(wxCommandEvent&)
 {
     runGuarded(this, [this] {
         shareSessionFile();
+        // A file in use is refused before anything is asked.
+        if (mainWindow && !mainWindow->sessionFileMayBeReplaced()) {
+            setStatus(kStatusMetafileWriteFailure);
+            return;
+        }
         // A session that could not be restored is not replaced unasked.
         if (mainWindow && mainWindow->saveReplacesUnrestoredSession() &&
             askUser(overwriteUnrestoredQuestion(mainWindow->sessionFile()), kOverwriteSessionCaption,

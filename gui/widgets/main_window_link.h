@@ -112,4 +112,8 @@ class MainWindowLink {
     // could not restore in full (and nothing was read since): the file
     // manager asks before it writes.
     virtual bool saveReplacesUnrestoredSession() const = 0;
+    // Whether a save may replace the session file now: not a file in use
+    // (file_guard.h), which the guard then tells. The file manager asks it
+    // before anything else, so that no question comes before a refusal.
+    virtual bool sessionFileMayBeReplaced() const { return true; }
 };

@@ -23,6 +23,7 @@
 #include "console_capture.h"
 #include "data_window.h"
 #include "data_window_test.h"
+#include "file_guard.h"
 #include "input_data.h"
 #include "karv_display.h"
 #include "karv_main_window.h"
@@ -306,6 +307,9 @@ TEST(KarvGuiStartUp, AFileThatHoldsNoSessionIsToldAndNotReplacedUnasked)
 {
     const std::string matrix = "#Cfactor 0.5\nRECIPIENT,a,b,c\na,0,1,2\nb,1,0,2\nc,2,1,0\n";
     std::ofstream("startup-matrix.csv") << matrix;
+    // The data the user meant, in a copy: the file given holds nothing on
+    // show, so only the question guards it.
+    std::ofstream("startup-data.csv") << matrix;
     filestest::UserAnswers answers(wxNO);
     StartUp s({"startup-matrix.csv"});
     ASSERT_TRUE(s.started);
@@ -326,7 +330,7 @@ TEST(KarvGuiStartUp, AFileThatHoldsNoSessionIsToldAndNotReplacedUnasked)
     ASSERT_NE(files, nullptr);
     EXPECT_EQ(filestest::statusOf(files), "Status: Metafile read failure");
     // The data the user meant, read.
-    windowtest::type(files->dataFileText, "Filename: startup-matrix.csv");
+    windowtest::type(files->dataFileText, "Filename: startup-data.csv");
     filestest::pressQuietly(files->readDataButton);
     ASSERT_EQ(filestest::statusOf(files), "Status: Datafile read success");
     ASSERT_NE(w->primaryData->copyData, nullptr);
@@ -347,6 +351,36 @@ TEST(KarvGuiStartUp, AFileThatHoldsNoSessionIsToldAndNotReplacedUnasked)
     EXPECT_EQ(readText("startup-matrix.csv").rfind("<kvgui_settings>\n", 0), 0u);
     filestest::pressQuietly(files->writeSettingsButton);
     EXPECT_EQ(answers.asked.size(), 4u);
+}
+
+// Given where a session is meant, the data file whose data are then read from
+// it is never replaced by Write file: it holds the data on show, and the
+// refusal comes before any question.
+TEST(KarvGuiStartUp, TheDataReadFromAFileGivenAsTheSessionAreNotReplacedByWriteFile)
+{
+    const std::string matrix = "#Cfactor 0.5\nRECIPIENT,a,b,c\na,0,1,2\nb,1,0,2\nc,2,1,0\n";
+    std::ofstream("startup-mydata.csv") << matrix;
+    filestest::UserAnswers answers(wxYES);
+    StartUp s({"startup-mydata.csv"});
+    ASSERT_TRUE(s.started);
+    KarvMainWindow* w = s.app.mainWindow();
+    apptest::choose(w, wxID_OPEN);
+    DataWindow* files = w->dataWindow;
+    ASSERT_NE(files, nullptr);
+    windowtest::type(files->dataFileText, "Filename: startup-mydata.csv");
+    filestest::pressQuietly(files->readDataButton);
+    ASSERT_EQ(filestest::statusOf(files), "Status: Datafile read success");
+    answers.asked.clear();
+
+    filestest::pressQuietly(files->writeSettingsButton);
+    EXPECT_EQ(filestest::statusOf(files), "Status: Metafile write failure");
+    EXPECT_EQ(readText("startup-mydata.csv"), matrix);
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].caption, fileguard::kFileInUseCaption);
+    EXPECT_EQ(
+        answers.asked[0].message,
+        "The file startup-mydata.csv holds the copy-count data shown for the first data set, and writing it "
+        "would replace that. Nothing was written: choose another name.");
 }
 
 TEST(KarvGuiStartUp, ASessionIsLoadedAsReadFileLoadsIt)
