@@ -230,9 +230,12 @@ long long SettingsMetafile::readValues(long long block, InputData* doc, Progress
         guardedKey([&] { apply(value(name, block)); });
         step(progress, from, to, 21);
     }
-    // Each box now stands for the file its reads and writes take, whether
-    // its piece is read or not.
-    d.settleNames();
+    // Each box given a name now stands for the file its reads and writes
+    // take, whether its piece is read or not; a data set without a block
+    // keeps its boxes as they were.
+    if (block >= 0) {
+        d.settleNames();
+    }
 
     const std::pair<const char*, std::function<void(const std::string&)>> reads[] = {
         // The copy data are read with the names and switches just loaded.

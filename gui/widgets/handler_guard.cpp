@@ -14,9 +14,10 @@
 namespace {
 
 constexpr std::size_t kBoxLines = 20;
-
-wxWindow* handlerWindow = nullptr;
 constexpr std::size_t kBoxCharacters = 2000;
+
+// The window of the innermost handler running in runGuarded.
+wxWindow* handlerWindow = nullptr;
 
 void report(wxWindow* parent, const std::string& text)
 {
