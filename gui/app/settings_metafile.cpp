@@ -27,7 +27,8 @@ std::string storedTreeUnshownLine(const InputData& d)
     if (!d.tree) {
         return line + ": no tree is shown.";
     }
-    return line + ": the tree file " + d.locate(d.treePath()).utf8_string() + " is shown in its place.";
+    return line + ": the tree file " + d.filePath(InputData::Piece::tree).utf8_string() +
+           " is shown in its place.";
 }
 
 // Announces a step of a load on standard output when asked to.
