@@ -71,9 +71,7 @@ std::vector<FileInUse> SettingsMetafile::filesInUse() const
 
 wxString SettingsMetafile::sessionFolder() const
 {
-    wxFileName absolute(fileName);
-    absolute.MakeAbsolute();
-    return absolute.GetPath(wxPATH_GET_VOLUME);
+    return resolvedFolder(fileName.GetPath(wxPATH_GET_VOLUME));
 }
 
 namespace {

@@ -223,8 +223,9 @@ class SettingsMetafile : public FileHolder {
     // The saved population order, when it fits the tree in force.
     void restoreOrder(const std::vector<int>& order);
 
-    // The folder of the session file, absolute: relative names that are not
-    // found in the working folder are looked for there.
+    // The folder of the session file, absolute and resolved as the file
+    // system resolves it: the folder its stored names are read from and
+    // written for.
     wxString sessionFolder() const;
 
     bool storedTreeWanted_ = false;        // this load's first block said "usingtree" 1

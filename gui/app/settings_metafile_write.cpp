@@ -65,23 +65,24 @@ void SettingsMetafile::writeValues(int which)
     const std::string tag = which == 0 ? "values" : "values2";
 
     // The pieces on show are named by the files they were read from, so
-    // that a name chosen since and not read does not replace them, and by
-    // names that lead back to those files from where this session lies.
+    // that a name chosen since and not read does not replace them; every
+    // other box by its file. Each is stored as this session's folder sees
+    // it: "./" and its path below it, absolute elsewhere.
     const wxString folder = sessionFolder();
-    CopySource copy = d.copyFilesToSave();
-    copy.matrix = nameToStore(copy.matrix, folder);
-    copy.fixed = nameToStore(copy.fixed, folder);
-    const FileSource mcmc = nameToStore(d.mcmcFileToSave(), folder);
-    const FileSource tree = nameToStore(d.treeFileToSave(), folder);
+    const CopySource copy = d.copyFilesToSave();
+    const FileSource matrix = storedNameOf(fileOf(copy.matrix), folder);
+    const FileSource fixed = storedNameOf(fileOf(copy.fixed), folder);
+    const FileSource mcmc = storedNameOf(fileOf(d.mcmcFileToSave()), folder);
+    const FileSource tree = storedNameOf(fileOf(d.treeFileToSave()), folder);
     *out << "<" << tag << ">\n";
-    writeTag("copyfile", utf8(copy.matrix.file));
-    writeTag("copydir", utf8(copy.matrix.dir));
+    writeTag("copyfile", utf8(matrix.file));
+    writeTag("copydir", utf8(matrix.dir));
     writeTag("copyskip", intToString(copy.skip));
     writeTag("copyxhead", flag(copy.xhead));
     writeTag("copyyhead", flag(copy.yhead));
     writeTag("usefixed", flag(copy.usefixed));
-    writeTag("fixedfile", utf8(copy.fixed.file));
-    writeTag("fixeddir", utf8(copy.fixed.dir));
+    writeTag("fixedfile", utf8(fixed.file));
+    writeTag("fixeddir", utf8(fixed.dir));
     writeTag("mcmcfile", utf8(mcmc.file));
     writeTag("mcmcdir", utf8(mcmc.dir));
     writeTag("mcmcburnin", intToString(d.mcmcburnin));

@@ -18,6 +18,12 @@ inline std::string toFileName(const wxString& path)
     return buffer.data() ? std::string(buffer.data()) : std::string();
 }
 
+// A path in the platform's file-name encoding, as text.
+inline wxString fromFileName(const std::string& name)
+{
+    return wxString(name.c_str(), *wxConvFileName);
+}
+
 // The path of file `name` in folder `dir`, as the document keeps its files.
 // A name typed with folders of its own ("runs/a.xml") lies below `dir`, and
 // an absolute name stands alone; an empty `dir` is the working folder.

@@ -3,90 +3,169 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
-
-#include <wx/filename.h>
 
 #include "document_util.h"
 
-wxString lookUpStoredName(const wxString& path, const wxString& sessionFolder)
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path pathOf(const wxString& text)
 {
-    if (sessionFolder.empty() || path.empty() || wxFileName::Exists(path)) {
-        return path;
-    }
-    const wxString beside = lookUpBesideSession(path, sessionFolder);
-    return beside.empty() ? path : beside;
+    return fs::path(toFileName(text));
 }
 
-wxString lookUpBesideSession(const wxString& path, const wxString& sessionFolder)
+wxString textOf(const fs::path& path)
+{
+    return fromFileName(path.string());
+}
+
+// `path` made absolute against the working folder with nothing folded, so
+// that the file system takes each ".." after the link before it.
+fs::path absoluteAsGiven(const fs::path& path)
+{
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path.empty() ? fs::path(".") : path, error);
+    return error ? path : absolute;
+}
+
+// The folder as the file system resolves it: links followed, "." and ".."
+// taken where they stand; a part that does not exist yet is taken as written.
+fs::path resolved(const fs::path& folder)
+{
+    const fs::path absolute = absoluteAsGiven(folder);
+    std::error_code error;
+    const fs::path canonical = fs::weakly_canonical(absolute, error);
+    if (error) {
+        return absolute.lexically_normal();
+    }
+    // A folder comes back without the separator a folder that exists may
+    // keep at its end.
+    return canonical.has_filename() || canonical == canonical.root_path() ? canonical
+                                                                          : canonical.parent_path();
+}
+
+// `file` with its folder resolved and its own name kept.
+fs::path resolvedFile(const fs::path& file)
+{
+    const fs::path absolute = absoluteAsGiven(file);
+    return resolved(absolute.parent_path()) / absolute.filename();
+}
+
+// Whether a file (not a folder) is there.
+bool isFile(const fs::path& path)
+{
+    std::error_code error;
+    return fs::exists(path, error) && !fs::is_directory(path, error);
+}
+
+// The first place the look-up finds the stored name `path` in, and how.
+std::pair<fs::path, FoundBy> findStoredName(const wxString& path, const fs::path& session)
 {
     if (path.empty()) {
-        return wxString();
+        return {fs::path(), FoundBy::nowhere};
     }
-    const wxFileName named(path);
-    if (named.IsAbsolute() && wxFileName::Exists(path)) {
-        return path;
+    const fs::path named = pathOf(path);
+    const bool meantFromSession = isSessionRelative(path) && !session.empty();
+    std::vector<std::pair<fs::path, FoundBy>> places;
+    if (!meantFromSession) {
+        places.emplace_back(named, FoundBy::asItStands);
     }
-    if (sessionFolder.empty()) {
-        return wxString();
+    if (!session.empty()) {
+        if (named.is_relative()) {
+            places.emplace_back(session / named,
+                                meantFromSession ? FoundBy::underSessionFolder : FoundBy::besideUnderPath);
+        }
+        places.emplace_back(session / named.filename(), FoundBy::besideByName);
     }
-    // Beside the session file under the stored relative path, then under
-    // the file's own name alone (the folder moved with its files).
-    std::vector<wxFileName> candidates;
-    if (named.IsRelative()) {
-        wxFileName beside(named);
-        beside.MakeAbsolute(sessionFolder);
-        candidates.push_back(beside);
-    }
-    candidates.emplace_back(sessionFolder, named.GetFullName());
-    for (const wxFileName& candidate : candidates) {
-        if (candidate.FileExists()) {
-            return candidate.GetFullPath();
+    for (const auto& place : places) {
+        if (isFile(place.first)) {
+            return place;
         }
     }
-    return wxString();
+    return {fs::path(), FoundBy::nowhere};
 }
 
-FileSource folderReadFrom(const FileSource& named, const wxString& read)
+fs::path sessionPath(const wxString& sessionFolder)
 {
-    const wxString path = joinFilePath(named.dir, named.file);
-    if (read.empty() || read == path) {
-        return named;
+    return sessionFolder.empty() ? fs::path() : resolved(pathOf(sessionFolder));
+}
+
+// How a box shows the resolved folder `folder`: relative to the working
+// folder when it lies in it or below it, as the console then names the
+// files read; absolute otherwise.
+wxString boxFolder(const fs::path& folder)
+{
+    const fs::path below = folder.lexically_relative(resolved(fs::current_path()));
+    if (!below.empty() && below.is_relative() && *below.begin() != "..") {
+        return below == "." ? wxString() : textOf(below);
     }
-    const wxFileName absolute(absolutePath(read));
-    // The name as the box shows it, when the path read ends with it.
-    const wxFileName name(named.file);
-    wxFileName folder = wxFileName::DirName(absolute.GetPath(wxPATH_GET_VOLUME));
-    wxString file = absolute.GetFullName();
-    if (!named.file.empty() && !name.IsAbsolute() && name.GetFullName() == absolute.GetFullName()) {
-        const wxArrayString& nameDirs = name.GetDirs();
-        const wxArrayString& readDirs = folder.GetDirs();
-        bool ends = nameDirs.size() <= readDirs.size();
-        for (std::size_t i = 0; ends && i < nameDirs.size(); ++i) {
-            ends = nameDirs[nameDirs.size() - 1 - i] == readDirs[readDirs.size() - 1 - i];
+    return textOf(folder);
+}
+
+// The folder and name of `file`, absolute.
+FileSource split(const fs::path& file)
+{
+    return FileSource{textOf(file.parent_path()), textOf(file.filename())};
+}
+
+} // namespace
+
+bool isSessionRelative(const wxString& path)
+{
+    return path.StartsWith("./");
+}
+
+FileSource storedNameOf(const wxString& file, const wxString& sessionFolder)
+{
+    if (file.empty()) {
+        return FileSource();
+    }
+    const fs::path resolvedPath = resolvedFile(pathOf(file));
+    if (!sessionFolder.empty()) {
+        const fs::path below = resolvedPath.parent_path().lexically_relative(sessionPath(sessionFolder));
+        if (!below.empty() && below.is_relative() && *below.begin() != "..") {
+            const wxString dir = below == "." ? wxString(".") : "./" + textOf(below.generic_string());
+            return FileSource{dir, textOf(resolvedPath.filename())};
         }
-        if (ends) {
-            for (std::size_t i = 0; i < nameDirs.size(); ++i) {
-                folder.RemoveLastDir();
-            }
-            file = named.file;
+    }
+    return split(resolvedPath);
+}
+
+wxString fileOfStoredName(const wxString& path, const wxString& sessionFolder)
+{
+    const fs::path session = sessionPath(sessionFolder);
+    const auto [found, by] = findStoredName(path, session);
+    switch (by) {
+    case FoundBy::asItStands:
+        return path;
+    case FoundBy::nowhere:
+        // Where the name means: a relative name under the session's folder,
+        // never in a folder only the working folder gives it.
+        if (path.empty() || session.empty() || pathOf(path).is_absolute()) {
+            return path;
         }
+        return textOf(resolvedFile(session / pathOf(path)));
+    default:
+        return textOf(resolvedFile(found));
     }
-    wxFileName relative(folder);
-    if (relative.MakeRelativeTo() && (relative.GetDirCount() == 0 || relative.GetDirs()[0] != "..")) {
-        folder = relative;
-    }
-    return FileSource{folder.GetPath(wxPATH_GET_VOLUME), file, read};
+}
+
+wxString fileOf(const FileSource& source)
+{
+    return source.read.empty() ? joinFilePath(source.dir, source.file) : source.read;
 }
 
 wxString absolutePath(const wxString& path)
 {
-    if (path.empty()) {
-        return path;
-    }
-    wxFileName absolute(path);
-    absolute.MakeAbsolute();
-    return absolute.GetFullPath();
+    return path.empty() ? path : textOf(resolvedFile(pathOf(path)));
+}
+
+wxString resolvedFolder(const wxString& folder)
+{
+    return textOf(resolved(pathOf(folder)));
 }
 
 bool sameFile(const wxString& a, const wxString& b)
@@ -95,78 +174,23 @@ bool sameFile(const wxString& a, const wxString& b)
         return false;
     }
     std::error_code error;
-    return std::filesystem::equivalent(toFileName(a), toFileName(b), error) && !error;
+    return fs::equivalent(toFileName(a), toFileName(b), error) && !error;
 }
-
-namespace {
-
-// The folder and name of `file` as a session stores them.
-FileSource split(const wxFileName& file, const wxString& read)
-{
-    return FileSource{file.GetPath(wxPATH_GET_VOLUME), file.GetFullName(), read};
-}
-
-} // namespace
-
-FileSource nameToStore(const FileSource& stored, const wxString& sessionFolder)
-{
-    if (stored.read.empty()) {
-        return stored;
-    }
-    // A name is written only when it leads to the file read from the
-    // session's own folder and also, by the whole look-up a read makes, from
-    // the folder the session is saved from: a relative name that the working
-    // folder holds another file of would reopen here with that file.
-    const auto leadsToRead = [&](const wxString& name) {
-        return sameFile(lookUpBesideSession(name, sessionFolder), stored.read) &&
-               sameFile(lookUpStoredName(name, sessionFolder), stored.read);
-    };
-    // Found from where the session lies: the name stays as it is.
-    if (leadsToRead(joinFilePath(stored.dir, stored.file))) {
-        return stored;
-    }
-    const wxFileName absolute(absolutePath(stored.read));
-    wxFileName relative(absolute);
-    if (!sessionFolder.empty() && relative.MakeRelativeTo(sessionFolder) &&
-        (relative.GetDirCount() == 0 || relative.GetDirs()[0] != "..") &&
-        leadsToRead(relative.GetFullPath())) {
-        return split(relative, stored.read);
-    }
-    return split(absolute, stored.read);
-}
-
-namespace {
-
-// Which step of the look-up found a stored name.
-enum class FoundBy { asItStands, besideUnderPath, besideByName, nowhere };
-
-FoundBy howFound(const wxString& path, const wxString& found, const wxString& sessionFolder)
-{
-    if (found == path) {
-        return wxFileName::Exists(path) ? FoundBy::asItStands : FoundBy::nowhere;
-    }
-    // Beside the session, under the stored relative path (tried first) or
-    // under the name alone.
-    wxFileName underPath(path);
-    if (underPath.IsRelative()) {
-        underPath.MakeAbsolute(sessionFolder);
-        if (found == underPath.GetFullPath()) {
-            return FoundBy::besideUnderPath;
-        }
-    }
-    return FoundBy::besideByName;
-}
-
-} // namespace
 
 std::vector<SettledName> settleStoredNames(const std::vector<FileSource>& given,
                                            const wxString& sessionFolder)
 {
+    const fs::path session = sessionPath(sessionFolder);
     std::vector<SettledName> names(given.size());
-    std::vector<FoundBy> steps(given.size(), FoundBy::nowhere);
-    // The first step that found a name beside the session, for the names no
-    // file holds yet.
+    // The folder that stands for each name's stored folder, where it was
+    // found: for the names no file holds yet.
+    std::vector<wxString> base(given.size());
+    // The first way a name was found beside the session rather than where
+    // it leads.
     std::optional<FoundBy> besideStep;
+    // Whether a relative name was found in the working folder: the session
+    // is then read from there.
+    bool inWorkingFolder = false;
     for (std::size_t i = 0; i < given.size(); ++i) {
         SettledName& name = names[i];
         name.given = FileSource{given[i].dir, given[i].file};
@@ -174,51 +198,59 @@ std::vector<SettledName> settleStoredNames(const std::vector<FileSource>& given,
         if (given[i].file.empty()) {
             continue;
         }
-        const wxString path = joinFilePath(given[i].dir, given[i].file);
-        const wxString found = lookUpStoredName(path, sessionFolder);
-        steps[i] = howFound(path, found, sessionFolder);
-        if (steps[i] == FoundBy::nowhere) {
+        const auto [found, by] = findStoredName(joinFilePath(given[i].dir, given[i].file), session);
+        name.found = by;
+        switch (by) {
+        case FoundBy::nowhere:
             continue;
+        case FoundBy::asItStands:
+            base[i] = given[i].dir;
+            inWorkingFolder = inWorkingFolder || found.is_relative();
+            break;
+        case FoundBy::underSessionFolder:
+            base[i] = boxFolder(resolved(session / pathOf(given[i].dir)));
+            name.settled = FileSource{base[i], given[i].file};
+            break;
+        // Found only beside the session: the whole path, as a read then
+        // names it.
+        case FoundBy::besideUnderPath:
+            base[i] = textOf(resolved(session / pathOf(given[i].dir)));
+            name.settled = FileSource{base[i], given[i].file};
+            break;
+        case FoundBy::besideByName:
+            base[i] = textOf(session);
+            name.settled = FileSource{base[i], textOf(found.filename())};
+            break;
         }
-        name.settled = folderReadFrom(name.given, found);
-        name.settled.read = absolutePath(found);
-        name.foundBeside = steps[i] != FoundBy::asItStands;
-        if (name.foundBeside && !besideStep) {
-            besideStep = steps[i];
+        if (name.foundBeside() && !besideStep) {
+            besideStep = by;
         }
     }
     for (std::size_t i = 0; i < given.size(); ++i) {
         SettledName& name = names[i];
-        if (steps[i] != FoundBy::nowhere || given[i].file.empty()) {
+        if (name.found != FoundBy::nowhere || given[i].file.empty()) {
             continue;
         }
+        const wxString path = joinFilePath(given[i].dir, given[i].file);
+        const fs::path named = pathOf(path);
         // Beside a file the session names in the same folder...
-        const auto sibling = [&] {
-            for (std::size_t j = 0; j < given.size(); ++j) {
-                if (steps[j] != FoundBy::nowhere && given[j].dir == given[i].dir) {
-                    return static_cast<int>(j);
-                }
+        std::optional<std::size_t> sibling;
+        for (std::size_t j = 0; j < given.size() && !sibling; ++j) {
+            if (names[j].found != FoundBy::nowhere && given[j].dir == given[i].dir) {
+                sibling = j;
             }
-            return -1;
-        }();
-        wxString place;
-        if (sibling >= 0) {
-            name.settled.dir = names[static_cast<std::size_t>(sibling)].settled.dir;
-            place = joinFilePath(name.settled.dir, name.settled.file);
-        } else if (besideStep) {
-            // ... else beside the session, as the others were found there.
-            const wxFileName named(joinFilePath(given[i].dir, given[i].file));
-            wxFileName beside(sessionFolder, named.GetFullName());
-            if (*besideStep == FoundBy::besideUnderPath && named.IsRelative()) {
-                beside = named;
-                beside.MakeAbsolute(sessionFolder);
-            }
-            place = beside.GetFullPath();
-            name.settled = folderReadFrom(name.given, place);
-        } else {
-            place = joinFilePath(given[i].dir, given[i].file);
         }
-        name.settled.read = absolutePath(place);
+        if (sibling) {
+            name.settled.dir = base[*sibling];
+        } else if (besideStep == FoundBy::besideByName || (besideStep && named.is_absolute())) {
+            // ... else beside the session, as the others were found there...
+            name.settled = FileSource{boxFolder(session), textOf(named.filename())};
+        } else if (!session.empty() && named.is_relative() &&
+                   (besideStep || isSessionRelative(path) || !inWorkingFolder)) {
+            // ... else under the session's folder by its stored path; but
+            // beside the names found in the working folder, as they stand.
+            name.settled.dir = boxFolder(resolved(session / pathOf(given[i].dir)));
+        }
     }
     return names;
 }

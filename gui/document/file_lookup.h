@@ -1,75 +1,89 @@
 #pragma once
-// Where the files a session names are found, and what name a session
-// written somewhere gives a file so that it is found again.
+// What a file name stored in a session means, both ways.
 //
-// A stored name (relative or absolute) that names no file is looked for in
-// the working folder first (relative names only), then beside the session
-// file under its stored relative path, then beside the session file under
-// its own name alone, so a session moved or copied with its files still
-// finds them. A session written names each file it read by a name that
-// leads back to that very file from the session's own folder, whatever the
-// working folder is when it is opened, and from the folder it was saved from.
+// A session stores each file in one of two forms. A file that lies in the
+// session's own folder or below it is stored as "./" and its path from that
+// folder ("." or "./sub" as the folder, the file's name alone as the name),
+// and means that path under whatever folder the session lies in, so a
+// session folder copied or moved keeps to its own files. Any other file is
+// stored by its absolute path. Neither form depends on the working folder.
+//
+// Reading a stored name back: a "./" name is looked for under the session's
+// folder, then beside the session under its own name. Any other relative
+// name (sessions written before, or by hand) is looked for in the working
+// folder, then under the session's folder, then beside the session under
+// its own name; an absolute name as it stands, then beside the session
+// under its own name. Paths are resolved as the file system resolves them:
+// a ".." after a linked folder leads where the link leads.
 #include <vector>
 
 #include <wx/string.h>
 
 #include "file_source.h"
 
-// The path a read of the stored name `path` opens: `path` itself (relative to
-// the working folder) when it names a file; otherwise, in `sessionFolder`
-// (absolute), the stored relative path and then the file's name alone;
-// `path` itself when none of them names a file or `sessionFolder` is empty.
-wxString lookUpStoredName(const wxString& path, const wxString& sessionFolder);
+// The name a session written into `sessionFolder` stores for `file` (a path
+// relative to the working folder, or absolute): "./" and its path when the
+// file lies in that folder or below it, the folders compared as the file
+// system resolves them; its absolute path otherwise. The file's own name is
+// kept (a link stays a link). No name for no file.
+FileSource storedNameOf(const wxString& file, const wxString& sessionFolder);
 
-// The file the stored name `path` leads to from `sessionFolder` (absolute)
-// alone, whatever the working folder: an absolute `path` that names a
-// file, else in `sessionFolder` the stored relative path and then the
-// file's name alone; empty when none of them names a file.
-wxString lookUpBesideSession(const wxString& path, const wxString& sessionFolder);
+// The file the stored name `path` (a session's folder and name joined)
+// leads to from a session in `sessionFolder` (absolute; empty: no session,
+// the name as it stands): the first file the look-up above finds; when
+// none is there yet, the place the name means (a relative name under the
+// session's folder, an absolute one as it stands).
+wxString fileOfStoredName(const wxString& path, const wxString& sessionFolder);
 
-// The folder and name that lead from the working folder to `read`, the file
-// a read of the folder and name `named` opened (found by the look-up): the
-// name stays as it is where the path read ends with it, and the folder
-// becomes the one the file was read from (relative to the working folder
-// when it lies under it, absolute otherwise); otherwise the folder and name
-// of the path read. `named` itself when it leads to `read` as it stands.
-FileSource folderReadFrom(const FileSource& named, const wxString& read);
+// Whether a stored name is one a session means from its own folder.
+bool isSessionRelative(const wxString& path);
 
-// `path` made absolute against the working folder, as a piece read
-// remembers the file it came from.
+// The file a piece named by `source` stands for: the path read where it was
+// read, the folder and name joined otherwise.
+wxString fileOf(const FileSource& source);
+
+// `path` made absolute against the working folder, its folder resolved as
+// the file system resolves it (links followed), its own name kept.
 wxString absolutePath(const wxString& path);
+
+// `folder` made absolute and resolved as the file system resolves it.
+wxString resolvedFolder(const wxString& folder);
 
 // Whether `a` and `b` name the same existing file (through links, another
 // spelling of the folders, a relative or an absolute path alike).
 bool sameFile(const wxString& a, const wxString& b);
 
-// The name a session written into `sessionFolder` (absolute) stores for a
-// file: `stored` as it is when it has no path read or when it leads to the
-// file read (so that a session saved again where it was read keeps its
-// bytes); otherwise the path read, relative to `sessionFolder` when the file
-// lies under it and that relative name leads to the file read, absolute
-// otherwise. A name leads to the file read when it does from `sessionFolder`
-// alone (lookUpBesideSession) and also by the whole look-up run from the
-// working folder (lookUpStoredName), so the session reopens with the file
-// read from its own folder and from the folder it was saved from. The folder
-// and the name alone are split as the file manager splits a chosen file.
-FileSource nameToStore(const FileSource& stored, const wxString& sessionFolder);
+// Where the look-up found a stored name.
+enum class FoundBy {
+    asItStands,         // a relative name in the working folder, an absolute one where it points
+    underSessionFolder, // a "./" name under the session's folder, where it leads
+    besideUnderPath,    // any other name, under the session's folder by its stored path
+    besideByName,       // beside the session under its own name
+    nowhere
+};
 
 // How the look-up settled a name a session gave a file box.
 struct SettledName {
-    FileSource given;         // as the session gave it
-    FileSource settled;       // the folder and name the box holds; `read`: the file (absolute)
-    bool foundBeside = false; // found beside the session, not where it leads from here
+    FileSource given;                 // as the session gave it
+    FileSource settled;               // the folder and name the box holds
+    FoundBy found = FoundBy::nowhere; // where the look-up found it
+    // Found beside the session rather than where the name leads: a read
+    // says so.
+    bool foundBeside() const { return found == FoundBy::besideUnderPath || found == FoundBy::besideByName; }
 };
 
-// The names a session gives its file boxes (`given`, one a box; an empty
+// The names one session gives its file boxes (`given`, one a box; an empty
 // name stays empty), settled together by the look-up from `sessionFolder`
-// (absolute; empty: the names as they stand). A name that leads to a file
-// from the working folder stands as it is; one found beside the session
-// takes the folder it was found in (see folderReadFrom). A name that no file
-// holds yet goes into the folder where a name of the same folder was found;
-// failing that, when the look-up found the other names beside the session,
-// beside the session as they were found there (under its stored relative
-// path, or its name alone); otherwise it stands as it is.
+// (absolute; empty: the names as they stand). A name found as it stands
+// stays as it is; a "./" name found under the session's folder takes that
+// folder (relative to the working folder when it lies in it); a name found
+// only beside the session takes the absolute folder it was found in. A name that no file holds yet goes into
+// the folder where a name of the same stored folder was found; failing
+// that, when the look-up found the other names beside the session, beside
+// the session as they were found there; failing that, a relative name
+// other than a "./" one stands as it is when other names were found in the
+// working folder; otherwise every name goes where it means
+// (fileOfStoredName), never into a folder that only the working folder
+// gives it.
 std::vector<SettledName> settleStoredNames(const std::vector<FileSource>& given,
                                            const wxString& sessionFolder);

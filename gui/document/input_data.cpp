@@ -326,11 +326,11 @@ const SettledName* InputData::settlement(Piece box) const
 
 void InputData::settleNames()
 {
+    // From the names the boxes hold now alone: what an earlier session gave
+    // a box means nothing to this one.
     std::vector<FileSource> given;
     for (Piece box : kBoxes) {
-        // A box still holding what a session gave it before is given that.
-        const SettledName* before = settlement(box);
-        given.push_back(before ? before->given : FileSource{boxDir(box), boxFile(box)});
+        given.push_back(FileSource{boxDir(box), boxFile(box)});
     }
     const std::vector<SettledName> names = settleStoredNames(given, lookupFolder);
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -343,38 +343,32 @@ void InputData::settleNames()
 
 wxString InputData::filePath(Piece box) const
 {
-    // Found beside the session: the path as it was found there, which names
-    // the same file as the box's folder and name.
-    if (const SettledName* settled = settlement(box); settled && settled->foundBeside) {
-        return settled->settled.read;
-    }
     return joinFilePath(boxDir(box), boxFile(box));
 }
 
 wxString InputData::pathToRead(Piece box) const
 {
     const wxString path = filePath(box);
-    if (const SettledName* settled = settlement(box); settled && settled->foundBeside) {
+    if (const SettledName* settled = settlement(box); settled && settled->foundBeside()) {
         const wxString given = joinFilePath(settled->given.dir, settled->given.file);
-        std::cout << (wxFileName(given).IsAbsolute() ? "not found: " : "not found in the working folder: ")
-                  << given.utf8_string() << "; reading " << path.utf8_string() << " beside the session file"
-                  << std::endl;
+        const char* where = wxFileName(given).IsAbsolute() ? "not found: "
+                            : isSessionRelative(given)     ? "not found in the session's folder: "
+                                                           : "not found in the working folder: ";
+        std::cout << where << given.utf8_string() << "; reading " << path.utf8_string()
+                  << " beside the session file" << std::endl;
     }
     return path;
 }
 
 wxString InputData::givenPath(Piece box) const
 {
-    const FileSource source = boxSource(box);
-    return joinFilePath(source.dir, source.file);
+    const SettledName* settled = settlement(box);
+    return settled ? joinFilePath(settled->given.dir, settled->given.file) : filePath(box);
 }
 
 FileSource InputData::boxSource(Piece box, const wxString& read) const
 {
-    const SettledName* settled = settlement(box);
-    FileSource source = settled ? settled->given : FileSource{boxDir(box), boxFile(box)};
-    source.read = read;
-    return source;
+    return FileSource{boxDir(box), boxFile(box), read};
 }
 
 bool InputData::mayReplaceFile(Piece writing) const
@@ -452,7 +446,7 @@ FileSource InputData::treeFileToSave() const
 
 wxString InputData::locate(const wxString& path) const
 {
-    return lookUpStoredName(path, lookupFolder);
+    return fileOfStoredName(path, lookupFolder);
 }
 
 int InputData::numCopyRows() const

@@ -97,8 +97,8 @@ class InputData : public FileHolder {
     // generated, written to), for the guard that keeps every write off them.
     std::vector<FileInUse> filesInUse() const override;
 
-    // The file names a saved session gives each piece: where it came from
-    // while it is on show, the names chosen otherwise.
+    // The files a saved session names for each piece (fileOf): where it
+    // came from while it is on show, the box's file otherwise.
     CopySource copyFilesToSave() const;
     FileSource mcmcFileToSave() const;
     FileSource treeFileToSave() const;
@@ -111,24 +111,22 @@ class InputData : public FileHolder {
     // given on the command line stands as it is; the names a session gives
     // are settled together by settleNames().
 
-    // The folder (absolute) of the session file loaded last, beside which the
-    // names a session gives are looked for. Empty: the names as they stand.
+    // The folder (absolute) of the session file loaded last, from which the
+    // names a session gives are looked up (file_lookup.h). Empty: the names
+    // as they stand.
     wxString lookupFolder;
-    // The file that `path`, a name a session stores, leads to: `path` itself
-    // (relative to the working folder) when it names a file; otherwise, in
-    // lookupFolder, the stored relative path and then the file's name alone;
-    // `path` itself when none of them names a file.
+    // The file that `path`, a name a session stores, leads to from
+    // lookupFolder (fileOfStoredName).
     wxString locate(const wxString& path) const;
 
-    // Settles the names just given to the four boxes (by a session load) by
-    // that look-up: a box whose name leads to no file from the working
-    // folder but to one beside the session takes the folder it was found in;
-    // a name that no file holds yet goes where the look-up found the other
-    // files the session names (beside the session when they were found
-    // there), never into a folder that only the working folder gives it. A
-    // session saved next still stores each name as it was given.
+    // Settles the names the four boxes hold, just given by a session load,
+    // by that look-up, from these names and lookupFolder alone: a name found
+    // as it stands stays; any other takes the folder it was found in; a
+    // name that no file holds yet goes where the look-up found the other
+    // files the session names, or where the name means from the session's
+    // folder, never into a folder that only the working folder gives it.
     void settleNames();
-    // The file the box of `box` stands for.
+    // The file the box of `box` stands for: its folder and name joined.
     wxString filePath(Piece box) const;
     // The same, for a read: with a line on standard output when the session's
     // name was found beside the session file rather than where it leads.
@@ -271,8 +269,7 @@ class InputData : public FileHolder {
     // header's c), so that the traces are those of the sample on show
     // whatever happens to its file later. A sample that is refused (a record
     // the data cannot have) leaves the sample on show, its run parameters
-    // and its traces as they were. A file found beside the session file
-    // (see locate) gives the MCMC file's folder: the folder it was read from.
+    // and its traces as they were.
     bool readMcmcFile();
 
     // Whether a sample is on show: its pairwise coincidence, read from the
@@ -429,8 +426,8 @@ class InputData : public FileHolder {
     // Puts a sample read on show, read from `source`.
     void showSample(LoadedSample&& sample, const FileSource& source);
 
-    // How settleNames() settled the name of each box; it holds while the box
-    // still holds the folder and name it was settled to.
+    // How the last settleNames() settled the name of each box; it holds
+    // while the box still holds the folder and name it was settled to.
     std::optional<SettledName> settled_[4];
     // The box's folder and name.
     wxString& boxDir(Piece box);
@@ -439,9 +436,7 @@ class InputData : public FileHolder {
     const wxString& boxFile(Piece box) const;
     // How the box was settled, while that holds; null otherwise.
     const SettledName* settlement(Piece box) const;
-    // The box's folder and name as a session stores them: as it gave them
-    // while the box holds what they were settled to; `read`, when given,
-    // the path read.
+    // The box's folder and name; `read`, when given, the path read.
     FileSource boxSource(Piece box, const wxString& read = wxString()) const;
 
     // What the installed tree was built or read with, as its tree file

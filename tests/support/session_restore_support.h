@@ -16,6 +16,7 @@
 #include "data_window.h"
 #include "data_window_test.h"
 #include "display_settings.h"
+#include "example_session_text.h"
 #include "input_data.h"
 #include "karv_display.h"
 #include "karv_main_window.h"
@@ -43,14 +44,15 @@ inline fs::path freshFolder(const std::string& name)
 }
 
 // The example data set in dir/examples and its session, with a
-// classification added, as dir/base.xml (names relative to `dir`).
-inline void layOutExample(const fs::path& dir)
+// classification added, as dir/base.xml, naming the files' folder `folder`
+// (as the program writes it, or as an earlier version wrote it from `dir`).
+inline void layOutExample(const fs::path& dir, const std::string& folder = "./examples")
 {
     fs::create_directories(dir / "examples");
     for (const char* name :
          {"example_matrix.csv", "example_super.txt", "example_mcmc.xml", "example_tree.xml"})
         fs::copy_file(kExamples + name, dir / "examples" / name);
-    std::string session = readText(kExamples + "example_session.xml");
+    std::string session = testsupport::exampleSessionNaming(folder);
     const std::string empty = "<classificationlabels></classificationlabels>";
     session.replace(session.find(empty), empty.size(),
                     "<classificationlabels>North;South</classificationlabels>");
@@ -170,16 +172,9 @@ inline void copyExample(const fs::path& dir, const std::string& folder = "")
     fs::create_directories(dir);
     for (const char* name : kExampleFiles)
         fs::copy_file(kExamples + name, dir / name);
-    std::string session = readText(kExamples + "example_session.xml");
-    if (!folder.empty()) {
-        for (const char* key : {"copydir", "fixeddir", "mcmcdir", "treedir"}) {
-            const std::string line = std::string("<") + key + ">examples</" + key + ">";
-            const std::size_t at = session.find(line);
-            ASSERT_NE(at, std::string::npos) << key;
-            session.replace(at, line.size(), std::string("<") + key + ">" + folder + "</" + key + ">");
-        }
-    }
-    writeText((dir / "example_session.xml").string(), session);
+    writeText((dir / "example_session.xml").string(), folder.empty()
+                                                          ? readText(kExamples + "example_session.xml")
+                                                          : testsupport::exampleSessionNaming(folder));
 }
 
 // Reads session `path` with a new main window's file manager; the window,

@@ -23,6 +23,7 @@
 #include "console_capture.h"
 #include "data_window.h"
 #include "data_window_test.h"
+#include "example_session_text.h"
 #include "file_guard.h"
 #include "input_data.h"
 #include "karv_display.h"
@@ -232,9 +233,7 @@ void writeSessionWithOtherSecondDataset()
 // The example session in "lost/", whose files are not beside it.
 void writeLostSession()
 {
-    std::string text = readText(KARV_SOURCE_DIR "/examples/example_session.xml");
-    for (std::size_t at = text.find(">examples<"); at != std::string::npos; at = text.find(">examples<", at))
-        text.replace(at, 10, ">no-such-folder<");
+    const std::string text = testsupport::exampleSessionNaming("no-such-folder");
     std::filesystem::create_directories("lost");
     std::ofstream("lost/s.xml") << text;
 }

@@ -223,7 +223,7 @@ TEST_F(OneFilePerBox, ADataOnlySessionOpenedFromItsOwnFolderWritesBesideItself)
     pressQuietly(files->readDataButton);
     ASSERT_EQ(statusOf(files), fm::kStatusDataSuccess);
     const std::string saved = writeSession("examples/ds.xml");
-    ASSERT_EQ(restoretest::tagValue(saved, "mcmcdir"), "examples");
+    ASSERT_EQ(restoretest::tagValue(saved, "mcmcdir"), ".");
     ASSERT_EQ(restoretest::tagValue(saved, "usingpcm"), "0");
 
     fs::create_directories(examples / "examples");

@@ -1,9 +1,11 @@
 // Sessions and the folders they lie in, driven through the real file manager
 // and main window on the example data set: a session opened from another
-// folder, or moved with its files, finds them beside it; a session written
-// into another folder names its files so that it reopens from its own
-// folder, whatever folder it was written from; after it, Read Tree asks
-// only about a sample of another data file.
+// folder, or moved with its files, finds them; one written before names
+// were stored from the session's folder finds them beside it; a session
+// written into another folder names its files from its own folder ("./"
+// below it, absolute elsewhere), so that it reopens there whatever folder it
+// was written from; after it, Read Tree asks only about a sample of another
+// data file.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -43,9 +45,10 @@ using namespace restoretest;
 
 TEST(SessionRestore, ASessionOpenedFromAnotherFolderFindsItsFilesBesideIt)
 {
+    // Written before: its names lead to the files from the project folder.
     const fs::path root = freshFolder("elsewhere");
     const fs::path project = root / "project";
-    layOutExample(project);
+    layOutExample(project, "examples");
 
     Shown own;
     std::string ownPicture;
@@ -73,13 +76,18 @@ TEST(SessionRestore, ASessionOpenedFromAnotherFolderFindsItsFilesBesideIt)
     EXPECT_TRUE(shownOf(*w) == own);
     EXPECT_EQ(picture(*w, (root / "elsewhere.png").string()), ownPicture);
 
-    // Saved again, it names its files as before.
+    // Saved again, it names the same files from its own folder, and changes
+    // nothing else.
     w->setSessionFile("project/again.xml");
     {
         testsupport::ConsoleCapture quiet;
         ASSERT_TRUE(w->saveSession());
     }
-    EXPECT_EQ(readText("project/again.xml"), readText("project/base.xml"));
+    std::string renamed = readText("project/base.xml");
+    for (std::size_t at = renamed.find(">examples<"); at != std::string::npos;
+         at = renamed.find(">examples<", at + 1))
+        renamed.replace(at, 10, ">./examples<");
+    EXPECT_EQ(readText("project/again.xml"), renamed);
     deleteQuietly(w);
 }
 
@@ -101,48 +109,60 @@ TEST(SessionRestore, TheExampleSessionOpensFromItsOwnFolderAndFromAnyOther)
     ASSERT_FALSE(reference.sample.empty());
 
     copyExample(root / "copy");
-    // Saved with absolute folder names on a machine where the folder lay
-    // elsewhere, and moved here with its files.
+    // Written before: saved with absolute folder names on a machine where
+    // the folder lay elsewhere, and moved here with its files; or saved from
+    // the folder above it.
     copyExample(root / "moved", "/no/such/machine/examples");
+    copyExample(root / "old", "examples");
     fs::create_directories(root / "other");
     const struct {
         const char* what;
         fs::path workIn;
         std::string session;
         fs::path folder; // where the files are read
+        bool beside;     // found beside the session rather than where their names lead
     } cases[] = {
-        {"from its own folder", root / "copy", "example_session.xml", root / "copy"},
+        {"from its own folder", root / "copy", "example_session.xml", root / "copy", false},
         {"from another folder", root / "other", (root / "copy" / "example_session.xml").string(),
-         root / "copy"},
+         root / "copy", false},
         {"by a relative name from another folder", root / "other", "../copy/example_session.xml",
-         root / "copy"},
+         root / "copy", false},
         {"moved with absolute names", root / "other", (root / "moved" / "example_session.xml").string(),
-         root / "moved"},
+         root / "moved", true},
+        {"written before from the folder above it", root / "other", "../old/example_session.xml",
+         root / "old", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         InFolder here(c.workIn);
-        const std::string saved = readText(c.session);
         KarvMainWindow* w = apptest::newWindow(c.session);
         const apptest::Loaded loaded = loadSession(*w);
         EXPECT_EQ(loaded.outcome.result, SessionLoadResult::loaded);
         EXPECT_TRUE(loaded.outcome.unreadFiles.empty());
         EXPECT_EQ(loaded.err, "");
-        // One line names each file read beside the session.
-        for (const char* name : kExampleFiles) {
+        // Each box stands for its file in the session's folder, and one
+        // line names each file read beside the session.
+        const InputData::Piece pieces[] = {InputData::Piece::data, InputData::Piece::superIndividuals,
+                                           InputData::Piece::sample, InputData::Piece::tree};
+        for (std::size_t i = 0; i < 4; ++i) {
+            const char* name = kExampleFiles[i];
+            EXPECT_TRUE(sameFile(w->primaryData->filePath(pieces[i]), (c.folder / name).string())) << name;
             const std::string line = "reading " + (c.folder / name).string() + " beside the session file\n";
             const std::size_t at = loaded.out.find(line);
-            EXPECT_NE(at, std::string::npos) << name << "\n" << loaded.out;
-            EXPECT_EQ(loaded.out.find(line, at + 1), std::string::npos) << name;
+            EXPECT_EQ(at != std::string::npos, c.beside) << name << "\n" << loaded.out;
+            if (at != std::string::npos) {
+                EXPECT_EQ(loaded.out.find(line, at + 1), std::string::npos) << name;
+            }
         }
         EXPECT_TRUE(shownOf(*w) == reference);
         EXPECT_EQ(picture(*w, (root / "shown.png").string()), referencePicture);
-        // Saved again, it keeps the names it stored.
+        // Saved again, it names its files beside it as "./" names: the
+        // example session's own bytes.
         {
             testsupport::ConsoleCapture quiet;
             ASSERT_TRUE(w->saveSession());
         }
-        EXPECT_EQ(readText(c.session), saved);
+        EXPECT_EQ(readText(c.session), readText(kExamples + "example_session.xml"));
         deleteQuietly(w);
     }
 }
@@ -215,13 +235,13 @@ TEST(SessionRestore, ASessionWrittenIntoASiblingFolderReopensThere)
 }
 
 // The ordinary case: the program started in a project folder that holds
-// examples/, on examples/example_session.xml, finds the session's files from
-// the working folder by their stored names. Written into a sibling, a parent,
-// a child and an absolute folder (of blanks and a letter beyond ASCII), each
-// session names its files so that it reopens from its own folder with the
-// same picture and no box, also where that folder holds an examples/ of its
-// own with another matrix; written again to its own path, the example
-// session keeps its bytes.
+// examples/, on examples/example_session.xml. Written into a sibling, a
+// parent, a child and an absolute folder (of blanks and a letter beyond
+// ASCII), each session names the files "./" and their path when they lie
+// in its folder or below it, by their absolute path otherwise, and reopens
+// from its own folder with the same picture and no box, also where that
+// folder holds an examples/ of its own with another matrix; written again
+// to its own path, the example session keeps its bytes.
 TEST(SessionRestore, SessionsWrittenFromTheProjectFolderReopenFromTheirOwnFolders)
 {
     const fs::path root = freshFolder("project-saves");
@@ -244,11 +264,11 @@ TEST(SessionRestore, SessionsWrittenFromTheProjectFolderReopenFromTheirOwnFolder
     } cases[] = {
         {"into a sibling folder", "../sibling/s.xml", root / "sibling", examples.string()},
         {"beside a decoy of the same relative names", "../decoy/s.xml", root / "decoy", examples.string()},
-        {"into the parent folder", "../s.xml", root, "project/examples"},
+        {"into the parent folder", "../s.xml", root, "./project/examples"},
         {"into a child folder", "child/s.xml", project / "child", examples.string()},
         {"into an absolute folder", (absolute / "s.xml").string(), absolute, examples.string()},
-        {"into the project folder", "s.xml", project, "examples"},
-        {"onto itself", "examples/example_session.xml", examples, "examples"},
+        {"into the project folder", "s.xml", project, "./examples"},
+        {"onto itself", "examples/example_session.xml", examples, "."},
     };
     const std::string example = readText((examples / "example_session.xml").string());
     for (const auto& c : cases) {
@@ -321,11 +341,10 @@ TEST(SessionRestore, ASessionWrittenIntoAChildFolderReopensWithTheMatrixItRead)
         ASSERT_EQ(statusOf(first.files), "Status: Metafile write success");
         deleteQuietly(first.window);
     }
-    // examples/example_matrix.csv would lead to the project's matrix.
+    // Named from the session's folder, not as examples/example_matrix.csv,
+    // which would lead to the project's matrix.
     const std::string session = readText((project / "sess" / "s.xml").string());
-    EXPECT_NE(session.find("<copydir>" + (project / "sess" / "examples").string() + "</copydir>"),
-              std::string::npos)
-        << session;
+    EXPECT_NE(session.find("<copydir>./examples</copydir>"), std::string::npos) << session;
 
     const struct {
         const char* what;

@@ -182,20 +182,21 @@ TEST(SessionRestore, TheSecondDataSetKeepsItsOwnFilesThroughALoadAndItsFileManag
         ASSERT_TRUE(window->saveSession());
     }
     deleteQuietly(window);
+    // Beside the session: "./" names.
     const std::string saved = readText("two.xml");
-    ASSERT_NE(saved.find("<values2>\n<copyfile>" + (root / "second.csv").string() + "</copyfile>"),
+    ASSERT_NE(saved.find("<values2>\n<copyfile>second.csv</copyfile>\n<copydir>.</copydir>"),
               std::string::npos)
         << saved;
 
     KarvMainWindow* reopened = loadedWindow("two.xml");
-    EXPECT_EQ(reopened->secondaryData->copyPath().utf8_string(), (root / "second.csv").string());
+    EXPECT_TRUE(sameFile(reopened->secondaryData->copyPath(), (root / "second.csv").string()));
     ASSERT_NE(reopened->secondaryData->tree, nullptr);
     choose(reopened, mainids::kManageSecondDataset);
     DataWindow* second = reopened->secondDataWindow;
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(textOf(second->dataFileText), "Filename: " + (root / "second.csv").string());
-    EXPECT_EQ(textOf(second->mcmcFileText), "Filename: " + (root / "second.mcmc.xml").string());
-    EXPECT_EQ(textOf(second->treeFileText), "Filename: " + (root / "second.tree").string());
+    EXPECT_EQ(textOf(second->dataFileText), "Filename: second.csv");
+    EXPECT_EQ(textOf(second->mcmcFileText), "Filename: second.mcmc.xml");
+    EXPECT_EQ(textOf(second->treeFileText), "Filename: second.tree");
 
     choose(reopened, wxID_OPEN);
     DataWindow* files = reopened->dataWindow;
@@ -576,7 +577,9 @@ TEST_F(UnrestoredSession, DataReadSinceTheLoadAreSavedWithoutAQuestion)
     pressQuietly(files->writeSettingsButton);
     EXPECT_EQ(answers.asked.size(), 1u);
     EXPECT_EQ(statusOf(files), "Status: Metafile write success");
-    EXPECT_NE(readText("lost/base.xml").find("<copyfile>" + (root / "six.csv").string() + "</copyfile>"),
+    // Outside the session's folder: by its absolute path.
+    EXPECT_NE(readText("lost/base.xml")
+                  .find("<copyfile>six.csv</copyfile>\n<copydir>" + root.string() + "</copydir>"),
               std::string::npos);
 }
 

@@ -160,7 +160,8 @@ TEST_F(RichSession, ATreeFileThatCannotBeReadLeavesTheStoredTreeInItsSavedOrder)
     KarvMainWindow* loaded = newWindow(path());
     const Loaded result = loadSession(*loaded);
     EXPECT_EQ(result.outcome.result, SessionLoadResult::incomplete);
-    EXPECT_EQ(result.outcome.unreadFiles, std::vector<std::string>{tree});
+    // Named as the session stores it: beside itself.
+    EXPECT_EQ(result.outcome.unreadFiles, std::vector<std::string>{"./" + tree});
     EXPECT_EQ(result.out.find("does not fit the tree"), std::string::npos) << result.out;
     const InputData& d = *loaded->primaryData;
     ASSERT_NE(d.tree, nullptr);

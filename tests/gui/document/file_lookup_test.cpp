@@ -1,10 +1,6 @@
-// The name a session written somewhere stores for each file it read: a
-// stored name that still leads to that file from the session's own folder is
-// kept (a session saved again where it lies keeps its bytes); otherwise the
-// path read, relative to the session's folder when the file lies under it,
-// absolute otherwise, whatever the working folder of the save. Whatever is
-// written, the look-up from the session's folder finds the file that was
-// read.
+// What a name stored in a session means: the name a session stores for a
+// file, the file a stored name leads back to, and the names one session
+// gives its file boxes settled together.
 #include "file_lookup.h"
 
 #include <filesystem>
@@ -63,207 +59,159 @@ TEST(FileLookup, SameFileComparesFilesNotNames)
     fs::remove(here);
 }
 
-TEST(FileLookup, TheNameASessionStoresLeadsToTheFileReadFromTheSessionsOwnFolder)
+// The two directions of a stored name, run as a pair from several working
+// folders: a file is stored as "./" and its path when it lies in the
+// session's folder or below it (folders compared as the file system
+// resolves them), by its absolute path otherwise, whatever the working
+// folder; the name stored leads back to that very file from any working
+// folder, and a copy of the session's folder keeps to its own files.
+TEST(FileLookup, AStoredNameAndTheFileItLeadsToArePairedFromAnyWorkingFolder)
 {
-    // copy/      a session's files, found beside it under their names
-    //   sub/     a file below the session's folder
-    //   child/   an empty folder below it
-    // work/      a sibling folder with a file of its own named as one in copy/
-    // empty/     a sibling folder
-    // project/   a working folder holding examples/data.csv, as the program's
-    //            own folder holds its examples
-    //   sess/    a folder below it with an examples/data.csv of its own
-    // decoy/     a sibling folder holding another examples/data.csv
-    const fs::path root = fs::absolute(testFile("store"));
+    // root/
+    //   proj/sess/        the session's folder
+    //     m.csv  sub/deep/d.csv
+    //     link.csv -> ../../other/o.csv     a link kept as a link
+    //     linkdir -> ../../real             a linked folder leading out
+    //   other/o.csv       elsewhere
+    //   real/r.csv        reached through linkdir
+    //   slink -> proj/sess                  the session's folder spelled through a link
+    //   decoy/            a working folder holding files of the same names
+    const fs::path root = fs::absolute(testFile("pair"));
     fs::remove_all(root);
-    const fs::path copy = root / "copy";
-    const fs::path work = root / "work";
-    const fs::path empty = root / "empty";
-    const fs::path project = root / "project";
+    const fs::path proj = root / "proj";
+    const fs::path sess = proj / "sess";
     const fs::path decoy = root / "decoy";
-    const fs::path blanks = root / "a folder \xc3\xbc";
-    for (const fs::path& file :
-         {copy / "data.csv", copy / "sub" / "deep.csv", work / "data.csv", project / "examples" / "data.csv",
-          project / "sess" / "examples" / "data.csv", decoy / "examples" / "data.csv"}) {
+    for (const fs::path& file : {sess / "m.csv", sess / "sub" / "deep" / "d.csv", root / "other" / "o.csv",
+                                 root / "real" / "r.csv", decoy / "m.csv", decoy / "sub" / "deep" / "d.csv",
+                                 decoy / "link.csv", proj / "m.csv", proj / "sub" / "deep" / "d.csv"}) {
         fs::create_directories(file.parent_path());
         writeText(file.string(), "x");
     }
-    for (const fs::path& folder : {empty, copy / "child", project / "child", blanks})
-        fs::create_directories(folder);
-    const wxString data = text(copy / "data.csv");
-    const wxString deep = text(copy / "sub" / "deep.csv");
-    const wxString examples = text(project / "examples" / "data.csv");
-    const wxString child = text(project / "sess" / "examples" / "data.csv");
+    fs::create_symlink("../../other/o.csv", sess / "link.csv");
+    fs::create_directory_symlink("../../real", sess / "linkdir");
+    fs::create_directory_symlink("proj/sess", root / "slink");
+
     const struct {
         const char* what;
-        FileSource stored; // the names read, and the path read
-        fs::path folder;   // where the session is written
-        std::string dir;   // what it stores, saved from its own folder
-        std::string file;
-        // What it stores when saved from the project's folder or the
-        // decoy's, where the name stored from its own folder would find
-        // another file of that relative name first; as `dir` when unset.
-        std::optional<std::string> dirFromProject = std::nullopt;
-        std::optional<std::string> dirFromDecoy = std::nullopt;
+        fs::path file;    // the file a box stands for
+        fs::path session; // the session's folder as named
+        std::string dir;  // what the session stores
+        std::string name;
+        bool exists = true; // the file is there
     } cases[] = {
-        {"saved again in place, the file found under its name alone",
-         {"examples", "data.csv", data},
-         copy,
-         "examples",
-         "data.csv",
-         "",
-         ""},
-        {"saved again in place, an absolute name of another machine",
-         {"/no/such/machine", "data.csv", data},
-         copy,
-         "/no/such/machine",
-         "data.csv"},
-        {"saved again in place, the file found under the stored relative path",
-         {"sub", "deep.csv", deep},
-         copy,
-         "sub",
-         "deep.csv"},
-        {"saved again in place, an absolute name",
-         {text(copy), "data.csv", data},
-         copy,
-         copy.string(),
-         "data.csv"},
-        {"into a sibling folder", {"examples", "data.csv", data}, empty, copy.string(), "data.csv"},
-        {"into a sibling folder holding another file of that name",
-         {"", "data.csv", data},
-         work,
-         copy.string(),
-         "data.csv"},
-        {"into the parent folder", {"examples", "data.csv", data}, root, "copy", "data.csv"},
-        {"into the parent folder, a file deeper down",
-         {"sub", "deep.csv", deep},
-         root,
-         "copy/sub",
-         "deep.csv"},
-        {"into a child folder", {"examples", "data.csv", data}, copy / "child", copy.string(), "data.csv"},
-        {"a file below the session's folder, stored name gone",
-         {"old", "deep.csv", deep},
-         copy,
-         "sub",
-         "deep.csv"},
-        // The files of a session opened from the project's folder were
-        // found there under their stored names: those names lead elsewhere,
-        // or nowhere, from the folder the session is written into.
-        {"read from the working folder, saved into a sibling folder",
-         {"examples", "data.csv", examples},
-         empty,
-         (project / "examples").string(),
-         "data.csv"},
-        {"read from the working folder, saved beside a decoy of the same relative name",
-         {"examples", "data.csv", examples},
-         decoy,
-         (project / "examples").string(),
-         "data.csv"},
-        {"read from the working folder, saved into a folder of blanks and a letter beyond ASCII",
-         {"examples", "data.csv", examples},
-         blanks,
-         (project / "examples").string(),
-         "data.csv"},
-        {"read from the working folder, saved into the project's child folder",
-         {"examples", "data.csv", examples},
-         project / "child",
-         (project / "examples").string(),
-         "data.csv"},
-        {"read from the working folder, saved into the project's folder",
-         {"examples", "data.csv", examples},
-         project,
-         "examples",
-         "data.csv",
-         std::nullopt,
-         (project / "examples").string()},
-        {"read from the working folder, saved into the examples folder",
-         {"examples", "data.csv", examples},
-         project / "examples",
-         "examples",
-         "data.csv",
-         std::nullopt,
-         ""},
-        // A relative name that the working folder of the save holds another
-        // file of would reopen there with that file.
-        {"saved into a child folder holding a file of the working folder's relative name",
-         {"sess/examples", "data.csv", child},
-         project / "sess",
-         "examples",
-         "data.csv",
-         (project / "sess" / "examples").string(),
-         (project / "sess" / "examples").string()},
-        {"a name chosen and not read", {"chosen", "x.csv", ""}, empty, "chosen", "x.csv"},
+        {"beside the session", sess / "m.csv", sess, ".", "m.csv"},
+        {"below the session's folder", sess / "sub" / "deep" / "d.csv", sess, "./sub/deep", "d.csv"},
+        {"another spelling of the folders", sess / "sub" / ".." / "m.csv", sess, ".", "m.csv"},
+        {"the session's folder named through a link", sess / "m.csv", root / "slink", ".", "m.csv"},
+        {"a link in the session's folder stays a link", sess / "link.csv", sess, ".", "link.csv"},
+        {"elsewhere", root / "other" / "o.csv", sess, (root / "other").string(), "o.csv"},
+        {"above the session's folder", proj / "m.csv", sess, proj.string(), "m.csv"},
+        {"through a linked folder that leads out", sess / "linkdir" / "r.csv", sess, (root / "real").string(),
+         "r.csv"},
+        {"a new name below the session's folder", sess / "new" / "n.csv", sess, "./new", "n.csv", false},
+        {"a new name elsewhere", root / "other" / "n.csv", sess, (root / "other").string(), "n.csv", false},
     };
-    // Whatever the working folder of the save: the session's own folder, the
-    // project's (where the stored names lead), or one holding a decoy.
-    for (const fs::path& workIn : {fs::path(), project, decoy}) {
+    for (const fs::path& workIn : {sess, proj, decoy}) {
+        SCOPED_TRACE("working in " + workIn.string());
+        InFolder here(workIn);
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);
-            SCOPED_TRACE("working in " + (workIn.empty() ? c.folder : workIn).string());
-            const wxString folder = text(c.folder);
-            FileSource written;
-            {
-                InFolder here(workIn.empty() ? c.folder : workIn);
-                written = nameToStore(c.stored, folder);
-            }
-            const std::optional<std::string>& elsewhere = workIn == project ? c.dirFromProject
-                                                          : workIn == decoy ? c.dirFromDecoy
-                                                                            : std::nullopt;
-            EXPECT_EQ(written.dir.utf8_string(), elsewhere.value_or(c.dir));
-            EXPECT_EQ(written.file.utf8_string(), c.file);
-            if (!c.stored.read.empty()) {
-                // Opened from its own folder, and from the folder it was
-                // saved from, the session written reads the file that was read.
-                for (const fs::path& openIn : {c.folder, workIn.empty() ? c.folder : workIn}) {
-                    InFolder here(openIn);
-                    const wxString found = lookUpStoredName(joinFilePath(written.dir, written.file), folder);
-                    EXPECT_TRUE(sameFile(found, c.stored.read)) << found.utf8_string();
+            const wxString session = text(c.session);
+            // The file as the box may hold it: absolute, or relative to the
+            // working folder.
+            for (const fs::path& named : {c.file, c.file.lexically_relative(workIn)}) {
+                SCOPED_TRACE("named " + named.string());
+                const FileSource stored = storedNameOf(text(named), session);
+                EXPECT_EQ(stored.dir.utf8_string(), c.dir);
+                EXPECT_EQ(stored.file.utf8_string(), c.name);
+                EXPECT_NE(stored.dir.Left(2), "..");
+                const wxString back = fileOfStoredName(joinFilePath(stored.dir, stored.file), session);
+                if (c.exists) {
+                    EXPECT_TRUE(sameFile(back, text(c.file))) << back.utf8_string();
+                } else {
+                    EXPECT_EQ(back.utf8_string(),
+                              (fs::weakly_canonical(c.file.parent_path()) / c.file.filename()).string());
                 }
             }
         }
+        // No file, no name.
+        const FileSource none = storedNameOf("", text(sess));
+        EXPECT_TRUE(none.dir.empty() && none.file.empty());
+    }
+
+    // A copy of the session's folder keeps to its own files, from anywhere;
+    // a file elsewhere stays the same file.
+    const fs::path copy = root / "copy";
+    fs::copy(sess, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    for (const fs::path& workIn : {copy, sess, decoy}) {
+        SCOPED_TRACE("the copy, working in " + workIn.string());
+        InFolder here(workIn);
+        for (const fs::path& file : {sess / "m.csv", sess / "sub" / "deep" / "d.csv"}) {
+            const FileSource stored = storedNameOf(text(file), text(sess));
+            const wxString back = fileOfStoredName(joinFilePath(stored.dir, stored.file), text(copy));
+            EXPECT_TRUE(sameFile(back, text(copy / file.lexically_relative(sess)))) << back.utf8_string();
+        }
+        const FileSource elsewhere = storedNameOf(text(root / "other" / "o.csv"), text(sess));
+        EXPECT_TRUE(sameFile(fileOfStoredName(joinFilePath(elsewhere.dir, elsewhere.file), text(copy)),
+                             text(root / "other" / "o.csv")));
     }
 }
 
-TEST(FileLookup, BesideTheSessionLooksNowhereElse)
+// Where a stored name is looked for, by its form: a "./" name under the
+// session's folder, then beside it by name; any other relative name in the
+// working folder first, then under the session's folder, then beside it by
+// name; an absolute name as it stands, then beside the session by name. A
+// name no file holds goes where it means from the session's folder.
+TEST(FileLookup, AStoredNameIsLookedForByItsForm)
 {
-    const fs::path root = fs::absolute(testFile("beside"));
+    const fs::path root = fs::absolute(testFile("form"));
     fs::remove_all(root);
-    for (const fs::path& file : {root / "session" / "sub" / "a.csv", root / "session" / "b.csv",
-                                 root / "work" / "sub" / "c.csv", root / "work" / "d.csv"}) {
+    const fs::path session = root / "session";
+    const fs::path work = root / "work";
+    for (const fs::path& file :
+         {session / "sub" / "a.csv", session / "b.csv", session / "m.csv", work / "sub" / "c.csv",
+          work / "m.csv", work / "b.csv", root / "abs.csv", root / "real" / "P" / "x.csv",
+          root / "real" / "P" / "A" / "s.xml", work / "x.csv"}) {
         fs::create_directories(file.parent_path());
         writeText(file.string(), "x");
     }
-    const wxString session = text(root / "session");
-    InFolder here(root / "work");
+    // work/link -> ../real/P/A: a ".." after it leads into real/P.
+    fs::create_directory_symlink("../real/P/A", work / "link");
+    InFolder here(work);
+    const std::string s = session.string() + "/";
     const struct {
         const char* what;
-        wxString stored;
-        std::string found; // "" for nothing
+        std::string stored;
+        fs::path sessionFolder;
+        std::string found;
     } cases[] = {
-        {"under the stored relative path", "sub/a.csv", (root / "session" / "sub" / "a.csv").string()},
-        {"under its name alone", "elsewhere/b.csv", (root / "session" / "b.csv").string()},
-        {"an absolute name that names a file", text(root / "work" / "d.csv"),
-         (root / "work" / "d.csv").string()},
-        {"an absolute name found beside the session", "/no/such/b.csv",
-         (root / "session" / "b.csv").string()},
-        {"only in the working folder", "sub/c.csv", ""},
-        {"only in the working folder, under its name alone", "d.csv", ""},
-        {"no name", "", ""},
+        {"./: under the session's folder, not the working folder's file", "./m.csv", session, s + "m.csv"},
+        {"./: below the session's folder", "./sub/a.csv", session, s + "sub/a.csv"},
+        {"./: moved, beside the session by name", "./gone/b.csv", session, s + "b.csv"},
+        {"./: nowhere, where it means", "./new/n.csv", session, s + "new/n.csv"},
+        {"relative: the working folder first", "m.csv", session, "m.csv"},
+        {"relative: then under the session's folder", "sub/a.csv", session, s + "sub/a.csv"},
+        {"relative: only in the working folder", "sub/c.csv", session, "sub/c.csv"},
+        {"relative: beside the session by name", "old/b.csv", session, s + "b.csv"},
+        {"relative: nowhere, under the session's folder", "gone/x.csv", session, s + "gone/x.csv"},
+        {"absolute and there", (root / "abs.csv").string(), session, (root / "abs.csv").string()},
+        {"absolute, moved with the session", "/no/such/place/m.csv", session, s + "m.csv"},
+        {"absolute, nowhere", "/no/such/y.csv", session, "/no/such/y.csv"},
+        {"a .. after a linked folder", "../x.csv", work / "link", (root / "real" / "P" / "x.csv").string()},
+        {"no session: the name as it stands", "./gone/b.csv", fs::path(), "./gone/b.csv"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(lookUpBesideSession(c.stored, session).utf8_string(), c.found);
+        const wxString folder = c.sessionFolder.empty() ? wxString() : text(c.sessionFolder);
+        EXPECT_EQ(fileOfStoredName(wxString::FromUTF8(c.stored), folder).utf8_string(), c.found);
     }
-    // The look-up a read makes still tries the working folder first.
-    EXPECT_EQ(lookUpStoredName("sub/c.csv", session), "sub/c.csv");
-    EXPECT_EQ(lookUpStoredName("sub/a.csv", session).utf8_string(),
-              (root / "session" / "sub" / "a.csv").string());
 }
 
 // The names a session gives its boxes are settled together: each box then
 // stands for the file a read of it takes, and a name that no file holds yet
-// goes where the session's other files were found, never into a folder that
-// only the working folder gives it.
+// goes where the session's other files were found, or where it means from
+// the session's folder, never into a folder that only the working folder
+// gives it.
 TEST(FileLookup, TheNamesASessionGivesAreSettledWhereItsFilesAre)
 {
     const fs::path root = fs::absolute(testFile("settle"));
@@ -306,10 +254,19 @@ TEST(FileLookup, TheNamesASessionGivesAreSettledWhereItsFilesAre)
          root / "work",
          {{"", "w.csv", root / "work" / "w.csv", false},
           {"examples", "t.xml", root / "work" / "examples" / "t.xml", false}}},
-        {"nothing found: every name stands as it is",
+        {"nothing found: every name under the session's folder by its stored path",
          root / "work",
-         {{"gone", "a.csv", root / "work" / "gone" / "a.csv", false},
-          {"examples", "t.xml", root / "work" / "examples" / "t.xml", false}}},
+         {{"gone", "a.csv", session / "gone" / "a.csv", false},
+          {"examples", "t.xml", session / "examples" / "t.xml", false}}},
+        {"./ names: under the session's folder, where they lead; new ones beside them",
+         root / "work",
+         {{".", "m.csv", session / "m.csv", false},
+          {"./sub", "s.csv", session / "sub" / "s.csv", false},
+          {".", "new.xml", session / "new.xml", false},
+          {"./runs", "t.xml", session / "runs" / "t.xml", false}}},
+        {"./ names beside names found in the working folder",
+         root / "work",
+         {{"", "w.csv", root / "work" / "w.csv", false}, {".", "new.xml", session / "new.xml", false}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -325,7 +282,7 @@ TEST(FileLookup, TheNamesASessionGivesAreSettledWhereItsFilesAre)
             const SettledName& name = settled[i];
             EXPECT_EQ(name.given.dir, c.names[i].dir);
             EXPECT_EQ(name.given.file, c.names[i].file);
-            EXPECT_EQ(name.foundBeside, c.names[i].beside);
+            EXPECT_EQ(name.foundBeside(), c.names[i].beside);
             if (c.names[i].stands.empty()) {
                 EXPECT_EQ(name.settled.file, "");
                 continue;
@@ -333,7 +290,6 @@ TEST(FileLookup, TheNamesASessionGivesAreSettledWhereItsFilesAre)
             // The box's folder and name lead there from the working folder.
             EXPECT_EQ(absolutePath(joinFilePath(name.settled.dir, name.settled.file)).utf8_string(),
                       c.names[i].stands.string());
-            EXPECT_EQ(name.settled.read.utf8_string(), c.names[i].stands.string());
         }
     }
     EXPECT_TRUE(fs::is_empty(root / "work" / "examples"));

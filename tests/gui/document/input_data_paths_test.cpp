@@ -194,8 +194,8 @@ TEST(InputDataSources, ARelativeNameMissingHereIsReadFromTheLookupFolder)
     const std::string found = (folder / "data" / "six.csv").string();
     EXPECT_NE(console.outText().find("reading copy data: " + found), std::string::npos) << console.outText();
     EXPECT_NE(console.outText().find(found + " beside the session file"), std::string::npos);
-    // The names stay as given: a session saves them as it read them.
-    EXPECT_EQ(doc->copyFilesToSave().matrix.dir.utf8_string(), "data");
+    // A session saves the file read, wherever it was found.
+    EXPECT_TRUE(sameFile(fileOf(doc->copyFilesToSave().matrix), wxString::FromUTF8(found)));
 
     // A file in the working folder comes first; an absolute name is only
     // looked for beside the session under its name alone.
@@ -238,7 +238,7 @@ TEST(InputDataSources, TheLookUpOrderOfAStoredName)
         {"absolute, moved with the session", "/no/such/place/m.csv", s + "m.csv",
          "not found: /no/such/place/m.csv; reading " + s + "m.csv beside the session file\n"},
         {"absolute and there, also beside", absolute, absolute, ""},
-        {"relative, nowhere", "gone/x.csv", "gone/x.csv", ""},
+        {"relative, nowhere: under the session's folder", "gone/x.csv", s + "gone/x.csv", ""},
         {"absolute, nowhere", "/no/such/y.csv", "/no/such/y.csv", ""},
     };
     std::unique_ptr<InputData> doc = quietDocument();
@@ -253,7 +253,8 @@ TEST(InputDataSources, TheLookUpOrderOfAStoredName)
         doc->copyfile = stored;
         doc->settleNames();
         testsupport::ConsoleCapture console;
-        EXPECT_EQ(doc->pathToRead(InputData::Piece::data).utf8_string(), c.read);
+        EXPECT_EQ(absolutePath(doc->pathToRead(InputData::Piece::data)),
+                  absolutePath(wxString::FromUTF8(c.read)));
         EXPECT_EQ(console.outText(), c.console);
         EXPECT_EQ(doc->givenPath(InputData::Piece::data), stored);
     }

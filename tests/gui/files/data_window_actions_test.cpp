@@ -27,6 +27,7 @@
 #include "display_test_data.h"
 #include "display_window_test.h"
 #include "document_test_util.h"
+#include "example_session_text.h"
 #include "fake_progress.h"
 #include "file_chooser_driver.h"
 #include "main_window_ids.h"
@@ -1159,7 +1160,7 @@ TEST_F(FileManagerActions, ReadFileSetsUseFixedWithTheControlsUnderIt)
          {"example_matrix.csv", "example_super.txt", "example_mcmc.xml", "example_tree.xml"})
         fs::copy_file(examples / name, folder / "examples" / name);
     const std::string withFixed = (folder / "example_session.xml").string();
-    fs::copy_file(examples / "example_session.xml", withFixed);
+    testsupport::writeText(withFixed, testsupport::exampleSessionNaming("./examples"));
     ASSERT_NE(readText(withFixed).find("<usefixed>1</usefixed>"), std::string::npos);
     // A session of data read without one.
     ASSERT_FALSE(files->useFixedCheck->GetValue());

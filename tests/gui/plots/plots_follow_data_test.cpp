@@ -31,6 +31,7 @@
 #include "display_test_data.h"
 #include "editor_ids.h"
 #include "editor_test.h"
+#include "example_session_text.h"
 #include "file_chooser_driver.h"
 #include "main_window_ids.h"
 #include "main_window_test.h"
@@ -143,7 +144,9 @@ class PlotsFollowData : public apptest::MainWindowTest {
              {"example_matrix.csv", "example_super.txt", "example_mcmc.xml", "example_tree.xml"}) {
             fs::copy_file(kExamples + name, folder / "examples" / name);
         }
-        fs::copy_file(kExamples + "example_session.xml", folder / "example_session.xml");
+        // The session above its files names them ./examples.
+        testsupport::writeText((folder / "example_session.xml").string(),
+                               testsupport::exampleSessionNaming("./examples"));
         choose(window, wxID_OPEN);
         files = window->dataWindow;
         ASSERT_NE(files, nullptr);
