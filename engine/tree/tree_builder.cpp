@@ -296,8 +296,8 @@ void TreeBuilder::printProgress(std::ostream& out, int i, int n)
 
 // ---- Tree file -----------------------------------------------------------------------
 
-void TreeBuilder::writeHeader(std::ostream& out, const std::string& mcmcFileName, const std::string& runtype,
-                              double inflation, int burnin) const
+void TreeBuilder::writeHeader(std::ostream& out, const std::optional<std::string>& mcmcFileName,
+                              const std::string& runtype, double inflation, int burnin) const
 {
     writeTreeFileHeader(out, runtype, inflation, burnin, data->fileName, mcmcFileName, state->copymodel());
 }

@@ -19,6 +19,7 @@
 // (tree_file.h, which gives the format). Every failure is thrown as TextError.
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,9 +111,10 @@ class TreeBuilder {
     // Header lines: the XML line, "<outputFile>", "<header>", the run type,
     // the c factor (only when >= 0; 12 significant digits, the precision is
     // left at 12), the step count as "<burnin>" (only when >= 0), the data's
-    // file name, the MCMC file name, the state's copymodel and "</header>".
-    void writeHeader(std::ostream& out, const std::string& mcmcFileName, const std::string& runtype,
-                     double inflation, int burnin) const;
+    // file name, the MCMC file name (only when there is one), the state's
+    // copymodel and "</header>".
+    void writeHeader(std::ostream& out, const std::optional<std::string>& mcmcFileName,
+                     const std::string& runtype, double inflation, int burnin) const;
     // "<Tree>" newick ";" "</Tree>" (withTags) or newick ";" alone, one line.
     void writeTree(std::ostream& out, bool withTags) const;
     // "</outputFile>".

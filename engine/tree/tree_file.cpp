@@ -1,6 +1,7 @@
 #include "tree_file.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -70,7 +71,8 @@ TreeBuilder builderFromText(const StateAndTreeText& block, const Data* data, dou
 // ---- Writing ----------------------------------------------------------------------
 
 void writeTreeFileHeader(std::ostream& out, const std::string& runtype, double inflation, int burnin,
-                         const std::string& dataFileName, const std::string& mcmcFileName, int copymodel)
+                         const std::string& dataFileName, const std::optional<std::string>& mcmcFileName,
+                         int copymodel)
 {
     out << "<?xml version = '1.0' encoding = 'UTF-8'?>\n";
     out << "<outputFile>\n";
@@ -82,7 +84,8 @@ void writeTreeFileHeader(std::ostream& out, const std::string& runtype, double i
     if (burnin >= 0)
         out << "<burnin>" << burnin << "</burnin>\n";
     out << "<datafilename>" << escapeXmlText(dataFileName) << "</datafilename>\n";
-    out << "<mcmcfilename>" << escapeXmlText(mcmcFileName) << "</mcmcfilename>\n";
+    if (mcmcFileName)
+        out << "<mcmcfilename>" << escapeXmlText(*mcmcFileName) << "</mcmcfilename>\n";
     out << "<copymodel>" << copymodel << "</copymodel>\n";
     out << "</header>" << std::endl;
     checkWritten(out);
@@ -151,7 +154,7 @@ TreeBuilder loadTreeFile(const std::string& fileName, const Data* data, double a
     return builderFromText(block, data, alpha, c, model, hyperprior, dataType, copymodel, verbose);
 }
 
-std::optional<double> readTreeFileCFactor(const std::string& fileName)
+std::optional<TreeFileHeader> readTreeFileHeader(const std::string& fileName)
 {
     TagFileReader reader(fileName);
     const long long header = reader.findTag("<header>");
@@ -159,20 +162,46 @@ std::optional<double> readTreeFileCFactor(const std::string& fileName)
         return std::nullopt;
     }
     const long long end = reader.findTag("</header>");
-    reader.clearState();
-    reader.moveTo(header);
-    const long long at = reader.findTag("<inflation>");
-    if (at < 0 || (end >= 0 && at > end)) {
-        return std::nullopt;
+    // The value of the first line of `name` inside the header.
+    const auto valueOf = [&](const std::string& name) -> std::optional<std::string> {
+        reader.clearState();
+        reader.moveTo(header);
+        const long long at = reader.findTag("<" + name + ">");
+        if (at < 0 || (end >= 0 && at > end)) {
+            return std::nullopt;
+        }
+        return TagFileReader::valueOnLine(reader.readLine(), name);
+    };
+    // Leading blanks are passed over before a number.
+    const auto numberText = [](const std::string& text) {
+        const std::size_t start = text.find_first_not_of(" \t");
+        return std::string_view(text).substr(std::min(start, text.size()));
+    };
+
+    TreeFileHeader values;
+    values.mcmcFileName = valueOf("mcmcfilename");
+    if (const std::optional<std::string> text = valueOf("inflation")) {
+        const double c = textitems::leadingDecimalValue(numberText(*text));
+        if (std::isfinite(c) && c > 0.0) {
+            values.inflation = c;
+        }
     }
-    const std::string text = TagFileReader::valueOnLine(reader.readLine(), "inflation");
-    const std::size_t start = text.find_first_not_of(" \t");
-    const double c =
-        textitems::leadingDecimalValue(std::string_view(text).substr(std::min(start, text.size())));
-    if (!std::isfinite(c) || !(c > 0.0)) {
-        return std::nullopt;
+    if (const std::optional<std::string> text = valueOf("burnin")) {
+        const std::string_view digits = numberText(*text);
+        int steps = -1;
+        const std::from_chars_result read =
+            std::from_chars(digits.data(), digits.data() + digits.size(), steps);
+        if (read.ec == std::errc() && steps >= 0) {
+            values.burnin = steps;
+        }
     }
-    return c;
+    return values;
+}
+
+std::optional<double> readTreeFileCFactor(const std::string& fileName)
+{
+    const std::optional<TreeFileHeader> header = readTreeFileHeader(fileName);
+    return header ? header->inflation : std::nullopt;
 }
 
 int truncatedBetaModel(double betaModel)

@@ -9,7 +9,7 @@
 //     <inflation>1</inflation>                (left out when negative)
 //     <burnin>10000</burnin>                  (hill-climbing steps; left out when negative)
 //     <datafilename>data.csv</datafilename>
-//     <mcmcfilename>run.mcmc.xml</mcmcfilename>
+//     <mcmcfilename>run.mcmc.xml</mcmcfilename> (left out when there is none)
 //     <copymodel>1</copymodel>
 //     </header>
 //     <Iteration>                             the state-and-tree block:
@@ -47,10 +47,11 @@ class TreeBuilder;
 // ---- Writing ------------------------------------------------------------------
 
 // Header lines from the XML declaration to "</header>". A negative inflation
-// or burnin leaves its line out. Sets the stream's precision to 12 and
-// leaves it so.
+// or burnin, or no MCMC file name, leaves its line out. Sets the stream's
+// precision to 12 and leaves it so.
 void writeTreeFileHeader(std::ostream& out, const std::string& runtype, double inflation, int burnin,
-                         const std::string& dataFileName, const std::string& mcmcFileName, int copymodel);
+                         const std::string& dataFileName, const std::optional<std::string>& mcmcFileName,
+                         int copymodel);
 
 // The closing line "</outputFile>".
 void writeTreeFileFooter(std::ostream& out);
@@ -96,11 +97,30 @@ TreeBuilder loadStateAndTree(TagFileReader& reader, long long from, const Data* 
                              double betaModel, const std::vector<double>& hyperprior, int dataType,
                              int copymodel, bool verbose);
 
-// The c factor the header of the tree file `fileName` states: the
-// "<inflation>" line between "<header>" and "</header>", its leading decimal
-// number when that is finite and above 0. Nothing when the file has no header
-// (a session file holding a tree) or its header states no such c; nothing is
-// printed for that. Throws when the file cannot be opened.
+// What the header of a tree file states of how its tree was made, each value
+// only when the header states it, so that a file written again states the
+// same.
+struct TreeFileHeader {
+    // "<mcmcfilename>", as written (unescaped); it may be empty.
+    std::optional<std::string> mcmcFileName;
+    // "<inflation>", its leading decimal number when that is finite and
+    // above 0.
+    std::optional<double> inflation;
+    // "<burnin>" (the hill-climbing steps), its leading whole number when
+    // that is 0 or more and fits an int.
+    std::optional<int> burnin;
+};
+
+// The header of the tree file `fileName`: the first line of each tag between
+// "<header>" and "</header>" (to the end of the file when the header does not
+// close). Nothing when the file has no header (a session file holding a tree,
+// a state-and-tree block alone); nothing is printed for a missing header or
+// value. Throws when the file cannot be opened.
+std::optional<TreeFileHeader> readTreeFileHeader(const std::string& fileName);
+
+// The c factor the header of the tree file `fileName` states
+// (readTreeFileHeader's inflation); nothing when the file has no header or
+// its header states no such c.
 std::optional<double> readTreeFileCFactor(const std::string& fileName);
 
 // A builder holding the state of the first "<Pop>" line and the tree of the

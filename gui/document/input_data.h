@@ -288,10 +288,13 @@ class InputData : public FileHolder {
 
     // Reads a state and tree from a tree file (or a session file holding the
     // record) and installs them, then runs the recompute chain; "success!"
-    // follows only a tree installed. The tree is scored with the c its file's
-    // header states (the c in force when it states none), which a tree file
-    // written of it states again. A failed read or chain leaves the tree on
-    // show as it was, and the console says so.
+    // follows only a tree installed. The tree keeps the sample name, c and
+    // hill-climbing steps its file's header states, each as written and none
+    // when it states none, and a tree file written of it states them again;
+    // a file without a header (a session's) takes those in force. The tree
+    // is scored with the c its file's header states (the c in force when it
+    // states none). A failed read or chain leaves the tree on show as it
+    // was, and the console says so.
     bool readTree(const wxString& path);
     bool readTreeFile();
 
@@ -440,12 +443,13 @@ class InputData : public FileHolder {
     FileSource boxSource(Piece box, const wxString& read = wxString()) const;
 
     // What the installed tree was built or read with, as its tree file
-    // states it: the MCMC file it came from, its c factor and its
-    // hill-climbing steps.
+    // states it: the MCMC file it came from (the name as the file gives
+    // it), its c factor and its hill-climbing steps; none of a value that
+    // the file a tree was read from does not state.
     struct TreeOrigin {
-        wxString mcmcFile;
-        double inflation = 0.0;
-        int hillClimbSteps = 0;
+        std::optional<std::string> mcmcFile;
+        std::optional<double> inflation;
+        std::optional<int> hillClimbSteps;
     };
     TreeOrigin treeOrigin_;
 

@@ -6,6 +6,7 @@
 #include <exception>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -141,9 +142,16 @@ bool InputData::readTree(const wxString& path)
     }
     std::cout << "Reading tree: " << path.utf8_string() << std::endl;
     try {
+        // What the file's header states the tree was made from, and only
+        // that, goes into a tree file written of it. A file without a header
+        // (a session's stored tree) was made from what is in force, which
+        // the session has just set.
+        const std::optional<TreeFileHeader> header = readTreeFileHeader(toFileName(path));
+        const TreeOrigin origin = header ? TreeOrigin{header->mcmcFileName, header->inflation, header->burnin}
+                                         : TreeOrigin{mcmcfile.utf8_string(), inflation, treehillclimbsteps};
         // Scored with the c its file states, as a tree built is with its
         // sample's; the c in force where it states none.
-        const double c = readTreeFileCFactor(toFileName(path)).value_or(inflation);
+        const double c = origin.inflation.value_or(inflation);
         auto newTree = std::make_unique<TreeBuilder>(loadTreeFile(toFileName(path), copyData.get(), kAlpha, c,
                                                                   kBetaModel, runHyperprior(c), kDataType,
                                                                   kCopyModel, false));
@@ -151,7 +159,7 @@ bool InputData::readTree(const wxString& path)
             throw TextError("The tree file holds no state");
         }
         auto newState = std::make_unique<State>(*newTree->getState());
-        installTree(std::move(newTree), std::move(newState), TreeOrigin{mcmcfile, c, treehillclimbsteps});
+        installTree(std::move(newTree), std::move(newState), origin);
         // Only a tree that was installed with its layout is a success.
         std::cout << "success!" << std::endl;
         ++readCount;
@@ -242,8 +250,8 @@ bool InputData::generateTree(Progress& progress, std::unique_ptr<State> start)
         // written: a tree no file holds would be named by a session saved
         // next, which could then not be restored.
         built->setData(copyData.get());
-        installTree(std::move(built), std::move(newState), TreeOrigin{mcmcfile, c, treehillclimbsteps},
-                    [this] {
+        installTree(std::move(built), std::move(newState),
+                    TreeOrigin{mcmcfile.utf8_string(), c, treehillclimbsteps}, [this] {
                         if (!writeTreeFile()) {
                             throw TreeNotWritten();
                         }
@@ -273,8 +281,8 @@ bool InputData::writeTreeFile()
     try {
         // The header states what the tree on show was made from, whatever
         // the boxes name now.
-        tree->writeHeader(text, treeOrigin_.mcmcFile.utf8_string(), "MergeTree", treeOrigin_.inflation,
-                          treeOrigin_.hillClimbSteps);
+        tree->writeHeader(text, treeOrigin_.mcmcFile, "MergeTree", treeOrigin_.inflation.value_or(-1.0),
+                          treeOrigin_.hillClimbSteps.value_or(-1));
         if (!printStateAndTree(text)) {
             return false;
         }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,17 +69,23 @@ TEST(TreeFile, HeaderLinesFollowTheirConditions)
         std::string runtype;
         double inflation;
         int burnin;
-        std::string dataFileName, mcmcFileName;
+        std::string dataFileName;
+        std::optional<std::string> mcmcFileName;
         int copymodel;
         std::string settingLines; // between the run type and the data file name
+        std::string mcmcLine;     // between the data file name and the copy model
     };
     const std::vector<Case> cases = {
         {"every line", "MergeTree", 1.0, 10000, "dir/data.csv", "run.mcmc.xml", 1,
-         "<inflation>1</inflation>\n<burnin>10000</burnin>\n"},
+         "<inflation>1</inflation>\n<burnin>10000</burnin>\n", "<mcmcfilename>run.mcmc.xml</mcmcfilename>\n"},
         {"twelve digits", "MergeTree", 1.0 / 3.0, 0, "d.csv", "m", 2,
-         "<inflation>0.333333333333</inflation>\n<burnin>0</burnin>\n"},
-        {"no c factor", "Other", -1.0, 5, "", "", 3, "<burnin>5</burnin>\n"},
-        {"no steps", "MergeTree", 0.0, -1, "d.csv", "m", 1, "<inflation>0</inflation>\n"},
+         "<inflation>0.333333333333</inflation>\n<burnin>0</burnin>\n", "<mcmcfilename>m</mcmcfilename>\n"},
+        {"no c factor", "Other", -1.0, 5, "", "", 3, "<burnin>5</burnin>\n",
+         "<mcmcfilename></mcmcfilename>\n"},
+        {"no steps", "MergeTree", 0.0, -1, "d.csv", "m", 1, "<inflation>0</inflation>\n",
+         "<mcmcfilename>m</mcmcfilename>\n"},
+        {"no sample", "MergeTree", 0.5, 3, "d.csv", std::nullopt, 1,
+         "<inflation>0.5</inflation>\n<burnin>3</burnin>\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,9 +94,8 @@ TEST(TreeFile, HeaderLinesFollowTheirConditions)
                             c.copymodel);
         EXPECT_EQ(out.str(), "<?xml version = '1.0' encoding = 'UTF-8'?>\n<outputFile>\n<header>\n<runtype>" +
                                  c.runtype + "</runtype>\n" + c.settingLines + "<datafilename>" +
-                                 c.dataFileName + "</datafilename>\n<mcmcfilename>" + c.mcmcFileName +
-                                 "</mcmcfilename>\n<copymodel>" + std::to_string(c.copymodel) +
-                                 "</copymodel>\n</header>\n");
+                                 c.dataFileName + "</datafilename>\n" + c.mcmcLine + "<copymodel>" +
+                                 std::to_string(c.copymodel) + "</copymodel>\n</header>\n");
         EXPECT_EQ(out.precision(), 12);
     }
     std::ostringstream footer;
@@ -477,6 +483,102 @@ TEST_F(TreeFileTest, ArgumentsAreCheckedBeforeTheFileIsOpened)
                   }),
                   c.message);
         EXPECT_EQ(console.errText(), "");
+    }
+}
+
+// What a header states of a tree's making is read as it stands, each value
+// only when the header states it and nothing without a header.
+TEST(TreeFile, TheHeaderGivesTheValuesItStates)
+{
+    const std::string head = "<?xml version = '1.0' encoding = 'UTF-8'?>\n<outputFile>\n<header>\n"
+                             "<runtype>MergeTree</runtype>\n";
+    const std::string block =
+        "<Iteration>\n<Pop>(a,b)(c)</Pop>\n</Iteration>\n<Tree>((a:1,b:1):1,c:2);</Tree>\n"
+        "</outputFile>\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<TreeFileHeader> expected;
+    };
+    const std::vector<Case> cases = {
+        {"every value",
+         head +
+             "<inflation>0.3</inflation>\n<burnin>50</burnin>\n<datafilename>d.csv</datafilename>\n"
+             "<mcmcfilename>dir/r&amp;d.mcmc.xml</mcmcfilename>\n<copymodel>1</copymodel>\n</header>\n" +
+             block,
+         TreeFileHeader{"dir/r&d.mcmc.xml", 0.3, 50}},
+        {"none of them",
+         head + "<datafilename>d.csv</datafilename>\n<copymodel>1</copymodel>\n</header>\n" + block,
+         TreeFileHeader{}},
+        {"an empty sample name and no steps",
+         head + "<inflation> 2.5x</inflation>\n<mcmcfilename></mcmcfilename>\n</header>\n" + block,
+         TreeFileHeader{"", 2.5, std::nullopt}},
+        {"values that are none",
+         head + "<inflation>none</inflation>\n<burnin>-3</burnin>\n</header>\n" + block, TreeFileHeader{}},
+        {"a c of 0 and steps beyond int",
+         head + "<inflation>0</inflation>\n<burnin>2147483648</burnin>\n</header>\n" + block,
+         TreeFileHeader{}},
+        {"blanks before the steps, nothing after the header",
+         head +
+             "<burnin> 7</burnin>\n</header>\n<inflation>2</inflation>\n<burnin>9</burnin>\n"
+             "<mcmcfilename>late</mcmcfilename>\n" +
+             block,
+         TreeFileHeader{std::nullopt, std::nullopt, 7}},
+        {"a header that does not close", head + "<inflation>4</inflation>\n" + block,
+         TreeFileHeader{std::nullopt, 4.0, std::nullopt}},
+        {"no header (a session's tree)",
+         "<kvgui_settings>\n<values>\n<mcmcfile>s.mcmc.xml</mcmcfile>\n<inflation>2</inflation>\n</"
+         "values>\n" +
+             block,
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeText("header.tree.xml", c.text);
+        ConsoleCapture console;
+        const std::optional<TreeFileHeader> read = readTreeFileHeader(path);
+        ASSERT_EQ(read.has_value(), c.expected.has_value());
+        if (read) {
+            EXPECT_EQ(read->mcmcFileName, c.expected->mcmcFileName);
+            EXPECT_EQ(read->inflation, c.expected->inflation);
+            EXPECT_EQ(read->burnin, c.expected->burnin);
+        }
+        EXPECT_EQ(readTreeFileCFactor(path), read ? read->inflation : std::nullopt);
+        EXPECT_EQ(console.outText(), "");
+        EXPECT_EQ(console.errText(), "");
+    }
+}
+
+// A header written with any of the sample name, c and steps left out reads
+// back as written, and written again from what was read gives the same bytes.
+TEST(TreeFile, AHeaderWrittenReadsBackAsItWasWritten)
+{
+    for (int stated = 0; stated < 8; ++stated) {
+        TreeFileHeader values;
+        if (stated & 1)
+            values.mcmcFileName = "run&1.mcmc.xml";
+        if (stated & 2)
+            values.inflation = 1.0 / 3.0;
+        if (stated & 4)
+            values.burnin = 10000;
+        SCOPED_TRACE(stated);
+        const auto write = [](const TreeFileHeader& h) {
+            std::ostringstream out;
+            writeTreeFileHeader(out, "MergeTree", h.inflation.value_or(-1.0), h.burnin.value_or(-1), "d.csv",
+                                h.mcmcFileName, 1);
+            writeTreeFileFooter(out);
+            return out.str();
+        };
+        const std::string text = write(values);
+        const std::optional<TreeFileHeader> read = readTreeFileHeader(writeText("round.tree.xml", text));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->mcmcFileName, values.mcmcFileName);
+        ASSERT_EQ(read->inflation.has_value(), values.inflation.has_value());
+        if (read->inflation) {
+            EXPECT_NEAR(*read->inflation, *values.inflation, 1e-12);
+        }
+        EXPECT_EQ(read->burnin, values.burnin);
+        EXPECT_EQ(write(*read), text);
     }
 }
 

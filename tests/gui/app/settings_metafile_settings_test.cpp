@@ -11,9 +11,9 @@
 
 #include "colour_scale.h"
 #include "console_capture.h"
+#include "fake_session_window.h"
 #include "input_data.h"
 #include "main_window_ids.h"
-#include "session_window.h"
 #include "settings_metafile.h"
 #include "side_panel_options.h"
 #include "text_test_support.h"
@@ -24,54 +24,7 @@ using testsupport::readText;
 using testsupport::testFile;
 using testsupport::writeText;
 
-// Records what the session file asks of the window.
-class FakeWindow : public SessionWindow {
-  public:
-    InputData first;
-    InputData second;
-    ViewMenuState views;
-    std::map<int, std::string> shown; // what each control shows
-    std::vector<std::string> calls;   // the steps asked for, in order
-
-    InputData* firstDataSet() override { return &first; }
-    InputData* secondDataSet() override { return &second; }
-    void newSession() override { calls.push_back("new session"); }
-    void switchDisplay(bool on) override { calls.push_back(on ? "display on" : "display off"); }
-    const ViewMenuState& viewMenuState() const override { return views; }
-    void enableViewsFor(ViewMode loaded) override { views.enableViewsFor(loaded); }
-    void selectMainView(ViewMode view) override { views.selectMainView(view); }
-    void selectSecondView(ViewMode view) override { views.selectSecondView(view); }
-    void setAltDiagonal(bool on) override { views.setAltDiagonal(on); }
-    void setUseSecondDataset(bool on) override { views.setUseSecondDataset(on, false, false, false); }
-    void keepSecondDataSetNames() override { calls.push_back("second names kept"); }
-    std::string sidePanelText(int id) const override
-    {
-        const auto it = shown.find(id);
-        return it == shown.end() ? std::string() : it->second;
-    }
-    void showSidePanelText(int id, const std::string& text) override
-    {
-        shown[id] = text;
-        calls.push_back("show " + std::to_string(id) + " " + text);
-    }
-    void applySidePanelText(int id, const std::string& text) override
-    {
-        shown[id] = text;
-        calls.push_back("apply " + std::to_string(id) + " " + text);
-    }
-    double popSizeScale() const override { return 1.5; }
-    void setClassificationSize(int size) override { calls.push_back("band " + std::to_string(size)); }
-    std::vector<std::string> classificationColourTexts() const override { return {}; }
-    void setClassificationColours(const std::vector<std::string>&) override {}
-    std::string scaleColoursText() const override { return "1,1,1;0,0,0"; }
-    std::string scaleTimesText() const override { return "1;0"; }
-    void applyColourScale(const std::string& colours, const std::string& times) override
-    {
-        calls.push_back("scale " + colours + " " + times);
-    }
-    void updateGrid() override { calls.push_back("grid"); }
-    void refreshDisplay() override { calls.push_back("refresh"); }
-};
+using FakeWindow = testsupport::FakeSessionWindow;
 
 // The lines of the "<settings>" block of `text`, without its own two.
 std::string settingsBlock(const std::string& text)

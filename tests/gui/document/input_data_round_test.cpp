@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -698,14 +699,26 @@ TEST_F(SimulatedRound, AnUnwritableTreeFileInstallsNothing)
     EXPECT_EQ(doc.treeSource->read, source->read);
 }
 
+// `text` with the value of its line of `tag` set to `value`, or that whole
+// line left out when there is no value.
+std::string withTagLine(const std::string& text, const std::string& tag,
+                        const std::optional<std::string>& value)
+{
+    const std::size_t line = text.find("<" + tag + ">");
+    const std::size_t from = line + tag.size() + 2;
+    const std::size_t to = text.find("</" + tag + ">\n", from);
+    EXPECT_NE(line, std::string::npos) << tag;
+    EXPECT_NE(to, std::string::npos) << tag;
+    if (!value) {
+        return text.substr(0, line) + text.substr(to + tag.size() + 4);
+    }
+    return text.substr(0, from) + *value + text.substr(to);
+}
+
 // `file`'s text with the c its header states set to `c`.
 std::string withHeaderC(const std::string& file, const std::string& c)
 {
-    const std::string text = readText(file);
-    const std::size_t from = text.find("<inflation>") + std::string("<inflation>").size();
-    const std::size_t to = text.find("</inflation>", from);
-    EXPECT_NE(to, std::string::npos);
-    return text.substr(0, from) + c + text.substr(to);
+    return withTagLine(readText(file), "inflation", c);
 }
 
 // A build that fails puts back what the tree on show was made from, so a
@@ -732,7 +745,8 @@ TEST_F(SimulatedRound, AFailedTreeBuildLeavesWhatTheTreeOnShowWasMadeFrom)
 }
 
 // A tree read is scored with the c its file states, whatever the c of the
-// sample on show, and a tree file written of it states that c again.
+// sample on show, and a tree file written of it states that c again, with
+// the sample and hill-climbing steps it states, whatever the boxes hold.
 TEST_F(SimulatedRound, ATreeReadTakesTheCItsFileStates)
 {
     FakeProgress progress;
@@ -746,21 +760,30 @@ TEST_F(SimulatedRound, ATreeReadTakesTheCItsFileStates)
     const std::string built = readText(testFile("c03.tree"));
     ASSERT_NE(built.find("<inflation>0.3</inflation>"), std::string::npos) << built;
 
-    // Read back with the sample at c 1 on show, and written again.
+    // Read back with the sample at c 1 on show and in the box and other
+    // steps in force, and written again.
     doc.clearTree();
+    doc.mcmcfile = testFile("sim.mcmc.xml");
+    doc.treehillclimbsteps = 7;
     ASSERT_TRUE(quietly([&] { return doc.readTreeFile(); })) << lastErr;
     EXPECT_EQ(doc.inflation, 1.0);
+    ASSERT_TRUE(doc.state);
+    EXPECT_EQ(doc.state->cFactor(), 0.3);
     doc.treefile = testFile("again.tree");
     ASSERT_TRUE(quietly([&] { return doc.writeTreeFile(); })) << lastErr;
     EXPECT_EQ(readText(testFile("again.tree")), built);
 
-    // A file that states no c is scored with the c in force.
+    // A file that states no c is scored with the c in force, and a file
+    // written of it states none either.
     writeText(testFile("no-c.tree"), withHeaderC(testFile("c03.tree"), "none"));
     doc.treefile = testFile("no-c.tree");
     ASSERT_TRUE(quietly([&] { return doc.readTreeFile(); })) << lastErr;
+    ASSERT_TRUE(doc.state);
+    EXPECT_EQ(doc.state->cFactor(), 1.0);
     doc.treefile = testFile("no-c again.tree");
     ASSERT_TRUE(quietly([&] { return doc.writeTreeFile(); })) << lastErr;
-    EXPECT_NE(readText(testFile("no-c again.tree")).find("<inflation>1</inflation>"), std::string::npos);
+    EXPECT_EQ(readText(testFile("no-c again.tree")),
+              withTagLine(readText(testFile("c03.tree")), "inflation", std::nullopt));
 }
 
 // A tree file that cannot be written to the end (a full disk) is reported
@@ -799,6 +822,65 @@ TEST(InputDataRuns, NothingRunsWithoutData)
     EXPECT_EQ(console.outText(), "");
     EXPECT_EQ(console.errText(), "");
     EXPECT_TRUE(progress.values.empty());
+}
+
+// A tree file written of a tree read states the sample name, c and
+// hill-climbing steps the file read states, as written, and leaves out each
+// it does not state, whatever the boxes hold: the program's own tree file is
+// written again byte for byte.
+TEST_F(SimulatedRound, ATreeFileWrittenAgainStatesWhatItsHeaderStates)
+{
+    FakeProgress progress;
+    ASSERT_TRUE(generateSample(progress));
+    writeText(testFile("c03.mcmc.xml"), withHeaderC(testFile("sim.mcmc.xml"), "0.3"));
+    doc.mcmcfile = testFile("c03.mcmc.xml");
+    doc.treefile = testFile("c03.tree");
+    FakeProgress build;
+    ASSERT_TRUE(quietly([&] { return doc.generateTree(build); })) << lastErr;
+    const std::string built = readText(testFile("c03.tree"));
+    ASSERT_NE(built.find("<burnin>50</burnin>"), std::string::npos) << built;
+    ASSERT_NE(built.find("<mcmcfilename>" + testFile("c03.mcmc.xml") + "</mcmcfilename>"), std::string::npos)
+        << built;
+
+    struct Case {
+        const char* name;
+        // Header lines changed in the file read: a new value, or the line
+        // left out.
+        std::vector<std::pair<std::string, std::optional<std::string>>> lines;
+        double scoredWith; // the c the tree read is scored with
+    };
+    const std::vector<Case> cases = {
+        {"as built", {}, 0.3},
+        {"other values",
+         {{"mcmcfilename", "elsewhere/r&amp;d.mcmc.xml"}, {"inflation", "0.25"}, {"burnin", "0"}},
+         0.25},
+        {"an empty sample name", {{"mcmcfilename", ""}}, 0.3},
+        {"no sample name", {{"mcmcfilename", std::nullopt}}, 0.3},
+        {"no c", {{"inflation", std::nullopt}}, 1.0},
+        {"no hill-climbing steps", {{"burnin", std::nullopt}}, 0.3},
+        {"none of them",
+         {{"mcmcfilename", std::nullopt}, {"inflation", std::nullopt}, {"burnin", std::nullopt}},
+         1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = built;
+        for (const auto& [tag, value] : c.lines) {
+            text = withTagLine(text, tag, value);
+        }
+        writeText(testFile("read.tree"), text);
+        // The boxes name another sample, c and steps than the file.
+        doc.mcmcfile = testFile("sim.mcmc.xml");
+        doc.inflation = 1.0;
+        doc.treehillclimbsteps = 7;
+        doc.treefile = testFile("read.tree");
+        ASSERT_TRUE(quietly([&] { return doc.readTreeFile(); })) << lastErr;
+        ASSERT_TRUE(doc.state);
+        EXPECT_EQ(doc.state->cFactor(), c.scoredWith);
+        doc.treefile = testFile("written.tree");
+        ASSERT_TRUE(quietly([&] { return doc.writeTreeFile(); })) << lastErr;
+        EXPECT_EQ(readText(testFile("written.tree")), text);
+    }
 }
 
 } // namespace
