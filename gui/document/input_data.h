@@ -290,11 +290,12 @@ class InputData : public FileHolder {
     // record) and installs them, then runs the recompute chain; "success!"
     // follows only a tree installed. The tree keeps the sample name, c and
     // hill-climbing steps its file's header states, each as written and none
-    // when it states none, and a tree file written of it states them again;
-    // a file without a header (a session's) takes those in force. The tree
-    // is scored with the c its file's header states (the c in force when it
-    // states none). A failed read or chain leaves the tree on show as it
-    // was, and the console says so.
+    // when it states none, and a tree file written of it states them again.
+    // A file without a header: for readTree (a session's stored tree), those
+    // in force; for readTreeFile (Read Tree of a file of its own), none.
+    // The tree is scored with the c its file's header states (the c in force
+    // when it states none). A failed read or chain leaves the tree on show
+    // as it was, and the console says so.
     bool readTree(const wxString& path);
     bool readTreeFile();
 
@@ -452,6 +453,8 @@ class InputData : public FileHolder {
         std::optional<int> hillClimbSteps;
     };
     TreeOrigin treeOrigin_;
+    // readTree, with what a file without a header was made from.
+    bool readTree(const wxString& path, const TreeOrigin& unstated);
 
     // Installs a tree and its state together, with what they were made
     // from, then runs the recompute chain and `thenKeep` (when given). When

@@ -137,18 +137,23 @@ void InputData::runTreeChain()
 
 bool InputData::readTree(const wxString& path)
 {
+    // A file without a header (a session's stored tree) was made from what
+    // is in force, which the session has just set.
+    return readTree(path, TreeOrigin{mcmcfile.utf8_string(), inflation, treehillclimbsteps});
+}
+
+bool InputData::readTree(const wxString& path, const TreeOrigin& unstated)
+{
     if (!copyData) {
         return false;
     }
     std::cout << "Reading tree: " << path.utf8_string() << std::endl;
     try {
         // What the file's header states the tree was made from, and only
-        // that, goes into a tree file written of it. A file without a header
-        // (a session's stored tree) was made from what is in force, which
-        // the session has just set.
+        // that, goes into a tree file written of it.
         const std::optional<TreeFileHeader> header = readTreeFileHeader(toFileName(path));
-        const TreeOrigin origin = header ? TreeOrigin{header->mcmcFileName, header->inflation, header->burnin}
-                                         : TreeOrigin{mcmcfile.utf8_string(), inflation, treehillclimbsteps};
+        const TreeOrigin origin =
+            header ? TreeOrigin{header->mcmcFileName, header->inflation, header->burnin} : unstated;
         // Scored with the c its file states, as a tree built is with its
         // sample's; the c in force where it states none.
         const double c = origin.inflation.value_or(inflation);
@@ -175,7 +180,8 @@ bool InputData::readTree(const wxString& path)
 bool InputData::readTreeFile()
 {
     const wxString path = pathToRead(Piece::tree);
-    if (!readTree(path)) {
+    // A tree file without a header states nothing it was made from.
+    if (!readTree(path, TreeOrigin{})) {
         return false;
     }
     treeSource = boxSource(Piece::tree, absolutePath(path));

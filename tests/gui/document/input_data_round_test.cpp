@@ -881,6 +881,24 @@ TEST_F(SimulatedRound, ATreeFileWrittenAgainStatesWhatItsHeaderStates)
         ASSERT_TRUE(quietly([&] { return doc.writeTreeFile(); })) << lastErr;
         EXPECT_EQ(readText(testFile("written.tree")), text);
     }
+
+    // A file without a header states nothing it was made from: written
+    // again, it states none of the boxes' values either.
+    const std::size_t from = built.find("<header>");
+    const std::size_t to = built.find("</header>\n");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
+    std::string bare = built;
+    bare.erase(from, to + 10 - from);
+    writeText(testFile("bare.tree"), bare);
+    doc.treefile = testFile("bare.tree");
+    ASSERT_TRUE(quietly([&] { return doc.readTreeFile(); })) << lastErr;
+    EXPECT_EQ(doc.state->cFactor(), 1.0);
+    doc.treefile = testFile("written.tree");
+    ASSERT_TRUE(quietly([&] { return doc.writeTreeFile(); })) << lastErr;
+    const std::string written = readText(testFile("written.tree"));
+    for (const char* tag : {"<mcmcfilename>", "<inflation>", "<burnin>"}) {
+        EXPECT_EQ(written.find(tag), std::string::npos) << tag << "\n" << written;
+    }
 }
 
 } // namespace
