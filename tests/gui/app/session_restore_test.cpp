@@ -552,8 +552,9 @@ TEST_F(UnrestoredSession, TheLoadFailsNamingTheFilesAndTheSessionIsNotOverwritte
     EXPECT_EQ(answers.asked.size(), 3u);
     EXPECT_EQ(statusOf(files), "Status: Metafile write success");
 
-    // Back on the session file, Yes replaces it, and the next save asks no more.
-    type(files->settingsFileText, "Filename: lost/base.xml");
+    // Back on the session file (the box keeps the folder of the session
+    // read), Yes replaces it, and the next save asks no more.
+    type(files->settingsFileText, "Filename: base.xml");
     answers.answer = wxYES;
     pressQuietly(files->writeSettingsButton);
     EXPECT_EQ(answers.asked.size(), 4u);
