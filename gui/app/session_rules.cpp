@@ -110,6 +110,11 @@ std::string notSessionFileLine(const std::string& path)
            " is not a session file: it has no <kvgui_settings> line. Nothing was loaded " + "from it.";
 }
 
+std::string unreadableFileLine(const std::string& path, const std::string& why)
+{
+    return "The file " + path + " could not be read: " + why + ". Nothing was loaded from it.";
+}
+
 std::vector<std::string> splitList(const std::string& text)
 {
     std::vector<std::string> items;

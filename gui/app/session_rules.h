@@ -61,6 +61,11 @@ std::optional<std::string> lineInBlock(TagFileReader& reader, const std::string&
 // line), in its console line and its box.
 std::string notSessionFileLine(const std::string& path);
 
+// What a load says of a file that exists but cannot be opened or read
+// (a folder, a file the user may not read), `why` saying what stands in
+// the way.
+std::string unreadableFileLine(const std::string& path, const std::string& why);
+
 // The items of a list value, split at ";" from the left: an empty item
 // between two ";" counts, a ";" at the very end adds none, an empty text
 // has no items.

@@ -5,6 +5,10 @@
 #include "settings_metafile.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -313,6 +317,45 @@ TEST_F(RichSession, AFileThatHoldsNoSessionLeavesTheLastLoadAsItWas)
     EXPECT_TRUE(w->settingsMetafile->saveReplacesUnrestored());
     testsupport::ConsoleCapture quiet;
     delete w;
+}
+
+// A file that exists but cannot be opened or read is a failed load over the
+// session on show: nothing of it is reset or read, standard error says why,
+// and the file is not replaced unasked.
+TEST_F(RichSession, AFileThatCannotBeReadChangesNothing)
+{
+    namespace fs = std::filesystem;
+    const std::string file = testFile("damaged.xml");
+    std::string loop = std::strerror(ELOOP);
+    loop[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(loop[0])));
+    const std::string notOpened = "Can't open input file " + file + "\nError opening file!\n\n";
+    const struct {
+        const char* name;
+        std::function<void()> lay; // makes the file
+        std::string opening;       // standard error's lines before the one that tells
+        std::string told;
+    } cases[] = {
+        {"a folder", [&file] { fs::create_directory(file); }, "",
+         sessionrules::unreadableFileLine(file, "it is a folder")},
+        {"a link that leads to itself", [&file] { fs::create_symlink(fs::path(file).filename(), file); },
+         notOpened, sessionrules::unreadableFileLine(file, loop)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file);
+        c.lay();
+        window->setSessionFile(wxString::FromUTF8(file));
+        const std::string before = windowText(*window);
+        const Loaded result = loadSession(*window);
+        EXPECT_EQ(result.outcome.result, SessionLoadResult::notSession);
+        EXPECT_EQ(result.outcome.error, c.told);
+        EXPECT_EQ(result.err, c.opening + c.told + "\n");
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(windowText(*window), before);
+        EXPECT_TRUE(window->settingsMetafile->saveReplacesUnrestored());
+        expectSound(*window);
+    }
+    fs::remove_all(file);
 }
 
 // A list of names that does not fit the data or the tree read is not
