@@ -207,6 +207,20 @@ SessionLoadOutcome SettingsMetafile::load(const SessionLoadOptions& how)
         refused = sessionrules::notSessionFileLine(path);
     } else if (opening == Opening::unreadable) {
         refused = sessionrules::unreadableFileLine(path, unreadableWhy_);
+    } else if (opening == Opening::opened) {
+        // Checked before the session on show is reset, so a damaged file
+        // loses nothing of it.
+        try {
+            const sessionrules::FirstBlock first = sessionrules::firstBlockOf(*reader);
+            if (first != sessionrules::FirstBlock::whole) {
+                refused = sessionrules::cutShortSessionLine(path, first);
+            }
+        } catch (const std::exception&) {
+            refused = sessionrules::unreadableFileLine(path, "it cannot be read");
+        }
+        if (!refused.empty()) {
+            closeReader();
+        }
     }
     if (!refused.empty()) {
         // Nothing on show changes, and what the last load left unrestored

@@ -110,8 +110,8 @@ class SettingsMetafile : public FileHolder {
     // could not read a data, sample or tree file that the session says was
     // loaded is incomplete, naming those files; so is one whose stored tree
     // could not be installed over the data read. A file that exists but
-    // cannot be opened or read, or holds no session, changes nothing, and
-    // the outcome says why.
+    // cannot be opened or read, holds no session, or whose first block is
+    // missing or cut short changes nothing, and the outcome says why.
     SessionLoadOutcome load(const SessionLoadOptions& how);
 
     // True when the last load failed or was incomplete, the file to be
@@ -120,8 +120,8 @@ class SettingsMetafile : public FileHolder {
     // Also true, whatever was read since, when the file to be saved is the
     // last one a load found to hold no session it could read: a save would
     // replace a file the user never saw as a session (a data file given
-    // where a session was meant, a file that could not be read). A save
-    // that writes that file ends this.
+    // where a session was meant, a file that could not be read, a session
+    // cut short in its first block). A save that writes that file ends this.
     bool saveReplacesUnrestored() const;
 
     // Whether save() may replace the file: the guard every write passes
@@ -251,8 +251,8 @@ class SettingsMetafile : public FileHolder {
     };
     std::optional<Unrestored> unrestored_;
     // The last file a load found to hold no session it could read (none at
-    // all, a file that cannot be read), until a save writes it or a load of
-    // it succeeds.
+    // all, a file that cannot be read, a first block missing or cut short),
+    // until a save writes it or a load of it succeeds.
     std::optional<wxString> notSessionPath_;
     std::string unreadableWhy_;                 // why the last openReader() found the file unreadable
     std::optional<std::vector<int>> orderRead_; // the population order this load read

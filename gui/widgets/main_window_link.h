@@ -21,8 +21,8 @@ enum class SessionLoadResult {
                 // "Status: Metafile read failure"
     notSession, // the file holds no session that can be read: no
                 // "<kvgui_settings>" line (a data file, a binary file), it
-                // exists but cannot be opened or read (a folder); nothing
-                // changed:
+                // exists but cannot be opened or read (a folder), or its
+                // first block is missing or cut short; nothing changed:
                 // "Status: Metafile read failure", a box saying why, and
                 // the first save to it asks first
     failed,     // a step failed part way; what was read before stays and the

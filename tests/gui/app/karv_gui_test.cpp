@@ -446,15 +446,17 @@ TEST(KarvGuiStartUp, TheFileManagerShowsAStartUpLoadThatFailed)
 }
 
 // A session named at start-up that exists but cannot be read (a folder,
-// given with "-f", after "-d" or alone; a link that leads to itself): the
-// program comes up, the load is told in one box and on standard error, the
-// first file manager shows the failure, and Write file asks before it
-// replaces the file.
-TEST(KarvGuiStartUp, ASessionThatCannotBeReadIsToldAndNotReplacedUnasked)
+// given with "-f", after "-d" or alone; a link that leads to itself) or
+// whose first block is cut short: the program comes up, the load is told in
+// one box and on standard error, the first file manager shows the failure,
+// and Write file asks before it replaces the file.
+TEST(KarvGuiStartUp, ASessionThatCannotBeReadOrIsCutShortIsToldAndNotReplacedUnasked)
 {
     std::filesystem::create_directories("startup-folder");
     std::filesystem::remove("startup-loop.xml");
     std::filesystem::create_symlink("startup-loop.xml", "startup-loop.xml");
+    const std::string session = readText(KARV_SOURCE_DIR "/examples/example_session.xml");
+    std::ofstream("startup-cut.xml") << session.substr(0, session.find("<mcmcfile>"));
     const struct {
         std::vector<std::string> args;
         std::string why; // what the box says of the file
@@ -463,6 +465,9 @@ TEST(KarvGuiStartUp, ASessionThatCannotBeReadIsToldAndNotReplacedUnasked)
         {{"-d", "startup-folder"}, "The file startup-folder could not be read: it is a folder."},
         {{"startup-folder"}, "The file startup-folder could not be read: it is a folder."},
         {{"startup-loop.xml"}, "The file startup-loop.xml could not be read: "},
+        {{"startup-cut.xml"},
+         "The session file startup-cut.xml is cut short: its <values> block has no "
+         "</values> line."},
     };
     for (const auto& c : cases) {
         const std::string file = c.args.back();

@@ -587,7 +587,7 @@ TEST_F(UnrestoredSession, DataReadSinceTheLoadAreSavedWithoutAQuestion)
 // ---- A file that holds no session it can read --------------------------------------
 
 // A file that holds no session (or none that can be read: a folder, a link
-// that leads to itself), read with
+// that leads to itself, a session cut short in its first block), read with
 // Read file: the load is told in one box and changes nothing, and Write
 // file asks before it replaces the file, even after data were read; No
 // keeps it as it was, Yes writes (where a file can be written).
@@ -597,6 +597,7 @@ TEST(SessionRestore, AFileThatHoldsNoSessionIsToldAndNotReplacedUnasked)
     InFolder here(root);
     const displaytest::DataSetFiles six = displaytest::sixInThree();
     writeText("six.csv", "#Cfactor 0.5\n" + documenttest::matrixText(six.names, six.rows));
+    const std::string session = readText(kExamples + "example_session.xml");
     const auto text = [](const std::string& t) { return [t] { writeText("given.xml", t); }; };
     const struct {
         const char* name;
@@ -615,6 +616,10 @@ TEST(SessionRestore, AFileThatHoldsNoSessionIsToldAndNotReplacedUnasked)
          false, ""},
         {"a link that leads to itself", [] { fs::create_symlink("given.xml", "given.xml"); },
          "given.xml could not be read: ", true, "Can't open input file given.xml\nError opening file!\n\n"},
+        {"a session cut short in its first block", text(session.substr(0, session.find("<mcmcfile>"))),
+         "given.xml is cut short: its <values> block has no </values> line", true, ""},
+        {"a session without its first block", text("<kvgui_settings>\n<values2>\n"),
+         "given.xml is cut short: it has no <values> line", true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
