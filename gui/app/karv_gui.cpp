@@ -9,6 +9,7 @@
 #include <wx/msgdlg.h>
 
 #include "data_window.h"
+#include "handler_guard.h"
 #include "karv_main_window.h"
 #include "settings_metafile.h"
 
@@ -55,14 +56,19 @@ void KarvGui::loadStartUpSession()
     // on show: the status line of a load that did not go well waits for the
     // first one opened, which otherwise has nothing to report.
     // Without "-d" the display stays on throughout; with it, it stays off.
+    // Whatever escapes the load is told as "Read file" tells it, and the
+    // program comes up all the same.
     KarvMainWindow& w = *mainWindow_;
-    const SessionLoadOutcome outcome =
-        w.loadSession(nullptr, {}, commandLine_.disableOutput, !commandLine_.disableOutput);
-    if (outcome.result == SessionLoadResult::failed)
-        reportSessionFailure(outcome.error);
-    DataWindow::tellSessionLoad(outcome, w.sessionFile(), nullptr, [&w, &outcome](const wxString& status) {
-        if (outcome.result != SessionLoadResult::loaded)
-            w.sessionStatusUnseen = status;
+    runGuarded(&w, [this, &w] {
+        const SessionLoadOutcome outcome =
+            w.loadSession(nullptr, {}, commandLine_.disableOutput, !commandLine_.disableOutput);
+        if (outcome.result == SessionLoadResult::failed)
+            reportSessionFailure(outcome.error);
+        DataWindow::tellSessionLoad(outcome, w.sessionFile(), nullptr,
+                                    [&w, &outcome](const wxString& status) {
+                                        if (outcome.result != SessionLoadResult::loaded)
+                                            w.sessionStatusUnseen = status;
+                                    });
     });
 }
 

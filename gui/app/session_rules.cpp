@@ -110,6 +110,30 @@ std::string notSessionFileLine(const std::string& path)
            " is not a session file: it has no <kvgui_settings> line. Nothing was loaded " + "from it.";
 }
 
+std::string unreadableFileLine(const std::string& path, const std::string& why)
+{
+    return "The file " + path + " could not be read: " + why + ". Nothing was loaded from it.";
+}
+
+FirstBlock firstBlockOf(TagFileReader& reader)
+{
+    const long long here = reader.position();
+    FirstBlock block = FirstBlock::missing;
+    if (reader.findTag("<values>") >= 0) {
+        block = reader.findTag("</values>") >= 0 ? FirstBlock::whole : FirstBlock::unclosed;
+    }
+    reader.clearState();
+    reader.moveTo(here);
+    return block;
+}
+
+std::string cutShortSessionLine(const std::string& path, FirstBlock block)
+{
+    const std::string why =
+        block == FirstBlock::missing ? "it has no <values> line" : "its <values> block has no </values> line";
+    return "The session file " + path + " is cut short: " + why + ". Nothing was loaded from it.";
+}
+
 std::vector<std::string> splitList(const std::string& text)
 {
     std::vector<std::string> items;

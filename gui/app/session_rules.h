@@ -61,6 +61,22 @@ std::optional<std::string> lineInBlock(TagFileReader& reader, const std::string&
 // line), in its console line and its box.
 std::string notSessionFileLine(const std::string& path);
 
+// What a load says of a file that exists but cannot be opened or read
+// (a folder, a file the user may not read), `why` saying what stands in
+// the way.
+std::string unreadableFileLine(const std::string& path, const std::string& why);
+
+// How the first data-set block of a session stands: whole (a "<values>"
+// line and, after it, a "</values>" line), missing (no "<values>" line) or
+// unclosed (no "</values>" line after it: the file was cut short inside
+// it).
+enum class FirstBlock { whole, missing, unclosed };
+// The first block at or after where the reader stands; the reader is left
+// good where it stood.
+FirstBlock firstBlockOf(TagFileReader& reader);
+// What a load says of a session whose first block is missing or unclosed.
+std::string cutShortSessionLine(const std::string& path, FirstBlock block);
+
 // The items of a list value, split at ";" from the left: an empty item
 // between two ";" counts, a ";" at the very end adds none, an empty text
 // has no items.

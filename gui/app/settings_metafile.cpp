@@ -199,12 +199,33 @@ SessionLoadOutcome SettingsMetafile::load(const SessionLoadOptions& how)
 {
     SessionLoadOutcome outcome;
     const Opening opening = mode == 1 ? Opening::noFile : openReader();
+    const std::string path = fullPath().utf8_string();
+    std::string refused;
     if (opening == Opening::noSession) {
+        refused = sessionrules::notSessionFileLine(path);
+    } else if (opening == Opening::unreadable) {
+        refused = sessionrules::unreadableFileLine(path, unreadableWhy_);
+    } else if (opening == Opening::opened) {
+        // Checked before the session on show is reset, so a damaged file
+        // loses nothing of it.
+        try {
+            const sessionrules::FirstBlock first = sessionrules::firstBlockOf(*reader);
+            if (first != sessionrules::FirstBlock::whole) {
+                refused = sessionrules::cutShortSessionLine(path, first);
+            }
+        } catch (const std::exception&) {
+            refused = sessionrules::unreadableFileLine(path, "it cannot be read");
+        }
+        if (!refused.empty()) {
+            closeReader();
+        }
+    }
+    if (!refused.empty()) {
         // Nothing on show changes, and what the last load left unrestored
         // stays so; but the file is not replaced unasked, whatever is read
         // before the next save to it.
         outcome.result = SessionLoadResult::notSession;
-        outcome.error = sessionrules::notSessionFileLine(fullPath().utf8_string());
+        outcome.error = refused;
         std::cerr << outcome.error << std::endl;
         notSessionPath_ = fullPath();
         return outcome;

@@ -109,16 +109,19 @@ class SettingsMetafile : public FileHolder {
     // Loads the whole session (see the top of this file). A load that
     // could not read a data, sample or tree file that the session says was
     // loaded is incomplete, naming those files; so is one whose stored tree
-    // could not be installed over the data read.
+    // could not be installed over the data read. A file that exists but
+    // cannot be opened or read, holds no session, or whose first block is
+    // missing or cut short changes nothing, and the outcome says why.
     SessionLoadOutcome load(const SessionLoadOptions& how);
 
     // True when the last load failed or was incomplete, the file to be
     // saved is the one it read, and neither data set has read anything
     // since: a save would replace a session that was never on show whole.
     // Also true, whatever was read since, when the file to be saved is the
-    // last one a load found to hold no session: a save would replace a
-    // file the user never saw as a session (a data file given where a
-    // session was meant). A save that writes that file ends this.
+    // last one a load found to hold no session it could read: a save would
+    // replace a file the user never saw as a session (a data file given
+    // where a session was meant, a file that could not be read, a session
+    // cut short in its first block). A save that writes that file ends this.
     bool saveReplacesUnrestored() const;
 
     // Whether save() may replace the file: the guard every write passes
@@ -150,12 +153,13 @@ class SettingsMetafile : public FileHolder {
 
     // Opens a new reader on the file and finds "<kvgui_settings>": reading
     // mode. False, holding no reader, when the file cannot be opened
-    // ("Error opening file!" and an empty line on standard error) or lacks
-    // that line.
+    // ("Error opening file!" and an empty line on standard error), cannot
+    // be read or lacks that line.
     bool openForReading();
-    enum class Opening { opened, noFile, noSession };
-    // As openForReading, telling a file that cannot be opened from one that
-    // was read and holds no session.
+    enum class Opening { opened, noFile, unreadable, noSession };
+    // As openForReading, telling a file that does not exist from one that
+    // exists but cannot be opened or read (a folder among them; why is kept
+    // for the load to tell) and from one that was read and holds no session.
     Opening openReader();
     // Releases the reader; idle.
     void closeReader();
@@ -247,9 +251,11 @@ class SettingsMetafile : public FileHolder {
         unsigned long secondaryReads = 0;
     };
     std::optional<Unrestored> unrestored_;
-    // The last file a load found to hold no session, until a save writes it
-    // or a load of it succeeds.
+    // The last file a load found to hold no session it could read (none at
+    // all, a file that cannot be read, a first block missing or cut short),
+    // until a save writes it or a load of it succeeds.
     std::optional<wxString> notSessionPath_;
+    std::string unreadableWhy_;                 // why the last openReader() found the file unreadable
     std::optional<std::vector<int>> orderRead_; // the population order this load read
     wxString inUse_;                            // the session read or last written, absolute
 };

@@ -2,8 +2,13 @@
 // values keys with the reloads they ask for, the views and menus, and the
 // first data set's lists.
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -109,6 +114,35 @@ std::vector<T> onDataRows(const std::vector<T>& saved, const std::vector<int>& r
     return placed;
 }
 
+// Why the file `name`, which the session reader could not open or read,
+// cannot be read: "it is a folder", or what the system says of it; nothing
+// when it does not exist.
+std::optional<std::string> whyUnreadable(const std::string& name)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(name, error)) {
+        return std::string("it is a folder");
+    }
+    errno = 0;
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    int failure = errno;
+    if (file != nullptr) {
+        char first = 0;
+        errno = 0;
+        const bool read = std::fread(&first, 1, 1, file) == 1 || std::feof(file) != 0;
+        failure = read ? 0 : errno;
+        std::fclose(file);
+    } else if (failure == ENOENT || failure == ENOTDIR) {
+        return std::nullopt;
+    }
+    // A file that reads at its start failed further on, for no reason the
+    // system names here.
+    std::string why = failure != 0 ? std::strerror(failure) : "it cannot be read";
+    // The system's text ends a sentence of the load's own.
+    why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+    return why;
+}
+
 } // namespace
 
 int SettingsMetafile::toInt(const std::string& text)
@@ -124,20 +158,36 @@ bool SettingsMetafile::openForReading()
 SettingsMetafile::Opening SettingsMetafile::openReader()
 {
     reader.reset();
+    unreadableWhy_.clear();
+    const std::string name = toFileName(fullPath());
+    long long root = -1;
+    bool failed = false;
+    // A file may open and still fail to read (a folder does, on its first
+    // read): both are guarded alike.
     try {
-        reader = std::make_unique<TagFileReader>(toFileName(fullPath()));
+        reader = std::make_unique<TagFileReader>(name);
+        root = reader->findTag("<kvgui_settings>");
     } catch (const std::exception&) {
-        std::cerr << "Error opening file!" << std::endl << std::endl;
-        reader.reset();
-        return Opening::noFile;
+        if (!reader) {
+            std::cerr << "Error opening file!" << std::endl << std::endl;
+        }
+        failed = true;
     }
-    if (reader->findTag("<kvgui_settings>") < 0) {
-        reader.reset();
-        // A folder opens as a file of nothing: there is no file to tell of.
-        return wxFileName::FileExists(fullPath()) ? Opening::noSession : Opening::noFile;
+    if (root >= 0) {
+        mode = 2;
+        return Opening::opened;
     }
-    mode = 2;
-    return Opening::opened;
+    reader.reset();
+    std::error_code error;
+    if (failed || std::filesystem::is_directory(name, error)) {
+        const std::optional<std::string> why = whyUnreadable(name);
+        if (!why) {
+            return Opening::noFile;
+        }
+        unreadableWhy_ = *why;
+        return Opening::unreadable;
+    }
+    return wxFileName::FileExists(fullPath()) ? Opening::noSession : Opening::noFile;
 }
 
 void SettingsMetafile::closeReader()

@@ -552,6 +552,10 @@ void DataWindow::showDocumentValues()
 
 void DataWindow::onReadSettings(wxCommandEvent&)
 {
+    // The session read, however its load ends, is the file the box stands
+    // for: a name typed next keeps its folder, whether the name read was
+    // typed with a folder of its own or chosen.
+    settleSessionBox();
     runGuarded(this, [this] {
         shareSessionFile();
         SessionLoadOutcome outcome;

@@ -248,4 +248,7 @@ class DataWindow : public wxFrame {
     wxString settingsName_;
     // The folder of a session file as the session box keeps it.
     static wxString sessionFolderOf(const wxFileName& file);
+    // The session box stands for the session file's folder and name, and
+    // shows the name alone, as after a chooser.
+    void settleSessionBox();
 };

@@ -48,10 +48,19 @@ void DataWindow::onChangeSettingsFile(wxCommandEvent&)
         return;
     }
     *settingsFile = wxFileName(dialog.GetPath());
+    settleSessionBox();
+    shareSessionFile();
+}
+
+void DataWindow::settleSessionBox()
+{
     settingsFolder_ = sessionFolderOf(*settingsFile);
     settingsName_ = settingsFile->GetFullName();
-    settingsFileText->ChangeValue(fileNameBoxText(settingsName_));
-    shareSessionFile();
+    // Not through the box's handler: the folder and name just taken stand.
+    const wxString text = fileNameBoxText(settingsName_);
+    if (settingsFileText->GetValue() != text) {
+        settingsFileText->ChangeValue(text);
+    }
 }
 
 void DataWindow::onChangeDataFile(wxCommandEvent&)

@@ -17,12 +17,14 @@ class wxWindow;
 // How a session load ended, for the file manager's status line.
 enum class SessionLoadResult {
     loaded,     // the whole session was read: "Status: Metafile read success"
-    notOpened,  // there is no file to open, or it cannot be read; nothing
-                // changed: "Status: Metafile read failure"
-    notSession, // the file was read but is no session file (no
-                // "<kvgui_settings>" line: a data file, a binary file);
-                // nothing changed: "Status: Metafile read failure", a box
-                // saying so, and the first save to it asks first
+    notOpened,  // there is no file to open; nothing changed:
+                // "Status: Metafile read failure"
+    notSession, // the file holds no session that can be read: no
+                // "<kvgui_settings>" line (a data file, a binary file), it
+                // exists but cannot be opened or read (a folder), or its
+                // first block is missing or cut short; nothing changed:
+                // "Status: Metafile read failure", a box saying why, and
+                // the first save to it asks first
     failed,     // a step failed part way; what was read before stays and the
                 // display is on again: "Status: Metafile read failure (caught)"
     incomplete, // read to its end, but a data, sample or tree file that the
@@ -38,8 +40,8 @@ enum class SessionLoadResult {
 // each list.
 struct SessionLoadOutcome {
     SessionLoadResult result = SessionLoadResult::notOpened;
-    std::string error; // the failure's text when result is failed; why the
-                       // file is no session file when it is notSession
+    std::string error; // the failure's text when result is failed; why no
+                       // session was read when it is notSession
     std::vector<std::string> unreadFiles;
     std::vector<std::string> unfitLists;
 };

@@ -67,19 +67,22 @@ class ExampleProjectTest : public apptest::MainWindowTest {
         ASSERT_NE(first().tree, nullptr);
     }
 
-    // "Read file" of `path`, which must load whole and ask nothing.
+    // "Read file" of `path` (from the working folder), which must load
+    // whole and ask nothing. Typed whole: a name typed alone would keep the
+    // folder of the session read before.
     void readSession(const std::string& path)
     {
-        windowtest::type(files->settingsFileText, "Filename: " + path);
+        windowtest::type(files->settingsFileText, "Filename: " + fs::absolute(path).string());
         filestest::pressQuietly(files->readSettingsButton);
         ASSERT_EQ(filestest::statusOf(files), filemanager::kStatusMetafileReadSuccess);
         ASSERT_TRUE(answers.asked.empty()) << answers.asked[0].message;
     }
 
-    // "Write file" into `path`; the session's text.
+    // "Write file" into `path` (from the working folder, typed whole); the
+    // session's text.
     std::string writeSession(const std::string& path)
     {
-        windowtest::type(files->settingsFileText, "Filename: " + path);
+        windowtest::type(files->settingsFileText, "Filename: " + fs::absolute(path).string());
         filestest::pressQuietly(files->writeSettingsButton);
         EXPECT_EQ(filestest::statusOf(files), filemanager::kStatusMetafileWriteSuccess);
         return readText(path);

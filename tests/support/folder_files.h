@@ -1,7 +1,7 @@
 #pragma once
 // The files of a folder with their bytes, and which of them changed between
-// two looks: what a test checks when nothing but the files it names may be
-// written.
+// two looks, and what one path holds: what a test checks when nothing but
+// the files it names may be written.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -41,6 +41,19 @@ inline std::vector<std::string> changed(const std::map<std::string, std::string>
         }
     }
     return names;
+}
+
+// What is at `path`, for a test that checks a file was left as it was: a
+// link and where it leads, a folder, or a file's bytes.
+inline std::string whatIsAt(const std::filesystem::path& path)
+{
+    if (std::filesystem::is_symlink(path)) {
+        return "a link to " + std::filesystem::read_symlink(path).string();
+    }
+    if (std::filesystem::is_directory(path)) {
+        return "a folder";
+    }
+    return readText(path.string());
 }
 
 } // namespace testsupport

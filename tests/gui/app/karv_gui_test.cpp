@@ -4,7 +4,11 @@
 // window; a normal start shows the main window and nothing else).
 #include "karv_gui.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
@@ -25,6 +30,7 @@
 #include "data_window_test.h"
 #include "example_session_text.h"
 #include "file_guard.h"
+#include "folder_files.h"
 #include "input_data.h"
 #include "karv_display.h"
 #include "karv_main_window.h"
@@ -438,6 +444,121 @@ TEST(KarvGuiStartUp, TheFileManagerShowsAStartUpLoadThatFailed)
     }
 }
 
+// A session named at start-up that exists but cannot be read (a folder,
+// given with "-f", after "-d" or alone; a link that leads to itself) or
+// whose first block is cut short: the program comes up, the load is told in
+// one box and on standard error, the first file manager shows the failure,
+// and Write file asks before it replaces the file.
+TEST(KarvGuiStartUp, ASessionThatCannotBeReadOrIsCutShortIsToldAndNotReplacedUnasked)
+{
+    std::filesystem::create_directories("startup-folder");
+    std::filesystem::remove("startup-loop.xml");
+    std::filesystem::create_symlink("startup-loop.xml", "startup-loop.xml");
+    const std::string session = readText(KARV_SOURCE_DIR "/examples/example_session.xml");
+    std::ofstream("startup-cut.xml") << session.substr(0, session.find("<mcmcfile>"));
+    const struct {
+        std::vector<std::string> args;
+        std::string why; // what the box says of the file
+    } cases[] = {
+        {{"-f", "startup-folder"}, "The file startup-folder could not be read: it is a folder."},
+        {{"-d", "startup-folder"}, "The file startup-folder could not be read: it is a folder."},
+        {{"startup-folder"}, "The file startup-folder could not be read: it is a folder."},
+        {{"startup-loop.xml"}, "The file startup-loop.xml could not be read: "},
+        {{"startup-cut.xml"},
+         "The session file startup-cut.xml is cut short: its <values> block has no "
+         "</values> line."},
+    };
+    for (const auto& c : cases) {
+        const std::string file = c.args.back();
+        SCOPED_TRACE(c.args.front() + " " + file);
+        filestest::UserAnswers answers(wxNO);
+        StartUp s(c.args);
+        ASSERT_TRUE(s.started);
+        KarvMainWindow* w = s.app.mainWindow();
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_EQ(answers.asked[0].caption, "Session not restored");
+        EXPECT_EQ(answers.asked[0].message.rfind(c.why, 0), 0u) << answers.asked[0].message;
+        EXPECT_EQ(s.err.substr(s.err.size() - std::min(s.err.size(), answers.asked[0].message.size() + 1)),
+                  answers.asked[0].message + "\n");
+        EXPECT_EQ(w->displayEnabled, c.args.front() != "-d");
+        EXPECT_EQ(w->primaryData->copyData, nullptr);
+
+        apptest::choose(w, wxID_OPEN);
+        DataWindow* files = w->dataWindow;
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(filestest::statusOf(files), "Status: Metafile read failure");
+        const std::string laid = testsupport::whatIsAt(file);
+        filestest::pressQuietly(files->writeSettingsButton);
+        ASSERT_EQ(answers.asked.size(), 2u);
+        EXPECT_EQ(answers.asked[1].caption, "Overwrite session?");
+        EXPECT_TRUE(answers.asked[1].style & wxNO_DEFAULT);
+        EXPECT_EQ(testsupport::whatIsAt(file), laid);
+    }
+}
+
+// The reporter's case, as a user who may not read the session file: it is
+// told, and the session is not replaced by an empty one unasked.
+TEST(KarvGuiStartUp, ASessionTheUserMayNotReadIsToldAndNotReplacedUnasked)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads a file whatever its permissions";
+    std::filesystem::create_directories("startup-locked");
+    const std::string file = "startup-locked/locked.xml";
+    std::filesystem::remove(file);
+    std::filesystem::copy_file(KARV_SOURCE_DIR "/examples/example_session.xml", file);
+    const auto size = std::filesystem::file_size(file);
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    filestest::UserAnswers answers(wxNO);
+    StartUp s({file});
+    ASSERT_TRUE(s.started);
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].caption, "Session not restored");
+    std::string why = std::strerror(EACCES);
+    why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+    EXPECT_EQ(answers.asked[0].message,
+              "The file " + file + " could not be read: " + why + ". Nothing was loaded from it.");
+    KarvMainWindow* w = s.app.mainWindow();
+    apptest::choose(w, wxID_OPEN);
+    DataWindow* files = w->dataWindow;
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(filestest::statusOf(files), "Status: Metafile read failure");
+    filestest::pressQuietly(files->writeSettingsButton);
+    ASSERT_EQ(answers.asked.size(), 2u);
+    EXPECT_EQ(answers.asked[1].caption, "Overwrite session?");
+    EXPECT_TRUE(answers.asked[1].style & wxNO_DEFAULT);
+    EXPECT_EQ(std::filesystem::file_size(file), size);
+    std::filesystem::permissions(file,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// Whatever fails while the session named at start-up is loaded and told
+// is told as Read file tells it, and the program comes up all the same.
+TEST(KarvGuiStartUp, AFailureWhileTheStartUpSessionIsToldLetsTheProgramComeUp)
+{
+    std::ofstream("startup-notes.csv") << "notes\n";
+    // The file manager's boxes fail while this lives.
+    struct FailingBoxes {
+        DataWindow::AskUser saved = DataWindow::askUser;
+        FailingBoxes()
+        {
+            DataWindow::askUser = [](const wxString&, const wxString&, long, wxWindow*) -> int {
+                throw std::runtime_error("The box could not be shown");
+            };
+        }
+        ~FailingBoxes() { DataWindow::askUser = saved; }
+        FailingBoxes(const FailingBoxes&) = delete;
+        FailingBoxes& operator=(const FailingBoxes&) = delete;
+    } failing;
+    windowtest::SeenBox seen;
+    bool started = false;
+    wxTEST_DIALOG(StartUp s({"startup-notes.csv"}); started = s.started;
+                  EXPECT_NE(s.err.find("The box could not be shown\n"), std::string::npos) << s.err;
+                  EXPECT_TRUE(s.app.mainWindow()->IsShown()), windowtest::MessageBoxAnswer(&seen));
+    EXPECT_TRUE(started);
+    EXPECT_EQ(seen.caption, "Error");
+    EXPECT_EQ(seen.message, "The box could not be shown");
+}
+
 TEST(KarvGuiStartUp, HelpEndsStartUpWithoutAWindow)
 {
     StartUp s({"-d", "-h"});
@@ -578,6 +699,31 @@ TEST(KarvGuiProgram, StartsWithTheMainWindowAndNoPopupWithoutAnIcon)
     // The named session file does not exist: its two console lines and
     // nothing else, no popup.
     EXPECT_EQ(p.err, "Can't open input file dir/s.xml\nError opening file!\n\n");
+}
+
+// A folder given as the session, with "-f", after "-d" or alone: the
+// program comes up with its main window and the box that tells the failed
+// load, and once the user has closed them it ends with status 0.
+TEST(KarvGuiProgram, AFolderGivenAsTheSessionIsToldAndTheProgramEndsWithStatusZero)
+{
+    std::filesystem::create_directories("startup-sub");
+    const struct {
+        const char* name;
+        const char* args;
+        const char* folder;
+    } cases[] = {{"folder-f", "-f startup-sub", "startup-sub"},
+                 {"folder-d", "-d startup-sub", "startup-sub"},
+                 {"folder", "startup-sub", "startup-sub"},
+                 {"folder-dot", ".", "."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Probe p = runProgram(c.name, c.args, "START_PROBE_CLOSE=yes");
+        EXPECT_EQ(p.status, "0\n");
+        EXPECT_EQ(countOf(p.windows, "Karvex GUI"), 1);
+        EXPECT_EQ(countOf(p.windows, "Session not restored"), 1);
+        EXPECT_EQ(p.err, "The file " + std::string(c.folder) +
+                             " could not be read: it is a folder. Nothing was loaded from it.\n");
+    }
 }
 
 TEST(KarvGuiProgram, LoadsASessionFromAnotherFolder)

@@ -82,14 +82,14 @@ TEST_F(OneFilePerBox, WriteFileReplacesNoFileOnShowButTheSessionRead)
     answers.asked.clear();
 
     const struct {
-        const char* name; // typed into the Meta file box
+        const char* name; // typed into the Meta file box, beside the session read
         const char* holds;
     } cases[] = {
-        {"examples/example_matrix.csv", "copy-count data shown for the first data set"},
-        {"examples/example_super.txt", "super-individual groups shown for the first data set"},
-        {"examples/example_mcmc.xml", "MCMC sample shown for the first data set"},
-        {"examples/example_tree.xml", "tree shown for the first data set"},
-        {"examples/copy_tree.xml", "tree shown for the second data set"},
+        {"example_matrix.csv", "copy-count data shown for the first data set"},
+        {"example_super.txt", "super-individual groups shown for the first data set"},
+        {"example_mcmc.xml", "MCMC sample shown for the first data set"},
+        {"example_tree.xml", "tree shown for the first data set"},
+        {"copy_tree.xml", "tree shown for the second data set"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,7 +101,7 @@ TEST_F(OneFilePerBox, WriteFileReplacesNoFileOnShowButTheSessionRead)
         EXPECT_TRUE(changed(before, filesIn(examples)).empty());
         ASSERT_EQ(answers.asked.size(), 1u);
         EXPECT_EQ(answers.asked[0].caption, fileguard::kFileInUseCaption);
-        EXPECT_EQ(answers.asked[0].message, refusal(c.name, c.holds));
+        EXPECT_EQ(answers.asked[0].message, refusal((examples / c.name).string(), c.holds));
         EXPECT_EQ(answers.asked[0].parent, files);
     }
     // Over the session read it saves, asking nothing.
@@ -269,6 +269,45 @@ TEST_F(OneFilePerBox, ADataOnlySessionOpenedFromItsOwnFolderWritesBesideItself)
     EXPECT_EQ(statusOf(files), fm::kStatusTreeReadSuccess);
     EXPECT_TRUE(fs::equivalent(first().mcmcSource->read.utf8_string(), examples / "new_mcmc.xml"));
     EXPECT_TRUE(fs::equivalent(first().treeSource->read.utf8_string(), examples / "new_tree.xml"));
+}
+
+// A session of another project read by its whole path, however its load
+// ends: a name typed next lies beside it, not beside the session read
+// before, whose folder's file of that name stays as it was.
+TEST_F(OneFilePerBox, ANameTypedAfterReadFileLiesBesideTheSessionRead)
+{
+    const fs::path theirs = restoretest::freshFolder("other") / "examples";
+    restoretest::copyExample(theirs);
+    writeText((theirs / "notes.txt").string(), "notes\n");
+    const struct {
+        const char* what;
+        fs::path read; // typed whole into the box
+        const char* status;
+    } cases[] = {
+        {"a session that loads", theirs / "example_session.xml", fm::kStatusMetafileReadSuccess},
+        {"a file that holds no session", theirs / "notes.txt", fm::kStatusMetafileReadFailure},
+        {"a file that does not exist", theirs / "none.xml", fm::kStatusMetafileReadFailure},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        openExample(project, "examples/example_session.xml");
+        const fs::path ours = project / "examples";
+        writeText("examples/keep.xml", "notes\n");
+        fs::remove(theirs / "keep.xml");
+        type(files->settingsFileText, "Filename: " + c.read.string());
+        pressQuietly(files->readSettingsButton);
+        ASSERT_EQ(statusOf(files), c.status);
+        EXPECT_EQ(textOf(files->settingsFileText), "Filename: " + c.read.filename().string());
+
+        answers.asked.clear();
+        type(files->settingsFileText, "Filename: keep.xml");
+        pressQuietly(files->writeSettingsButton);
+        EXPECT_EQ(statusOf(files), fm::kStatusMetafileWriteSuccess);
+        EXPECT_EQ(readText((ours / "keep.xml").string()), "notes\n");
+        EXPECT_NE(readText((theirs / "keep.xml").string()).find("<kvgui_settings>"), std::string::npos);
+        EXPECT_TRUE(answers.asked.empty()) << answers.asked[0].message;
+        answers.asked.clear();
+    }
 }
 
 // Another session of the same name in the working folder: an edit of the

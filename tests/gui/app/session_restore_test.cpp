@@ -6,6 +6,7 @@
 // says so and is not overwritten unasked; files from other tools restore
 // alike. (Sessions in other folders: session_folders_test.cpp.)
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "document_test_util.h"
 #include "editor_test.h"
 #include "file_chooser_driver.h"
+#include "folder_files.h"
 #include "heatmap.h"
 #include "input_data.h"
 #include "karv_display.h"
@@ -51,6 +53,7 @@ using filestest::statusOf;
 using filestest::UserAnswers;
 using testsupport::readText;
 using testsupport::testFile;
+using testsupport::whatIsAt;
 using testsupport::writeText;
 using windowtest::press;
 using windowtest::textOf;
@@ -553,8 +556,9 @@ TEST_F(UnrestoredSession, TheLoadFailsNamingTheFilesAndTheSessionIsNotOverwritte
     EXPECT_EQ(answers.asked.size(), 3u);
     EXPECT_EQ(statusOf(files), "Status: Metafile write success");
 
-    // Back on the session file, Yes replaces it, and the next save asks no more.
-    type(files->settingsFileText, "Filename: lost/base.xml");
+    // Back on the session file (the box keeps the folder of the session
+    // read), Yes replaces it, and the next save asks no more.
+    type(files->settingsFileText, "Filename: base.xml");
     answers.answer = wxYES;
     pressQuietly(files->writeSettingsButton);
     EXPECT_EQ(answers.asked.size(), 4u);
@@ -583,29 +587,48 @@ TEST_F(UnrestoredSession, DataReadSinceTheLoadAreSavedWithoutAQuestion)
               std::string::npos);
 }
 
-// ---- A file that holds no session ---------------------------------------------------
+// ---- A file that holds no session it can read --------------------------------------
 
-// A file that holds no session, read with Read file: the load is told in
-// one box and changes nothing, and Write file asks before it replaces the
-// file, even after data were read; No keeps it byte for byte, Yes writes.
+// A file that holds no session (or none that can be read: a folder, a link
+// that leads to itself, a session cut short in its first block), read with
+// Read file: the load is told in one box and changes nothing, and Write
+// file asks before it replaces the file, even after data were read; No
+// keeps it as it was, Yes writes (where a file can be written).
 TEST(SessionRestore, AFileThatHoldsNoSessionIsToldAndNotReplacedUnasked)
 {
     const fs::path root = freshFolder("nosession");
     InFolder here(root);
     const displaytest::DataSetFiles six = displaytest::sixInThree();
     writeText("six.csv", "#Cfactor 0.5\n" + documenttest::matrixText(six.names, six.rows));
+    const std::string session = readText(kExamples + "example_session.xml");
+    const auto text = [](const std::string& t) { return [t] { writeText("given.xml", t); }; };
     const struct {
         const char* name;
-        std::string text;
+        std::function<void()> lay; // makes given.xml
+        std::string why;           // what the box says of given.xml
+        bool writable;
+        std::string opening; // standard error's lines before the box's text
     } cases[] = {
-        {"a data file", readText("six.csv")},
-        {"a session root with an attribute", "<kvgui_settings version=\"2\">\n<values>\n</values>\n"
-                                             "</kvgui_settings>\n"},
-        {"a binary file", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\x01", 18)},
+        {"a data file", text(readText("six.csv")), "given.xml is not a session file", true, ""},
+        {"a session root with an attribute",
+         text("<kvgui_settings version=\"2\">\n<values>\n</values>\n</kvgui_settings>\n"),
+         "given.xml is not a session file", true, ""},
+        {"a binary file", text(std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\x01", 18)),
+         "given.xml is not a session file", true, ""},
+        {"a folder", [] { fs::create_directory("given.xml"); }, "given.xml could not be read: it is a folder",
+         false, ""},
+        {"a link that leads to itself", [] { fs::create_symlink("given.xml", "given.xml"); },
+         "given.xml could not be read: ", true, "Can't open input file given.xml\nError opening file!\n\n"},
+        {"a session cut short in its first block", text(session.substr(0, session.find("<mcmcfile>"))),
+         "given.xml is cut short: its <values> block has no </values> line", true, ""},
+        {"a session without its first block", text("<kvgui_settings>\n<values2>\n"),
+         "given.xml is cut short: it has no <values> line", true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeText("given.xml", c.text);
+        fs::remove_all("given.xml");
+        c.lay();
+        const std::string laid = whatIsAt("given.xml");
         KarvMainWindow* window = apptest::newWindow("other.xml");
         UserAnswers answers(wxNO);
         choose(window, wxID_OPEN);
@@ -623,9 +646,9 @@ TEST(SessionRestore, AFileThatHoldsNoSessionIsToldAndNotReplacedUnasked)
         ASSERT_EQ(answers.asked.size(), 1u);
         EXPECT_EQ(answers.asked[0].caption, filemanager::kSessionUnrestoredCaption);
         EXPECT_EQ(answers.asked[0].parent, files);
-        EXPECT_NE(answers.asked[0].message.find("given.xml is not a session file"), std::string::npos)
-            << answers.asked[0].message;
-        EXPECT_EQ(err, answers.asked[0].message + "\n");
+        EXPECT_NE(answers.asked[0].message.find(c.why), std::string::npos) << answers.asked[0].message;
+        EXPECT_NE(answers.asked[0].message.find("Nothing was loaded from it."), std::string::npos);
+        EXPECT_EQ(err, c.opening + answers.asked[0].message + "\n");
         EXPECT_EQ(apptest::windowText(*window), before);
 
         type(files->dataFileText, "Filename: six.csv");
@@ -635,15 +658,21 @@ TEST(SessionRestore, AFileThatHoldsNoSessionIsToldAndNotReplacedUnasked)
         ASSERT_EQ(answers.asked.size(), 2u);
         EXPECT_EQ(answers.asked[1].caption, filemanager::kOverwriteSessionCaption);
         EXPECT_TRUE(answers.asked[1].style & wxNO_DEFAULT);
-        EXPECT_EQ(readText("given.xml"), c.text);
+        EXPECT_EQ(whatIsAt("given.xml"), laid);
 
         answers.answer = wxYES;
         pressQuietly(files->writeSettingsButton);
         EXPECT_EQ(answers.asked.size(), 3u);
-        EXPECT_EQ(statusOf(files), "Status: Metafile write success");
-        EXPECT_NE(readText("given.xml").find("<copyfile>six.csv</copyfile>"), std::string::npos);
+        if (c.writable) {
+            EXPECT_EQ(statusOf(files), "Status: Metafile write success");
+            EXPECT_NE(readText("given.xml").find("<copyfile>six.csv</copyfile>"), std::string::npos);
+        } else {
+            EXPECT_EQ(statusOf(files), "Status: Metafile write failure");
+            EXPECT_EQ(whatIsAt("given.xml"), laid);
+        }
         deleteQuietly(window);
     }
+    fs::remove_all("given.xml");
 }
 
 // ---- A stored tree that cannot be shown ---------------------------------------------

@@ -72,6 +72,40 @@ TEST(SessionRules, AKeyIsFoundInItsOwnBlockAlone)
     EXPECT_EQ(reader.position(), here);
 }
 
+// The first data set's block is whole with its opening and closing lines,
+// wherever the block ends; without either the session is damaged. The
+// reader stays where it stood.
+TEST(SessionRules, TheFirstBlockIsWholeWithItsOpeningAndClosingLines)
+{
+    const std::string root = "<kvgui_settings>\n";
+    const std::string first = "<values>\n<a>first</a>\n";
+    const std::string second = "<values2>\n<a>second</a>\n</values2>\n";
+    const struct {
+        const char* name;
+        std::string text;
+        FirstBlock block;
+    } cases[] = {
+        {"a whole session", root + first + "</values>\n" + second + "</kvgui_settings>\n", FirstBlock::whole},
+        {"cut after the first block", root + first + "</values>\n", FirstBlock::whole},
+        {"cut inside the second block", root + first + "</values>\n<values2>\n<a>x</a>\n", FirstBlock::whole},
+        {"cut inside the first block", root + first, FirstBlock::unclosed},
+        {"the first block's closing line lost", root + first + second, FirstBlock::unclosed},
+        {"the second block alone", root + second, FirstBlock::missing},
+        {"an opening line alone", root + "<values2>\n", FirstBlock::missing},
+        {"nothing after the root line", root, FirstBlock::missing},
+    };
+    const std::string path = testsupport::testFile("first-block.xml");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeText(path, c.text);
+        TagFileReader reader(path);
+        const long long here = reader.findTag("<kvgui_settings>");
+        EXPECT_EQ(firstBlockOf(reader), c.block);
+        EXPECT_TRUE(reader.good());
+        EXPECT_EQ(reader.position(), here);
+    }
+}
+
 TEST(SessionRules, ListsSplitFromTheLeft)
 {
     const struct {

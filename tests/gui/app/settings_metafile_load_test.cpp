@@ -5,6 +5,10 @@
 #include "settings_metafile.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -314,6 +318,102 @@ TEST_F(RichSession, AFileThatHoldsNoSessionLeavesTheLastLoadAsItWas)
     EXPECT_TRUE(w->settingsMetafile->saveReplacesUnrestored());
     testsupport::ConsoleCapture quiet;
     delete w;
+}
+
+// The first `count` lines of `text`.
+std::string firstLines(const std::string& text, int count)
+{
+    std::size_t end = 0;
+    for (int i = 0; i < count && end != std::string::npos; ++i)
+        end = text.find('\n', end) + 1;
+    return text.substr(0, end);
+}
+
+// `text` up to and with the first line that holds `line`.
+std::string upToLine(const std::string& text, const std::string& line)
+{
+    const std::size_t at = text.find(line);
+    EXPECT_NE(at, std::string::npos) << line;
+    return text.substr(0, text.find('\n', at) + 1);
+}
+
+// A file that exists but cannot be opened or read, or a session whose first
+// block is missing or does not close, is a failed load over the session on
+// show: nothing of it is reset or read, standard error says why, and the
+// file is not replaced unasked.
+TEST_F(RichSession, AFileThatCannotBeReadOrIsCutShortChangesNothing)
+{
+    namespace fs = std::filesystem;
+    const std::string file = testFile("damaged.xml");
+    std::string loop = std::strerror(ELOOP);
+    loop[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(loop[0])));
+    const auto text = [&file](const std::string& t) { return [&file, t] { writeText(file, t); }; };
+    const std::string notOpened = "Can't open input file " + file + "\nError opening file!\n\n";
+    const struct {
+        const char* name;
+        std::function<void()> lay; // makes the file
+        std::string opening;       // standard error's lines before the one that tells
+        std::string told;
+    } cases[] = {
+        {"a folder", [&file] { fs::create_directory(file); }, "",
+         sessionrules::unreadableFileLine(file, "it is a folder")},
+        {"a link that leads to itself", [&file] { fs::create_symlink(fs::path(file).filename(), file); },
+         notOpened, sessionrules::unreadableFileLine(file, loop)},
+        {"no first block", text("<kvgui_settings>\n<values2>\n"), "",
+         sessionrules::cutShortSessionLine(file, sessionrules::FirstBlock::missing)},
+        {"cut short inside the first block", text(firstLines(saved, 12)), "",
+         sessionrules::cutShortSessionLine(file, sessionrules::FirstBlock::unclosed)},
+        {"a first block without its closing line", text(withLine(saved, "/values", "")), "",
+         sessionrules::cutShortSessionLine(file, sessionrules::FirstBlock::unclosed)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file);
+        c.lay();
+        window->setSessionFile(wxString::FromUTF8(file));
+        const std::string before = windowText(*window);
+        const Loaded result = loadSession(*window);
+        EXPECT_EQ(result.outcome.result, SessionLoadResult::notSession);
+        EXPECT_EQ(result.outcome.error, c.told);
+        EXPECT_EQ(result.err, c.opening + c.told + "\n");
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(windowText(*window), before);
+        EXPECT_TRUE(window->settingsMetafile->saveReplacesUnrestored());
+        expectSound(*window);
+    }
+    fs::remove_all(file);
+}
+
+// A session whose first block is whole but which is cut short after it, or
+// inside its second block, is read as far as it goes: the first data set is
+// loaded, and every key the rest lacks is told missing.
+TEST_F(RichSession, ASessionCutShortAfterItsFirstBlockIsReadAsFarAsItGoes)
+{
+    const std::string file = testFile("cut.xml");
+    const std::size_t second = saved.find("<values2>");
+    ASSERT_NE(second, std::string::npos);
+    const struct {
+        const char* name;
+        std::string text;
+        std::string told; // one of the keys told missing
+    } cases[] = {
+        {"cut after the first data set", upToLine(saved, "<Tree>"), missing(file, "view2enabled")},
+        {"cut inside the second block", saved.substr(0, saved.find("<mcmcburnin>", second)),
+         missing(file, "mcmcburnin")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(file, c.text);
+        KarvMainWindow* w = newWindow(file);
+        const Loaded result = loadSession(*w);
+        EXPECT_EQ(result.outcome.result, SessionLoadResult::loaded);
+        EXPECT_NE(w->primaryData->copyData, nullptr);
+        EXPECT_NE(result.out.find(c.told), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find(missing(file, "showXtree")), std::string::npos) << result.out;
+        EXPECT_FALSE(w->settingsMetafile->saveReplacesUnrestored());
+        testsupport::ConsoleCapture quiet;
+        delete w;
+    }
 }
 
 // A list of names that does not fit the data or the tree read is not

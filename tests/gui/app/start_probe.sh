@@ -6,6 +6,10 @@
 # Writes <out-dir>/stdout, stderr, status ("running" when it was still up
 # after showing its main window, else its exit code) and windows (one
 # window name per line).
+# With START_PROBE_CLOSE=yes in the environment, a program still up is then
+# closed as a user closes it: every box it shows with its close button, one
+# after the other, then the main window; status is the exit code it ends
+# with ("running" when it does not end).
 set -u
 program=$1
 out=$2
@@ -49,6 +53,29 @@ for _ in $(seq 200); do
     sleep 0.05
 done
 xwininfo -root -tree 2>/dev/null | sed -n 's/^ *0x[0-9a-f]* "\([^"]*\)".*/\1/p' >"$out/windows"
+
+# Every named window: its id, a tab, its name.
+named_windows() {
+    xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "\([^"]*\)".*/\1\t\2/p'
+}
+if [ "${START_PROBE_CLOSE:-}" = yes ] && kill -0 "$app" 2>/dev/null; then
+    closer="$(dirname "$0")/close_window.py"
+    # The toolkit names its own helper windows after the program; any other
+    # named window but the main one is a box. A box closed may let another
+    # one come.
+    for _ in $(seq 20); do
+        box=$(named_windows | awk -F'\t' '$2 != "karvgui" && $2 != "Karvex GUI" { print $1; exit }')
+        [ -n "$box" ] || break
+        python3 "$closer" "$box"
+        sleep 0.5
+    done
+    main=$(named_windows | awk -F'\t' '$2 == "Karvex GUI" { print $1; exit }')
+    [ -z "$main" ] || python3 "$closer" "$main"
+    for _ in $(seq 200); do
+        kill -0 "$app" 2>/dev/null || break
+        sleep 0.05
+    done
+fi
 if kill -0 "$app" 2>/dev/null; then
     echo running >"$out/status"
     kill "$app"

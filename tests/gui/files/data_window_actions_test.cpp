@@ -1165,7 +1165,8 @@ TEST_F(FileManagerActions, ReadFileSetsUseFixedWithTheControlsUnderIt)
     // A session of data read without one.
     ASSERT_FALSE(files->useFixedCheck->GetValue());
     readSix(files);
-    const std::string withoutFixed = testFile("nofixed.xml");
+    // Named whole: a name typed alone keeps the folder of the session read.
+    const std::string withoutFixed = fs::absolute(testFile("nofixed.xml")).string();
     type(files->settingsFileText, "Filename: " + withoutFixed);
     pressQuietly(files->writeSettingsButton);
     ASSERT_EQ(status(), "Status: Metafile write success");

@@ -455,6 +455,39 @@ TEST_F(DataWindowTest, AnEditOfTheSessionBoxThatPutsTheTextBackChangesNothing)
     EXPECT_EQ(sessionFile.GetFullPath(), "/tmp/sessions/a.xml");
 }
 
+TEST_F(DataWindowTest, ReadFileSettlesTheSessionBoxOnTheFolderOfTheSessionRead)
+{
+    // Whatever the load gives (here none: the window has no main window),
+    // the session read is the file the box stands for: the box shows its
+    // name alone, and a name typed next lies in its folder, once.
+    const struct {
+        const char* session; // the box's session before
+        const char* typed;   // then typed, and read
+        const char* shown;   // the box after the read
+        const char* next;    // the session file once "keep.xml" is typed
+    } cases[] = {
+        {"/tmp/sessions/a.xml", "Filename: /elsewhere/examples/s.xml", "Filename: s.xml",
+         "/elsewhere/examples/keep.xml"},
+        {"/tmp/sessions/a.xml", "Filename: other/b.xml", "Filename: b.xml", "/tmp/sessions/other/keep.xml"},
+        {"/tmp/sessions/a.xml", "Filename: c.xml", "Filename: c.xml", "/tmp/sessions/keep.xml"},
+        // No session before: the folder typed, not the working folder.
+        {"", "Filename: examples/s.xml", "Filename: s.xml", "examples/keep.xml"},
+    };
+    UserAnswers answers;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        delete window;
+        sessionFile = wxFileName(c.session);
+        DataWindow* w = open();
+        type(w->settingsFileText, c.typed);
+        filestest::pressQuietly(w->readSettingsButton);
+        EXPECT_EQ(textOf(w->settingsFileText), c.shown);
+        type(w->settingsFileText, "Filename: keep.xml");
+        EXPECT_EQ(sessionFile.GetFullPath().utf8_string(), c.next);
+    }
+    EXPECT_TRUE(answers.asked.empty());
+}
+
 TEST_F(DataWindowTest, WithoutASharedSessionNameTheWindowKeepsItsOwn)
 {
     window =
