@@ -88,6 +88,17 @@ std::pair<fs::path, FoundBy> findStoredName(const wxString& path, const fs::path
     return {fs::path(), FoundBy::nowhere};
 }
 
+// The path of the resolved folder `folder` from the resolved folder `base`
+// ("." for `base` itself) when it lies in `base` or below it.
+std::optional<fs::path> pathBelow(const fs::path& folder, const fs::path& base)
+{
+    const fs::path below = folder.lexically_relative(base);
+    if (below.empty() || !below.is_relative() || *below.begin() == "..") {
+        return std::nullopt;
+    }
+    return below;
+}
+
 fs::path sessionPath(const wxString& sessionFolder)
 {
     return sessionFolder.empty() ? fs::path() : resolved(pathOf(sessionFolder));
@@ -98,11 +109,11 @@ fs::path sessionPath(const wxString& sessionFolder)
 // files read; absolute otherwise.
 wxString boxFolder(const fs::path& folder)
 {
-    const fs::path below = folder.lexically_relative(resolved(fs::current_path()));
-    if (!below.empty() && below.is_relative() && *below.begin() != "..") {
-        return below == "." ? wxString() : textOf(below);
+    const std::optional<fs::path> below = pathBelow(folder, resolved(fs::current_path()));
+    if (!below) {
+        return textOf(folder);
     }
-    return textOf(folder);
+    return *below == "." ? wxString() : textOf(*below);
 }
 
 // The folder and name of `file`, absolute.
@@ -125,9 +136,10 @@ FileSource storedNameOf(const wxString& file, const wxString& sessionFolder)
     }
     const fs::path resolvedPath = resolvedFile(pathOf(file));
     if (!sessionFolder.empty()) {
-        const fs::path below = resolvedPath.parent_path().lexically_relative(sessionPath(sessionFolder));
-        if (!below.empty() && below.is_relative() && *below.begin() != "..") {
-            const wxString dir = below == "." ? wxString(".") : "./" + textOf(below.generic_string());
+        const std::optional<fs::path> below =
+            pathBelow(resolvedPath.parent_path(), sessionPath(sessionFolder));
+        if (below) {
+            const wxString dir = *below == "." ? wxString(".") : "./" + textOf(below->generic_string());
             return FileSource{dir, textOf(resolvedPath.filename())};
         }
     }
