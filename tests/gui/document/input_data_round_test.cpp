@@ -204,6 +204,11 @@ class SimulatedRound : public ::testing::Test {
         return quietly([&] { return doc.generateMcmc(progress); });
     }
 
+    // A sample generated, a copy of it whose header states c 0.3
+    // (c03.mcmc.xml) and the tree built from that copy (c03.tree); the tree
+    // file's text.
+    std::string treeOfC03Sample();
+
     InputData doc;
     std::string lastOut;
     std::string lastErr;
@@ -721,6 +726,18 @@ std::string withHeaderC(const std::string& file, const std::string& c)
     return withTagLine(readText(file), "inflation", c);
 }
 
+std::string SimulatedRound::treeOfC03Sample()
+{
+    FakeProgress progress;
+    EXPECT_TRUE(generateSample(progress));
+    writeText(testFile("c03.mcmc.xml"), withHeaderC(testFile("sim.mcmc.xml"), "0.3"));
+    doc.mcmcfile = testFile("c03.mcmc.xml");
+    doc.treefile = testFile("c03.tree");
+    FakeProgress build;
+    EXPECT_TRUE(quietly([&] { return doc.generateTree(build); })) << lastErr;
+    return readText(testFile("c03.tree"));
+}
+
 // A build that fails puts back what the tree on show was made from, so a
 // tree file written of it states its own sample file and c, not the failed
 // build's.
@@ -749,15 +766,8 @@ TEST_F(SimulatedRound, AFailedTreeBuildLeavesWhatTheTreeOnShowWasMadeFrom)
 // the sample and hill-climbing steps it states, whatever the boxes hold.
 TEST_F(SimulatedRound, ATreeReadTakesTheCItsFileStates)
 {
-    FakeProgress progress;
-    ASSERT_TRUE(generateSample(progress));
+    const std::string built = treeOfC03Sample();
     ASSERT_EQ(doc.inflation, 1.0);
-    writeText(testFile("c03.mcmc.xml"), withHeaderC(testFile("sim.mcmc.xml"), "0.3"));
-    doc.mcmcfile = testFile("c03.mcmc.xml");
-    doc.treefile = testFile("c03.tree");
-    FakeProgress build;
-    ASSERT_TRUE(quietly([&] { return doc.generateTree(build); })) << lastErr;
-    const std::string built = readText(testFile("c03.tree"));
     ASSERT_NE(built.find("<inflation>0.3</inflation>"), std::string::npos) << built;
 
     // Read back with the sample at c 1 on show and in the box and other
@@ -830,14 +840,7 @@ TEST(InputDataRuns, NothingRunsWithoutData)
 // written again byte for byte.
 TEST_F(SimulatedRound, ATreeFileWrittenAgainStatesWhatItsHeaderStates)
 {
-    FakeProgress progress;
-    ASSERT_TRUE(generateSample(progress));
-    writeText(testFile("c03.mcmc.xml"), withHeaderC(testFile("sim.mcmc.xml"), "0.3"));
-    doc.mcmcfile = testFile("c03.mcmc.xml");
-    doc.treefile = testFile("c03.tree");
-    FakeProgress build;
-    ASSERT_TRUE(quietly([&] { return doc.generateTree(build); })) << lastErr;
-    const std::string built = readText(testFile("c03.tree"));
+    const std::string built = treeOfC03Sample();
     ASSERT_NE(built.find("<burnin>50</burnin>"), std::string::npos) << built;
     ASSERT_NE(built.find("<mcmcfilename>" + testFile("c03.mcmc.xml") + "</mcmcfilename>"), std::string::npos)
         << built;
