@@ -209,8 +209,6 @@ void SettingsMetafile::readValuesBlock(const std::function<void(int)>& valuesLoa
         doc = primary;
         tag = "<values>";
     }
-    // Relative names are looked for beside the session file too.
-    doc->lookupFolder = sessionFolder();
     // Without the block's line every key of the block is missing: a
     // session without its second block (or cut short after the first)
     // leaves the second data set as it is rather than loading the first
@@ -220,6 +218,9 @@ void SettingsMetafile::readValuesBlock(const std::function<void(int)>& valuesLoa
     if (block < 0) {
         reader->clearState();
         reader->moveTo(here);
+    } else {
+        // The block's names are looked up from this session's folder.
+        doc->lookupFolder = sessionFolder();
     }
     step(progress, from, to, 20);
     readValues(block, doc, progress, from, to);
