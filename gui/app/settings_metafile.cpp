@@ -74,26 +74,12 @@ wxString SettingsMetafile::sessionFolder() const
     return resolvedFolder(fileName.GetPath(wxPATH_GET_VOLUME));
 }
 
-namespace {
-
-// Two names of the same file, as far as their text tells.
-bool samePath(const wxFileName& a, const wxString& b)
-{
-    wxFileName first(a);
-    wxFileName second(b);
-    first.MakeAbsolute();
-    second.MakeAbsolute();
-    return first.GetFullPath() == second.GetFullPath();
-}
-
-} // namespace
-
 bool SettingsMetafile::saveReplacesUnrestored() const
 {
-    if (notSessionPath_ && samePath(fileName, *notSessionPath_)) {
+    if (notSessionPath_ && sameFile(fullPath(), *notSessionPath_)) {
         return true;
     }
-    return unrestored_ && samePath(fileName, unrestored_->path) &&
+    return unrestored_ && sameFile(fullPath(), unrestored_->path) &&
            primary->readCount == unrestored_->primaryReads &&
            secondary->readCount == unrestored_->secondaryReads;
 }
@@ -180,10 +166,10 @@ bool SettingsMetafile::save()
     out = nullptr;
     outFile.reset();
     mode = 0;
-    if (ok && notSessionPath_ && samePath(fileName, *notSessionPath_)) {
+    if (ok && notSessionPath_ && sameFile(fullPath(), *notSessionPath_)) {
         notSessionPath_.reset();
     }
-    if (ok && unrestored_ && samePath(fileName, unrestored_->path)) {
+    if (ok && unrestored_ && sameFile(fullPath(), unrestored_->path)) {
         // The file holds what is on show now.
         unrestored_.reset();
     }
@@ -337,7 +323,7 @@ SessionLoadOutcome SettingsMetafile::load(const SessionLoadOptions& how)
     }
     if (outcome.result == SessionLoadResult::loaded) {
         unrestored_.reset();
-        if (notSessionPath_ && samePath(fileName, *notSessionPath_)) {
+        if (notSessionPath_ && sameFile(fullPath(), *notSessionPath_)) {
             // It holds a session now.
             notSessionPath_.reset();
         }

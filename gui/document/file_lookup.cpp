@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document_util.h"
+#include "file_identity.h"
 
 namespace fs = std::filesystem;
 
@@ -182,11 +183,7 @@ wxString resolvedFolder(const wxString& folder)
 
 bool sameFile(const wxString& a, const wxString& b)
 {
-    if (a.empty() || b.empty()) {
-        return false;
-    }
-    std::error_code error;
-    return fs::equivalent(toFileName(a), toFileName(b), error) && !error;
+    return sameExistingFile(toFileName(a), toFileName(b));
 }
 
 std::vector<SettledName> settleStoredNames(const std::vector<FileSource>& given,

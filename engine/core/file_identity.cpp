@@ -1,0 +1,69 @@
+#include "file_identity.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+bool sameExistingFile(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty()) {
+        return false;
+    }
+    std::error_code error;
+    return fs::equivalent(a, b, error) && !error;
+}
+
+bool sameWriteTarget(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty()) {
+        return false;
+    }
+    std::error_code error;
+    const bool aExists = fs::exists(a, error);
+    const bool bExists = fs::exists(b, error);
+    if (aExists || bExists) {
+        return aExists && bExists && sameExistingFile(a, b);
+    }
+    // Neither exists yet: each would be created under its own name in its
+    // folder, as the file system resolves that folder.
+    const fs::path first(a);
+    const fs::path second(b);
+    if (first.filename() != second.filename() || first.filename().empty()) {
+        return false;
+    }
+    const fs::path firstFolder = first.has_parent_path() ? first.parent_path() : fs::path(".");
+    const fs::path secondFolder = second.has_parent_path() ? second.parent_path() : fs::path(".");
+    if (sameExistingFile(firstFolder.string(), secondFolder.string())) {
+        return true;
+    }
+    const fs::path x = fs::weakly_canonical(fs::absolute(firstFolder, error), error);
+    const fs::path y = fs::weakly_canonical(fs::absolute(secondFolder, error), error);
+    return !error && x == y;
+}
+
+std::optional<std::string> whyNotOrdinaryFile(const std::string& name)
+{
+    struct stat info {};
+    if (name.empty() || ::stat(name.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    if (S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return std::string("it is a folder");
+    }
+    if (S_ISFIFO(info.st_mode)) {
+        return std::string("it is a named pipe");
+    }
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
+        return std::string("it is a device");
+    }
+    if (S_ISSOCK(info.st_mode)) {
+        return std::string("it is a socket");
+    }
+    return std::string("it is not an ordinary file");
+}
