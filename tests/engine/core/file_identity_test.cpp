@@ -11,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "test_workdir.h"
 #include "text_test_support.h"
 
 namespace {
