@@ -392,9 +392,16 @@ CopySource InputData::chosenCopyFiles() const
         boxSource(Piece::data), copyskip, copyxhead, copyyhead, usefixed, boxSource(Piece::superIndividuals)};
 }
 
+FileSource InputData::boxToSave(Piece box) const
+{
+    return boxFile(box).empty() ? FileSource() : boxSource(box);
+}
+
 CopySource InputData::copyFilesToSave() const
 {
-    const CopySource chosen = chosenCopyFiles();
+    CopySource chosen = chosenCopyFiles();
+    chosen.matrix = boxToSave(Piece::data);
+    chosen.fixed = boxToSave(Piece::superIndividuals);
     if (!copyData || !copySource) {
         return chosen;
     }
@@ -433,7 +440,7 @@ FileSource InputData::mcmcFileToSave() const
     if (sampleOnShow()) {
         return *mcmcSource;
     }
-    return boxSource(Piece::sample);
+    return boxToSave(Piece::sample);
 }
 
 FileSource InputData::treeFileToSave() const
@@ -441,7 +448,7 @@ FileSource InputData::treeFileToSave() const
     if (tree && treeSource) {
         return *treeSource;
     }
-    return boxSource(Piece::tree);
+    return boxToSave(Piece::tree);
 }
 
 wxString InputData::locate(const wxString& path) const

@@ -442,6 +442,9 @@ class InputData : public FileHolder {
     const SettledName* settlement(Piece box) const;
     // The box's folder and name; `read`, when given, the path read.
     FileSource boxSource(Piece box, const wxString& read = wxString()) const;
+    // The box's folder and name as a session stores them: nothing at all
+    // for a box with no name, whose folder alone names no file.
+    FileSource boxToSave(Piece box) const;
 
     // What the installed tree was built or read with, as its tree file
     // states it: the MCMC file it came from (the name as the file gives

@@ -285,4 +285,39 @@ TEST_F(SessionNames, EveryWayANameEntersABoxIsStoredFromTheSessionsFolder)
     }
 }
 
+// A box with no name stores empty keys in both data sets: its folder alone
+// names no file, and a folder stored for it would change at each re-save
+// with the folder the program runs in.
+TEST_F(SessionNames, ABoxWithNoNameStoresEmptyKeys)
+{
+    const fs::path elsewhere = project / "W";
+    fs::create_directories(elsewhere);
+    openExample(project, "examples/example_session.xml");
+    choose(window, mainids::kNewSession);
+    for (DataWindow* w : {secondFiles(), files}) {
+        for (wxTextCtrl* box : {w->dataFileText, w->fixedFileText, w->mcmcFileText, w->treeFileText}) {
+            type(box, "Filename: ");
+        }
+    }
+    const fs::path session = examples() / "s.xml";
+    const std::string saved = writeSession(session.string());
+    for (const char* block : {"<values>", "<values2>"}) {
+        SCOPED_TRACE(block);
+        const std::size_t at = saved.find(block);
+        ASSERT_NE(at, std::string::npos);
+        for (const char* key :
+             {"copyfile", "copydir", "fixedfile", "fixeddir", "mcmcfile", "mcmcdir", "treefile", "treedir"}) {
+            EXPECT_EQ(rt::tagValue(saved.substr(at), key), "") << key;
+        }
+    }
+
+    // Read from another folder and written again in place, it keeps its bytes.
+    workIn(elsewhere);
+    choose(window, mainids::kNewSession);
+    readSession(session.string());
+    pressQuietly(files->writeSettingsButton);
+    EXPECT_EQ(statusOf(files), fm::kStatusMetafileWriteSuccess);
+    EXPECT_EQ(readText(session.string()), saved);
+}
+
 } // namespace
