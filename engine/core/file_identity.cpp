@@ -12,8 +12,15 @@ bool sameExistingFile(const std::string& a, const std::string& b)
     if (a.empty() || b.empty()) {
         return false;
     }
-    std::error_code error;
-    return fs::equivalent(a, b, error) && !error;
+    struct stat first {};
+    struct stat second {};
+    // A name that cannot be followed (a link that leads to itself or
+    // nowhere) is still one entry of its folder, whichever way it is spelt.
+    const bool followed = ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0;
+    if (!followed && (::lstat(a.c_str(), &first) != 0 || ::lstat(b.c_str(), &second) != 0)) {
+        return false;
+    }
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 bool sameWriteTarget(const std::string& a, const std::string& b)

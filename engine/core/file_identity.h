@@ -8,7 +8,8 @@
 #include <string>
 
 // Whether `a` and `b` both name existing files and they are one file. False
-// when either is empty or names nothing.
+// when either is empty or names nothing. A link that cannot be followed (it
+// leads to itself or nowhere) is compared as the link itself.
 bool sameExistingFile(const std::string& a, const std::string& b);
 
 // Whether a write to `a` and a write to `b` would land in one file, whether

@@ -36,6 +36,8 @@ TEST(FileIdentity, TwoNamesAreOneFileWhenTheFileSystemSaysSo)
     fs::create_directory_symlink("real", dir / "link");
     fs::create_hard_link(dir / "real" / "a.csv", dir / "hard.csv");
     fs::create_symlink("real/a.csv", dir / "file_link.csv");
+    fs::create_symlink("loop", dir / "real" / "loop");
+    fs::create_symlink("nowhere", dir / "real" / "dangling");
     const std::string d = dir.string();
     const testsupport::InFolder here(dir);
     struct Case {
@@ -57,6 +59,9 @@ TEST(FileIdentity, TwoNamesAreOneFileWhenTheFileSystemSaysSo)
         {"none.csv", "./none.csv", false, true},
         {"real/none.csv", "real/other.csv", false, false},
         {"real/none.csv", "none.csv", false, false},
+        {"real/loop", "link/loop", true, true},
+        {"real/dangling", "link/sub/../dangling", true, true},
+        {"real/loop", "real/dangling", false, false},
         {"", "", false, false},
     };
     for (const Case& c : cases) {
@@ -79,7 +84,11 @@ TEST(FileIdentity, OnlyAnOrdinaryFileMayBeRead)
     ASSERT_GE(s, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const std::string socketName = (dir / "sock").string();
+    // A socket's name must be short: it is made in a folder of its own
+    // under /tmp and linked from the test's folder.
+    char folder[] = "/tmp/karv-socket-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string socketName = std::string(folder) + "/s";
     ASSERT_LT(socketName.size(), sizeof(address.sun_path));
     socketName.copy(address.sun_path, socketName.size());
     ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
@@ -87,6 +96,7 @@ TEST(FileIdentity, OnlyAnOrdinaryFileMayBeRead)
         std::string name;
         std::string why; // empty: may be read
     };
+    fs::create_symlink(socketName, dir / "sock");
     const Case cases[] = {
         {(dir / "a.csv").string(), ""},
         {(dir / "link.csv").string(), ""},
@@ -103,6 +113,7 @@ TEST(FileIdentity, OnlyAnOrdinaryFileMayBeRead)
         EXPECT_EQ(whyNotOrdinaryFile(c.name).value_or(""), c.why);
     }
     ::close(s);
+    fs::remove_all(folder);
 }
 
 } // namespace
