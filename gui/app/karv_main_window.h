@@ -248,6 +248,7 @@ class KarvMainWindow : public wxFrame, public MainWindowLink, public SessionWind
     wxString sessionStatusUnseen;
     bool saveReplacesUnrestoredSession() const override;
     bool sessionFileMayBeReplaced() const override;
+    std::string sessionSaveRefusal() const override;
 
     // Takes note of a tool window that works on the documents (an editor, a
     // plot). Those still open are told when the data change

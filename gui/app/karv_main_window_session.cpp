@@ -279,6 +279,11 @@ bool KarvMainWindow::sessionFileMayBeReplaced() const
     return !settingsMetafile || settingsMetafile->mayBeSaved();
 }
 
+std::string KarvMainWindow::sessionSaveRefusal() const
+{
+    return settingsMetafile ? settingsMetafile->unstorableNames() : std::string();
+}
+
 // ---- What the session file keeps of the display ----------------------------------
 
 namespace {

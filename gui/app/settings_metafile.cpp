@@ -139,6 +139,10 @@ bool SettingsMetafile::save()
     if (mode != 0) {
         return false;
     }
+    if (const std::string refused = unstorableNames(); !refused.empty()) {
+        std::cerr << refused << std::endl;
+        return false;
+    }
     auto file = std::make_unique<AtomicFileWriter>();
     const wxString path = fullPath();
     if (!fileguard::open(*file, path, fileguard::Write{this, FilePiece::session}, "Error opening file!\n")) {

@@ -100,8 +100,9 @@ class SettingsMetafile : public FileHolder {
     // ---- Whole sequences (settings_metafile.cpp) ----------------------------
 
     // Writes the whole file: header, both data-set blocks, display options,
-    // footer. Refused (false) unless idle, or by the guard when the file
-    // holds something else in use (file_guard.h). False, with the file on
+    // footer. Refused (false) unless idle, by the guard when the file holds
+    // something else in use (file_guard.h), or when a name cannot be stored
+    // (unstorableNames, on standard error). False, with the file on
     // disk as it was, when the file cannot be created ("Error opening file!"
     // and an empty line on standard error) or a write fails.
     bool save();
@@ -127,6 +128,12 @@ class SettingsMetafile : public FileHolder {
     // Whether save() may replace the file: the guard every write passes
     // (file_guard.h), which says why not.
     bool mayBeSaved() const;
+
+    // Why save() would store a file name other than the one a box names:
+    // the names, of either data set, that hold a carriage return or a line
+    // feed, which a value of the session cannot hold. The text of the box
+    // that refuses the save; empty when every name can be stored.
+    std::string unstorableNames() const;
 
     // ---- Writing (settings_metafile_write.cpp) -------------------------------
     // Each writes only in writing mode with a stream.

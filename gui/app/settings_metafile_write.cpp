@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data.h"
+#include "document_util.h"
 #include "file_lookup.h"
 #include "input_data.h"
 #include "session_rules.h"
@@ -28,7 +29,38 @@ int copyRows(const InputData& d)
     return d.copyData ? static_cast<int>(d.copyData->copyMatrix.size()) : 0;
 }
 
+// The files a data set's block names, in the order of its keys: the matrix,
+// the super-individual file, the sample and the tree. The pieces on show are
+// named by the files they were read from, so that a name chosen since and
+// not read does not replace them; every other box by its file.
+std::vector<wxString> filesToStore(const InputData& d, const CopySource& copy)
+{
+    return {fileOf(copy.matrix), fileOf(copy.fixed), fileOf(d.mcmcFileToSave()), fileOf(d.treeFileToSave())};
+}
+
+bool holdsLineBreak(const wxString& text)
+{
+    return text.find_first_of("\r\n") != wxString::npos;
+}
+
 } // namespace
+
+std::string SettingsMetafile::unstorableNames() const
+{
+    std::vector<std::string> names;
+    for (const InputData* d : {primary, secondary}) {
+        if (d == nullptr) {
+            continue;
+        }
+        for (const wxString& file : filesToStore(*d, d->copyFilesToSave())) {
+            const FileSource stored = storedNameOf(file, sessionFolder());
+            if (holdsLineBreak(file) || holdsLineBreak(stored.dir) || holdsLineBreak(stored.file)) {
+                names.push_back(file.utf8_string());
+            }
+        }
+    }
+    return sessionrules::unstorableNamesMessage(names);
+}
 
 std::string SettingsMetafile::intToString(int n)
 {
@@ -64,16 +96,15 @@ void SettingsMetafile::writeValues(int which)
     const InputData& d = which == 0 ? *primary : *secondary;
     const std::string tag = which == 0 ? "values" : "values2";
 
-    // The pieces on show are named by the files they were read from, so
-    // that a name chosen since and not read does not replace them; every
-    // other box by its file. Each is stored as this session's folder sees
-    // it: "./" and its path below it, absolute elsewhere.
-    const wxString folder = sessionFolder();
     const CopySource copy = d.copyFilesToSave();
-    const FileSource matrix = storedNameOf(fileOf(copy.matrix), folder);
-    const FileSource fixed = storedNameOf(fileOf(copy.fixed), folder);
-    const FileSource mcmc = storedNameOf(fileOf(d.mcmcFileToSave()), folder);
-    const FileSource tree = storedNameOf(fileOf(d.treeFileToSave()), folder);
+    // Each is stored as this session's folder sees it: "./" and its path
+    // below it, absolute elsewhere.
+    const wxString folder = sessionFolder();
+    const std::vector<wxString> files = filesToStore(d, copy);
+    const FileSource matrix = storedNameOf(files[0], folder);
+    const FileSource fixed = storedNameOf(files[1], folder);
+    const FileSource mcmc = storedNameOf(files[2], folder);
+    const FileSource tree = storedNameOf(files[3], folder);
     *out << "<" << tag << ">\n";
     writeTag("copyfile", utf8(matrix.file));
     writeTag("copydir", utf8(matrix.dir));

@@ -592,6 +592,13 @@ void DataWindow::onWriteSettings(wxCommandEvent&)
             setStatus(kStatusMetafileWriteFailure);
             return;
         }
+        if (const std::string refused = mainWindow ? mainWindow->sessionSaveRefusal() : std::string();
+            !refused.empty()) {
+            askUser(wxString::FromUTF8(refused), kUnstorableNameCaption, wxOK | wxICON_ERROR | wxCENTRE,
+                    this);
+            setStatus(kStatusMetafileWriteFailure);
+            return;
+        }
         // A session that could not be restored is not replaced unasked.
         if (mainWindow && mainWindow->saveReplacesUnrestoredSession() &&
             askUser(overwriteUnrestoredQuestion(mainWindow->sessionFile()), kOverwriteSessionCaption,

@@ -119,6 +119,8 @@ wxString unrestoredSessionMessage(const wxString& session, const std::vector<std
                                   const std::vector<std::string>& unfitLists = {});
 
 inline const char* const kOverwriteSessionCaption = "Overwrite session?";
+// The box that refuses a save whose file names a session cannot store.
+inline const char* const kUnstorableNameCaption = "File name not stored";
 // The question before a save replaces a session file that could not be
 // restored in full.
 wxString overwriteUnrestoredQuestion(const wxString& session);

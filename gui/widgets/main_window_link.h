@@ -118,4 +118,7 @@ class MainWindowLink {
     // (file_guard.h), which the guard then tells. The file manager asks it
     // before anything else, so that no question comes before a refusal.
     virtual bool sessionFileMayBeReplaced() const { return true; }
+    // Why a save would not store the files the boxes name (a name that holds
+    // a line break): the text of the box that refuses it; empty when it may.
+    virtual std::string sessionSaveRefusal() const { return std::string(); }
 };

@@ -154,6 +154,10 @@ class MessageBoxFit : public ::testing::Test {
                          wxOK | wxICON_ERROR | wxCENTRE, asked});
         boxes.push_back({"overwrite question", kOverwriteSessionCaption, overwriteUnrestoredQuestion(session),
                          wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION | wxCENTRE, asked});
+        boxes.push_back({"names a session cannot store", kUnstorableNameCaption,
+                         wxString::FromUTF8(sessionrules::unstorableNamesMessage(
+                             {deep + "data/matrix\n.csv", deep + "runs/sample\r.xml"})),
+                         wxOK | wxICON_ERROR | wxCENTRE, asked});
         return boxes;
     }
 };

@@ -320,4 +320,45 @@ TEST_F(SessionNames, ABoxWithNoNameStoresEmptyKeys)
     EXPECT_EQ(readText(session.string()), saved);
 }
 
+// A name that holds a line break cannot be stored on its line of the
+// session: Write file refuses it with a box naming the file, and writes
+// nothing, whether the file was read or only named.
+TEST_F(SessionNames, ANameThatHoldsALineBreakIsRefusedAndNothingIsWritten)
+{
+    openExample(project, "examples/example_session.xml");
+    const fs::path session = examples() / "s.xml";
+    const struct {
+        const char* what;
+        std::string name;
+        std::function<void(const std::string& path)> enter;
+    } cases[] = {
+        {"a data file read, its name with a line feed", "nl\nname.csv",
+         [&](const std::string& path) {
+             window->setDataFile(wxString::FromUTF8(path));
+             pressQuietly(files->readDataButton);
+             ASSERT_EQ(statusOf(files), fm::kStatusDataSuccess);
+         }},
+        {"a sample named, with a carriage return", "cr\rmcmc.xml",
+         [&](const std::string& path) { window->setMcmcFile(wxString::FromUTF8(path)); }},
+        {"a tree named, with both", "both\r\ntree.xml",
+         [&](const std::string& path) { window->setTreeFile(wxString::FromUTF8(path)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        choose(window, mainids::kNewSession);
+        const fs::path file = examples() / c.name;
+        fs::copy_file(examples() / "example_matrix.csv", file, fs::copy_options::overwrite_existing);
+        c.enter(file.string());
+        answers.asked.clear();
+        type(files->settingsFileText, "Filename: " + session.string());
+        pressQuietly(files->writeSettingsButton);
+        EXPECT_EQ(statusOf(files), fm::kStatusMetafileWriteFailure);
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_EQ(answers.asked[0].caption, fm::kUnstorableNameCaption);
+        EXPECT_NE(answers.asked[0].message.find(file.string()), std::string::npos)
+            << answers.asked[0].message;
+        EXPECT_FALSE(fs::exists(session));
+    }
+}
+
 } // namespace
