@@ -758,7 +758,13 @@ double McmcSampler::hyperStep()
 
 void McmcSampler::writeHeader(std::ostream& out, double inflation, int burnin, int mcmclength, int skip)
 {
-    writeMcmcHeader(out, inflation, burnin, mcmclength, skip, data->fileName, state.copymodel());
+    writeHeader(out, inflation, burnin, mcmclength, skip, data->fileName);
+}
+
+void McmcSampler::writeHeader(std::ostream& out, double inflation, int burnin, int mcmclength, int skip,
+                              const std::string& dataFileName)
+{
+    writeMcmcHeader(out, inflation, burnin, mcmclength, skip, dataFileName, state.copymodel());
 }
 
 double McmcSampler::recordBeta() const

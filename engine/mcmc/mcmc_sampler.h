@@ -100,6 +100,9 @@ class McmcSampler {
     // Header lines up to "</header>" (see mcmc_file.h), with the data's file
     // name and the state's copymodel.
     void writeHeader(std::ostream& out, double inflation, int burnin, int mcmclength, int skip);
+    // The same, naming the data file `dataFileName` as the caller stores it.
+    void writeHeader(std::ostream& out, double inflation, int burnin, int mcmclength, int skip,
+                     const std::string& dataFileName);
     // One iteration record of the current state, logPosterior and the
     // counters. Every value is computed before the first line is written.
     void writeIteration(std::ostream& out, int number);

@@ -181,6 +181,11 @@ wxString resolvedFolder(const wxString& folder)
     return textOf(resolved(pathOf(folder)));
 }
 
+wxString folderOf(const wxString& path)
+{
+    return path.empty() ? path : textOf(resolvedFile(pathOf(path)).parent_path());
+}
+
 bool sameFile(const wxString& a, const wxString& b)
 {
     return sameExistingFile(toFileName(a), toFileName(b));

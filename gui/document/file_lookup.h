@@ -49,6 +49,10 @@ wxString absolutePath(const wxString& path);
 // `folder` made absolute and resolved as the file system resolves it.
 wxString resolvedFolder(const wxString& folder);
 
+// The folder of file `path`, absolute and resolved as the file system
+// resolves it; empty for an empty path.
+wxString folderOf(const wxString& path);
+
 // Whether `a` and `b` name the same existing file (through links, another
 // spelling of the folders, a relative or an absolute path alike).
 bool sameFile(const wxString& a, const wxString& b);

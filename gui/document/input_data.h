@@ -118,6 +118,10 @@ class InputData : public FileHolder {
     // The file that `path`, a name a session stores, leads to from
     // lookupFolder (fileOfStoredName).
     wxString locate(const wxString& path) const;
+    // The file that `name`, the data file a sample's header names, leads
+    // to: a "./" name from `sampleFolder`, the folder of that sample, as a
+    // run writes it; any other name as locate() finds it.
+    wxString locateSampleData(const wxString& name, const wxString& sampleFolder) const;
 
     // Settles the names the four boxes hold, just given by a session load,
     // by that look-up, from these names and lookupFolder alone: a name found
@@ -280,6 +284,11 @@ class InputData : public FileHolder {
     // box lead to (the file a tree is built from); empty when the file
     // cannot be read or names none.
     wxString mcmcFileDataFileName() const;
+    // The folder of the MCMC file the names in the box lead to, and the
+    // folder the sample on show was read from (empty without one): where
+    // the "./" data-file name of each leads from.
+    wxString mcmcFileFolder() const;
+    wxString sampleOnShowFolder() const;
 
     // Empties the five traces.
     void clearTraces();

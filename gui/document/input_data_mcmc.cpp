@@ -80,7 +80,12 @@ bool InputData::generateMcmc(Progress& progress)
             return false;
         }
         std::ostream& file = writer.stream();
-        sampler.writeHeader(file, inflation, mcmcburnin, mcmcrunlength, mcmcskip);
+        // The data are named as a session names a file, from the sample's
+        // own folder, so that the sample leads to them from any working
+        // folder, and a copied folder's sample to the copy's data.
+        const FileSource data = storedNameOf(copySource ? fileOf(copySource->matrix) : path, folderOf(path));
+        sampler.writeHeader(file, inflation, mcmcburnin, mcmcrunlength, mcmcskip,
+                            joinFilePath(data.dir, data.file).utf8_string());
         writeMcmcComment(file, "");
 
         // A cancel ends the run after the current step; the writer then
@@ -210,6 +215,21 @@ bool InputData::readMcmcFile()
         std::cerr << e.what() << std::endl;
         return false;
     }
+}
+
+wxString InputData::locateSampleData(const wxString& name, const wxString& sampleFolder) const
+{
+    return isSessionRelative(name) ? fileOfStoredName(name, sampleFolder) : locate(name);
+}
+
+wxString InputData::mcmcFileFolder() const
+{
+    return folderOf(filePath(Piece::sample));
+}
+
+wxString InputData::sampleOnShowFolder() const
+{
+    return mcmcSource ? folderOf(mcmcSource->read) : wxString();
 }
 
 wxString InputData::mcmcFileDataFileName() const

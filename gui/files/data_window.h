@@ -166,8 +166,9 @@ class DataWindow : public wxFrame {
     // the user to go on or not when it cannot tell (no sample on show) or
     // the names differ. Without data the loaded file's name counts as empty.
     bool checkMcmcDataConsistency();
-    // The same for a sample whose header names `sampleDataFile`.
-    bool checkMcmcDataConsistency(const wxString& sampleDataFile);
+    // The same for a sample whose header names `sampleDataFile`, in the
+    // folder `sampleFolder`.
+    bool checkMcmcDataConsistency(const wxString& sampleDataFile, const wxString& sampleFolder);
 
     // The help on the data format; no control shows it.
     void onDataFormatHelp(wxCommandEvent& event);

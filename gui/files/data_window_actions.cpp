@@ -169,16 +169,19 @@ void DataWindow::onDataFormatHelp(wxCommandEvent&)
 
 bool DataWindow::checkMcmcDataConsistency()
 {
-    return checkMcmcDataConsistency(inputData->mcmcDataFileName);
+    return checkMcmcDataConsistency(inputData->mcmcDataFileName, inputData->sampleOnShowFolder());
 }
 
-bool DataWindow::checkMcmcDataConsistency(const wxString& sampleDataFile)
+bool DataWindow::checkMcmcDataConsistency(const wxString& sampleDataFile, const wxString& sampleFolder)
 {
     const InputData& d = *inputData;
     const std::string loaded = d.copyData ? d.copyData->fileName : std::string();
-    // The sample's data file is looked for as the session's files are, so
-    // that data found beside a session are those its sample was run on.
-    const ConsistencyQuestion question = consistencyQuestion(d.locate(sampleDataFile).utf8_string(), loaded);
+    // The sample's data file is looked for as its run named it: from the
+    // sample's folder, or, for a name an older run wrote, as the session's
+    // files are, so that data found beside a session are those its sample
+    // was run on.
+    const ConsistencyQuestion question =
+        consistencyQuestion(d.locateSampleData(sampleDataFile, sampleFolder).utf8_string(), loaded);
     if (!question.ask) {
         return true;
     }
@@ -215,7 +218,7 @@ void DataWindow::onGenerateTree(wxCommandEvent&)
             setStatus(kStatusTreeGenerationFailure);
             return;
         }
-        if (!checkMcmcDataConsistency(d.mcmcFileDataFileName())) {
+        if (!checkMcmcDataConsistency(d.mcmcFileDataFileName(), d.mcmcFileFolder())) {
             setStatus(kStatusTreeGenerationCancelled);
             return;
         }

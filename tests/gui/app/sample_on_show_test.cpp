@@ -236,7 +236,7 @@ TEST_F(SampleOnShow, TheTracePlotShowsTheSampleOnShowWhateverTheBoxNames)
         EXPECT_EQ(first().mcmcrunlength, 10000);
         EXPECT_EQ(first().mcmcskip, 100);
         EXPECT_DOUBLE_EQ(first().inflation, 1.0);
-        EXPECT_EQ(first().mcmcDataFileName, "examples/example_matrix.csv");
+        EXPECT_EQ(first().mcmcDataFileName, "./example_matrix.csv");
     }
     // The session written names the sample on show with its own settings.
     const std::string session = writeSession("s.xml");

@@ -88,9 +88,14 @@ TEST_F(InputDataDefaults, SampleEqualsAWholeRunWithTheDefaultSettings)
                   kDataType, nullptr, 0.0, false, false);
 
     // The driver adds a last record numbered with the run length and no
-    // footer; the document writes the footer instead. All else is equal:
-    // header, comment line and every record.
-    const std::string driver = run.str();
+    // footer; the document writes the footer instead. The driver names the
+    // data file as it was given; the document as a session names it, from
+    // the sample's folder (both lie in the working folder). All else is
+    // equal: header, comment line and every record.
+    std::string driver = run.str();
+    const std::string given = "<datafilename>" + matrixPath + "</datafilename>";
+    ASSERT_NE(driver.find(given), std::string::npos);
+    driver.replace(driver.find(given), given.size(), "<datafilename>./" + matrixPath + "</datafilename>");
     const std::size_t last = driver.rfind("<Iteration>");
     ASSERT_NE(last, std::string::npos);
     ASSERT_NE(driver.find("<Number>" + std::to_string(kDefaultRunLength) + "</Number>", last),

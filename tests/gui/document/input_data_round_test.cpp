@@ -248,7 +248,8 @@ TEST_F(SimulatedRound, FullRound)
     EXPECT_EQ(doc.mcmcrunlength, 300);
     EXPECT_EQ(doc.mcmcskip, 10);
     EXPECT_EQ(doc.inflation, runmodel::kDefaultCFactor);
-    EXPECT_EQ(doc.mcmcDataFileName, testFile("sim.csv"));
+    // The data lie beside the sample: named from its folder.
+    EXPECT_EQ(doc.mcmcDataFileName, "./" + testFile("sim.csv"));
     ASSERT_EQ(doc.pairwiseCoincidence.size(), static_cast<std::size_t>(kIndividuals));
     for (int i = 0; i < kIndividuals; ++i) {
         EXPECT_NEAR(doc.getM(i, i, viewCode(ViewMode::Coincidence), doc.naturalOrder), 1.0, 1e-12);

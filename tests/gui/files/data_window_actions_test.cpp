@@ -404,7 +404,8 @@ TEST_F(FileManagerActions, GenerateSampleRunsAndReadsItBack)
     EXPECT_EQ(first().mcmcskip, 100);
     EXPECT_DOUBLE_EQ(first().inflation, 0.5);
     ASSERT_EQ(first().pairwiseCoincidence.size(), 6u);
-    EXPECT_EQ(first().mcmcDataFileName.utf8_string(), first().copyData->fileName);
+    // The data lie beside the sample: named from its folder.
+    EXPECT_EQ(first().mcmcDataFileName.utf8_string(), "./" + first().copyData->fileName);
     // The traces are the new sample's, read with it: a record every 100 steps.
     EXPECT_EQ(first().traceK.size(), 10u);
     // The boxes keep what was typed.
