@@ -107,6 +107,19 @@ void McmcSampler::checkThinning(int thin)
         throw TextError("Invalid thinning interval: skip must be at least 1!");
 }
 
+void McmcSampler::requireFinitePosterior() const
+{
+    // Counts so large that the model's sums overflow make the log posterior
+    // NaN or -inf. A chain in such a state only repeats it (against NaN every
+    // proposal is rejected) or leaves it for the first finite proposal
+    // (against -inf every one is accepted), so its sample means nothing. A
+    // proposal scored NaN or -inf is never accepted, so checking the state
+    // before each move covers the start and every state the chain reaches.
+    if (!std::isfinite(logPosterior))
+        throw TextError("The log posterior is not a finite number: a count in the data is too large for the "
+                        "model.");
+}
+
 double McmcSampler::evalPosterior(const State* ref) const
 {
     return plainPosterior ? state.posteriorPlain(ref) : state.posterior(ref);
@@ -129,6 +142,7 @@ bool McmcSampler::canUndoByEdits() const
 
 void McmcSampler::chooseAndMove(bool greedy)
 {
+    requireFinitePosterior();
     const double u = runifOpen();
     if (u < thresholdSAMS) {
         ++triesSAMS;

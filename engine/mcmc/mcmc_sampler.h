@@ -57,6 +57,10 @@ class McmcSampler {
     ~McmcSampler() = default;
 
     // ----- Runs --------------------------------------------------------------
+    // Each run throws TextError before a move from a state whose log
+    // posterior is not a finite number (the start included): such a chain
+    // samples nothing.
+
     // One random (non-greedy) move; then, when out is given and
     // i % thin == 0, record number i is written to out. Throws TextError for
     // a thin below 1 before anything is drawn.
@@ -146,7 +150,11 @@ class McmcSampler {
     // reference state.
     double evalPosterior(const State* ref = nullptr) const;
     // One move of the kind chosen by a fresh uniform; updates the counters.
+    // Throws TextError, before anything is drawn, when the current state's
+    // log posterior is not a finite number.
     void chooseAndMove(bool greedy);
+    // Throws TextError when logPosterior is not a finite number.
+    void requireFinitePosterior() const;
     void printProgress(long long i, long long total);
     double logGammaPrior(double shape, double scale, double x) const;
     // The common multiplicative random-walk move of one hyperparameter.

@@ -323,4 +323,26 @@ TEST_F(EngineDriversTest, GlobalRunRefusesASkipBelowOneBeforeWriting)
     EXPECT_EQ(out.str(), "");
 }
 
+// A chain whose state does not score (a count so large that the model's sums
+// overflow) is a failed run, told like any other, with no record written.
+TEST_F(EngineDriversTest, GlobalRunOfAStateThatDoesNotScoreFails)
+{
+    const std::vector<std::vector<double>> matrix = {
+        {0, 5, 1e308, 1, 0, 1}, {6, 0, 5, 0, 1, 1}, {4, 6, 0, 1, 1, 0},
+        {1, 0, 1, 0, 5, 6},     {0, 1, 1, 6, 0, 4}, {1, 1, 0, 5, 5, 0},
+    };
+    const Data data(matrix, letters(6));
+    auto state = std::make_unique<State>(randomState(data, kPrior));
+    std::ostringstream out;
+    ConsoleCapture console;
+    const std::string error = errorOf(
+        [&] { GlobalRunMCMC(&data, std::move(state), out, 10, 20, 5, "", -1, nullptr, 0.0, false, false); });
+    const std::string cause =
+        "The log posterior is not a finite number: a count in the data is too large for the model.";
+    EXPECT_EQ(error, cause);
+    EXPECT_EQ(console.errText(), "Error in GlobalRunMCMC:" + cause + "\n");
+    EXPECT_NE(out.str().find("</header>"), std::string::npos);
+    EXPECT_EQ(out.str().find("<Iteration>"), std::string::npos) << out.str();
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data.h"
@@ -337,6 +338,80 @@ TEST(McmcSampler, ThinningBelowOneIsRefusedBeforeAnything)
     EXPECT_TRUE(out.str().empty());
     EXPECT_TRUE(console.str().empty());
     EXPECT_EQ(sampler.triesSAMS + sampler.triesMS + sampler.triesIndiv + sampler.triesHyper, 0);
+}
+
+// ------------------------------------------------- a state that does not score
+
+// The Posterior values of the records in `text`.
+std::vector<double> recordPosteriors(const std::string& text)
+{
+    std::vector<double> result;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("<Posterior>", 0) == 0)
+            result.push_back(std::stod(line.substr(11)));
+    return result;
+}
+
+// A count so large that the model's sums overflow leaves the start's log
+// posterior NaN (or -inf, under an extreme fixed delta): every way of running
+// fails before it draws or writes anything, naming the cause. From -inf the
+// chain would otherwise take the first finite proposal. Large counts whose
+// posterior stays finite still run; there the split-merge move is off where
+// its allocation refuses such counts with an error of its own.
+TEST(McmcSampler, ARunFromAStateThatDoesNotScoreFailsAtTheStart)
+{
+    const std::string kNotFinite =
+        "The log posterior is not a finite number: a count in the data is too large for the model.";
+    const std::vector<double> kExtremeDelta = {-0.999999999, -1e300, 1.0, 1.0};
+    const struct {
+        const char* label;
+        double count;
+        const std::vector<double>& prior;
+        const char* pops; // nullptr: one population per individual
+        bool splitMerge;
+        bool fails;
+    } cases[] = {
+        {"1e12, every move", 1e12, kDefaultPrior, nullptr, true, false},
+        {"1e300", 1e300, kDefaultPrior, nullptr, false, false},
+        {"1e306 (NaN)", 1e306, kDefaultPrior, nullptr, false, true},
+        {"1e308 (NaN)", 1e308, kDefaultPrior, nullptr, true, true},
+        {"1e300 under an extreme delta (-inf)", 1e300, kExtremeDelta, "(I0,I1,I2)(I3,I4,I5)", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::vector<double>> matrix = kSix;
+        matrix[0][2] = c.count;
+        const Data data = makeData(matrix);
+        initRng(false);
+        State start = c.pops != nullptr ? stateFromText(data, c.pops, c.prior) : randomState(data, c.prior);
+        McmcSampler sampler(&data, std::move(start), nullptr, -1, 0.0, false);
+        if (!c.splitMerge)
+            sampler.disableSplitMerge();
+        std::ostringstream console;
+        sampler.setConsole(console);
+        std::ostringstream out;
+        if (!c.fails) {
+            ASSERT_EQ(errorOf([&] { sampler.run(0, 300, 10, &out, -1); }), testsupport::kNothingThrown);
+            const std::vector<double> posteriors = recordPosteriors(out.str());
+            EXPECT_EQ(posteriors.size(), 30u);
+            for (const double p : posteriors)
+                EXPECT_TRUE(std::isfinite(p)) << p;
+            continue;
+        }
+        EXPECT_FALSE(std::isfinite(sampler.getLogPosterior()));
+        const std::string pops = printedPop(sampler.getState());
+        seedRng(3, false);
+        EXPECT_EQ(errorOf([&] { sampler.step(0, 1, &out); }), kNotFinite);
+        EXPECT_EQ(errorOf([&] { sampler.run(0, 10, 1, &out, -1); }), kNotFinite);
+        EXPECT_EQ(errorOf([&] { sampler.greedyRun(0, 10, 1, &out); }), kNotFinite);
+        const double next = runifOpen();
+        EXPECT_EQ(next, uniformAfter(3, 0));
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(sampler.triesSAMS + sampler.triesMS + sampler.triesIndiv + sampler.triesHyper, 0);
+        EXPECT_EQ(printedPop(sampler.getState()), pops);
+    }
 }
 
 // ---------------------------------------------------------------- progress

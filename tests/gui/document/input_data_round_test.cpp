@@ -516,6 +516,63 @@ TEST_F(SimulatedRound, ARunWhoseSampleCannotBeReadBackReplacesNothing)
     EXPECT_EQ(temporaryFilesOf(path), 1); // the file moved aside by the test, removed with it
 }
 
+// A matrix file's text with the count of its first row in its second column
+// replaced by `count`, written as given.
+std::string withFirstCount(const std::string& text, const std::string& count)
+{
+    const std::size_t row = text.find('\n', text.find("RECIPIENT")) + 1;
+    const std::size_t from = text.find(',', text.find(',', row) + 1) + 1;
+    return text.substr(0, from) + count + text.substr(text.find(',', from));
+}
+
+// Every "<Posterior>" value of a sample's text replaced by `value`.
+std::string withPosteriors(std::string text, const std::string& value)
+{
+    const std::string open = "<Posterior>";
+    for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+        const std::size_t from = at + open.size();
+        text.replace(from, text.find('<', from) - from, value);
+    }
+    return text;
+}
+
+// Data whose count is too large for the model read as they are, but a run
+// over them fails at its start with the cause named: the sample on show and
+// its file stay, and no temporary file is left. A sample whose records hold
+// "-nan" posteriors, as such runs once wrote, still reads.
+TEST_F(SimulatedRound, ARunWhosePosteriorIsNotANumberFailsAndKeepsTheSample)
+{
+    FakeProgress first;
+    ASSERT_TRUE(generateSample(first)) << lastErr;
+    const std::string path = testFile("sim.mcmc.xml");
+    const SampleShown shown = sampleShownBy(doc, path);
+
+    writeText(testFile("huge.csv"), withFirstCount(readText(testFile("sim.csv")), "1e308"));
+    doc.copyfile = testFile("huge.csv");
+    ASSERT_TRUE(readCopyDataQuietly(doc));
+    ASSERT_EQ(doc.copyData->copyMatrix[0][1], 1e308);
+    ASSERT_EQ(doc.pairwiseCoincidence, shown.coincidence); // the same rows keep the sample
+
+    doc.mcmcburnin = 100;
+    doc.mcmcrunlength = 100;
+    FakeProgress progress;
+    EXPECT_FALSE(generateSample(progress));
+    EXPECT_EQ(lastErr, "The log posterior is not a finite number: a count in the data is too large for the "
+                       "model.\n");
+    EXPECT_EQ(lastOut.find("success"), std::string::npos) << lastOut;
+    expectSampleStays(doc, path, shown);
+    EXPECT_EQ(temporaryFilesOf(path), 0);
+
+    const std::string nanSample = testFile("nan.mcmc.xml");
+    writeText(nanSample, withPosteriors(shown.file, "-nan"));
+    doc.mcmcfile = nanSample;
+    doc.pairwiseCoincidence.clear();
+    doc.traceK.clear();
+    ASSERT_TRUE(quietly([&] { return doc.readMcmcFile(); })) << lastErr;
+    EXPECT_EQ(doc.pairwiseCoincidence, shown.coincidence);
+    EXPECT_EQ(doc.traceK, shown.traceK);
+}
+
 TEST_F(SimulatedRound, MissingHeaderValuesKeepTheDocumentsValues)
 {
     FakeProgress progress;

@@ -625,6 +625,45 @@ TEST_F(FileManagerActions, AFailedSampleLeavesTheNamedFileAsItWas)
     EXPECT_EQ(readText(path), earlier);
 }
 
+// Data with a count too large for the model read as they are, but a sample
+// run over them fails: the status says so, standard error names the cause,
+// and the sample on show, its settings, the view and the file it named stay.
+TEST_F(FileManagerActions, ARunWhosePosteriorIsNotANumberFailsOverTheSampleOnShow)
+{
+    readSix(files);
+    generateSample(files, "victim.xml");
+    ASSERT_EQ(status(), "Status: MCMC generation and read success");
+    const std::string path = testFile("victim.xml");
+    const std::string earlier = readText(path);
+    const std::vector<std::vector<double>> shown = first().pairwiseCoincidence;
+    const std::vector<double> traceK = first().traceK;
+
+    displaytest::DataSetFiles huge = displaytest::sixInThree();
+    huge.rows[0][1] = 1e308;
+    documenttest::writeText(testFile("huge.csv"),
+                            "#Cfactor 1\n" + documenttest::matrixText(huge.names, huge.rows));
+    type(files->dataFileText, "Filename: " + testFile("huge.csv"));
+    pressQuietly(files->readDataButton);
+    ASSERT_EQ(status(), "Status: Datafile read success");
+    ASSERT_EQ(first().pairwiseCoincidence, shown);
+    const ViewMode view = settings().mainView;
+
+    files->burninText->ChangeValue("100");
+    files->runtimeText->ChangeValue("100");
+    files->skipText->ChangeValue("10");
+    testsupport::ConsoleCapture console;
+    press(files->generateMcmcButton);
+    EXPECT_EQ(status(), "Status: MCMC generation failure");
+    EXPECT_EQ(console.errText(),
+              "The log posterior is not a finite number: a count in the data is too large for the model.\n");
+    EXPECT_EQ(readText(path), earlier);
+    EXPECT_EQ(first().pairwiseCoincidence, shown);
+    EXPECT_EQ(first().traceK, traceK);
+    EXPECT_EQ(first().mcmcrunlength, 1000);
+    EXPECT_EQ(first().mcmcskip, 100);
+    EXPECT_EQ(settings().mainView, view);
+}
+
 // A run without sampling steps would write no record: it is refused before
 // it starts, and the sample on show, its file and its settings stay.
 TEST_F(FileManagerActions, ARunOfNoRecordIsRefusedOverTheSampleOnShow)
