@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "file_identity.h"
 #include "simulate.h"
 #include "text_error.h"
 
@@ -228,6 +231,19 @@ int main(int argc, char** argv)
         }
         if (outPath.empty()) {
             throw UsageError{"--out is required"};
+        }
+        // Each output its own file, asked of the file system (links, other
+        // spellings and files not written yet alike), before anything is
+        // written: the second write would replace the first.
+        const std::pair<const char*, const std::string*> outputs[] = {{"--out", &outPath},
+                                                                      {"--super", &superPath}};
+        for (std::size_t a = 0; a < std::size(outputs); ++a) {
+            for (std::size_t b = a + 1; b < std::size(outputs); ++b) {
+                if (sameWriteTarget(*outputs[a].second, *outputs[b].second)) {
+                    throw UsageError{std::string(outputs[a].first) + " and " + outputs[b].first +
+                                     " name one file, " + *outputs[b].second + ": give each its own"};
+                }
+            }
         }
     } catch (const UsageError& e) {
         std::cerr << "karv_simulate: " << e.message << '\n' << kUsage;

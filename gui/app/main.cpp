@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <wx/app.h>
 
 #include "command_line.h"
@@ -11,5 +13,12 @@ int main(int argc, char** argv)
     // do without a display.
     if (printHelpIfAsked(argc, argv))
         return 0;
-    return wxEntry(argc, argv);
+    // As text that keeps their bytes: the toolkit would convert them by the
+    // locale, and drop those the locale cannot convert.
+    std::vector<wxString> arguments = argumentsAsGiven(argc, argv);
+    std::vector<wxChar*> pointers;
+    for (wxString& argument : arguments)
+        pointers.push_back(const_cast<wxChar*>(argument.wc_str()));
+    pointers.push_back(nullptr);
+    return wxEntry(argc, pointers.data());
 }

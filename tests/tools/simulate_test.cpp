@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -498,4 +503,84 @@ TEST(Simulate, ExampleDataSetIsReproducible)
     const std::string dir = std::string(KARV_SOURCE_DIR) + "/examples/";
     EXPECT_EQ(readText(dir + "example_matrix.csv"), matrixFileText(r));
     EXPECT_EQ(readText(dir + "example_super.txt"), superIndividualText(r, SuperParams{{1}, 4, {0, 1, 2}, 2}));
+}
+
+// The tool run as a program: two of its outputs that are one file are
+// refused before anything is written, whether the file exists or not and
+// however the names reach it; outputs of their own are both written.
+TEST(SimulateTool, RefusesTwoOutputsThatAreOneFileAndWritesNothing)
+{
+    namespace fs = std::filesystem;
+    const std::string kept = "made before\n";
+    const struct {
+        const char* name;
+        std::function<void()> prepare; // run in the row's own folder
+        const char* args;
+        std::vector<std::string> before; // the files there beforehand, each holding `kept`
+        int status;
+    } cases[] = {
+        {"one name spelled twice, not written yet", [] {}, "--out m.csv --super ./m.csv", {}, 2},
+        {"one name spelled twice, written before",
+         [&] { std::ofstream("m.csv") << kept; },
+         "--out m.csv --super ./m.csv",
+         {"m.csv"},
+         2},
+        {"the same folder by another path",
+         [] { fs::create_directory("sub"); },
+         "--out sub/m.csv --super sub/../sub/m.csv",
+         {},
+         2},
+        {"a linked folder",
+         [] {
+             fs::create_directory("sub");
+             fs::create_directory_symlink("sub", "link");
+         },
+         "--out sub/m.csv --super link/m.csv",
+         {},
+         2},
+        {"a hard link",
+         [&] {
+             std::ofstream("m.csv") << kept;
+             fs::create_hard_link("m.csv", "other.csv");
+         },
+         "--out m.csv --super other.csv",
+         {"m.csv", "other.csv"},
+         2},
+        {"a file of its own each", [] {}, "--out m.csv --super m.txt", {}, 0},
+    };
+    const fs::path home = fs::current_path();
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = home / ("tool-" + std::to_string(row++));
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        fs::current_path(folder);
+        c.prepare();
+        const std::string command =
+            KARV_BINARY_DIR "/tools/karv_simulate " + std::string(c.args) + " >out.txt 2>err.txt";
+        const int status = std::system(command.c_str());
+        fs::current_path(home);
+        ASSERT_TRUE(WIFEXITED(status));
+        const std::string err = readText((folder / "err.txt").string());
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << err;
+        if (c.status == 0) {
+            EXPECT_EQ(readText((folder / "m.csv").string()).rfind("RECIPIENT,", 0), 0u);
+            EXPECT_EQ(readText((folder / "m.txt").string()).rfind("# Super individuals", 0), 0u);
+            continue;
+        }
+        EXPECT_NE(err.find("--out and --super name one file"), std::string::npos) << err;
+        // Nothing written: the files there before are there as they were,
+        // and no other has come.
+        std::vector<std::string> there;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file() && name != "out.txt" && name != "err.txt") {
+                there.push_back(name);
+                EXPECT_EQ(readText(entry.path().string()), kept) << name;
+            }
+        }
+        std::sort(there.begin(), there.end());
+        EXPECT_EQ(there, c.before);
+    }
 }

@@ -3,24 +3,53 @@
 // repository root under an X server, for example:
 //
 //     xvfb-run -a build/tools/examples/karv_make_examples
+//
+// "--help" prints the options and writes nothing; so does an option it does
+// not know, which ends with status 2.
 #include <clocale>
 #include <exception>
 #include <iostream>
 
 #include <wx/app.h>
+#include <wx/cmdline.h>
 #include <wx/init.h>
 
 #include "example_files.h"
 
+namespace {
+
+// The toolkit's application reads the command line as it starts, and ends
+// the start there both for help and for an option it does not know; this
+// one remembers which it was.
+class MakeExamplesApp : public wxApp {
+  public:
+    bool OnCmdLineHelp(wxCmdLineParser& parser) override
+    {
+        helpShown = true;
+        return wxApp::OnCmdLineHelp(parser);
+    }
+
+    bool helpShown = false;
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new wxApp());
+    auto* app = new MakeExamplesApp();
+    wxApp::SetInstance(app);
     if (!wxEntryStart(argc, argv)) {
         std::cerr << "cannot start the toolkit (no display? run under xvfb-run)" << std::endl;
         return 1;
     }
     std::setlocale(LC_NUMERIC, "C");
-    wxTheApp->CallOnInit();
+    if (!wxTheApp->CallOnInit()) {
+        // Help, or a line the toolkit refused (told with the usage): nothing
+        // is written.
+        const int status = app->helpShown ? 0 : 2;
+        wxEntryCleanup();
+        return status;
+    }
     int status = 0;
     try {
         examples::writeExampleFiles();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -26,10 +27,14 @@
 #include <wx/stattext.h>
 
 #include "console_capture.h"
+#include "data.h"
 #include "data_window.h"
 #include "data_window_test.h"
+#include "document_util.h"
 #include "example_session_text.h"
 #include "file_guard.h"
+#include "file_identity.h"
+#include "file_text_rules.h"
 #include "folder_files.h"
 #include "input_data.h"
 #include "karv_display.h"
@@ -43,7 +48,8 @@ namespace {
 
 using testsupport::readText;
 
-// Runs the start-up step on `args` (the program name is added).
+// Runs the start-up step on `args` (the program name is added), handed to
+// the application as the program's entry hands them on.
 class StartUp {
   public:
     explicit StartUp(const std::vector<std::string>& args)
@@ -54,7 +60,12 @@ class StartUp {
             pointers_.push_back(t.data());
         pointers_.push_back(nullptr);
         app.argc = static_cast<int>(texts_.size());
-        app.argv.Init(app.argc, pointers_.data());
+        std::vector<wxString> given = argumentsAsGiven(app.argc, pointers_.data());
+        std::vector<wxChar*> carried;
+        for (wxString& argument : given)
+            carried.push_back(const_cast<wxChar*>(argument.wc_str()));
+        carried.push_back(nullptr);
+        app.argv.Init(app.argc, carried.data());
         testsupport::ConsoleCapture console;
         started = app.OnInit();
         out = console.outText();
@@ -242,6 +253,170 @@ void writeLostSession()
     const std::string text = testsupport::exampleSessionNaming("no-such-folder");
     std::filesystem::create_directories("lost");
     std::ofstream("lost/s.xml") << text;
+}
+
+// The character locale (LC_CTYPE, which turns bytes into characters) set
+// to `name` for the lifetime of the scope.
+class CharacterLocale {
+  public:
+    explicit CharacterLocale(const char* name) : before_(std::setlocale(LC_CTYPE, nullptr))
+    {
+        set = std::setlocale(LC_CTYPE, name) != nullptr;
+    }
+    ~CharacterLocale() { std::setlocale(LC_CTYPE, before_.c_str()); }
+    CharacterLocale(const CharacterLocale&) = delete;
+    CharacterLocale& operator=(const CharacterLocale&) = delete;
+
+    bool set = false;
+
+  private:
+    std::string before_;
+};
+
+// Names as a user gives them, in bytes, and the locales a user may start
+// the program in.
+struct GivenName {
+    const char* label;
+    std::string bytes;
+};
+const GivenName kGivenNames[] = {
+    {"ASCII", "plain"},
+    {"UTF-8 accents", "Donn\u00e9es"},
+    {"a Latin-1 byte, not UTF-8", "M\xfcller"},
+};
+const char* const kLocales[] = {"C", "C.UTF-8"};
+
+// Runs `row` for every locale and name above, with that locale in force; a
+// row that fails ends only itself.
+void forEachLocaleAndName(const std::function<void(const std::string& locale, const std::string& name)>& row)
+{
+    for (const char* locale : kLocales) {
+        for (const GivenName& given : kGivenNames) {
+            SCOPED_TRACE(std::string(locale) + ", " + given.label);
+            const CharacterLocale inForce(locale);
+            ASSERT_TRUE(inForce.set);
+            row(locale, given.bytes);
+        }
+    }
+}
+
+const std::string kThreeRows = "RECIPIENT,a,b,c\na,0,1,2\nb,1,0,2\nc,2,1,0\n";
+
+// Every option gets the name given after it, whatever the locale and
+// whatever the bytes of the name, and each box leads to the file on disk
+// that the name names: the data are read through the boxes.
+TEST(KarvGuiStartUp, EachOptionTakesTheFileItsNameGives)
+{
+    forEachLocaleAndName([](const std::string& locale, const std::string& name) {
+        const std::string folder = "given-" + locale + "-" + name;
+        std::filesystem::create_directories(folder);
+        const std::string stem = folder + "/" + name;
+        const struct {
+            FilePiece piece;
+            const char* option;
+            std::string file, text;
+        } boxes[] = {
+            {FilePiece::data, "-c", stem + ".csv", kThreeRows},
+            {FilePiece::superIndividuals, "-F", stem + ".super", "G(a,b)\n"},
+            {FilePiece::sample, "-m", stem + ".mcmc.xml", "the sample"},
+            {FilePiece::tree, "-t", stem + ".tree.xml", "the tree"},
+        };
+        std::vector<std::string> args;
+        for (const auto& box : boxes) {
+            testsupport::writeText(box.file, box.text);
+            args.insert(args.end(), {box.option, box.file});
+        }
+        StartUp s(args);
+        ASSERT_TRUE(s.started);
+        EXPECT_EQ(s.err, "");
+        InputData& d = *s.app.mainWindow()->primaryData;
+        for (const auto& box : boxes) {
+            SCOPED_TRACE(box.option);
+            EXPECT_EQ(toFileName(d.filePath(box.piece)), box.file);
+            EXPECT_EQ(readText(toFileName(d.filePath(box.piece))), box.text);
+        }
+        testsupport::ConsoleCapture quiet;
+        ASSERT_TRUE(d.readCopyData());
+        EXPECT_EQ(d.copyData->copyMatrix.size(), 2u); // a and b merged into G
+    });
+}
+
+// A session named after a file name of another option is loaded, whatever
+// the locale and the bytes of either name.
+TEST(KarvGuiStartUp, TheSessionNamedAfterAnotherOptionIsLoaded)
+{
+    std::ofstream("startup-data.csv") << kThreeRows;
+    std::string session = readText(KARV_SOURCE_DIR "/tests/gui/app/golden/fresh_session.xml");
+    setKey(session, "copyfile", "startup-data.csv");
+    setKey(session, "usingcopymat", "1");
+    forEachLocaleAndName([&session](const std::string& locale, const std::string& name) {
+        const std::string folder = "session-" + locale + "-" + name;
+        std::filesystem::create_directories(folder);
+        const std::string file = testsupport::writeText(folder + "/" + name + ".xml", session);
+        StartUp s({"-c", folder + "/" + name + ".csv", file});
+        ASSERT_TRUE(s.started);
+        EXPECT_EQ(s.err, "");
+        KarvMainWindow* w = s.app.mainWindow();
+        EXPECT_EQ(toFileName(w->sessionFile()), file);
+        ASSERT_NE(w->primaryData->copyData, nullptr);
+        EXPECT_TRUE(
+            sameExistingFile(toFileName(w->primaryData->filePath(FilePiece::data)), "startup-data.csv"));
+    });
+}
+
+// A data file whose name is not UTF-8, named on the command line and read,
+// is stored in the session (a UTF-8 file) so that the session reads it back.
+TEST(KarvGuiStartUp, DataWhoseNameIsNotUtf8ReadBackFromTheirSession)
+{
+    const std::string data = "roundtrip-M\xfcller.csv";
+    testsupport::writeText(data, kThreeRows);
+    {
+        StartUp s({"-c", data});
+        ASSERT_TRUE(s.started);
+        KarvMainWindow* w = s.app.mainWindow();
+        testsupport::ConsoleCapture quiet;
+        ASSERT_TRUE(w->primaryData->readCopyData());
+        w->setSessionFile("roundtrip.xml");
+        ASSERT_TRUE(w->saveSession());
+    }
+    EXPECT_TRUE(isUtf8Text(readText("roundtrip.xml")));
+    StartUp s({"roundtrip.xml"});
+    ASSERT_TRUE(s.started);
+    EXPECT_EQ(s.err, "");
+    const InputData& d = *s.app.mainWindow()->primaryData;
+    ASSERT_NE(d.copyData, nullptr);
+    EXPECT_TRUE(sameExistingFile(toFileName(d.filePath(FilePiece::data)), data));
+}
+
+// Where the system's file names cannot hold a name given (their encoding
+// cannot read its bytes), the whole line is refused: it is told, and
+// nothing named on it is set or loaded, not even the names that could be
+// read.
+TEST(KarvGuiStartUp, ALineWithANameNoFileCanHaveOpensNothing)
+{
+    std::ofstream("startup-data.csv") << kThreeRows;
+    writeStartUpSession();
+    // File names in strict UTF-8, which no byte outside UTF-8 fits.
+    struct StrictFileNames {
+        wxMBConv* saved = wxConvFileName;
+        StrictFileNames() { wxConvFileName = &wxConvUTF8; }
+        ~StrictFileNames() { wxConvFileName = saved; }
+        StrictFileNames(const StrictFileNames&) = delete;
+        StrictFileNames& operator=(const StrictFileNames&) = delete;
+    } strict;
+    StartUp s({"-d", "-m", "sample.xml", "-c", "M\xfcller.csv", "elsewhere/s.xml"});
+    ASSERT_TRUE(s.started);
+    // The name as text: its byte 0xfc as the private-use character U+1000FC.
+    EXPECT_EQ(s.err,
+              "The file name M\U001000FCller.csv on the command line cannot be used: this system's file "
+              "names cannot hold it. Nothing was taken from the command line.\n");
+    KarvMainWindow* w = s.app.mainWindow();
+    const InputData& d = *w->primaryData;
+    EXPECT_EQ(d.copyfile.utf8_string(), "");
+    EXPECT_EQ(d.mcmcfile.utf8_string(), "");
+    EXPECT_EQ(w->sessionFile().utf8_string(), "");
+    EXPECT_EQ(d.copyData, nullptr);
+    EXPECT_TRUE(w->displayEnabled);
 }
 
 TEST(KarvGuiStartUp, LoadsTheNamedSessionFromItsOwnFolder)
@@ -747,6 +922,51 @@ TEST(KarvGuiProgram, LoadsASessionFromAnotherFolder)
         EXPECT_NE(lines.find("reading copy data: startup-data.csv\nsuccess...\n"), std::string::npos)
             << lines;
         EXPECT_EQ(p.err, "");
+    }
+}
+
+// The program itself, started in the locale a user may have: the names
+// reach it as given. Under "C" a UTF-8 name is not misread; in a UTF-8
+// locale a name that is not UTF-8 is neither dropped nor leaves the names
+// after it in its place.
+TEST(KarvGuiProgram, FileNamesReachTheProgramAsGivenInEveryLocale)
+{
+    writeStartUpSession();
+    for (const std::string folder : {"Donn\u00e9es", "M\xfcller"}) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file("elsewhere/s.xml", folder + "/s.xml",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    const struct {
+        const char* name;
+        const char* environment;
+        std::string args;
+        std::string session; // as the console names it
+    } cases[] = {
+        {"C, UTF-8 session", "LC_ALL=C",
+         "'Donn\xc3\xa9"
+         "es/s.xml'",
+         "Donn\u00e9es/s.xml"},
+        {"UTF-8, Latin-1 data before the session", "LC_ALL=C.UTF-8", "-c 'M\xfcller.csv' elsewhere/s.xml",
+         "elsewhere/s.xml"},
+        {"no locale, Latin-1 data before the session", "env -u LC_ALL -u LANG -u LC_CTYPE",
+         "-c 'M\xfcller.csv' 'Donn\xc3\xa9"
+         "es/s.xml'",
+         "Donn\u00e9es/s.xml"},
+        {"UTF-8, Latin-1 session", "LC_ALL=C.UTF-8", "'M\xfcller/s.xml'", ""},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Probe p = runProgram("names-" + std::to_string(row++), c.args, c.environment);
+        EXPECT_EQ(p.status, "running\n");
+        EXPECT_EQ(p.err, "");
+        const std::string lines = startUpLines(p.out);
+        if (!c.session.empty()) {
+            EXPECT_EQ(lines.rfind("Will try to load file " + c.session + "\n", 0), 0u) << lines;
+        }
+        EXPECT_NE(lines.find("reading copy data: startup-data.csv\nsuccess...\n"), std::string::npos)
+            << lines;
     }
 }
 

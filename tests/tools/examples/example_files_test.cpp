@@ -1,10 +1,15 @@
 // The committed example session: the tool makes the same files again from
 // the example data, and the session opens them (paths relative to the folder
-// the program starts in) and saves itself back to the same bytes.
+// the program starts in) and saves itself back to the same bytes. The tool
+// writes nothing when its command line asks for help or is wrong.
 #include "example_files.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -25,13 +30,14 @@ using testsupport::readText;
 
 const std::string kCommitted = KARV_SOURCE_DIR "/examples/";
 
-// A copy of the example data in ./examples, as in the repository root.
-void copyExampleData()
+// A copy of the example data in `root`/examples, as in the repository root.
+void copyExampleData(const std::string& root = ".")
 {
-    fs::remove_all(examples::kFolder);
-    fs::create_directory(examples::kFolder);
+    const std::string folder = root + "/" + examples::kFolder;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
     for (const char* name : {examples::kMatrix, examples::kSuper})
-        fs::copy_file(kCommitted + name, std::string(examples::kFolder) + "/" + name);
+        fs::copy_file(kCommitted + name, folder + "/" + name);
 }
 
 TEST(ExampleFiles, TheToolMakesTheCommittedFiles)
@@ -78,6 +84,50 @@ TEST(ExampleFiles, TheSessionOpensEverythingItNames)
     EXPECT_EQ(readText(std::string(examples::kFolder) + "/" + examples::kSession),
               readText(kCommitted + examples::kSession));
     delete window;
+}
+
+// The tool run as a program in `root` with `args`, its output kept in
+// `root`; its exit status, -1 when it did not end by itself.
+int runTool(const std::string& root, const std::string& args)
+{
+    const std::string command = "cd '" + root +
+                                "' && " KARV_BINARY_DIR "/tools/examples/karv_make_examples " + args +
+                                " >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Help and an option the tool does not know leave the sample, the tree and
+// the session as they were; help ends well and the unknown option does not.
+// Without an option the tool makes the files again.
+TEST(MakeExamplesTool, WritesNothingOnHelpOrAnUnknownOption)
+{
+    const struct {
+        const char* name;
+        const char* args;
+        int status;
+        bool writes;
+    } cases[] = {
+        {"help", "--help", 0, false},
+        {"short help", "-h", 0, false},
+        {"unknown option", "--bogus", 2, false},
+        {"unknown option after a known one", "--verbose --bogus", 2, false},
+        {"no option", "", 0, true},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string root = "tool-" + std::to_string(row++);
+        copyExampleData(root);
+        const std::string folder = root + "/" + examples::kFolder + "/";
+        for (const char* name : {examples::kMcmc, examples::kTree, examples::kSession})
+            std::ofstream(folder + name) << "made before\n";
+        EXPECT_EQ(runTool(root, c.args), c.status) << readText(root + "/err.txt");
+        for (const char* name : {examples::kMcmc, examples::kTree, examples::kSession}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(readText(folder + name), c.writes ? readText(kCommitted + name) : "made before\n");
+        }
+    }
 }
 
 } // namespace
