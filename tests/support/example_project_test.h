@@ -54,6 +54,13 @@ class ExampleProjectTest : public apptest::MainWindowTest {
         here.reset();
     }
 
+    // Works in `folder` from now on.
+    void workIn(const fs::path& folder)
+    {
+        here.reset();
+        here.emplace(folder);
+    }
+
     // Works in `folder` and reads the example session (`session`, relative
     // to it) with the first data set's file manager.
     void openExample(const fs::path& folder, const std::string& session)

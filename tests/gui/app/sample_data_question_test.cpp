@@ -24,13 +24,6 @@ using testsupport::writeText;
 
 class SampleDataQuestion : public restoretest::ExampleProjectRunsTest {
   protected:
-    // Works in `folder` from now on.
-    void workIn(const fs::path& folder)
-    {
-        here.reset();
-        here.emplace(folder);
-    }
-
     // Reads `session` afresh from `folder`, then builds a tree and reads
     // the tree file, answering `answer` to any question; the captions of
     // the questions asked, one line each.

@@ -60,13 +60,6 @@ void setTag(std::string& text, const std::string& tag, const std::string& value,
 class SessionNames : public rt::ExampleProjectRunsTest {
   protected:
     const fs::path examples() const { return project / "examples"; }
-
-    // Works in `folder` from now on.
-    void workIn(const fs::path& folder)
-    {
-        here.reset();
-        here.emplace(folder);
-    }
 };
 
 // ---- Each load from its own names ----------------------------------------------------------
