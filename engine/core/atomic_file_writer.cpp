@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "file_identity.h"
+
 namespace {
 
 // The folder part of `path` ("." when it has none) and its last part.
@@ -84,6 +86,7 @@ bool AtomicFileWriter::open(const std::string& target)
 {
     abandon();
     nameTaken_ = false;
+    whyRefused_.clear();
     if (target.empty()) {
         return false;
     }
@@ -94,6 +97,12 @@ bool AtomicFileWriter::open(const std::string& target)
 
     struct stat info {};
     if (::stat(target.c_str(), &info) == 0) {
+        // Opening a pipe for writing waits for a reader, and a socket cannot
+        // be opened at all: neither is touched.
+        if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+            whyRefused_ = whyNotOrdinaryFile(target).value_or(std::string());
+            return false;
+        }
         // An existing file: replace what a link names, not the link.
         if (char* resolved = ::realpath(target.c_str(), nullptr)) {
             target_ = resolved;

@@ -5,10 +5,12 @@
 // temporary file over the target. Any failure removes the temporary file
 // and leaves the target untouched, byte for byte.
 //
-// A target that exists and is not a regular file (a device such as
-// /dev/null, a pipe) cannot be replaced by a rename: it is written in place,
-// with the same checks. A symbolic link is followed, so the file it names is
-// replaced and the link stays. A replaced file keeps its permissions.
+// A device (such as /dev/null or /dev/full) cannot be replaced by a rename:
+// it is written in place, with the same checks, so that a full device
+// reports its failure. A named pipe or a socket is refused: a write would
+// wait for a reader that may never come. A symbolic link is followed, so the
+// file it names is replaced and the link stays. A replaced file keeps its
+// permissions.
 #include <fstream>
 #include <string>
 
@@ -22,8 +24,14 @@ class AtomicFileWriter {
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     // Opens the temporary file for `target` (a path in the platform's
-    // file-name encoding). False when it cannot be created.
+    // file-name encoding). False when it cannot be created, and at once,
+    // opening nothing, when the target is a named pipe or a socket.
     bool open(const std::string& target);
+
+    // What the target of the last open() is when open() refused it for
+    // that ("it is a named pipe", "it is a socket", as whyNotOrdinaryFile
+    // says it); empty otherwise.
+    const std::string& whyRefused() const { return whyRefused_; }
 
     // As open(), for a file that must not replace anything: false when a
     // file, folder or link (even one that leads nowhere) of that name
@@ -61,6 +69,7 @@ class AtomicFileWriter {
     std::ofstream file_;
     std::string target_;  // the file that is replaced (links followed)
     std::string written_; // where the text goes
+    std::string whyRefused_;
     bool inPlace_ = false;
     bool noReplace_ = false;
     bool nameTaken_ = false;

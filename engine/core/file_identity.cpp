@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "text_error.h"
+
 namespace fs = std::filesystem;
 
 bool sameExistingFile(const std::string& a, const std::string& b)
@@ -73,4 +75,11 @@ std::optional<std::string> whyNotOrdinaryFile(const std::string& name)
         return std::string("it is a socket");
     }
     return std::string("it is not an ordinary file");
+}
+
+void requireOrdinaryFile(const std::string& name)
+{
+    if (const std::optional<std::string> why = whyNotOrdinaryFile(name)) {
+        throw TextError("The file " + name + " could not be read: " + *why + ".");
+    }
 }

@@ -23,3 +23,10 @@ bool sameWriteTarget(const std::string& a, const std::string& b);
 // any missing file's does). Asked before opening, so that a pipe is never
 // opened and waited on.
 std::optional<std::string> whyNotOrdinaryFile(const std::string& name);
+
+// The check each reader of a user's file makes before it opens the file:
+// throws TextError "The file NAME could not be read: it is a named pipe."
+// (whyNotOrdinaryFile's reason) for a name that is not an ordinary file, and
+// returns for any other. A pipe would wait for a writer and a device such as
+// /dev/zero never ends, so neither is ever opened.
+void requireOrdinaryFile(const std::string& name);

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "atomic_file_writer.h"
+#include "file_identity.h"
 #include "file_text_rules.h"
 #include "text_error.h"
 #include "text_items.h"
@@ -341,6 +342,7 @@ double readItemValue(std::string_view item, long long lineNumber)
 Data::Data(const std::string& fileName_, int skipLines, bool hasHeaderRow, bool hasNameColumn)
     : fileName(fileName_)
 {
+    requireOrdinaryFile(fileName);
     std::ifstream in(fileName);
     if (!in.is_open()) {
         throw TextError("Invalid file!");

@@ -25,9 +25,10 @@ class Data {
     // read as data ("#Cfactor" lines among them still count); `hasHeaderRow` makes
     // the first line read as data the header row; `hasNameColumn` makes every
     // row, and the header row, begin with a name. Throws TextError when the
-    // file cannot be opened, holds no data row or holds invalid data (after
-    // the mismatch or consistency report and the ".testdata" dump where
-    // those apply).
+    // file is not an ordinary file (requireOrdinaryFile, before it is
+    // opened), cannot be opened, holds no data row or holds invalid data
+    // (after the mismatch or consistency report and the ".testdata" dump
+    // where those apply).
     Data(const std::string& fileName, int skipLines, bool hasHeaderRow, bool hasNameColumn);
 
     // Builds the data from a matrix and column names. The matrix must be
@@ -83,8 +84,10 @@ class Data {
     // unchanged and the stream reports failure.
     static std::istream& getLineNoCR(std::istream& in, std::string& line);
 
-    // Applies a super-individual file: throws "Invalid super individual
-    // file!" when it cannot be opened; "#Cfactor" lines set the c factor.
+    // Applies a super-individual file: refuses a name that is not an
+    // ordinary file before opening it (requireOrdinaryFile), and throws
+    // "Invalid super individual file!" when it cannot be opened; "#Cfactor"
+    // lines set the c factor.
     // Blank lines are skipped, a line whose first character other than
     // blanks is '#' is a comment, and a '#' that begins a group's name text
     // starts a comment to the end of its line ('#' inside a name is kept).

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "data.h"
+#include "file_identity.h"
 #include "file_text_rules.h"
 #include "text_error.h"
 #include "text_items.h"
@@ -53,6 +54,7 @@ std::string_view groupTextOf(std::string_view line, bool& atName)
 
 void Data::readSuperIndividualFile(const std::string& superFileName)
 {
+    requireOrdinaryFile(superFileName);
     std::ifstream in(superFileName, std::ios::binary);
     if (!in.is_open()) {
         throw TextError("Invalid super individual file!");

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "file_identity.h"
 #include "file_text_rules.h"
 #include "text_error.h"
 
@@ -30,6 +31,7 @@ bool contains(const std::string& line, const char* text)
 
 TagFileReader::TagFileReader(const std::string& fileName) : fileName(fileName)
 {
+    requireOrdinaryFile(fileName);
     // Binary mode: positions are exact byte offsets and CR reaches readLine,
     // which treats it as part of the line end.
     stream.open(fileName, std::ios::in | std::ios::binary);

@@ -33,9 +33,11 @@ class TagFileReader {
   public:
     enum class ReaderState { good, exhausted, failed };
 
-    // Opens fileName for reading. When it cannot be opened, prints
-    // "Can't open input file <name>" on standard error and throws TextError
-    // "Unable to open file".
+    // Opens fileName for reading. A name that is not an ordinary file (a
+    // folder, a named pipe, a device, a socket, links followed) is refused
+    // before it is opened, with requireOrdinaryFile's TextError. When it
+    // cannot be opened, prints "Can't open input file <name>" on standard
+    // error and throws TextError "Unable to open file".
     explicit TagFileReader(const std::string& fileName);
     ~TagFileReader();
 

@@ -90,7 +90,8 @@ class State {
                              int betaModel, double c, const Data* lengthData, int dataType, int copymodel);
 
     // From a population string (isFile false) or from the last line holding
-    // '(' of the file named by text (isFile true).
+    // '(' of the file named by text (isFile true), which must be an ordinary
+    // file (requireOrdinaryFile).
     static State StateFromText(const Data* data, const std::string& text,
                                const std::vector<double>& hyperprior, double alpha, int betaModel,
                                bool isFile, double c, const Data* lengthData, int dataType, int copymodel);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "data.h"
+#include "file_identity.h"
 #include "iteration_record.h"
 #include "partition.h"
 #include "text_error.h"
@@ -66,6 +67,7 @@ State State::StateFromText(const Data* data, const std::string& text, const std:
     if (!isFile) {
         popString = text;
     } else {
+        requireOrdinaryFile(text);
         std::ifstream in(text);
         if (!in.good())
             throw TextError("Invalid file!");

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -17,6 +16,7 @@
 
 #include "data.h"
 #include "document_util.h"
+#include "file_identity.h"
 #include "file_text.h"
 #include "input_data.h"
 #include "main_window_ids.h"
@@ -114,15 +114,11 @@ std::vector<T> onDataRows(const std::vector<T>& saved, const std::vector<int>& r
     return placed;
 }
 
-// Why the file `name`, which the session reader could not open or read,
-// cannot be read: "it is a folder", or what the system says of it; nothing
-// when it does not exist.
+// Why the ordinary file `name`, which the session reader could not open or
+// read, cannot be read: what the system says of it; nothing when it does not
+// exist.
 std::optional<std::string> whyUnreadable(const std::string& name)
 {
-    std::error_code error;
-    if (std::filesystem::is_directory(name, error)) {
-        return std::string("it is a folder");
-    }
     errno = 0;
     std::FILE* file = std::fopen(name.c_str(), "rb");
     int failure = errno;
@@ -160,10 +156,16 @@ SettingsMetafile::Opening SettingsMetafile::openReader()
     reader.reset();
     unreadableWhy_.clear();
     const std::string name = toFileName(fullPath());
+    // A folder, a named pipe, a device or a socket is told what it is before
+    // anything opens it: a pipe would wait for a writer, and a device such
+    // as /dev/zero never ends.
+    if (std::optional<std::string> kind = whyNotOrdinaryFile(name)) {
+        unreadableWhy_ = std::move(*kind);
+        return Opening::unreadable;
+    }
     long long root = -1;
     bool failed = false;
-    // A file may open and still fail to read (a folder does, on its first
-    // read): both are guarded alike.
+    // A file may open and still fail to read: both are guarded alike.
     try {
         reader = std::make_unique<TagFileReader>(name);
         root = reader->findTag("<kvgui_settings>");
@@ -178,8 +180,7 @@ SettingsMetafile::Opening SettingsMetafile::openReader()
         return Opening::opened;
     }
     reader.reset();
-    std::error_code error;
-    if (failed || std::filesystem::is_directory(name, error)) {
+    if (failed) {
         const std::optional<std::string> why = whyUnreadable(name);
         if (!why) {
             return Opening::noFile;

@@ -79,7 +79,16 @@ Opened open(AtomicFileWriter& writer, const wxString& path, const Write& write)
     if (!mayReplace(path, write)) {
         return Opened::refused;
     }
-    return writer.open(toFileName(path)) ? Opened::yes : Opened::failed;
+    if (writer.open(toFileName(path))) {
+        return Opened::yes;
+    }
+    // A pipe or a socket the writer would not open is named with what it
+    // is, before the caller's own line on the failure.
+    if (!writer.whyRefused().empty()) {
+        std::cerr << "The file " << path.utf8_string() << " could not be written: " << writer.whyRefused()
+                  << ". Nothing was written." << std::endl;
+    }
+    return Opened::failed;
 }
 
 bool open(AtomicFileWriter& writer, const wxString& path, const Write& write, const std::string& failedLine)

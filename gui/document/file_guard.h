@@ -85,7 +85,10 @@ enum class Opened { yes, refused, failed };
 
 // Passes the guard, then opens `writer` on `path` (AtomicFileWriter::open).
 // refused: the guard said why; failed: the file could not be created (the
-// caller says so in its own words).
+// caller says so in its own words), or the writer would not open it for
+// what it is (a named pipe, a socket), which is first said on standard
+// error: "The file NAME could not be written: it is a named pipe. Nothing
+// was written."
 Opened open(AtomicFileWriter& writer, const wxString& path, const Write& write);
 // As open(), with `failedLine` on standard error when the file cannot be
 // created; true when the writer is open.

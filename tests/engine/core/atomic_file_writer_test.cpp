@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "non_ordinary_files.h"
 #include "text_test_support.h"
 
 namespace {
@@ -164,6 +165,39 @@ TEST(AtomicFileWriter, AFullDeviceIsWrittenInPlaceAndReportsTheFailure)
     AtomicFileWriter null;
     EXPECT_TRUE(writeWhole(null, "/dev/null", "fine\n"));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// Opening a pipe for writing would wait for a reader, and a socket cannot
+// be opened: both are refused at once, told what they are, and left as they
+// were with nothing beside them. A device is still written in place (a full
+// one reports its failure, above).
+TEST(AtomicFileWriter, APipeOrASocketIsRefusedAtOnceAndADeviceIsWrittenInPlace)
+{
+    const testsupport::NonOrdinaryFiles others(testsupport::testFile("others"));
+    for (const testsupport::NonOrdinaryFile& file : others.all()) {
+        SCOPED_TRACE(file.label);
+        const bool device = file.what == "it is a device";
+        AtomicFileWriter writer;
+        bool opened = false;
+        bool committed = false;
+        bool overran = false;
+        {
+            const testsupport::HangGuard guard(others.pipe());
+            opened = writer.open(file.name);
+            if (opened) {
+                writer.stream() << "text\n";
+                committed = writer.commit();
+            }
+            overran = guard.overran();
+        }
+        EXPECT_FALSE(overran) << "not refused at once";
+        EXPECT_EQ(opened, device);
+        EXPECT_EQ(committed, device);
+        EXPECT_EQ(writer.whyRefused(), device ? "" : file.what);
+        EXPECT_EQ(filesIn(others.folder().string()), 3);
+    }
+    EXPECT_TRUE(fs::is_fifo(others.pipe()));
+    EXPECT_TRUE(fs::is_socket(others.folder() / "socket.xml"));
 }
 
 TEST(AtomicFileWriter, AWriteCutShortKeepsTheOldFile)

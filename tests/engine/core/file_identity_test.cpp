@@ -1,9 +1,12 @@
 // Two names are one file when the file system says so, whatever their text;
-// a reader is told what a name is before it opens it.
+// a reader is told what a name is before it opens it, and every reader of
+// the engine refuses what is not an ordinary file at once.
 #include "file_identity.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -11,8 +14,16 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "data.h"
+#include "error_of.h"
+#include "mcmc_file.h"
+#include "non_ordinary_files.h"
+#include "state.h"
+#include "tag_file_reader.h"
 #include "test_workdir.h"
 #include "text_test_support.h"
+#include "tree_builder.h"
+#include "tree_file.h"
 
 namespace {
 
@@ -38,6 +49,8 @@ TEST(FileIdentity, TwoNamesAreOneFileWhenTheFileSystemSaysSo)
     fs::create_symlink("real/a.csv", dir / "file_link.csv");
     fs::create_symlink("loop", dir / "real" / "loop");
     fs::create_symlink("nowhere", dir / "real" / "dangling");
+    ASSERT_EQ(::mkfifo((dir / "real" / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("real/pipe", dir / "pipe_link");
     const std::string d = dir.string();
     const testsupport::InFolder here(dir);
     struct Case {
@@ -62,6 +75,13 @@ TEST(FileIdentity, TwoNamesAreOneFileWhenTheFileSystemSaysSo)
         {"real/loop", "link/loop", true, true},
         {"real/dangling", "link/sub/../dangling", true, true},
         {"real/loop", "real/dangling", false, false},
+        // What is not an ordinary file is one file by the same rule.
+        {"real/pipe", "link/pipe", true, true},
+        {"real/pipe", "pipe_link", true, true},
+        {"real/pipe", "real/a.csv", false, false},
+        {"/dev/null", "/dev/../dev/null", true, true},
+        {"/dev/null", "/dev/zero", false, false},
+        {"real", "link/", true, true},
         {"", "", false, false},
     };
     for (const Case& c : cases) {
@@ -114,6 +134,82 @@ TEST(FileIdentity, OnlyAnOrdinaryFileMayBeRead)
     }
     ::close(s);
     fs::remove_all(folder);
+}
+
+// Every opener of a user's file in the engine: the data matrix, the
+// super-individual file, the tagged files (MCMC sample, tree, session) and
+// the header reads made before a build, and a population file. A folder, a
+// named pipe, a link to one, a socket and a device are each refused before
+// anything opens them, named with what they are; the pipe is never waited
+// on. Through a link, an ordinary file still reads.
+TEST(FileIdentity, EveryReaderRefusesWhatIsNotAnOrdinaryFileAtOnce)
+{
+    const testsupport::NonOrdinaryFiles others(testsupport::testFile("others"));
+    const fs::path dir = freshFolder();
+    const std::string matrix =
+        testsupport::writeText((dir / "ab.csv").string(), "RECIPIENT,a,b\na,0,3\nb,4,0\n");
+    const auto data = [&matrix] { return Data(matrix, 0, true, true); };
+    struct Reader {
+        const char* label;
+        std::function<void(const std::string&)> read;
+    };
+    const Reader readers[] = {
+        {"data matrix", [](const std::string& name) { Data(name, 0, true, true); }},
+        {"super-individual file", [&](const std::string& name) { data().readSuperIndividualFile(name); }},
+        {"tagged file", [](const std::string& name) { TagFileReader reader(name); }},
+        {"MCMC header",
+         [](const std::string& name) {
+             double c = 1.0;
+             int burnin = 0, length = 0, skip = 0;
+             std::string dataFile;
+             readMcmcHeader(name, c, burnin, length, skip, dataFile);
+         }},
+        {"tree file header", [](const std::string& name) { readTreeFileHeader(name); }},
+        {"tree file",
+         [&](const std::string& name) {
+             const Data d = data();
+             loadTreeFile(name, &d, 1.0, 1.0, 4.0, {1.0}, -1, 1, false);
+         }},
+        {"population file",
+         [&](const std::string& name) {
+             const Data d = data();
+             State::StateFromText(&d, name, {1.0}, 1.0, 2, true, 2.0, nullptr, -1, 1);
+         }},
+    };
+    std::vector<testsupport::NonOrdinaryFile> refused = others.all();
+    refused.push_back({"folder", dir.string(), "it is a folder"});
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.label);
+        for (const testsupport::NonOrdinaryFile& file : refused) {
+            SCOPED_TRACE(file.label);
+            std::string error;
+            bool overran = false;
+            {
+                const testsupport::HangGuard guard(others.pipe());
+                error = testsupport::errorOf([&] { reader.read(file.name); });
+                overran = guard.overran();
+            }
+            EXPECT_EQ(error, "The file " + file.name + " could not be read: " + file.what + ".");
+            EXPECT_FALSE(overran) << "not refused at once";
+        }
+    }
+
+    // Links to ordinary files are followed.
+    fs::create_symlink("ab.csv", dir / "ab-link.csv");
+    testsupport::writeText((dir / "ab.super").string(), "Pop1(a,b)\n");
+    fs::create_symlink("ab.super", dir / "ab-link.super");
+    testsupport::writeText((dir / "t.xml").string(),
+                           "<outputFile>\n<header>\n<inflation>0.3</inflation>\n</header>\n</outputFile>\n");
+    fs::create_symlink("t.xml", dir / "t-link.xml");
+    EXPECT_EQ(Data((dir / "ab-link.csv").string(), 0, true, true).numRows, 2);
+    Data merged = data();
+    merged.readSuperIndividualFile((dir / "ab-link.super").string());
+    EXPECT_EQ(merged.copyMatrix.size(), 1u);
+    TagFileReader tagged((dir / "t-link.xml").string());
+    EXPECT_EQ(tagged.readLine(), "<outputFile>");
+    const std::optional<TreeFileHeader> header = readTreeFileHeader((dir / "t-link.xml").string());
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->inflation, 0.3);
 }
 
 } // namespace

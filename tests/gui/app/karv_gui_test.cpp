@@ -13,11 +13,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +43,7 @@
 #include "karv_main_window.h"
 #include "main_window_test.h"
 #include "modal_answers.h"
+#include "non_ordinary_files.h"
 #include "text_error.h"
 #include "text_test_support.h"
 
@@ -671,6 +674,84 @@ TEST(KarvGuiStartUp, ASessionThatCannotBeReadOrIsCutShortIsToldAndNotReplacedUna
     }
 }
 
+// A named pipe, a link to one, a socket or a device given as the session at
+// start-up is refused at once, as a folder is: the program comes up, one box
+// and one line on standard error name the file and what it is, and nothing
+// is loaded. Write file asks first; told yes, it writes nothing to a pipe or
+// a socket and names it, and writes a device in place.
+TEST(KarvGuiStartUp, ASessionThatIsNotAnOrdinaryFileIsRefusedAtOnce)
+{
+    const testsupport::NonOrdinaryFiles others("startup-others");
+    for (const testsupport::NonOrdinaryFile& file : others.all()) {
+        SCOPED_TRACE(file.label);
+        filestest::UserAnswers answers(wxNO);
+        std::unique_ptr<StartUp> s;
+        bool overran = false;
+        {
+            const testsupport::HangGuard guard(others.pipe());
+            s = std::make_unique<StartUp>(std::vector<std::string>{"-f", file.name});
+            overran = guard.overran();
+        }
+        EXPECT_FALSE(overran) << "not refused at once";
+        ASSERT_TRUE(s->started);
+        KarvMainWindow* w = s->app.mainWindow();
+        const std::string told =
+            "The file " + file.name + " could not be read: " + file.what + ". Nothing was loaded from it.";
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_EQ(answers.asked[0].caption, "Session not restored");
+        EXPECT_EQ(answers.asked[0].message, told);
+        EXPECT_EQ(s->err, told + "\n");
+        EXPECT_EQ(w->primaryData->copyData, nullptr);
+        EXPECT_TRUE(w->displayEnabled);
+
+        apptest::choose(w, wxID_OPEN);
+        DataWindow* files = w->dataWindow;
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(filestest::statusOf(files), "Status: Metafile read failure");
+        filestest::pressQuietly(files->writeSettingsButton);
+        ASSERT_EQ(answers.asked.size(), 2u);
+        EXPECT_EQ(answers.asked[1].caption, "Overwrite session?");
+        answers.answer = wxYES;
+        const bool device = file.what == "it is a device";
+        std::string console;
+        {
+            const testsupport::HangGuard guard(others.pipe());
+            console = filestest::pressQuietly(files->writeSettingsButton);
+            overran = guard.overran();
+        }
+        EXPECT_FALSE(overran) << "not refused at once";
+        EXPECT_EQ(filestest::statusOf(files),
+                  device ? "Status: Metafile write success" : "Status: Metafile write failure");
+        EXPECT_EQ(console.find("The file " + file.name + " could not be written: " + file.what +
+                               ". Nothing was written.\n"),
+                  device ? std::string::npos : 0u)
+            << console;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(others.pipe()));
+}
+
+// Standard input redirected from a session file ("karvgui -f /dev/stdin <
+// s.xml") is that file, which loads.
+TEST(KarvGuiStartUp, ASessionGivenAsRedirectedStandardInputLoads)
+{
+    writeStartUpSession();
+    const int saved = ::dup(0);
+    ASSERT_GE(saved, 0);
+    const int session = ::open("elsewhere/s.xml", O_RDONLY);
+    ASSERT_GE(session, 0);
+    ASSERT_EQ(::dup2(session, 0), 0);
+    ::close(session);
+    StartUp s({"-f", "/dev/stdin"});
+    ::dup2(saved, 0);
+    ::close(saved);
+    ASSERT_TRUE(s.started);
+    KarvMainWindow* w = s.app.mainWindow();
+    EXPECT_EQ(s.err, "");
+    ASSERT_NE(w->primaryData->copyData, nullptr);
+    EXPECT_EQ(w->primaryData->getIndName(2).utf8_string(), "c");
+    EXPECT_EQ(w->display->wholeWidth, 1100);
+}
+
 // The reporter's case, as a user who may not read the session file: it is
 // told, and the session is not replaced by an empty one unasked.
 TEST(KarvGuiStartUp, ASessionTheUserMayNotReadIsToldAndNotReplacedUnasked)
@@ -899,6 +980,29 @@ TEST(KarvGuiProgram, AFolderGivenAsTheSessionIsToldAndTheProgramEndsWithStatusZe
         EXPECT_EQ(p.err, "The file " + std::string(c.folder) +
                              " could not be read: it is a folder. Nothing was loaded from it.\n");
     }
+}
+
+// A named pipe, a link to one, a socket or an endless device given as the
+// session: the program comes up at once with its main window and the box
+// that names the file and what it is, and once the user has closed them it
+// ends with status 0.
+TEST(KarvGuiProgram, ASessionThatIsNotAnOrdinaryFileIsToldAndTheProgramEndsWithStatusZero)
+{
+    const testsupport::NonOrdinaryFiles others("program-others");
+    std::vector<testsupport::NonOrdinaryFile> files = others.all();
+    files.back() = {"endless device", "/dev/urandom", "it is a device"};
+    int row = 0;
+    for (const testsupport::NonOrdinaryFile& file : files) {
+        SCOPED_TRACE(file.label);
+        const Probe p =
+            runProgram("other-" + std::to_string(row++), "-f " + file.name, "START_PROBE_CLOSE=yes");
+        EXPECT_EQ(p.status, "0\n");
+        EXPECT_EQ(countOf(p.windows, "Karvex GUI"), 1);
+        EXPECT_EQ(countOf(p.windows, "Session not restored"), 1);
+        EXPECT_EQ(p.err, "The file " + file.name + " could not be read: " + file.what +
+                             ". Nothing was loaded from it.\n");
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(others.pipe()));
 }
 
 TEST(KarvGuiProgram, LoadsASessionFromAnotherFolder)

@@ -13,6 +13,7 @@
 
 #include "atomic_file_writer.h"
 #include "console_capture.h"
+#include "non_ordinary_files.h"
 #include "test_workdir.h"
 #include "text_test_support.h"
 
@@ -148,6 +149,46 @@ TEST_F(FileGuard, ARefusedWriteIsToldOnceAndOpensNothing)
     EXPECT_TRUE(writer.commit());
     EXPECT_EQ(readText((folder / "free.csv").string()), "written");
     EXPECT_EQ(told.messages.size(), 1u);
+}
+
+// A write over a pipe or a socket fails at once, as a file that cannot be
+// created does, with a line naming the file and what it is before the
+// writer's own; it is not a file in use, so no box is told. A device is
+// written in place, and a full one reports the failure.
+TEST_F(FileGuard, AWriteOverAPipeOrASocketFailsAtOnceNamingWhatItIs)
+{
+    const testsupport::NonOrdinaryFiles others(testFile("others"));
+    std::vector<testsupport::NonOrdinaryFile> targets = others.all();
+    targets.push_back({"full device", "/dev/full", "it is a device"});
+    for (const testsupport::NonOrdinaryFile& target : targets) {
+        SCOPED_TRACE(target.label);
+        const bool device = target.what == "it is a device";
+        Told told;
+        AtomicFileWriter writer;
+        testsupport::ConsoleCapture console;
+        bool opened = false;
+        bool committed = false;
+        bool overran = false;
+        {
+            const testsupport::HangGuard guard(others.pipe());
+            opened = fileguard::open(writer, wxString::FromUTF8(target.name),
+                                     fileguard::Write{&session, FilePiece::session}, "Error opening file!");
+            if (opened) {
+                writer.stream() << std::string(100000, 'x');
+                committed = writer.commit();
+            }
+            overran = guard.overran();
+        }
+        EXPECT_FALSE(overran) << "not refused at once";
+        EXPECT_EQ(opened, device);
+        EXPECT_EQ(committed, target.name == "/dev/zero");
+        EXPECT_EQ(console.errText(), device ? ""
+                                            : "The file " + target.name +
+                                                  " could not be written: " + target.what +
+                                                  ". Nothing was written.\nError opening file!\n");
+        EXPECT_TRUE(told.messages.empty());
+    }
+    EXPECT_TRUE(fs::is_fifo(others.pipe()));
 }
 
 TEST_F(FileGuard, AHolderThatIsGoneHoldsNothing)

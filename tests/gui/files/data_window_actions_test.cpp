@@ -33,6 +33,7 @@
 #include "main_window_ids.h"
 #include "main_window_test.h"
 #include "mcmc_test_files.h"
+#include "non_ordinary_files.h"
 #include "run_model.h"
 #include "show_labels.h"
 #include "show_tree.h"
@@ -1236,6 +1237,125 @@ TEST_F(FileManagerActions, ReadFileSetsUseFixedWithTheControlsUnderIt)
         EXPECT_EQ(files->fixedFileText->IsEnabled(), load.ticked);
     }
     EXPECT_TRUE(answers.asked.empty());
+}
+
+// A named pipe, a link to one, a socket or a device named in a box is
+// refused at once by every button that would read it, as a folder is: the
+// button's failure status, the file named with what it is, the session's
+// box where a session read tells one, and nothing on show changed. Generate
+// tree reads its sample's header first and asks its question as for any
+// sample it cannot read, then writes no tree. Through a link, an ordinary
+// file still reads.
+TEST_F(FileManagerActions, WhatIsNotAnOrdinaryFileIsRefusedAtOnceByEveryRead)
+{
+    namespace fs = std::filesystem;
+    using namespace filemanager;
+    readSix(files);
+    generateSample(files);
+    ASSERT_EQ(status(), "Status: MCMC generation and read success");
+    const std::string sixTree = nameSixTree(files);
+    pressQuietly(files->readTreeButton);
+    ASSERT_EQ(status(), "Status: Tree read success");
+    const std::string sixData = first().copyData->fileName;
+    const std::string sixSample = testFile("six.xml");
+    const std::string unwritten = testFile("unwritten.tree");
+    std::remove(unwritten.c_str());
+
+    const struct {
+        const char* piece;
+        wxTextCtrl* box;
+        wxButton* button;
+        std::string failure;
+        std::vector<std::string> asked; // captions of the boxes a refusal shows
+    } pieces[] = {
+        {"data", files->dataFileText, files->readDataButton, kStatusDataFailure, {}},
+        {"super-individual file", files->fixedFileText, files->readDataButton, kStatusDataFailure, {}},
+        {"sample", files->mcmcFileText, files->readMcmcButton, kStatusMcmcFailure, {}},
+        {"tree (its header first)", files->treeFileText, files->readTreeButton, kStatusTreeReadFailure, {}},
+        {"sample header before a tree build",
+         files->mcmcFileText,
+         files->generateTreeButton,
+         kStatusTreeGenerationFailure,
+         {kConsistencyCaption}},
+        {"session",
+         files->settingsFileText,
+         files->readSettingsButton,
+         kStatusMetafileReadFailure,
+         {kSessionUnrestoredCaption}},
+    };
+    const testsupport::NonOrdinaryFiles others(testFile("others"));
+    for (const auto& piece : pieces) {
+        SCOPED_TRACE(piece.piece);
+        for (const testsupport::NonOrdinaryFile& file : others.all()) {
+            SCOPED_TRACE(file.label);
+            type(files->dataFileText, "Filename: " + sixData);
+            click(files->useFixedCheck, piece.box == files->fixedFileText);
+            type(files->treeFileText,
+                 "Filename: " + (piece.button == files->generateTreeButton ? unwritten : sixTree));
+            type(piece.box, "Filename: " + file.name);
+            const InputData& d = first();
+            const Data* data = d.copyData.get();
+            const TreeBuilder* tree = d.tree.get();
+            const auto reads = d.readCount;
+            const auto coincidence = d.pairwiseCoincidence;
+            const std::string views = menuState(window);
+            answers.asked.clear();
+            std::string console;
+            bool overran = false;
+            {
+                const testsupport::HangGuard guard(others.pipe());
+                console = pressQuietly(piece.button);
+                overran = guard.overran();
+            }
+            EXPECT_FALSE(overran) << "not refused at once";
+            EXPECT_EQ(status(), piece.failure);
+            const std::string told = "The file " + file.name + " could not be read: " + file.what + ".";
+            EXPECT_NE(console.find(told), std::string::npos) << console;
+            std::vector<std::string> captions;
+            for (const auto& box : answers.asked) {
+                captions.push_back(box.caption);
+            }
+            EXPECT_EQ(captions, piece.asked);
+            if (piece.button == files->readSettingsButton && !answers.asked.empty()) {
+                EXPECT_EQ(answers.asked[0].message, told + " Nothing was loaded from it.");
+            }
+            EXPECT_EQ(d.copyData.get(), data);
+            EXPECT_EQ(d.tree.get(), tree);
+            EXPECT_EQ(d.readCount, reads);
+            EXPECT_EQ(d.pairwiseCoincidence, coincidence);
+            EXPECT_EQ(menuState(window), views);
+            EXPECT_FALSE(fileExists(unwritten));
+        }
+    }
+    EXPECT_TRUE(fs::is_fifo(others.pipe()));
+
+    // Links to ordinary files are followed: the data, the sample and the
+    // tree read through them.
+    const fs::path links = fs::absolute(testFile("links"));
+    fs::remove_all(links);
+    fs::create_directories(links);
+    fs::create_symlink(fs::absolute(sixData), links / "six.csv");
+    fs::create_symlink(fs::absolute(sixSample), links / "six.xml");
+    fs::create_symlink(fs::absolute(sixTree), links / "six.tree");
+    click(files->useFixedCheck, false);
+    const struct {
+        wxTextCtrl* box;
+        wxButton* button;
+        std::string link;
+        std::string success;
+    } linked[] = {
+        {files->dataFileText, files->readDataButton, "six.csv", kStatusDataSuccess},
+        {files->mcmcFileText, files->readMcmcButton, "six.xml", kStatusMcmcSuccess},
+        {files->treeFileText, files->readTreeButton, "six.tree", kStatusTreeReadSuccess},
+    };
+    for (const auto& c : linked) {
+        SCOPED_TRACE(c.link);
+        type(c.box, "Filename: " + (links / c.link).string());
+        const auto reads = first().readCount;
+        pressQuietly(c.button);
+        EXPECT_EQ(status(), c.success);
+        EXPECT_EQ(first().readCount, reads + 1);
+    }
 }
 
 TEST_F(FileManagerActions, SessionFileFailuresSayTheirStatus)
