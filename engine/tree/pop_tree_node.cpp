@@ -75,12 +75,55 @@ std::size_t decimalPrefix(std::string_view s)
 std::string formatNumber(double value, std::chars_format format, int precision)
 {
     // Fixed notation of the largest double needs about 310 digits.
-    std::string buffer(static_cast<std::size_t>(precision) + 400, '\0');
-    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, precision);
+    char buffer[kMaxPrecision + 400];
+    const std::size_t size = static_cast<std::size_t>(precision) + 400;
+    const std::to_chars_result result = std::to_chars(buffer, buffer + size, value, format, precision);
     if (result.ec != std::errc())
         throw TextError("Newick error: cannot write the number " + std::to_string(value));
-    buffer.resize(static_cast<std::size_t>(result.ptr - buffer.data()));
-    return buffer;
+    return std::string(buffer, result.ptr);
+}
+
+// Walks the subtree below `top` depth first, left before right, with a stack
+// of its own rather than the call stack, so that a tree of any depth can be
+// walked: `enter` meets a node before its children, `between` after its left
+// subtree and `leave` after its right one. A missing child is passed over.
+template <typename Node, typename Enter, typename Between, typename Leave>
+void walkSubtree(Node* top, Enter&& enter, Between&& between, Leave&& leave)
+{
+    struct Step {
+        Node* node;
+        int stage; // 0: not entered, 1: left subtree done, 2: right subtree done
+    };
+    std::vector<Step> stack{{top, 0}};
+    while (!stack.empty()) {
+        Step& step = stack.back();
+        Node* node = step.node;
+        if (step.stage == 0) {
+            enter(node);
+            step.stage = 1;
+            if (node->left != nullptr) {
+                stack.push_back({node->left, 0});
+                continue;
+            }
+        }
+        if (step.stage == 1) {
+            between(node);
+            step.stage = 2;
+            if (node->right != nullptr) {
+                stack.push_back({node->right, 0});
+                continue;
+            }
+        }
+        leave(node);
+        stack.pop_back();
+    }
+}
+
+// walkSubtree with a visit before the children only (pre-order).
+template <typename Node, typename Enter> void walkPreOrder(Node* top, Enter&& enter)
+{
+    const auto nothing = [](Node*) {};
+    walkSubtree(top, enter, nothing, nothing);
 }
 
 } // namespace
@@ -282,105 +325,136 @@ std::string PopTreeNode::toNewick(const Data* data, int precision) const
     if (precision < 0 || precision > kMaxPrecision)
         throw TextError("Newick error: invalid precision " + std::to_string(precision));
     std::string out;
-    appendNewick(out, data, precision);
-    return out;
-}
-
-void PopTreeNode::appendNewick(std::string& out, const Data* data, int precision) const
-{
-    std::string name;
-    if (static_cast<std::size_t>(id) < data->copyMatrix.size() || id < 0)
-        name = data->getName(id);
-    const double length = parent != nullptr ? parent->height - height : 0.0;
-    const std::string lengthText = formatNumber(length, std::chars_format::scientific, precision);
-    std::string label;
-    if (isMergeNode && support >= 0) {
-        label = formatNumber(1.0 - support, std::chars_format::fixed, 3);
-        if (support2 >= 0)
-            label += "|" + formatNumber(1.0 - support2, std::chars_format::fixed, 3);
-    }
-
-    if (hasOneChild()) {
-        std::cerr << "Unmatched node A" << std::endl;
-        throw TextError("Unmatched node!");
-    }
-    if (left == nullptr) {
-        out += name;
+    // What follows an internal node's children, or stands alone for a leaf:
+    // the label (internal nodes only), the name and the length.
+    const auto appendTail = [&](const PopTreeNode* node) {
+        if (node->left != nullptr && node->isMergeNode && node->support >= 0) {
+            out += formatNumber(1.0 - node->support, std::chars_format::fixed, 3);
+            if (node->support2 >= 0) {
+                out += '|';
+                out += formatNumber(1.0 - node->support2, std::chars_format::fixed, 3);
+            }
+        }
+        if (static_cast<std::size_t>(node->id) < data->copyMatrix.size() || node->id < 0)
+            out += data->getName(node->id);
+        const double length = node->parent != nullptr ? node->parent->height - node->height : 0.0;
         out += ':';
-        out += lengthText;
-        return;
-    }
-    out += '(';
-    left->appendNewick(out, data, precision);
-    out += ',';
-    right->appendNewick(out, data, precision);
-    out += ')';
-    out += label;
-    out += name;
-    out += ':';
-    out += lengthText;
+        out += formatNumber(length, std::chars_format::scientific, precision);
+    };
+    walkSubtree(
+        this,
+        [&](const PopTreeNode* node) {
+            if (node->hasOneChild()) {
+                std::cerr << "Unmatched node A" << std::endl;
+                throw TextError("Unmatched node!");
+            }
+            if (node->left == nullptr)
+                appendTail(node);
+            else
+                out += '(';
+        },
+        [&](const PopTreeNode* node) {
+            if (node->left != nullptr)
+                out += ',';
+        },
+        [&](const PopTreeNode* node) {
+            if (node->left != nullptr) {
+                out += ')';
+                appendTail(node);
+            }
+        });
+    return out;
 }
 
 // ---- Layout passes -----------------------------------------------------------
 
 double PopTreeNode::setWeights(double power)
 {
-    double count = 0.0;
-    if (left == nullptr && right == nullptr) {
-        count = 1.0;
-    } else {
-        if (left != nullptr)
-            count += left->setWeights(power);
-        if (right != nullptr)
-            count += right->setWeights(power);
-    }
-    weight = power == 1.0 ? count : std::pow(count, power);
-    return count;
+    // The leaf counts of the finished subtrees whose parents are not.
+    std::vector<double> counts;
+    const auto nothing = [](PopTreeNode*) {};
+    walkSubtree(this, nothing, nothing, [&](PopTreeNode* node) {
+        double count = 1.0;
+        if (node->left != nullptr || node->right != nullptr) {
+            double leftCount = 0.0;
+            double rightCount = 0.0;
+            if (node->right != nullptr) {
+                rightCount = counts.back();
+                counts.pop_back();
+            }
+            if (node->left != nullptr) {
+                leftCount = counts.back();
+                counts.pop_back();
+            }
+            count = leftCount + rightCount;
+        }
+        node->weight = power == 1.0 ? count : std::pow(count, power);
+        counts.push_back(count);
+    });
+    return counts.back();
 }
 
-double PopTreeNode::setPositions(double start, double power)
+double PopTreeNode::setPositions(double start, double /*power*/)
 {
-    double end;
-    if (left == nullptr && right == nullptr) {
-        position = start + 1.0;
-        end = start + 1.0;
-    } else {
-        const double leftEnd = left != nullptr ? left->setPositions(start, power) : start;
-        end = right != nullptr ? right->setPositions(leftEnd, power) : leftEnd;
-        position = leftEnd;
-    }
-    if (popNodeId == id) {
-        // A population is drawn as one block as wide as its weight.
-        position = start + weight / 2.0;
-        end = start + weight;
-    }
-    return end;
+    // Where each open node's subtree starts, and where its left subtree ends.
+    struct Span {
+        double start;
+        double leftEnd;
+    };
+    std::vector<Span> spans;
+    double next = start; // where the next node entered starts
+    double last = start; // where the last finished subtree ends
+    walkSubtree(
+        this,
+        [&](PopTreeNode*) {
+            spans.push_back({next, next});
+        },
+        [&](PopTreeNode* node) {
+            Span& span = spans.back();
+            span.leftEnd = node->left != nullptr ? last : span.start;
+            next = span.leftEnd;
+        },
+        [&](PopTreeNode* node) {
+            const Span span = spans.back();
+            spans.pop_back();
+            double end;
+            if (node->left == nullptr && node->right == nullptr) {
+                node->position = span.start + 1.0;
+                end = span.start + 1.0;
+            } else {
+                end = node->right != nullptr ? last : span.leftEnd;
+                node->position = span.leftEnd;
+            }
+            if (node->popNodeId == node->id) {
+                // A population is drawn as one block as wide as its weight.
+                node->position = span.start + node->weight / 2.0;
+                end = span.start + node->weight;
+            }
+            last = end;
+        });
+    return last;
 }
 
 void PopTreeNode::normalisePositions(double total, bool collapse)
 {
     if (!(total > 0.0) || !std::isfinite(total))
         return;
-    x = position / total;
-    if (popNodeId != id && popNodeId >= 0) {
-        if (popNode == nullptr)
-            throw TextError("Node error: inconsistency with the popnodes?");
-        x = collapse ? popNode->x : (position - 0.5) / total;
-    }
-    if (left != nullptr)
-        left->normalisePositions(total, collapse);
-    if (right != nullptr)
-        right->normalisePositions(total, collapse);
+    walkPreOrder(this, [&](PopTreeNode* node) {
+        node->x = node->position / total;
+        if (node->popNodeId != node->id && node->popNodeId >= 0) {
+            if (node->popNode == nullptr)
+                throw TextError("Node error: inconsistency with the popnodes?");
+            node->x = collapse ? node->popNode->x : (node->position - 0.5) / total;
+        }
+    });
 }
 
 void PopTreeNode::linkPopNodes(PopTreeNode* p)
 {
-    popNode = p;
-    popNodeId = p != nullptr ? p->id : -1;
-    if (left != nullptr)
-        left->linkPopNodes(p);
-    if (right != nullptr)
-        right->linkPopNodes(p);
+    walkPreOrder(this, [&](PopTreeNode* node) {
+        node->popNode = p;
+        node->popNodeId = p != nullptr ? p->id : -1;
+    });
 }
 
 // ---- Id lists ----------------------------------------------------------------
@@ -388,42 +462,29 @@ void PopTreeNode::linkPopNodes(PopTreeNode* p)
 std::vector<int> PopTreeNode::leafIds() const
 {
     std::vector<int> ids;
-    appendLeafIds(ids);
+    walkPreOrder(this, [&](const PopTreeNode* node) {
+        if (node->hasOneChild()) {
+            std::cerr << "Unmatched node B" << std::endl;
+            throw TextError("Unmatched node!");
+        }
+        if (node->left == nullptr)
+            ids.push_back(node->id);
+    });
     return ids;
-}
-
-void PopTreeNode::appendLeafIds(std::vector<int>& out) const
-{
-    if (hasOneChild()) {
-        std::cerr << "Unmatched node B" << std::endl;
-        throw TextError("Unmatched node!");
-    }
-    if (left == nullptr) {
-        out.push_back(id);
-        return;
-    }
-    left->appendLeafIds(out);
-    right->appendLeafIds(out);
 }
 
 std::vector<int> PopTreeNode::subtreeIds() const
 {
     std::vector<int> ids;
-    appendSubtreeIds(ids);
+    walkPreOrder(this, [&](const PopTreeNode* node) {
+        if (node->hasOneChild()) {
+            std::cerr << "Unmatched node C" << std::endl;
+            throw TextError("Unmatched node!");
+        }
+        if (node->left != nullptr)
+            ids.push_back(node->id);
+    });
     return ids;
-}
-
-void PopTreeNode::appendSubtreeIds(std::vector<int>& out) const
-{
-    if (hasOneChild()) {
-        std::cerr << "Unmatched node C" << std::endl;
-        throw TextError("Unmatched node!");
-    }
-    if (left == nullptr)
-        return;
-    out.push_back(id);
-    left->appendSubtreeIds(out);
-    right->appendSubtreeIds(out);
 }
 
 // ---- Ordering and support from a pairwise matrix -----------------------------
@@ -448,26 +509,24 @@ double matrixEntry(const std::vector<double>& row, int j)
 
 void PopTreeNode::setSupportFromMatrix(const std::vector<std::vector<double>>& m)
 {
-    const std::vector<int> leaves = leafIds();
-    double within = 0.0;
-    double total = 0.0;
-    for (std::size_t a = 0; a < leaves.size(); ++a) {
-        const std::vector<double>& row = matrixRow(m, leaves[a]);
-        for (std::size_t b = 0; b < leaves.size(); ++b) {
-            if (a != b)
-                within += matrixEntry(row, leaves[b]);
+    walkPreOrder(this, [&](PopTreeNode* node) {
+        const std::vector<int> leaves = node->leafIds();
+        double within = 0.0;
+        double total = 0.0;
+        for (std::size_t a = 0; a < leaves.size(); ++a) {
+            const std::vector<double>& row = matrixRow(m, leaves[a]);
+            for (std::size_t b = 0; b < leaves.size(); ++b) {
+                if (a != b)
+                    within += matrixEntry(row, leaves[b]);
+            }
+            double rowSum = 0.0;
+            for (double value : row)
+                rowSum += value;
+            total += rowSum - matrixEntry(row, leaves[a]);
         }
-        double rowSum = 0.0;
-        for (double value : row)
-            rowSum += value;
-        total += rowSum - matrixEntry(row, leaves[a]);
-    }
-    if (leaves.size() >= 2 && total > 0.0)
-        support = within / total;
-    if (left != nullptr)
-        left->setSupportFromMatrix(m);
-    if (right != nullptr)
-        right->setSupportFromMatrix(m);
+        if (leaves.size() >= 2 && total > 0.0)
+            node->support = within / total;
+    });
 }
 
 double PopTreeNode::orderScore(const std::vector<const std::vector<double>*>& rows,

@@ -5,8 +5,12 @@
 //
 // Nodes do not own each other: the tree keeps every node in its node list and
 // deletes them from there; `left`, `right`, `parent` and `popNode` are plain
-// links. Every operation works recursively on the subtree below the node it
-// is called on. The tree is strictly binary: a node has no child or two.
+// links. Every operation works on the whole subtree below the node it is
+// called on, and walks it with a stack of its own rather than by recursion,
+// so that a tree of any depth (a caterpillar of many thousand leaves) can be
+// laid out and written. The tree is strictly binary: a node has no child or
+// two.
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -116,8 +120,5 @@ class PopTreeNode {
   private:
     struct NewickReader;
     static PopTreeNode* readNewick(NewickReader& reader, std::string_view text, PopTreeNode* parent);
-    void appendNewick(std::string& out, const Data* data, int precision) const;
-    void appendLeafIds(std::vector<int>& out) const;
-    void appendSubtreeIds(std::vector<int>& out) const;
     bool hasOneChild() const { return (left == nullptr) != (right == nullptr); }
 };

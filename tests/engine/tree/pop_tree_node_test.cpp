@@ -401,6 +401,49 @@ TEST(PopTreeNodeReader, TextRoutines)
     EXPECT_THROW(PopTreeNode::parseNewickNumber(":1", 0, 9), TextError);
 }
 
+// ---- Deep trees ----------------------------------------------------------------
+
+// The passes the program makes over a tree it has read, over a caterpillar
+// far deeper than the call stack could follow one level at a time. Left-deep,
+// so that no pass can turn its last call for a child into a loop.
+TEST(PopTreeNodeDeepTrees, PassesOverTheNodesTakeNoStackPerLevel)
+{
+    constexpr int kLeaves = 500001;
+    constexpr int kInner = kLeaves - 1;
+    // (((0,1),2),...): leaf i in slot i; the node that joins leaf j to the
+    // leaves before it in slot kInner + j, at height j.
+    std::vector<PopTreeNode> nodes(static_cast<std::size_t>(kLeaves + kInner));
+    const auto node = [&nodes](int slot) { return &nodes[static_cast<std::size_t>(slot)]; };
+    for (int slot = 0; slot < kLeaves + kInner; ++slot)
+        node(slot)->id = slot;
+    for (int j = 1; j <= kInner; ++j) {
+        PopTreeNode* inner = node(kInner + j);
+        inner->left = j == 1 ? node(0) : node(kInner + j - 1);
+        inner->right = node(j);
+        inner->left->parent = inner;
+        inner->right->parent = inner;
+        inner->height = j;
+    }
+    PopTreeNode* root = node(2 * kInner);
+    PopTreeNode* deepest = node(0);
+
+    EXPECT_EQ(root->setWeights(1.0), kLeaves);
+    EXPECT_EQ(node(kLeaves)->weight, 2.0);
+    EXPECT_EQ(root->setPositions(0.0, 1.0), kLeaves);
+    EXPECT_EQ(deepest->position, 1.0);
+    root->linkPopNodes(root);
+    EXPECT_EQ(deepest->popNode, root);
+    root->normalisePositions(kLeaves, false);
+    EXPECT_EQ(deepest->x, 0.5 / kLeaves);
+    const std::vector<int> leaves = root->leafIds();
+    ASSERT_EQ(leaves.size(), static_cast<std::size_t>(kLeaves));
+    EXPECT_EQ(leaves.front(), 0);
+    EXPECT_EQ(leaves.back(), kLeaves - 1);
+    const std::vector<int> inner = root->subtreeIds();
+    ASSERT_EQ(inner.size(), static_cast<std::size_t>(kInner));
+    EXPECT_EQ(inner.back(), kLeaves);
+}
+
 // ---- Layout passes -----------------------------------------------------------
 
 TEST(PopTreeNodeLayout, WeightsCountLeavesRaisedToThePower)
