@@ -7,9 +7,11 @@
 #include <locale>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "data.h"
 #include "file_text_rules.h"
+#include "newick_index.h"
 #include "text_error.h"
 
 namespace {
@@ -83,6 +85,51 @@ std::string formatNumber(double value, std::chars_format format, int precision)
     return std::string(buffer, result.ptr);
 }
 
+// Reads decimal numbers in the classic locale, whatever the global locale
+// is, through one stream set up once: a tree's text holds two numbers a
+// node.
+class DecimalReader {
+  public:
+    DecimalReader() { in.imbue(std::locale::classic()); }
+
+    // The value of a text of digits, signs, '.' and 'e'; false when it lies
+    // beyond the range of a double.
+    bool read(std::string_view digits, double& value)
+    {
+        in.clear();
+        in.str(std::string(digits));
+        value = 0.0;
+        in >> value;
+        return !in.fail() && std::isfinite(value);
+    }
+
+  private:
+    std::istringstream in;
+};
+
+// parseNewickNumber with the reader's stream.
+double parseNumber(std::string_view text, int from, int to, DecimalReader& reader)
+{
+    if (to <= 0 || to - from - 1 <= 0)
+        return 0.0;
+    if (from < 0 || static_cast<std::size_t>(to) > text.size())
+        throw TextError("Newick error: number position outside the text " + quoted(text));
+    std::string_view s =
+        text.substr(static_cast<std::size_t>(from) + 1, static_cast<std::size_t>(to - from - 1));
+    std::size_t start = 0;
+    while (start < s.size() && isBlank(s[start]))
+        ++start;
+    s.remove_prefix(start);
+    const std::size_t length = decimalPrefix(s);
+    if (length == 0)
+        return 0.0;
+    // The prefix holds only digits, signs, '.' and 'e'.
+    double value = 0.0;
+    if (!reader.read(s.substr(0, length), value))
+        throw TextError("Newick error: number out of range " + quoted(s.substr(0, length)));
+    return value;
+}
+
 // Walks the subtree below `top` depth first, left before right, with a stack
 // of its own rather than the call stack, so that a tree of any depth can be
 // walked: `enter` meets a node before its children, `between` after its left
@@ -128,43 +175,66 @@ template <typename Node, typename Enter> void walkPreOrder(Node* top, Enter&& en
 
 } // namespace
 
-// State shared by the whole recursive read: where leaves go, which slots this
-// read filled (to undo them on failure), leaves that found no slot and the
-// problems met so far.
+// State shared by the whole read: the text and its index, where leaves go,
+// which slots this read filled (to undo them on failure), leaves that found
+// no slot and the problems met so far.
 struct PopTreeNode::NewickReader {
     const Data* data;
+    std::string_view text;
+    NewickIndex& index;
     std::vector<PopTreeNode*>& nodes;
+    DecimalReader numbers;
     std::vector<std::size_t> filledSlots;
     std::vector<std::unique_ptr<PopTreeNode>> orphans;
     std::vector<std::string> problems;
+
+    void addProblem(std::string problem) { problems.push_back(std::move(problem)); }
+
+    // The refusal naming every problem met.
+    std::string problemMessage() const
+    {
+        std::string message = "Newick error: ";
+        for (std::size_t i = 0; i < problems.size(); ++i) {
+            if (i > 0)
+                message += "; ";
+            message += problems[i];
+        }
+        return message;
+    }
+
+    // Puts a leaf named `nameText` into the slot of its row, or notes why it
+    // has none and keeps it alive so that the links of the read stay valid
+    // until the read fails.
+    PopTreeNode* placeLeaf(std::unique_ptr<PopTreeNode> node, std::string_view nameText)
+    {
+        // Decoded as the data's names were, so that a tree written with raw
+        // Latin-1 names still fits its data.
+        const std::string name = decodeFileText(nameText);
+        const int row = data->findRow(name);
+        node->id = row;
+        if (row < 0) {
+            addProblem("unknown individual " + quoted(name));
+        } else if (static_cast<std::size_t>(row) >= nodes.size()) {
+            addProblem("no place in the tree for individual " + quoted(name));
+        } else if (nodes[static_cast<std::size_t>(row)] != nullptr) {
+            addProblem("individual " + quoted(name) + " appears twice");
+        } else {
+            filledSlots.push_back(static_cast<std::size_t>(row));
+            nodes[static_cast<std::size_t>(row)] = node.get();
+            return node.release();
+        }
+        PopTreeNode* orphan = node.get();
+        orphans.push_back(std::move(node));
+        return orphan;
+    }
 };
 
 // ---- Newick text -------------------------------------------------------------
 
 double PopTreeNode::parseNewickNumber(std::string_view text, int from, int to)
 {
-    if (to <= 0 || to - from - 1 <= 0)
-        return 0.0;
-    if (from < 0 || static_cast<std::size_t>(to) > text.size())
-        throw TextError("Newick error: number position outside the text " + quoted(text));
-    std::string_view s =
-        text.substr(static_cast<std::size_t>(from) + 1, static_cast<std::size_t>(to - from - 1));
-    std::size_t start = 0;
-    while (start < s.size() && isBlank(s[start]))
-        ++start;
-    s.remove_prefix(start);
-    const std::size_t length = decimalPrefix(s);
-    if (length == 0)
-        return 0.0;
-    // The prefix holds only digits, signs, '.' and 'e', so the classic
-    // locale reads it whatever the global locale is.
-    std::istringstream in{std::string(s.substr(0, length))};
-    in.imbue(std::locale::classic());
-    double value = 0.0;
-    in >> value;
-    if (in.fail() || !std::isfinite(value))
-        throw TextError("Newick error: number out of range " + quoted(s.substr(0, length)));
-    return value;
+    DecimalReader reader;
+    return parseNumber(text, from, to, reader);
 }
 
 int PopTreeNode::findTopLevelChar(std::string_view text, char ch, int from)
@@ -211,31 +281,18 @@ PopTreeNode* PopTreeNode::PopTreeNodeFromNewick(const Data* data, const std::str
     if (text.size() > static_cast<std::size_t>(INT_MAX) / 2)
         throw TextError("Newick error: the tree text is too long");
 
+    NewickIndex index(text);
     // Text that does not balance its parentheses is no tree, even where the
-    // slicing below would happen to find children in it.
-    int depth = 0;
-    for (char c : text) {
-        if (c == '(')
-            ++depth;
-        else if (c == ')' && --depth < 0)
-            break;
-    }
-    if (depth != 0)
+    // slicing would happen to find children in it.
+    if (!index.isBalanced())
         throw TextError("Newick error: unbalanced parentheses in " + quoted(text));
 
     const std::size_t originalSize = nodes.size();
-    NewickReader reader{data, nodes, {}, {}, {}};
+    NewickReader reader{data, text, index, nodes, {}, {}, {}, {}};
     try {
-        PopTreeNode* node = readNewick(reader, text, parent);
-        if (!reader.problems.empty()) {
-            std::string message = "Newick error: ";
-            for (std::size_t i = 0; i < reader.problems.size(); ++i) {
-                if (i > 0)
-                    message += "; ";
-                message += reader.problems[i];
-            }
-            throw TextError(message);
-        }
+        PopTreeNode* node = readNewick(reader, parent);
+        if (!reader.problems.empty())
+            throw TextError(reader.problemMessage());
         return node;
     } catch (...) {
         // Give the list back as it came: delete every node this read made.
@@ -250,72 +307,81 @@ PopTreeNode* PopTreeNode::PopTreeNodeFromNewick(const Data* data, const std::str
     }
 }
 
-PopTreeNode* PopTreeNode::readNewick(NewickReader& reader, std::string_view text, PopTreeNode* parent)
+PopTreeNode* PopTreeNode::readNewick(NewickReader& reader, PopTreeNode* parent)
 {
-    const int length = static_cast<int>(text.size());
-    const int comma = findSplitComma(text);
-    int k = findTopLevelChar(text, ':', 0);
-    // e: the parenthesis that closes the children, when there is one before k.
-    int e = k;
-    if (k > comma) {
-        for (int p = k; p > comma; --p) {
-            if (text[static_cast<std::size_t>(p)] == ')') {
-                e = p;
+    // Each node is read from a slice of the text: the whole text for the
+    // root, and for the children of a node the slices on both sides of its
+    // split comma (NewickIndex::Parts). The internal nodes whose children
+    // are still being read wait on a stack of their own, owned there until
+    // both children are in.
+    struct Open {
+        std::unique_ptr<PopTreeNode> node;
+        NewickIndex::Slice slice;
+        NewickIndex::Slice right;
+    };
+    std::vector<Open> open;
+    NewickIndex::Slice slice = reader.index.whole();
+    PopTreeNode* above = parent;
+    for (;;) {
+        const int length = slice.end - slice.start;
+        const std::string_view text =
+            reader.text.substr(static_cast<std::size_t>(slice.start), static_cast<std::size_t>(length));
+        const NewickIndex::Parts parts = reader.index.parts(slice);
+        const int comma = parts.comma;
+        const int e = parts.e;
+        int k = parts.k;
+
+        auto node = std::make_unique<PopTreeNode>();
+        node->parent = above;
+        node->weight = -1.0;
+        node->isMergeNode = true;
+        // The label is the first number after the ")"; a second value after
+        // "|" is not read back.
+        if (e < k - 1)
+            node->support = 1.0 - parseNumber(text, e, k, reader.numbers);
+        node->branchLength = parseNumber(text, k, length, reader.numbers);
+        if (k == 0)
+            k = length;
+
+        if (comma > 0) {
+            if (k - comma - 2 < 0)
+                throw TextError("Newick error: cannot read " + quoted(text));
+            node->id = -1;
+            above = node.get();
+            open.push_back({std::move(node), slice, parts.right});
+            slice = parts.left;
+            continue;
+        }
+
+        // A leaf ends its branch of the read: hand it up, and every node it
+        // completes after it, until a node still needs its right child.
+        PopTreeNode* done = reader.placeLeaf(std::move(node), text.substr(0, static_cast<std::size_t>(k)));
+        while (!open.empty()) {
+            Open& top = open.back();
+            if (top.node->left == nullptr) {
+                top.node->left = done;
+                above = top.node.get();
+                slice = top.right;
+                done = nullptr;
                 break;
             }
+            PopTreeNode* inner = top.node.get();
+            inner->right = done;
+            inner->height = inner->left->height + inner->left->branchLength;
+            if (!std::isfinite(inner->height) || !std::isfinite(inner->height - inner->left->height) ||
+                !std::isfinite(inner->height - inner->right->height)) {
+                const NewickIndex::Slice& at = top.slice;
+                throw TextError("Newick error: branch lengths out of range in " +
+                                quoted(reader.text.substr(static_cast<std::size_t>(at.start),
+                                                          static_cast<std::size_t>(at.end - at.start))));
+            }
+            reader.nodes.push_back(inner);
+            done = top.node.release();
+            open.pop_back();
         }
+        if (done != nullptr)
+            return done;
     }
-
-    auto node = std::make_unique<PopTreeNode>();
-    node->parent = parent;
-    node->weight = -1.0;
-    node->isMergeNode = true;
-    // The label is the first number after the ")"; a second value after "|"
-    // is not read back.
-    if (e < k - 1)
-        node->support = 1.0 - parseNewickNumber(text, e, k);
-    node->branchLength = parseNewickNumber(text, k, length);
-    if (k == 0)
-        k = length;
-
-    if (comma == 0) {
-        // Decoded as the data's names were, so that a tree written with raw
-        // Latin-1 names still fits its data.
-        const std::string name = decodeFileText(text.substr(0, static_cast<std::size_t>(k)));
-        const int row = reader.data->findRow(name);
-        node->id = row;
-        if (row < 0) {
-            reader.problems.push_back("unknown individual " + quoted(name));
-        } else if (static_cast<std::size_t>(row) >= reader.nodes.size()) {
-            reader.problems.push_back("no place in the tree for individual " + quoted(name));
-        } else if (reader.nodes[static_cast<std::size_t>(row)] != nullptr) {
-            reader.problems.push_back("individual " + quoted(name) + " appears twice");
-        } else {
-            reader.filledSlots.push_back(static_cast<std::size_t>(row));
-            reader.nodes[static_cast<std::size_t>(row)] = node.get();
-            return node.release();
-        }
-        // Kept alive so that the links of the read stay valid until it fails.
-        PopTreeNode* orphan = node.get();
-        reader.orphans.push_back(std::move(node));
-        return orphan;
-    }
-
-    // Left child: positions 1 .. comma-1; right child: comma+1 .. k-2.
-    const int rightLength = k - comma - 2;
-    if (rightLength < 0)
-        throw TextError("Newick error: cannot read " + quoted(text));
-    node->id = -1;
-    node->left = readNewick(reader, text.substr(1, static_cast<std::size_t>(comma - 1)), node.get());
-    node->right = readNewick(
-        reader, text.substr(static_cast<std::size_t>(comma) + 1, static_cast<std::size_t>(rightLength)),
-        node.get());
-    node->height = node->left->height + node->left->branchLength;
-    if (!std::isfinite(node->height) || !std::isfinite(node->height - node->left->height) ||
-        !std::isfinite(node->height - node->right->height))
-        throw TextError("Newick error: branch lengths out of range in " + quoted(text));
-    reader.nodes.push_back(node.get());
-    return node.release();
 }
 
 std::string PopTreeNode::toNewick(const Data* data, int precision) const

@@ -8,9 +8,8 @@
 // links. Every operation works on the whole subtree below the node it is
 // called on, and walks it with a stack of its own rather than by recursion,
 // so that a tree of any depth (a caterpillar of many thousand leaves) can be
-// laid out and written. The tree is strictly binary: a node has no child or
-// two.
-
+// read, laid out and written. The tree is strictly binary: a node has no
+// child or two.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,7 +49,8 @@ class PopTreeNode {
     // offending leaf; `nodes` is then left exactly as it arrived and every
     // node made by the call is deleted. On success the caller owns the nodes
     // through `nodes` (internal nodes keep id -1 until the tree renumbers
-    // them). Returns the new node, whose parent is `parent`.
+    // them). Returns the new node, whose parent is `parent`. The text is read
+    // in one pass, in time linear in its size, whatever the depth of the tree.
     static PopTreeNode* PopTreeNodeFromNewick(const Data* data, const std::string& text, PopTreeNode* parent,
                                               std::vector<PopTreeNode*>& nodes);
 
@@ -63,6 +63,10 @@ class PopTreeNode {
     std::string toNewick(const Data* data, int precision) const;
 
     // Text routines of the reader. Positions are 0-based indexes into text.
+    // The reader cuts the text into its nodes' pieces by the rules of
+    // findSplitComma and findTopLevelChar applied to each piece alone, but
+    // takes their answers from a NewickIndex made in one pass over the whole
+    // text rather than by scanning each piece.
     // Reads the to-from-1 characters after position `from` as a decimal
     // number (leading blanks skipped, reading stops at the first character
     // that cannot continue it); 0.0 when to <= 0 or no number can be read.
@@ -119,6 +123,6 @@ class PopTreeNode {
 
   private:
     struct NewickReader;
-    static PopTreeNode* readNewick(NewickReader& reader, std::string_view text, PopTreeNode* parent);
+    static PopTreeNode* readNewick(NewickReader& reader, PopTreeNode* parent);
     bool hasOneChild() const { return (left == nullptr) != (right == nullptr); }
 };

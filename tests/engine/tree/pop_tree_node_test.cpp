@@ -1,6 +1,7 @@
 #include "pop_tree_node.h"
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <random>
@@ -129,6 +130,66 @@ PopTreeNode* randomTree(Forest& forest, int n, std::mt19937& rng, double step, b
         tops.erase(tops.begin() + static_cast<std::ptrdiff_t>(std::max(a, b)));
     }
     return tops[0];
+}
+
+// A data set of `rows` rows known by their row numbers ("0", "1", ...). The
+// reader needs only the names and the number of rows, and a square matrix of
+// a hundred thousand rows would not fit in memory.
+Data numberedRows(std::size_t rows)
+{
+    Data data = makeData({}, 1);
+    data.copyMatrix.assign(rows, {});
+    data.rebuildNameIndex();
+    return data;
+}
+
+// A length as the writer writes it.
+std::string writtenLength(double length)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6e", length);
+    return text;
+}
+
+// A caterpillar over rows 0..leaves-1 as the writer writes it, every node one
+// unit above the one below it, with `label` after every internal node.
+// Right-deep: (0,(1,(2,...))); left-deep: (((0,1),2),...). Either way the
+// leaves stand in row order and the tree is leaves - 1 levels deep.
+std::string caterpillarText(int leaves, bool leftDeep, const std::string& label)
+{
+    const int top = leaves - 1;
+    const std::string one = writtenLength(1.0);
+    std::string text;
+    const auto leaf = [&text](int row, const std::string& length) {
+        text += std::to_string(row);
+        text += ':';
+        text += length;
+    };
+    const auto closeNode = [&](const std::string& length) {
+        text += ')';
+        text += label;
+        text += ':';
+        text += length;
+    };
+    if (leftDeep) {
+        text.append(static_cast<std::size_t>(top), '(');
+        leaf(0, one);
+        for (int j = 1; j <= top; ++j) {
+            text += ',';
+            leaf(j, writtenLength(j));
+            closeNode(j == top ? writtenLength(0.0) : one);
+        }
+    } else {
+        for (int i = 0; i < top; ++i) {
+            text += '(';
+            leaf(i, writtenLength(top - i));
+            text += ',';
+        }
+        leaf(top, one);
+        for (int i = top - 1; i >= 0; --i)
+            closeNode(i == 0 ? writtenLength(0.0) : one);
+    }
+    return text + ";";
 }
 
 } // namespace
@@ -402,6 +463,54 @@ TEST(PopTreeNodeReader, TextRoutines)
 }
 
 // ---- Deep trees ----------------------------------------------------------------
+
+// A tree as deep as the program can write one (a caterpillar over every row)
+// reads back, takes every pass the program makes over a tree it has read,
+// and writes the text it was read from.
+TEST(PopTreeNodeDeepTrees, CaterpillarsReadBackAndWriteTheSameText)
+{
+    constexpr int kLeaves = 100001;
+    const Data data = numberedRows(kLeaves);
+    const struct {
+        const char* name;
+        bool leftDeep;
+        const char* label;
+    } cases[] = {
+        {"right-deep", false, ""},
+        {"left-deep with labels", true, "0.250"},
+    };
+    std::vector<int> rowOrder(kLeaves);
+    for (int i = 0; i < kLeaves; ++i)
+        rowOrder[static_cast<std::size_t>(i)] = i;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = caterpillarText(kLeaves, c.leftDeep, c.label);
+        ReadTree tree(data, text);
+        PopTreeNode* root = tree.root;
+        ASSERT_EQ(tree.nodes.size(), 2u * kLeaves - 1);
+        EXPECT_EQ(tree.nodes.back(), root);
+        EXPECT_EQ(root->height, kLeaves - 1.0);
+        EXPECT_EQ(root->leafIds(), rowOrder);
+        EXPECT_EQ(root->subtreeIds().size(), static_cast<std::size_t>(kLeaves - 1));
+        // The deepest internal node joins two leaves at height 1.
+        const PopTreeNode* deepest = tree.nodes[kLeaves];
+        EXPECT_EQ(deepest->left->id, c.leftDeep ? 0 : kLeaves - 2);
+        EXPECT_EQ(deepest->height, 1.0);
+        EXPECT_EQ(deepest->support, *c.label != '\0' ? 0.75 : -1.0);
+
+        EXPECT_EQ(root->setWeights(1.0), kLeaves);
+        EXPECT_EQ(root->setPositions(0.0, 1.0), kLeaves);
+        EXPECT_EQ(tree.nodes[kLeaves - 1]->position, kLeaves);
+        root->linkPopNodes(root);
+        root->normalisePositions(kLeaves, true);
+        EXPECT_EQ(tree.nodes[kLeaves - 1]->popNode, root);
+        EXPECT_EQ(tree.nodes[kLeaves - 1]->x, root->x);
+        root->normalisePositions(kLeaves, false);
+        EXPECT_EQ(tree.nodes[kLeaves - 1]->x, (kLeaves - 0.5) / kLeaves);
+
+        EXPECT_EQ(root->toNewick(&data, 6) + ";", text);
+    }
+}
 
 // The passes the program makes over a tree it has read, over a caterpillar
 // far deeper than the call stack could follow one level at a time. Left-deep,
