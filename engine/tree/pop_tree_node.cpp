@@ -130,6 +130,9 @@ double parseNumber(std::string_view text, int from, int to, DecimalReader& reade
     return value;
 }
 
+// The longest list of problems a refusal spells out; the rest are counted.
+constexpr std::size_t kListedProblems = 20;
+
 // Walks the subtree below `top` depth first, left before right, with a stack
 // of its own rather than the call stack, so that a tree of any depth can be
 // walked: `enter` meets a node before its children, `between` after its left
@@ -186,11 +189,17 @@ struct PopTreeNode::NewickReader {
     DecimalReader numbers;
     std::vector<std::size_t> filledSlots;
     std::vector<std::unique_ptr<PopTreeNode>> orphans;
-    std::vector<std::string> problems;
+    std::vector<std::string> problems; // the first kListedProblems met
+    std::size_t problemCount = 0;
 
-    void addProblem(std::string problem) { problems.push_back(std::move(problem)); }
+    void addProblem(std::string problem)
+    {
+        if (problems.size() < kListedProblems)
+            problems.push_back(std::move(problem));
+        ++problemCount;
+    }
 
-    // The refusal naming every problem met.
+    // The refusal: the first kListedProblems problems met, then how many more.
     std::string problemMessage() const
     {
         std::string message = "Newick error: ";
@@ -199,6 +208,8 @@ struct PopTreeNode::NewickReader {
                 message += "; ";
             message += problems[i];
         }
+        if (problemCount > problems.size())
+            message += "; and " + std::to_string(problemCount - problems.size()) + " more";
         return message;
     }
 
@@ -288,10 +299,10 @@ PopTreeNode* PopTreeNode::PopTreeNodeFromNewick(const Data* data, const std::str
         throw TextError("Newick error: unbalanced parentheses in " + quoted(text));
 
     const std::size_t originalSize = nodes.size();
-    NewickReader reader{data, text, index, nodes, {}, {}, {}, {}};
+    NewickReader reader{data, text, index, nodes, {}, {}, {}, {}, 0};
     try {
         PopTreeNode* node = readNewick(reader, parent);
-        if (!reader.problems.empty())
+        if (reader.problemCount > 0)
             throw TextError(reader.problemMessage());
         return node;
     } catch (...) {

@@ -45,12 +45,14 @@ class PopTreeNode {
     // among rows 0..N-1), each internal node is appended after its children.
     // A leaf name that matches no row, a name that appears twice (its slot is
     // already taken), text that cannot be sliced into children, a number out
-    // of range or a height that is not finite throw a TextError naming every
-    // offending leaf; `nodes` is then left exactly as it arrived and every
-    // node made by the call is deleted. On success the caller owns the nodes
-    // through `nodes` (internal nodes keep id -1 until the tree renumbers
-    // them). Returns the new node, whose parent is `parent`. The text is read
-    // in one pass, in time linear in its size, whatever the depth of the tree.
+    // of range or a height that is not finite throw a TextError; a refusal of
+    // leaves names the first 20 and then counts the rest ("; and N more"), so
+    // that it stays short however many there are. `nodes` is then left
+    // exactly as it arrived and every node made by the call is deleted. On
+    // success the caller owns the nodes through `nodes` (internal nodes keep
+    // id -1 until the tree renumbers them). Returns the new node, whose
+    // parent is `parent`. The text is read in one pass, in time linear in its
+    // size, whatever the depth of the tree.
     static PopTreeNode* PopTreeNodeFromNewick(const Data* data, const std::string& text, PopTreeNode* parent,
                                               std::vector<PopTreeNode*>& nodes);
 

@@ -1,5 +1,6 @@
 #include "pop_tree_node.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "data.h"
 #include "error_of.h"
 #include "text_error.h"
+#include "text_test_support.h"
 
 namespace {
 
@@ -551,6 +553,53 @@ TEST(PopTreeNodeDeepTrees, PassesOverTheNodesTakeNoStackPerLevel)
     const std::vector<int> inner = root->subtreeIds();
     ASSERT_EQ(inner.size(), static_cast<std::size_t>(kInner));
     EXPECT_EQ(inner.back(), kLeaves);
+}
+
+// A refusal names the first 20 offending leaves and counts the others, so
+// that a tree of many unknown names is refused in a message of a few lines.
+TEST(PopTreeNodeReader, ARefusalNamesTwentyLeavesAndCountsTheRest)
+{
+    const Data data = makeData({"A", "B", "C"});
+    // A caterpillar of `count` leaves named by `nameOf`.
+    const auto caterpillar = [](int count, const std::function<std::string(int)>& nameOf) {
+        std::string text(static_cast<std::size_t>(count - 1), '(');
+        text += nameOf(0);
+        for (int i = 1; i < count; ++i)
+            text += "," + nameOf(i) + ")";
+        return text + ";";
+    };
+    const auto unknown = [](int i) { return "u" + std::to_string(i) + ":1"; };
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t offending;
+        const char* problem;
+    } cases[] = {
+        {"20 unknown", caterpillar(20, unknown), 20, "unknown individual"},
+        {"21 unknown", caterpillar(21, unknown), 21, "unknown individual"},
+        {"30,000 levels of one unknown name", caterpillar(30001, [](int) { return std::string("x"); }), 30001,
+         "unknown individual"},
+        {"a known name 50 times", caterpillar(50, [](int) { return std::string("A:1"); }), 49,
+         "appears twice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PopTreeNode*> nodes(3, nullptr);
+        const std::string message =
+            errorOf([&] { PopTreeNode::PopTreeNodeFromNewick(&data, c.text, nullptr, nodes); });
+        const std::size_t listed = std::min<std::size_t>(c.offending, 20);
+        EXPECT_EQ(testsupport::countOf(message, c.problem), static_cast<int>(listed))
+            << message.substr(0, 2000);
+        const std::string more = "; and " + std::to_string(c.offending - listed) + " more";
+        if (c.offending > listed) {
+            EXPECT_EQ(message.substr(message.size() - std::min(message.size(), more.size())), more);
+        } else {
+            EXPECT_EQ(message.find(" more"), std::string::npos);
+        }
+        EXPECT_LT(message.size(), 1000u);
+        EXPECT_EQ(message.rfind("Newick error: ", 0), 0u);
+        EXPECT_EQ(nodes, std::vector<PopTreeNode*>(3, nullptr));
+    }
 }
 
 // ---- Layout passes -----------------------------------------------------------
