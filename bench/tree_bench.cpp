@@ -2,7 +2,7 @@
 // the best state of an MCMC sample, 10,000 sampler steps of climbing, then
 // the non-greedy merge run with up to 10,000 candidate pairs per step.
 // Also the merge run alone from starts with many populations, where the
-// candidate trials dominate.
+// candidate trials dominate, and the read of a deep tree's newick text.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -20,6 +20,7 @@
 #include "bench_support.h"
 #include "data.h"
 #include "engine_drivers.h"
+#include "pop_tree_node.h"
 #include "rng.h"
 #include "run_model.h"
 #include "simulate.h"
@@ -142,6 +143,71 @@ void BM_MergeRun(benchmark::State& state)
     state.counters["peak_rss_MB"] = peakRssMb();
 }
 BENCHMARK(BM_MergeRun)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kSecond)->Iterations(1);
+
+// A data set of `rows` rows known by their row numbers: the reader needs
+// nothing else, and a square matrix of that many rows would be large.
+Data numberedRows(int rows)
+{
+    Data data(std::vector<std::vector<double>>(1, std::vector<double>(1, 0.0)), {});
+    data.copyMatrix.assign(static_cast<std::size_t>(rows), {});
+    data.rebuildNameIndex();
+    return data;
+}
+
+// The text the program writes for a caterpillar over rows 0..leaves-1 (each
+// internal node one unit above the one below it and with a support), right-
+// deep (0,(1,(2,...))) or left-deep (((0,1),2),...).
+std::string caterpillarNewick(const Data& data, int leaves, bool leftDeep)
+{
+    std::vector<std::unique_ptr<PopTreeNode>> owned;
+    const auto make = [&owned](int id) {
+        owned.push_back(std::make_unique<PopTreeNode>());
+        owned.back()->id = id;
+        owned.back()->isMergeNode = true;
+        return owned.back().get();
+    };
+    PopTreeNode* top = make(leftDeep ? 0 : leaves - 1);
+    for (int i = 1; i < leaves; ++i) {
+        PopTreeNode* leaf = make(leftDeep ? i : leaves - 1 - i);
+        PopTreeNode* node = make(leaves + i);
+        node->left = leftDeep ? top : leaf;
+        node->right = leftDeep ? leaf : top;
+        node->height = i;
+        node->support = 0.75;
+        top->parent = node;
+        leaf->parent = node;
+        top = node;
+    }
+    return top->toNewick(&data, 6) + ";";
+}
+
+// The newick reader alone over a caterpillar of range(0) leaves, left-deep
+// when range(1) is 1: time linear in the leaves (the per-leaf counter stays
+// flat from 4,000 to 10,000 leaves).
+void BM_ReadCaterpillar(benchmark::State& state)
+{
+    const int leaves = static_cast<int>(state.range(0));
+    const Data data = numberedRows(leaves);
+    const std::string text = caterpillarNewick(data, leaves, state.range(1) == 1);
+    for (auto _ : state) {
+        std::vector<PopTreeNode*> nodes(static_cast<std::size_t>(leaves), nullptr);
+        benchmark::DoNotOptimize(PopTreeNode::PopTreeNodeFromNewick(&data, text, nullptr, nodes));
+        state.PauseTiming();
+        for (PopTreeNode* node : nodes)
+            delete node;
+        state.ResumeTiming();
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+    state.counters["per_leaf"] = benchmark::Counter(leaves, benchmark::Counter::kIsIterationInvariantRate |
+                                                                benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReadCaterpillar)
+    ->ArgNames({"leaves", "left_deep"})
+    ->Args({4000, 0})
+    ->Args({4000, 1})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

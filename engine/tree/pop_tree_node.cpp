@@ -7,9 +7,11 @@
 #include <locale>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "data.h"
 #include "file_text_rules.h"
+#include "newick_index.h"
 #include "text_error.h"
 
 namespace {
@@ -75,30 +77,38 @@ std::size_t decimalPrefix(std::string_view s)
 std::string formatNumber(double value, std::chars_format format, int precision)
 {
     // Fixed notation of the largest double needs about 310 digits.
-    std::string buffer(static_cast<std::size_t>(precision) + 400, '\0');
-    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, precision);
+    char buffer[kMaxPrecision + 400];
+    const std::size_t size = static_cast<std::size_t>(precision) + 400;
+    const std::to_chars_result result = std::to_chars(buffer, buffer + size, value, format, precision);
     if (result.ec != std::errc())
         throw TextError("Newick error: cannot write the number " + std::to_string(value));
-    buffer.resize(static_cast<std::size_t>(result.ptr - buffer.data()));
-    return buffer;
+    return std::string(buffer, result.ptr);
 }
 
-} // namespace
+// Reads decimal numbers in the classic locale, whatever the global locale
+// is, through one stream set up once: a tree's text holds two numbers a
+// node.
+class DecimalReader {
+  public:
+    DecimalReader() { in.imbue(std::locale::classic()); }
 
-// State shared by the whole recursive read: where leaves go, which slots this
-// read filled (to undo them on failure), leaves that found no slot and the
-// problems met so far.
-struct PopTreeNode::NewickReader {
-    const Data* data;
-    std::vector<PopTreeNode*>& nodes;
-    std::vector<std::size_t> filledSlots;
-    std::vector<std::unique_ptr<PopTreeNode>> orphans;
-    std::vector<std::string> problems;
+    // The value of a text of digits, signs, '.' and 'e'; false when it lies
+    // beyond the range of a double.
+    bool read(std::string_view digits, double& value)
+    {
+        in.clear();
+        in.str(std::string(digits));
+        value = 0.0;
+        in >> value;
+        return !in.fail() && std::isfinite(value);
+    }
+
+  private:
+    std::istringstream in;
 };
 
-// ---- Newick text -------------------------------------------------------------
-
-double PopTreeNode::parseNewickNumber(std::string_view text, int from, int to)
+// parseNewickNumber with the reader's stream.
+double parseNumber(std::string_view text, int from, int to, DecimalReader& reader)
 {
     if (to <= 0 || to - from - 1 <= 0)
         return 0.0;
@@ -113,15 +123,129 @@ double PopTreeNode::parseNewickNumber(std::string_view text, int from, int to)
     const std::size_t length = decimalPrefix(s);
     if (length == 0)
         return 0.0;
-    // The prefix holds only digits, signs, '.' and 'e', so the classic
-    // locale reads it whatever the global locale is.
-    std::istringstream in{std::string(s.substr(0, length))};
-    in.imbue(std::locale::classic());
+    // The prefix holds only digits, signs, '.' and 'e'.
     double value = 0.0;
-    in >> value;
-    if (in.fail() || !std::isfinite(value))
+    if (!reader.read(s.substr(0, length), value))
         throw TextError("Newick error: number out of range " + quoted(s.substr(0, length)));
     return value;
+}
+
+// The longest list of problems a refusal spells out; the rest are counted.
+constexpr std::size_t kListedProblems = 20;
+
+// Walks the subtree below `top` depth first, left before right, with a stack
+// of its own rather than the call stack, so that a tree of any depth can be
+// walked: `enter` meets a node before its children, `between` after its left
+// subtree and `leave` after its right one. A missing child is passed over.
+template <typename Node, typename Enter, typename Between, typename Leave>
+void walkSubtree(Node* top, Enter&& enter, Between&& between, Leave&& leave)
+{
+    struct Step {
+        Node* node;
+        int stage; // 0: not entered, 1: left subtree done, 2: right subtree done
+    };
+    std::vector<Step> stack{{top, 0}};
+    while (!stack.empty()) {
+        Step& step = stack.back();
+        Node* node = step.node;
+        if (step.stage == 0) {
+            enter(node);
+            step.stage = 1;
+            if (node->left != nullptr) {
+                stack.push_back({node->left, 0});
+                continue;
+            }
+        }
+        if (step.stage == 1) {
+            between(node);
+            step.stage = 2;
+            if (node->right != nullptr) {
+                stack.push_back({node->right, 0});
+                continue;
+            }
+        }
+        leave(node);
+        stack.pop_back();
+    }
+}
+
+// walkSubtree with a visit before the children only (pre-order).
+template <typename Node, typename Enter> void walkPreOrder(Node* top, Enter&& enter)
+{
+    const auto nothing = [](Node*) {};
+    walkSubtree(top, enter, nothing, nothing);
+}
+
+} // namespace
+
+// State shared by the whole read: the text and its index, where leaves go,
+// which slots this read filled (to undo them on failure), leaves that found
+// no slot and the problems met so far.
+struct PopTreeNode::NewickReader {
+    const Data* data;
+    std::string_view text;
+    NewickIndex& index;
+    std::vector<PopTreeNode*>& nodes;
+    DecimalReader numbers;
+    std::vector<std::size_t> filledSlots;
+    std::vector<std::unique_ptr<PopTreeNode>> orphans;
+    std::vector<std::string> problems; // the first kListedProblems met
+    std::size_t problemCount = 0;
+
+    void addProblem(std::string problem)
+    {
+        if (problems.size() < kListedProblems)
+            problems.push_back(std::move(problem));
+        ++problemCount;
+    }
+
+    // The refusal: the first kListedProblems problems met, then how many more.
+    std::string problemMessage() const
+    {
+        std::string message = "Newick error: ";
+        for (std::size_t i = 0; i < problems.size(); ++i) {
+            if (i > 0)
+                message += "; ";
+            message += problems[i];
+        }
+        if (problemCount > problems.size())
+            message += "; and " + std::to_string(problemCount - problems.size()) + " more";
+        return message;
+    }
+
+    // Puts a leaf named `nameText` into the slot of its row, or notes why it
+    // has none and keeps it alive so that the links of the read stay valid
+    // until the read fails.
+    PopTreeNode* placeLeaf(std::unique_ptr<PopTreeNode> node, std::string_view nameText)
+    {
+        // Decoded as the data's names were, so that a tree written with raw
+        // Latin-1 names still fits its data.
+        const std::string name = decodeFileText(nameText);
+        const int row = data->findRow(name);
+        node->id = row;
+        if (row < 0) {
+            addProblem("unknown individual " + quoted(name));
+        } else if (static_cast<std::size_t>(row) >= nodes.size()) {
+            addProblem("no place in the tree for individual " + quoted(name));
+        } else if (nodes[static_cast<std::size_t>(row)] != nullptr) {
+            addProblem("individual " + quoted(name) + " appears twice");
+        } else {
+            filledSlots.push_back(static_cast<std::size_t>(row));
+            nodes[static_cast<std::size_t>(row)] = node.get();
+            return node.release();
+        }
+        PopTreeNode* orphan = node.get();
+        orphans.push_back(std::move(node));
+        return orphan;
+    }
+};
+
+// ---- Newick text -------------------------------------------------------------
+
+double PopTreeNode::parseNewickNumber(std::string_view text, int from, int to)
+{
+    DecimalReader reader;
+    return parseNumber(text, from, to, reader);
 }
 
 int PopTreeNode::findTopLevelChar(std::string_view text, char ch, int from)
@@ -168,31 +292,18 @@ PopTreeNode* PopTreeNode::PopTreeNodeFromNewick(const Data* data, const std::str
     if (text.size() > static_cast<std::size_t>(INT_MAX) / 2)
         throw TextError("Newick error: the tree text is too long");
 
+    NewickIndex index(text);
     // Text that does not balance its parentheses is no tree, even where the
-    // slicing below would happen to find children in it.
-    int depth = 0;
-    for (char c : text) {
-        if (c == '(')
-            ++depth;
-        else if (c == ')' && --depth < 0)
-            break;
-    }
-    if (depth != 0)
+    // slicing would happen to find children in it.
+    if (!index.isBalanced())
         throw TextError("Newick error: unbalanced parentheses in " + quoted(text));
 
     const std::size_t originalSize = nodes.size();
-    NewickReader reader{data, nodes, {}, {}, {}};
+    NewickReader reader{data, text, index, nodes, {}, {}, {}, {}, 0};
     try {
-        PopTreeNode* node = readNewick(reader, text, parent);
-        if (!reader.problems.empty()) {
-            std::string message = "Newick error: ";
-            for (std::size_t i = 0; i < reader.problems.size(); ++i) {
-                if (i > 0)
-                    message += "; ";
-                message += reader.problems[i];
-            }
-            throw TextError(message);
-        }
+        PopTreeNode* node = readNewick(reader, parent);
+        if (reader.problemCount > 0)
+            throw TextError(reader.problemMessage());
         return node;
     } catch (...) {
         // Give the list back as it came: delete every node this read made.
@@ -207,72 +318,81 @@ PopTreeNode* PopTreeNode::PopTreeNodeFromNewick(const Data* data, const std::str
     }
 }
 
-PopTreeNode* PopTreeNode::readNewick(NewickReader& reader, std::string_view text, PopTreeNode* parent)
+PopTreeNode* PopTreeNode::readNewick(NewickReader& reader, PopTreeNode* parent)
 {
-    const int length = static_cast<int>(text.size());
-    const int comma = findSplitComma(text);
-    int k = findTopLevelChar(text, ':', 0);
-    // e: the parenthesis that closes the children, when there is one before k.
-    int e = k;
-    if (k > comma) {
-        for (int p = k; p > comma; --p) {
-            if (text[static_cast<std::size_t>(p)] == ')') {
-                e = p;
+    // Each node is read from a slice of the text: the whole text for the
+    // root, and for the children of a node the slices on both sides of its
+    // split comma (NewickIndex::Parts). The internal nodes whose children
+    // are still being read wait on a stack of their own, owned there until
+    // both children are in.
+    struct Open {
+        std::unique_ptr<PopTreeNode> node;
+        NewickIndex::Slice slice;
+        NewickIndex::Slice right;
+    };
+    std::vector<Open> open;
+    NewickIndex::Slice slice = reader.index.whole();
+    PopTreeNode* above = parent;
+    for (;;) {
+        const int length = slice.end - slice.start;
+        const std::string_view text =
+            reader.text.substr(static_cast<std::size_t>(slice.start), static_cast<std::size_t>(length));
+        const NewickIndex::Parts parts = reader.index.parts(slice);
+        const int comma = parts.comma;
+        const int e = parts.e;
+        int k = parts.k;
+
+        auto node = std::make_unique<PopTreeNode>();
+        node->parent = above;
+        node->weight = -1.0;
+        node->isMergeNode = true;
+        // The label is the first number after the ")"; a second value after
+        // "|" is not read back.
+        if (e < k - 1)
+            node->support = 1.0 - parseNumber(text, e, k, reader.numbers);
+        node->branchLength = parseNumber(text, k, length, reader.numbers);
+        if (k == 0)
+            k = length;
+
+        if (comma > 0) {
+            if (k - comma - 2 < 0)
+                throw TextError("Newick error: cannot read " + quoted(text));
+            node->id = -1;
+            above = node.get();
+            open.push_back({std::move(node), slice, parts.right});
+            slice = parts.left;
+            continue;
+        }
+
+        // A leaf ends its branch of the read: hand it up, and every node it
+        // completes after it, until a node still needs its right child.
+        PopTreeNode* done = reader.placeLeaf(std::move(node), text.substr(0, static_cast<std::size_t>(k)));
+        while (!open.empty()) {
+            Open& top = open.back();
+            if (top.node->left == nullptr) {
+                top.node->left = done;
+                above = top.node.get();
+                slice = top.right;
+                done = nullptr;
                 break;
             }
+            PopTreeNode* inner = top.node.get();
+            inner->right = done;
+            inner->height = inner->left->height + inner->left->branchLength;
+            if (!std::isfinite(inner->height) || !std::isfinite(inner->height - inner->left->height) ||
+                !std::isfinite(inner->height - inner->right->height)) {
+                const NewickIndex::Slice& at = top.slice;
+                throw TextError("Newick error: branch lengths out of range in " +
+                                quoted(reader.text.substr(static_cast<std::size_t>(at.start),
+                                                          static_cast<std::size_t>(at.end - at.start))));
+            }
+            reader.nodes.push_back(inner);
+            done = top.node.release();
+            open.pop_back();
         }
+        if (done != nullptr)
+            return done;
     }
-
-    auto node = std::make_unique<PopTreeNode>();
-    node->parent = parent;
-    node->weight = -1.0;
-    node->isMergeNode = true;
-    // The label is the first number after the ")"; a second value after "|"
-    // is not read back.
-    if (e < k - 1)
-        node->support = 1.0 - parseNewickNumber(text, e, k);
-    node->branchLength = parseNewickNumber(text, k, length);
-    if (k == 0)
-        k = length;
-
-    if (comma == 0) {
-        // Decoded as the data's names were, so that a tree written with raw
-        // Latin-1 names still fits its data.
-        const std::string name = decodeFileText(text.substr(0, static_cast<std::size_t>(k)));
-        const int row = reader.data->findRow(name);
-        node->id = row;
-        if (row < 0) {
-            reader.problems.push_back("unknown individual " + quoted(name));
-        } else if (static_cast<std::size_t>(row) >= reader.nodes.size()) {
-            reader.problems.push_back("no place in the tree for individual " + quoted(name));
-        } else if (reader.nodes[static_cast<std::size_t>(row)] != nullptr) {
-            reader.problems.push_back("individual " + quoted(name) + " appears twice");
-        } else {
-            reader.filledSlots.push_back(static_cast<std::size_t>(row));
-            reader.nodes[static_cast<std::size_t>(row)] = node.get();
-            return node.release();
-        }
-        // Kept alive so that the links of the read stay valid until it fails.
-        PopTreeNode* orphan = node.get();
-        reader.orphans.push_back(std::move(node));
-        return orphan;
-    }
-
-    // Left child: positions 1 .. comma-1; right child: comma+1 .. k-2.
-    const int rightLength = k - comma - 2;
-    if (rightLength < 0)
-        throw TextError("Newick error: cannot read " + quoted(text));
-    node->id = -1;
-    node->left = readNewick(reader, text.substr(1, static_cast<std::size_t>(comma - 1)), node.get());
-    node->right = readNewick(
-        reader, text.substr(static_cast<std::size_t>(comma) + 1, static_cast<std::size_t>(rightLength)),
-        node.get());
-    node->height = node->left->height + node->left->branchLength;
-    if (!std::isfinite(node->height) || !std::isfinite(node->height - node->left->height) ||
-        !std::isfinite(node->height - node->right->height))
-        throw TextError("Newick error: branch lengths out of range in " + quoted(text));
-    reader.nodes.push_back(node.get());
-    return node.release();
 }
 
 std::string PopTreeNode::toNewick(const Data* data, int precision) const
@@ -282,105 +402,136 @@ std::string PopTreeNode::toNewick(const Data* data, int precision) const
     if (precision < 0 || precision > kMaxPrecision)
         throw TextError("Newick error: invalid precision " + std::to_string(precision));
     std::string out;
-    appendNewick(out, data, precision);
-    return out;
-}
-
-void PopTreeNode::appendNewick(std::string& out, const Data* data, int precision) const
-{
-    std::string name;
-    if (static_cast<std::size_t>(id) < data->copyMatrix.size() || id < 0)
-        name = data->getName(id);
-    const double length = parent != nullptr ? parent->height - height : 0.0;
-    const std::string lengthText = formatNumber(length, std::chars_format::scientific, precision);
-    std::string label;
-    if (isMergeNode && support >= 0) {
-        label = formatNumber(1.0 - support, std::chars_format::fixed, 3);
-        if (support2 >= 0)
-            label += "|" + formatNumber(1.0 - support2, std::chars_format::fixed, 3);
-    }
-
-    if (hasOneChild()) {
-        std::cerr << "Unmatched node A" << std::endl;
-        throw TextError("Unmatched node!");
-    }
-    if (left == nullptr) {
-        out += name;
+    // What follows an internal node's children, or stands alone for a leaf:
+    // the label (internal nodes only), the name and the length.
+    const auto appendTail = [&](const PopTreeNode* node) {
+        if (node->left != nullptr && node->isMergeNode && node->support >= 0) {
+            out += formatNumber(1.0 - node->support, std::chars_format::fixed, 3);
+            if (node->support2 >= 0) {
+                out += '|';
+                out += formatNumber(1.0 - node->support2, std::chars_format::fixed, 3);
+            }
+        }
+        if (static_cast<std::size_t>(node->id) < data->copyMatrix.size() || node->id < 0)
+            out += data->getName(node->id);
+        const double length = node->parent != nullptr ? node->parent->height - node->height : 0.0;
         out += ':';
-        out += lengthText;
-        return;
-    }
-    out += '(';
-    left->appendNewick(out, data, precision);
-    out += ',';
-    right->appendNewick(out, data, precision);
-    out += ')';
-    out += label;
-    out += name;
-    out += ':';
-    out += lengthText;
+        out += formatNumber(length, std::chars_format::scientific, precision);
+    };
+    walkSubtree(
+        this,
+        [&](const PopTreeNode* node) {
+            if (node->hasOneChild()) {
+                std::cerr << "Unmatched node A" << std::endl;
+                throw TextError("Unmatched node!");
+            }
+            if (node->left == nullptr)
+                appendTail(node);
+            else
+                out += '(';
+        },
+        [&](const PopTreeNode* node) {
+            if (node->left != nullptr)
+                out += ',';
+        },
+        [&](const PopTreeNode* node) {
+            if (node->left != nullptr) {
+                out += ')';
+                appendTail(node);
+            }
+        });
+    return out;
 }
 
 // ---- Layout passes -----------------------------------------------------------
 
 double PopTreeNode::setWeights(double power)
 {
-    double count = 0.0;
-    if (left == nullptr && right == nullptr) {
-        count = 1.0;
-    } else {
-        if (left != nullptr)
-            count += left->setWeights(power);
-        if (right != nullptr)
-            count += right->setWeights(power);
-    }
-    weight = power == 1.0 ? count : std::pow(count, power);
-    return count;
+    // The leaf counts of the finished subtrees whose parents are not.
+    std::vector<double> counts;
+    const auto nothing = [](PopTreeNode*) {};
+    walkSubtree(this, nothing, nothing, [&](PopTreeNode* node) {
+        double count = 1.0;
+        if (node->left != nullptr || node->right != nullptr) {
+            double leftCount = 0.0;
+            double rightCount = 0.0;
+            if (node->right != nullptr) {
+                rightCount = counts.back();
+                counts.pop_back();
+            }
+            if (node->left != nullptr) {
+                leftCount = counts.back();
+                counts.pop_back();
+            }
+            count = leftCount + rightCount;
+        }
+        node->weight = power == 1.0 ? count : std::pow(count, power);
+        counts.push_back(count);
+    });
+    return counts.back();
 }
 
-double PopTreeNode::setPositions(double start, double power)
+double PopTreeNode::setPositions(double start, double /*power*/)
 {
-    double end;
-    if (left == nullptr && right == nullptr) {
-        position = start + 1.0;
-        end = start + 1.0;
-    } else {
-        const double leftEnd = left != nullptr ? left->setPositions(start, power) : start;
-        end = right != nullptr ? right->setPositions(leftEnd, power) : leftEnd;
-        position = leftEnd;
-    }
-    if (popNodeId == id) {
-        // A population is drawn as one block as wide as its weight.
-        position = start + weight / 2.0;
-        end = start + weight;
-    }
-    return end;
+    // Where each open node's subtree starts, and where its left subtree ends.
+    struct Span {
+        double start;
+        double leftEnd;
+    };
+    std::vector<Span> spans;
+    double next = start; // where the next node entered starts
+    double last = start; // where the last finished subtree ends
+    walkSubtree(
+        this,
+        [&](PopTreeNode*) {
+            spans.push_back({next, next});
+        },
+        [&](PopTreeNode* node) {
+            Span& span = spans.back();
+            span.leftEnd = node->left != nullptr ? last : span.start;
+            next = span.leftEnd;
+        },
+        [&](PopTreeNode* node) {
+            const Span span = spans.back();
+            spans.pop_back();
+            double end;
+            if (node->left == nullptr && node->right == nullptr) {
+                node->position = span.start + 1.0;
+                end = span.start + 1.0;
+            } else {
+                end = node->right != nullptr ? last : span.leftEnd;
+                node->position = span.leftEnd;
+            }
+            if (node->popNodeId == node->id) {
+                // A population is drawn as one block as wide as its weight.
+                node->position = span.start + node->weight / 2.0;
+                end = span.start + node->weight;
+            }
+            last = end;
+        });
+    return last;
 }
 
 void PopTreeNode::normalisePositions(double total, bool collapse)
 {
     if (!(total > 0.0) || !std::isfinite(total))
         return;
-    x = position / total;
-    if (popNodeId != id && popNodeId >= 0) {
-        if (popNode == nullptr)
-            throw TextError("Node error: inconsistency with the popnodes?");
-        x = collapse ? popNode->x : (position - 0.5) / total;
-    }
-    if (left != nullptr)
-        left->normalisePositions(total, collapse);
-    if (right != nullptr)
-        right->normalisePositions(total, collapse);
+    walkPreOrder(this, [&](PopTreeNode* node) {
+        node->x = node->position / total;
+        if (node->popNodeId != node->id && node->popNodeId >= 0) {
+            if (node->popNode == nullptr)
+                throw TextError("Node error: inconsistency with the popnodes?");
+            node->x = collapse ? node->popNode->x : (node->position - 0.5) / total;
+        }
+    });
 }
 
 void PopTreeNode::linkPopNodes(PopTreeNode* p)
 {
-    popNode = p;
-    popNodeId = p != nullptr ? p->id : -1;
-    if (left != nullptr)
-        left->linkPopNodes(p);
-    if (right != nullptr)
-        right->linkPopNodes(p);
+    walkPreOrder(this, [&](PopTreeNode* node) {
+        node->popNode = p;
+        node->popNodeId = p != nullptr ? p->id : -1;
+    });
 }
 
 // ---- Id lists ----------------------------------------------------------------
@@ -388,42 +539,29 @@ void PopTreeNode::linkPopNodes(PopTreeNode* p)
 std::vector<int> PopTreeNode::leafIds() const
 {
     std::vector<int> ids;
-    appendLeafIds(ids);
+    walkPreOrder(this, [&](const PopTreeNode* node) {
+        if (node->hasOneChild()) {
+            std::cerr << "Unmatched node B" << std::endl;
+            throw TextError("Unmatched node!");
+        }
+        if (node->left == nullptr)
+            ids.push_back(node->id);
+    });
     return ids;
-}
-
-void PopTreeNode::appendLeafIds(std::vector<int>& out) const
-{
-    if (hasOneChild()) {
-        std::cerr << "Unmatched node B" << std::endl;
-        throw TextError("Unmatched node!");
-    }
-    if (left == nullptr) {
-        out.push_back(id);
-        return;
-    }
-    left->appendLeafIds(out);
-    right->appendLeafIds(out);
 }
 
 std::vector<int> PopTreeNode::subtreeIds() const
 {
     std::vector<int> ids;
-    appendSubtreeIds(ids);
+    walkPreOrder(this, [&](const PopTreeNode* node) {
+        if (node->hasOneChild()) {
+            std::cerr << "Unmatched node C" << std::endl;
+            throw TextError("Unmatched node!");
+        }
+        if (node->left != nullptr)
+            ids.push_back(node->id);
+    });
     return ids;
-}
-
-void PopTreeNode::appendSubtreeIds(std::vector<int>& out) const
-{
-    if (hasOneChild()) {
-        std::cerr << "Unmatched node C" << std::endl;
-        throw TextError("Unmatched node!");
-    }
-    if (left == nullptr)
-        return;
-    out.push_back(id);
-    left->appendSubtreeIds(out);
-    right->appendSubtreeIds(out);
 }
 
 // ---- Ordering and support from a pairwise matrix -----------------------------
@@ -448,26 +586,24 @@ double matrixEntry(const std::vector<double>& row, int j)
 
 void PopTreeNode::setSupportFromMatrix(const std::vector<std::vector<double>>& m)
 {
-    const std::vector<int> leaves = leafIds();
-    double within = 0.0;
-    double total = 0.0;
-    for (std::size_t a = 0; a < leaves.size(); ++a) {
-        const std::vector<double>& row = matrixRow(m, leaves[a]);
-        for (std::size_t b = 0; b < leaves.size(); ++b) {
-            if (a != b)
-                within += matrixEntry(row, leaves[b]);
+    walkPreOrder(this, [&](PopTreeNode* node) {
+        const std::vector<int> leaves = node->leafIds();
+        double within = 0.0;
+        double total = 0.0;
+        for (std::size_t a = 0; a < leaves.size(); ++a) {
+            const std::vector<double>& row = matrixRow(m, leaves[a]);
+            for (std::size_t b = 0; b < leaves.size(); ++b) {
+                if (a != b)
+                    within += matrixEntry(row, leaves[b]);
+            }
+            double rowSum = 0.0;
+            for (double value : row)
+                rowSum += value;
+            total += rowSum - matrixEntry(row, leaves[a]);
         }
-        double rowSum = 0.0;
-        for (double value : row)
-            rowSum += value;
-        total += rowSum - matrixEntry(row, leaves[a]);
-    }
-    if (leaves.size() >= 2 && total > 0.0)
-        support = within / total;
-    if (left != nullptr)
-        left->setSupportFromMatrix(m);
-    if (right != nullptr)
-        right->setSupportFromMatrix(m);
+        if (leaves.size() >= 2 && total > 0.0)
+            node->support = within / total;
+    });
 }
 
 double PopTreeNode::orderScore(const std::vector<const std::vector<double>*>& rows,

@@ -5,8 +5,11 @@
 //
 // Nodes do not own each other: the tree keeps every node in its node list and
 // deletes them from there; `left`, `right`, `parent` and `popNode` are plain
-// links. Every operation works recursively on the subtree below the node it
-// is called on. The tree is strictly binary: a node has no child or two.
+// links. Every operation works on the whole subtree below the node it is
+// called on, and walks it with a stack of its own rather than by recursion,
+// so that a tree of any depth (a caterpillar of many thousand leaves) can be
+// read, laid out and written. The tree is strictly binary: a node has no
+// child or two.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,11 +45,14 @@ class PopTreeNode {
     // among rows 0..N-1), each internal node is appended after its children.
     // A leaf name that matches no row, a name that appears twice (its slot is
     // already taken), text that cannot be sliced into children, a number out
-    // of range or a height that is not finite throw a TextError naming every
-    // offending leaf; `nodes` is then left exactly as it arrived and every
-    // node made by the call is deleted. On success the caller owns the nodes
-    // through `nodes` (internal nodes keep id -1 until the tree renumbers
-    // them). Returns the new node, whose parent is `parent`.
+    // of range or a height that is not finite throw a TextError; a refusal of
+    // leaves names the first 20 and then counts the rest ("; and N more"), so
+    // that it stays short however many there are. `nodes` is then left
+    // exactly as it arrived and every node made by the call is deleted. On
+    // success the caller owns the nodes through `nodes` (internal nodes keep
+    // id -1 until the tree renumbers them). Returns the new node, whose
+    // parent is `parent`. The text is read in one pass, in time linear in its
+    // size, whatever the depth of the tree.
     static PopTreeNode* PopTreeNodeFromNewick(const Data* data, const std::string& text, PopTreeNode* parent,
                                               std::vector<PopTreeNode*>& nodes);
 
@@ -59,6 +65,10 @@ class PopTreeNode {
     std::string toNewick(const Data* data, int precision) const;
 
     // Text routines of the reader. Positions are 0-based indexes into text.
+    // The reader cuts the text into its nodes' pieces by the rules of
+    // findSplitComma and findTopLevelChar applied to each piece alone, but
+    // takes their answers from a NewickIndex made in one pass over the whole
+    // text rather than by scanning each piece.
     // Reads the to-from-1 characters after position `from` as a decimal
     // number (leading blanks skipped, reading stops at the first character
     // that cannot continue it); 0.0 when to <= 0 or no number can be read.
@@ -115,9 +125,6 @@ class PopTreeNode {
 
   private:
     struct NewickReader;
-    static PopTreeNode* readNewick(NewickReader& reader, std::string_view text, PopTreeNode* parent);
-    void appendNewick(std::string& out, const Data* data, int precision) const;
-    void appendLeafIds(std::vector<int>& out) const;
-    void appendSubtreeIds(std::vector<int>& out) const;
+    static PopTreeNode* readNewick(NewickReader& reader, PopTreeNode* parent);
     bool hasOneChild() const { return (left == nullptr) != (right == nullptr); }
 };

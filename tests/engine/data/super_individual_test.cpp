@@ -258,7 +258,7 @@ TEST(SuperIndividualTest, RandomPartitionsMatchTheDefinition)
 
 struct FailureCase {
     const char* label;
-    const char* text;
+    std::string text;
     std::string message;
     std::string errText;
 };
@@ -281,6 +281,8 @@ TEST(SuperIndividualTest, RefusedTextsLeaveTheDataUnchanged)
         {"unclosed group after a merged one", "A(a)B(b,c", kPrefix + "group \"B\" is not closed with ')'.",
          ""},
         {"'(' inside a group", "A(a(b)", kPrefix + "group \"A\" is not closed with ')'.", ""},
+        {"200,000 levels of nesting", "A" + std::string(200000, '(') + "a" + std::string(200000, ')'),
+         kPrefix + "group \"A\" is not closed with ')'.", ""},
         {"unclosed unnamed fixed group", "*(a", kPrefix + "group \"Group0\" is not closed with ')'.", ""},
         {"member listed twice", "A(a,b,a)", kPrefix + "individual \"a\" is listed twice in group \"A\".", ""},
         {"')' after a group", "A(a,b))", kPrefix + "')' without '(' after group \"A\".", ""},

@@ -840,4 +840,25 @@ TEST(McmcFile, RecordLoopNamesTheRecordThatIsRefused)
                                  "its </Iteration>) and is left out.\nError in record 3 of cut.mcmc\n");
 }
 
+// A record whose population line nests 200,000 levels deep is refused as a
+// record naming no known individual, read in one pass like any other.
+TEST(McmcFile, ADeeplyNestedPopulationLineIsRefusedCleanly)
+{
+    const Data data = makeData(kFive);
+    constexpr std::size_t kLevels = 200000;
+    const std::string pops = std::string(kLevels, '(') + "a" + std::string(kLevels, ')');
+    const std::string path = writeMcmcFile("deep.mcmc", {{pops}});
+    TagFileReader reader(path);
+    ConsoleCapture console;
+    EXPECT_EQ(errorOf([&] {
+                  forEachIterationRecord(reader, [&](int) {
+                      State::StateFromIteration(&data, &reader, kDefaultPrior, 1.0, 4, 1.0, true, nullptr, -1,
+                                                1);
+                  });
+              }),
+              "State creation error: name not found!");
+    EXPECT_EQ(console.errText().rfind("Individual  not recognised!\n", 0), 0u);
+    EXPECT_NE(console.errText().find("Error in record 1 of deep.mcmc\n"), std::string::npos);
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 #include "pop_tree_node.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <random>
@@ -13,6 +15,7 @@
 #include "data.h"
 #include "error_of.h"
 #include "text_error.h"
+#include "text_test_support.h"
 
 namespace {
 
@@ -129,6 +132,66 @@ PopTreeNode* randomTree(Forest& forest, int n, std::mt19937& rng, double step, b
         tops.erase(tops.begin() + static_cast<std::ptrdiff_t>(std::max(a, b)));
     }
     return tops[0];
+}
+
+// A data set of `rows` rows known by their row numbers ("0", "1", ...). The
+// reader needs only the names and the number of rows, and a square matrix of
+// a hundred thousand rows would not fit in memory.
+Data numberedRows(std::size_t rows)
+{
+    Data data = makeData({}, 1);
+    data.copyMatrix.assign(rows, {});
+    data.rebuildNameIndex();
+    return data;
+}
+
+// A length as the writer writes it.
+std::string writtenLength(double length)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6e", length);
+    return text;
+}
+
+// A caterpillar over rows 0..leaves-1 as the writer writes it, every node one
+// unit above the one below it, with `label` after every internal node.
+// Right-deep: (0,(1,(2,...))); left-deep: (((0,1),2),...). Either way the
+// leaves stand in row order and the tree is leaves - 1 levels deep.
+std::string caterpillarText(int leaves, bool leftDeep, const std::string& label)
+{
+    const int top = leaves - 1;
+    const std::string one = writtenLength(1.0);
+    std::string text;
+    const auto leaf = [&text](int row, const std::string& length) {
+        text += std::to_string(row);
+        text += ':';
+        text += length;
+    };
+    const auto closeNode = [&](const std::string& length) {
+        text += ')';
+        text += label;
+        text += ':';
+        text += length;
+    };
+    if (leftDeep) {
+        text.append(static_cast<std::size_t>(top), '(');
+        leaf(0, one);
+        for (int j = 1; j <= top; ++j) {
+            text += ',';
+            leaf(j, writtenLength(j));
+            closeNode(j == top ? writtenLength(0.0) : one);
+        }
+    } else {
+        for (int i = 0; i < top; ++i) {
+            text += '(';
+            leaf(i, writtenLength(top - i));
+            text += ',';
+        }
+        leaf(top, one);
+        for (int i = top - 1; i >= 0; --i)
+            closeNode(i == 0 ? writtenLength(0.0) : one);
+    }
+    return text + ";";
 }
 
 } // namespace
@@ -399,6 +462,144 @@ TEST(PopTreeNodeReader, TextRoutines)
     }
     EXPECT_THROW(PopTreeNode::parseNewickNumber(":1e999", 0, 6), TextError);
     EXPECT_THROW(PopTreeNode::parseNewickNumber(":1", 0, 9), TextError);
+}
+
+// ---- Deep trees ----------------------------------------------------------------
+
+// A tree as deep as the program can write one (a caterpillar over every row)
+// reads back, takes every pass the program makes over a tree it has read,
+// and writes the text it was read from.
+TEST(PopTreeNodeDeepTrees, CaterpillarsReadBackAndWriteTheSameText)
+{
+    constexpr int kLeaves = 100001;
+    const Data data = numberedRows(kLeaves);
+    const struct {
+        const char* name;
+        bool leftDeep;
+        const char* label;
+    } cases[] = {
+        {"right-deep", false, ""},
+        {"left-deep with labels", true, "0.250"},
+    };
+    std::vector<int> rowOrder(kLeaves);
+    for (int i = 0; i < kLeaves; ++i)
+        rowOrder[static_cast<std::size_t>(i)] = i;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = caterpillarText(kLeaves, c.leftDeep, c.label);
+        ReadTree tree(data, text);
+        PopTreeNode* root = tree.root;
+        ASSERT_EQ(tree.nodes.size(), 2u * kLeaves - 1);
+        EXPECT_EQ(tree.nodes.back(), root);
+        EXPECT_EQ(root->height, kLeaves - 1.0);
+        EXPECT_EQ(root->leafIds(), rowOrder);
+        EXPECT_EQ(root->subtreeIds().size(), static_cast<std::size_t>(kLeaves - 1));
+        // The deepest internal node joins two leaves at height 1.
+        const PopTreeNode* deepest = tree.nodes[kLeaves];
+        EXPECT_EQ(deepest->left->id, c.leftDeep ? 0 : kLeaves - 2);
+        EXPECT_EQ(deepest->height, 1.0);
+        EXPECT_EQ(deepest->support, *c.label != '\0' ? 0.75 : -1.0);
+
+        EXPECT_EQ(root->setWeights(1.0), kLeaves);
+        EXPECT_EQ(root->setPositions(0.0, 1.0), kLeaves);
+        EXPECT_EQ(tree.nodes[kLeaves - 1]->position, kLeaves);
+        root->linkPopNodes(root);
+        root->normalisePositions(kLeaves, true);
+        EXPECT_EQ(tree.nodes[kLeaves - 1]->popNode, root);
+        EXPECT_EQ(tree.nodes[kLeaves - 1]->x, root->x);
+        root->normalisePositions(kLeaves, false);
+        EXPECT_EQ(tree.nodes[kLeaves - 1]->x, (kLeaves - 0.5) / kLeaves);
+
+        EXPECT_EQ(root->toNewick(&data, 6) + ";", text);
+    }
+}
+
+// The passes the program makes over a tree it has read, over a caterpillar
+// far deeper than the call stack could follow one level at a time. Left-deep,
+// so that no pass can turn its last call for a child into a loop.
+TEST(PopTreeNodeDeepTrees, PassesOverTheNodesTakeNoStackPerLevel)
+{
+    constexpr int kLeaves = 500001;
+    constexpr int kInner = kLeaves - 1;
+    // (((0,1),2),...): leaf i in slot i; the node that joins leaf j to the
+    // leaves before it in slot kInner + j, at height j.
+    std::vector<PopTreeNode> nodes(static_cast<std::size_t>(kLeaves + kInner));
+    const auto node = [&nodes](int slot) { return &nodes[static_cast<std::size_t>(slot)]; };
+    for (int slot = 0; slot < kLeaves + kInner; ++slot)
+        node(slot)->id = slot;
+    for (int j = 1; j <= kInner; ++j) {
+        PopTreeNode* inner = node(kInner + j);
+        inner->left = j == 1 ? node(0) : node(kInner + j - 1);
+        inner->right = node(j);
+        inner->left->parent = inner;
+        inner->right->parent = inner;
+        inner->height = j;
+    }
+    PopTreeNode* root = node(2 * kInner);
+    PopTreeNode* deepest = node(0);
+
+    EXPECT_EQ(root->setWeights(1.0), kLeaves);
+    EXPECT_EQ(node(kLeaves)->weight, 2.0);
+    EXPECT_EQ(root->setPositions(0.0, 1.0), kLeaves);
+    EXPECT_EQ(deepest->position, 1.0);
+    root->linkPopNodes(root);
+    EXPECT_EQ(deepest->popNode, root);
+    root->normalisePositions(kLeaves, false);
+    EXPECT_EQ(deepest->x, 0.5 / kLeaves);
+    const std::vector<int> leaves = root->leafIds();
+    ASSERT_EQ(leaves.size(), static_cast<std::size_t>(kLeaves));
+    EXPECT_EQ(leaves.front(), 0);
+    EXPECT_EQ(leaves.back(), kLeaves - 1);
+    const std::vector<int> inner = root->subtreeIds();
+    ASSERT_EQ(inner.size(), static_cast<std::size_t>(kInner));
+    EXPECT_EQ(inner.back(), kLeaves);
+}
+
+// A refusal names the first 20 offending leaves and counts the others, so
+// that a tree of many unknown names is refused in a message of a few lines.
+TEST(PopTreeNodeReader, ARefusalNamesTwentyLeavesAndCountsTheRest)
+{
+    const Data data = makeData({"A", "B", "C"});
+    // A caterpillar of `count` leaves named by `nameOf`.
+    const auto caterpillar = [](int count, const std::function<std::string(int)>& nameOf) {
+        std::string text(static_cast<std::size_t>(count - 1), '(');
+        text += nameOf(0);
+        for (int i = 1; i < count; ++i)
+            text += "," + nameOf(i) + ")";
+        return text + ";";
+    };
+    const auto unknown = [](int i) { return "u" + std::to_string(i) + ":1"; };
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t offending;
+        const char* problem;
+    } cases[] = {
+        {"20 unknown", caterpillar(20, unknown), 20, "unknown individual"},
+        {"21 unknown", caterpillar(21, unknown), 21, "unknown individual"},
+        {"30,000 levels of one unknown name", caterpillar(30001, [](int) { return std::string("x"); }), 30001,
+         "unknown individual"},
+        {"a known name 50 times", caterpillar(50, [](int) { return std::string("A:1"); }), 49,
+         "appears twice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PopTreeNode*> nodes(3, nullptr);
+        const std::string message =
+            errorOf([&] { PopTreeNode::PopTreeNodeFromNewick(&data, c.text, nullptr, nodes); });
+        const std::size_t listed = std::min<std::size_t>(c.offending, 20);
+        EXPECT_EQ(testsupport::countOf(message, c.problem), static_cast<int>(listed))
+            << message.substr(0, 2000);
+        const std::string more = "; and " + std::to_string(c.offending - listed) + " more";
+        if (c.offending > listed) {
+            EXPECT_EQ(message.substr(message.size() - std::min(message.size(), more.size())), more);
+        } else {
+            EXPECT_EQ(message.find(" more"), std::string::npos);
+        }
+        EXPECT_LT(message.size(), 1000u);
+        EXPECT_EQ(message.rfind("Newick error: ", 0), 0u);
+        EXPECT_EQ(nodes, std::vector<PopTreeNode*>(3, nullptr));
+    }
 }
 
 // ---- Layout passes -----------------------------------------------------------

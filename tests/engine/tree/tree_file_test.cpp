@@ -3,6 +3,7 @@
 // failures.
 #include "tree_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -314,6 +315,36 @@ TEST_F(TreeFileTest, ExampleTreeReadsAlikeInEveryForm)
         EXPECT_EQ(readMcmcHeaderValues(reader, header), (std::vector<std::string>{"mcmclength", "skip"}));
         EXPECT_EQ(header.dataFileName, "examples/example_matrix.csv");
         EXPECT_EQ(header.burnin, 1000);
+    }
+}
+
+// The example tree file with its tree replaced by a caterpillar of leaves
+// named "x", which the data do not know, as deep as a session's stored tree
+// can be: refused in a message that names 20 leaves and counts the rest.
+TEST_F(TreeFileTest, ADeepTreeOfUnknownNamesIsRefusedInAShortMessage)
+{
+    const std::string examples = KARV_SOURCE_DIR "/examples/";
+    Data data(examples + "example_matrix.csv", 0, true, true);
+    data.readSuperIndividualFile(examples + "example_super.txt");
+    const std::string example = testsupport::readText(examples + "example_tree.xml");
+    const std::size_t open = example.find("<Tree>") + 6;
+    const std::size_t close = example.find("</Tree>");
+    ASSERT_LT(open, close);
+    for (const int levels : {50000, 100000}) {
+        SCOPED_TRACE(levels);
+        std::string tree(static_cast<std::size_t>(levels), '(');
+        tree += "x";
+        for (int i = 0; i < levels; ++i)
+            tree += ",x)";
+        std::string text = example;
+        text.replace(open, close - open, tree + ";");
+        const std::string path = writeText("deep.tree.xml", text);
+        ConsoleCapture console;
+        const std::string message =
+            errorOf([&] { loadTreeFile(path, &data, 1.0, 1.0, 4.0, kPrior, -1, 1, false); });
+        EXPECT_EQ(testsupport::countOf(message, "unknown individual"), 20) << message.substr(0, 300);
+        const std::string more = "; and " + std::to_string(levels + 1 - 20) + " more";
+        EXPECT_EQ(message.substr(message.size() - std::min(message.size(), more.size())), more);
     }
 }
 
