@@ -48,12 +48,13 @@ bool holdsLineBreak(const wxString& text)
 std::string SettingsMetafile::unstorableNames() const
 {
     std::vector<std::string> names;
+    const wxString folder = sessionFolder();
     for (const InputData* d : {primary, secondary}) {
         if (d == nullptr) {
             continue;
         }
         for (const wxString& file : filesToStore(*d, d->copyFilesToSave())) {
-            const FileSource stored = storedNameOf(file, sessionFolder());
+            const FileSource stored = storedNameOf(file, folder);
             if (holdsLineBreak(file) || holdsLineBreak(stored.dir) || holdsLineBreak(stored.file)) {
                 names.push_back(file.utf8_string());
             }
