@@ -6,6 +6,8 @@
 # (examples/example_session.xml, which names its files beside itself), from
 # any folder.
 set -euo pipefail
+# A caller's CDPATH would lead `cd` elsewhere and make it print the folder.
+unset CDPATH
 repo="$(cd "$(dirname "$0")" && pwd)"
 (
     cd "$repo"

@@ -13,6 +13,8 @@
 # builds the main tree with its tests and runs them there instead, without
 # sanitizers and without fuzzing.
 set -euo pipefail
+# A caller's CDPATH would lead `cd` elsewhere and make it print the folder.
+unset CDPATH
 cd "$(dirname "$0")"
 source tools/setup-env.sh
 

@@ -31,6 +31,8 @@
 #                           both files (docs/screenshots/file-manager.png and
 #                           file-manager-marks.txt) and runs this script.
 set -euo pipefail
+# A caller's CDPATH would lead `cd` elsewhere and make it print the folder.
+unset CDPATH
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 usage() {

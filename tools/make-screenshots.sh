@@ -24,6 +24,8 @@
 #
 # Usage: tools/make-screenshots.sh [output folder]   (default: docs/screenshots/)
 set -euo pipefail
+# A caller's CDPATH would lead `cd` elsewhere and make it print the folder.
+unset CDPATH
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/.." && pwd)"

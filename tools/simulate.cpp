@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "text_error.h"
+#include "text_items.h"
 
 namespace {
 
@@ -126,7 +127,9 @@ void checkResult(const SimResult& r)
         throw TextError("Simulated data: the decimals must lie between 0 and 6");
     }
     // Counts are written as whole numbers of units; keep them exact.
-    const double maxCount = 1e15 / powerOfTen(r.decimals);
+    const double scale = powerOfTen(r.decimals);
+    const double maxCount = 1e15 / scale;
+    const auto unit = static_cast<std::int64_t>(scale);
     for (std::size_t i = 0; i < n; ++i) {
         if (r.matrix[i].size() != n) {
             throw TextError("Simulated data: row " + r.names[i] + " is not of the matrix's size");
@@ -135,6 +138,16 @@ void checkResult(const SimResult& r)
             if (!std::isfinite(v) || v < 0.0 || v > maxCount) {
                 throw TextError("Simulated data: row " + r.names[i] +
                                 " holds a count that is negative, too large or not a number");
+            }
+            // Only counts the program's reader takes are written.
+            const std::int64_t units = unitsOf(v, scale);
+            if (static_cast<std::uint64_t>(units / unit) > textitems::kLargestWholePart) {
+                std::string count;
+                appendFixed(count, units, r.decimals);
+                throw TextError("Simulated data: row " + r.names[i] + " holds the count " + count +
+                                ", whose whole part is above " +
+                                std::to_string(textitems::kLargestWholePart) +
+                                ", the largest the program reads: ask for fewer copies per individual");
             }
         }
         for (char ch : r.names[i]) {

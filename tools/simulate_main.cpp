@@ -252,15 +252,20 @@ int main(int argc, char** argv)
 
     try {
         const SimResult result = simulateCopyMatrix(params);
-        writeMatrixFile(result, outPath);
-        std::cout << "Wrote " << outPath << ": " << params.individuals << " individuals, "
-                  << params.populations << " populations, " << params.continents << " continents\n";
         if (!superPath.empty()) {
             if (!fixedGiven) {
                 for (int c = 0; c < params.continents; ++c) {
                     superParams.fixedContinents.push_back(c);
                 }
             }
+            // The groups are checked before the first write: a continent or
+            // a population the data do not have leaves both files as they were.
+            superIndividualText(result, superParams);
+        }
+        writeMatrixFile(result, outPath);
+        std::cout << "Wrote " << outPath << ": " << params.individuals << " individuals, "
+                  << params.populations << " populations, " << params.continents << " continents\n";
+        if (!superPath.empty()) {
             writeSuperIndividualFile(result, superPath, superParams);
             std::cout << "Wrote " << superPath << '\n';
         }

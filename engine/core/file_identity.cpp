@@ -25,6 +25,33 @@ bool sameExistingFile(const std::string& a, const std::string& b)
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+namespace {
+
+// The name a write to `name` creates when no file is there: a link that
+// leads nowhere is followed to the name it gives (read from the link's own
+// folder), through every further link. A chain that does not end (a loop)
+// leaves the name as it is.
+fs::path nameWrittenThrough(const fs::path& name)
+{
+    // As many links as the system itself follows in one name.
+    constexpr int kMostLinks = 40;
+    fs::path written = name;
+    for (int link = 0; link < kMostLinks; ++link) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(written, error))) {
+            return written;
+        }
+        const fs::path target = fs::read_symlink(written, error);
+        if (error) {
+            return written;
+        }
+        written = target.is_absolute() ? target : written.parent_path() / target;
+    }
+    return name;
+}
+
+} // namespace
+
 bool sameWriteTarget(const std::string& a, const std::string& b)
 {
     if (a.empty() || b.empty()) {
@@ -37,9 +64,10 @@ bool sameWriteTarget(const std::string& a, const std::string& b)
         return aExists && bExists && sameExistingFile(a, b);
     }
     // Neither exists yet: each would be created under its own name in its
-    // folder, as the file system resolves that folder.
-    const fs::path first(a);
-    const fs::path second(b);
+    // folder, as the file system resolves that folder; a dangling link
+    // creates the file it leads to.
+    const fs::path first = nameWrittenThrough(a);
+    const fs::path second = nameWrittenThrough(b);
     if (first.filename() != second.filename() || first.filename().empty()) {
         return false;
     }

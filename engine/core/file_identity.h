@@ -14,7 +14,8 @@ bool sameExistingFile(const std::string& a, const std::string& b);
 
 // Whether a write to `a` and a write to `b` would land in one file, whether
 // or not that file exists yet: one existing file, or two names of a file not
-// yet written whose folders are one folder and whose own names are equal.
+// yet written whose folders are one folder and whose own names are equal. A
+// link that leads to no file is taken for the name it leads to.
 bool sameWriteTarget(const std::string& a, const std::string& b);
 
 // Why a reader must not open `name`: "it is a folder", "it is a named pipe",

@@ -44,7 +44,7 @@ bool fitsInt32(const char* first, const char* last, bool negative)
     for (; first != last; ++first) {
         magnitude = magnitude * 10 + static_cast<std::uint64_t>(*first - '0');
     }
-    return magnitude <= (negative ? 2147483648ULL : 2147483647ULL);
+    return magnitude <= (negative ? kLargestWholePart + 1 : kLargestWholePart);
 }
 
 } // namespace detail

@@ -52,6 +52,11 @@ std::size_t decimalPrefixLength(std::string_view text);
 // range of double gives an infinite value, one below it 0 or a denormal.
 double leadingDecimalValue(std::string_view text);
 
+// The largest whole part (the digits before the decimal point) a number
+// item may have: it fits a 32-bit signed integer. A negative item may go one
+// further.
+inline constexpr std::uint64_t kLargestWholePart = 2147483647;
+
 // The number rule of matrix items: an optional '+' or '-', then at least one
 // decimal digit, and that leading integer fits a 32-bit signed integer.
 bool isNumber(std::string_view item);

@@ -1,6 +1,7 @@
 // ./run.sh, run on a stand-in of the repository: its set-up, the build tool
 // and the program are stubs that record the folder they run in and the
-// arguments they get, so nothing is installed, built or shown.
+// arguments they get, so nothing is installed, built or shown. And the
+// sanitizer settings test.sh sources, on a stand-in of their own.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,8 +48,9 @@ void makeStandIn(const fs::path& repo, const fs::path& bin)
 }
 
 // run.sh builds in the repository and starts the program in the caller's
-// folder with the caller's arguments, however the script is named; with
-// none, the example session by its full path.
+// folder with the caller's arguments, however the script is named and
+// whatever the caller's environment; with none, the example session by its
+// full path.
 TEST(RunScript, BuildsInTheRepositoryAndStartsTheProgramInTheCallersFolder)
 {
     const fs::path home = fs::current_path();
@@ -57,31 +59,84 @@ TEST(RunScript, BuildsInTheRepositoryAndStartsTheProgramInTheCallersFolder)
     const fs::path caller = home / "caller";
     const std::string script = (repo / "run.sh").string();
     const std::string session = (repo / "examples/example_session.xml").string();
+    // A folder that CDPATH names, holding a decoy of the repository's name.
+    const fs::path elsewhere = home / "elsewhere";
     fs::create_directories(caller / "sub");
+    fs::create_directories(elsewhere / "repo");
     const struct {
         const char* name;
+        fs::path from;      // the caller's folder
         std::string script; // as the caller names it
         std::string args;
         std::vector<std::string> given; // the arguments the program gets
+        std::string environment;        // set for the call
     } cases[] = {
-        {"relative names", "../repo/run.sh", "-c data.csv sub/s.xml", {"-c", "data.csv", "sub/s.xml"}},
-        {"an argument with a space", script, "'my session.xml'", {"my session.xml"}},
-        {"no argument, by a relative name", "../repo/run.sh", "", {"-f", session}},
-        {"no argument, by the full name", script, "", {"-f", session}},
+        {"relative names",
+         caller,
+         "../repo/run.sh",
+         "-c data.csv sub/s.xml",
+         {"-c", "data.csv", "sub/s.xml"},
+         ""},
+        {"an argument with a space", caller, script, "'my session.xml'", {"my session.xml"}, ""},
+        {"no argument, by a relative name", caller, "../repo/run.sh", "", {"-f", session}, ""},
+        {"no argument, by the full name", caller, script, "", {"-f", session}, ""},
+        {"a relative name without ./, CDPATH exported",
+         home,
+         "repo/run.sh",
+         "sub/s.xml",
+         {"sub/s.xml"},
+         "CDPATH='" + elsewhere.string() + "' "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         makeStandIn(repo, bin);
-        const std::string command = "cd '" + caller.string() + "' && PATH='" + bin.string() +
-                                    "':\"$PATH\" bash " + c.script + " " + c.args + " >out.txt 2>err.txt";
+        const std::string command = "cd '" + c.from.string() + "' && " + c.environment + "PATH='" +
+                                    bin.string() + "':\"$PATH\" bash " + c.script + " " + c.args +
+                                    " >out.txt 2>err.txt";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << readText((caller / "err.txt").string());
+        EXPECT_EQ(WEXITSTATUS(status), 0) << readText((c.from / "err.txt").string());
         const std::string built = fs::canonical(repo).string();
         EXPECT_EQ(linesOf(readText((repo / "cmake.txt").string())), std::vector<std::string>(2, built));
-        std::vector<std::string> started = {fs::canonical(caller).string()};
+        std::vector<std::string> started = {fs::canonical(c.from).string()};
         started.insert(started.end(), c.given.begin(), c.given.end());
         EXPECT_EQ(linesOf(readText((repo / "program.txt").string())), started);
+    }
+}
+
+// tools/sanitize-env.sh, sourced from the repository as test.sh sources it,
+// names the leak suppressions beside itself whatever the caller's CDPATH,
+// and leaves that CDPATH as it was.
+TEST(SanitizeEnv, NamesTheSuppressionsBesideItselfWhateverTheCallersCdpath)
+{
+    const fs::path home = fs::current_path();
+    const fs::path repo = home / "sanitize-repo";
+    // A folder that CDPATH names, holding a decoy of the script's folder.
+    const fs::path elsewhere = home / "sanitize-elsewhere";
+    fs::remove_all(repo);
+    fs::create_directories(repo / "tools");
+    fs::create_directories(elsewhere / "tools");
+    fs::copy_file(KARV_SOURCE_DIR "/tools/sanitize-env.sh", repo / "tools/sanitize-env.sh");
+    const std::string suppressions =
+        "suppressions=" + (repo / "tools/lsan.supp").string() + ":print_suppressions=0";
+    const struct {
+        const char* name;
+        std::string environment; // set for the call
+        std::string cdpath;      // as the caller has it after the script
+    } cases[] = {
+        {"no CDPATH", "", "unset"},
+        {"CDPATH exported", "CDPATH='" + elsewhere.string() + "' ", elsewhere.string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string command = "cd '" + repo.string() + "' && " + c.environment +
+                                    "bash -c 'source tools/sanitize-env.sh && printf \"%s\\n\" "
+                                    "\"$LSAN_OPTIONS\" \"${CDPATH-unset}\"' >out.txt 2>err.txt";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << readText((repo / "err.txt").string());
+        EXPECT_EQ(linesOf(readText((repo / "out.txt").string())),
+                  (std::vector<std::string>{suppressions, c.cdpath}));
     }
 }
 

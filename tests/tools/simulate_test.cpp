@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include "data.h"
 #include "text_error.h"
+#include "text_items.h"
 #include "text_test_support.h"
 
 namespace {
@@ -476,6 +478,40 @@ TEST(Simulate, SuperIndividualFileAppliesToTheData)
     }
 }
 
+// A count is written only when the program's reader takes it: its whole
+// part at most the reader's largest. Two individuals give each row's copies
+// to the one donor.
+TEST(Simulate, WritesOnlyCountsTheReaderTakes)
+{
+    const double largest = static_cast<double>(textitems::kLargestWholePart);
+    const struct {
+        const char* name;
+        double copies;
+        bool written;
+    } cases[] = {
+        {"the largest whole part, with decimals", largest + 0.999, true},
+        {"one more", largest + 1.0, false},
+        {"far more", 2e11, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SimResult r = simulateCopyMatrix(paramsOf(2, 1, 1, c.copies, 1));
+        std::remove("largest.csv");
+        if (!c.written) {
+            EXPECT_THROW(matrixFileText(r), TextError);
+            EXPECT_THROW(writeMatrixFile(r, "largest.csv"), TextError);
+            EXPECT_FALSE(std::filesystem::exists("largest.csv"));
+            continue;
+        }
+        writeMatrixFile(r, "largest.csv");
+        const Data data("largest.csv", 0, true, true);
+        ASSERT_EQ(data.copyMatrix.size(), 2u);
+        EXPECT_EQ(std::floor(r.matrix[0][1]), largest);
+        EXPECT_EQ(data.copyMatrix[0][1], r.matrix[0][1]);
+        EXPECT_EQ(data.copyMatrix[1][0], r.matrix[1][0]);
+    }
+}
+
 TEST(Simulate, SuperIndividualChoicesOutOfRangeThrow)
 {
     const SimResult r = simulateCopyMatrix(paramsOf(20, 4, 2, 100, 1));
@@ -504,6 +540,38 @@ TEST(Simulate, ExampleDataSetIsReproducible)
     EXPECT_EQ(readText(dir + "example_matrix.csv"), matrixFileText(r));
     EXPECT_EQ(readText(dir + "example_super.txt"), superIndividualText(r, SuperParams{{1}, 4, {0, 1, 2}, 2}));
 }
+
+namespace {
+
+// The tool run as a program in `folder` with `args`: its exit status (-1
+// when it did not end by itself) and its standard error.
+int runSimulate(const std::filesystem::path& folder, const std::string& args, std::string& err)
+{
+    const std::string command = "cd '" + folder.string() + "' && " KARV_BINARY_DIR "/tools/karv_simulate " +
+                                args + " >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    err = readText((folder / "err.txt").string());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The ordinary files in `folder` but the tool's console, sorted; each must
+// hold `kept`, as it did before the tool ran.
+std::vector<std::string> filesKeptIn(const std::filesystem::path& folder, const std::string& kept)
+{
+    std::vector<std::string> there;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name != "out.txt" && name != "err.txt") {
+            there.push_back(name);
+            EXPECT_EQ(readText(entry.path().string()), kept) << name;
+        }
+    }
+    std::sort(there.begin(), there.end());
+    return there;
+}
+
+} // namespace
 
 // The tool run as a program: two of its outputs that are one file are
 // refused before anything is written, whether the file exists or not and
@@ -546,6 +614,16 @@ TEST(SimulateTool, RefusesTwoOutputsThatAreOneFileAndWritesNothing)
          "--out m.csv --super other.csv",
          {"m.csv", "other.csv"},
          2},
+        {"a dangling link to the other output",
+         [] { fs::create_symlink("m.csv", "out.csv"); },
+         "--out out.csv --super m.csv",
+         {},
+         2},
+        {"the other output a dangling link to the first",
+         [] { fs::create_symlink("m.csv", "out.csv"); },
+         "--out m.csv --super out.csv",
+         {},
+         2},
         {"a file of its own each", [] {}, "--out m.csv --super m.txt", {}, 0},
     };
     const fs::path home = fs::current_path();
@@ -557,13 +635,9 @@ TEST(SimulateTool, RefusesTwoOutputsThatAreOneFileAndWritesNothing)
         fs::create_directory(folder);
         fs::current_path(folder);
         c.prepare();
-        const std::string command =
-            KARV_BINARY_DIR "/tools/karv_simulate " + std::string(c.args) + " >out.txt 2>err.txt";
-        const int status = std::system(command.c_str());
         fs::current_path(home);
-        ASSERT_TRUE(WIFEXITED(status));
-        const std::string err = readText((folder / "err.txt").string());
-        EXPECT_EQ(WEXITSTATUS(status), c.status) << err;
+        std::string err;
+        EXPECT_EQ(runSimulate(folder, c.args, err), c.status) << err;
         if (c.status == 0) {
             EXPECT_EQ(readText((folder / "m.csv").string()).rfind("RECIPIENT,", 0), 0u);
             EXPECT_EQ(readText((folder / "m.txt").string()).rfind("# Super individuals", 0), 0u);
@@ -572,15 +646,40 @@ TEST(SimulateTool, RefusesTwoOutputsThatAreOneFileAndWritesNothing)
         EXPECT_NE(err.find("--out and --super name one file"), std::string::npos) << err;
         // Nothing written: the files there before are there as they were,
         // and no other has come.
-        std::vector<std::string> there;
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-            const std::string name = entry.path().filename().string();
-            if (entry.is_regular_file() && name != "out.txt" && name != "err.txt") {
-                there.push_back(name);
-                EXPECT_EQ(readText(entry.path().string()), kept) << name;
-            }
+        EXPECT_EQ(filesKeptIn(folder, kept), c.before);
+    }
+}
+
+// A choice the simulated data cannot meet (a continent or a population they
+// do not have, one chosen twice, counts above what the program reads) is
+// refused before the first write: both outputs stay as they were.
+TEST(SimulateTool, RefusesAChoiceTheDataCannotMeetAndWritesNothing)
+{
+    namespace fs = std::filesystem;
+    const std::string kept = "made before\n";
+    const struct {
+        const char* name;
+        const char* args;
+        const char* why; // in the refusal
+    } cases[] = {
+        {"a continent of two that is not there", "--fixed-continents 3", "no continent 3"},
+        {"a population chosen twice", "--group-populations 1,1", "population 1 is chosen twice"},
+        {"a population of five that is not there", "--group-populations 9", "no population 9"},
+        {"counts above the reader's largest", "--copies 2e11", "whole part is above 2147483647"},
+    };
+    const fs::path home = fs::current_path();
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = home / ("choice-" + std::to_string(row++));
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        for (const char* name : {"m.csv", "s.txt"}) {
+            std::ofstream((folder / name).string()) << kept;
         }
-        std::sort(there.begin(), there.end());
-        EXPECT_EQ(there, c.before);
+        std::string err;
+        EXPECT_EQ(runSimulate(folder, "--out m.csv --super s.txt " + std::string(c.args), err), 1) << err;
+        EXPECT_NE(err.find(c.why), std::string::npos) << err;
+        EXPECT_EQ(filesKeptIn(folder, kept), (std::vector<std::string>{"m.csv", "s.txt"}));
     }
 }

@@ -5,6 +5,7 @@
 #include <wx/checkbox.h>
 #include <wx/filename.h>
 
+#include "file_guard.h"
 #include "input_data.h"
 #include "karv_main_window.h"
 #include "lgamma_batch.h"
@@ -45,6 +46,9 @@ void writeExampleFiles(const std::string& folder)
     // The window's documents seed the random generator afresh.
     const auto owner = std::make_unique<KarvMainWindow>("Karvex GUI");
     KarvMainWindow* window = owner.get();
+    // A tool shows no box: a write refused over a file in use is only its
+    // line on standard error, and the step that asked for it fails.
+    fileguard::setTeller(nullptr);
     window->settingsMetafile = new SettingsMetafile(window);
     InputData& d = *window->primaryData;
     const wxString dir = wxString::FromUTF8(folder);

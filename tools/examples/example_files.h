@@ -25,7 +25,9 @@ constexpr const char* kSession = "example_session.xml";
 // Writes the sample, the tree and the session file into `folder` (relative
 // to the working directory, which must be the repository root for the
 // committed files), reading the data from there. Needs a running toolkit.
-// Throws TextError when a step fails.
+// Throws TextError when a step fails; a write refused over a file in use (an
+// output that leads to an input) shows no box, only its line on standard
+// error.
 void writeExampleFiles(const std::string& folder = kFolder);
 
 } // namespace examples

@@ -504,8 +504,21 @@ int run(const fs::path& outDir, const fs::path& examples)
 
 int main(int argc, char** argv)
 {
+    const char* const usage = "usage: karv_screenshots <out-dir> [<examples-dir>]";
+    // Help prints the usage and writes nothing.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
+            std::cout << usage << "\n"
+                      << "  Writes main-window.png, file-manager.png and file-manager-marks.txt into\n"
+                      << "  <out-dir> (made when missing) from the example data in <examples-dir>\n"
+                      << "  (default: the repository's examples/). Needs a display:\n"
+                      << "  tools/make-screenshots.sh runs it under xvfb-run.\n"
+                      << "  -h, --help  print this text\n";
+            return 0;
+        }
+    }
     if (argc < 2 || argc > 3) {
-        std::cerr << "usage: karv_screenshots <out-dir> [<examples-dir>]" << std::endl;
+        std::cerr << usage << std::endl;
         return 2;
     }
     const fs::path outDir = argv[1];

@@ -49,6 +49,8 @@ TEST(FileIdentity, TwoNamesAreOneFileWhenTheFileSystemSaysSo)
     fs::create_symlink("real/a.csv", dir / "file_link.csv");
     fs::create_symlink("loop", dir / "real" / "loop");
     fs::create_symlink("nowhere", dir / "real" / "dangling");
+    fs::create_symlink("none.csv", dir / "real" / "to_none");
+    fs::create_symlink("real/to_none", dir / "chain");
     ASSERT_EQ(::mkfifo((dir / "real" / "pipe").c_str(), 0600), 0);
     fs::create_symlink("real/pipe", dir / "pipe_link");
     const std::string d = dir.string();
@@ -75,6 +77,13 @@ TEST(FileIdentity, TwoNamesAreOneFileWhenTheFileSystemSaysSo)
         {"real/loop", "link/loop", true, true},
         {"real/dangling", "link/sub/../dangling", true, true},
         {"real/loop", "real/dangling", false, false},
+        // A link that leads to no file writes the name it leads to, read
+        // from the link's own folder, through every link on the way.
+        {"real/to_none", "real/none.csv", false, true},
+        {"real/to_none", "link/none.csv", false, true},
+        {"chain", "real/none.csv", false, true},
+        {"chain", "real/to_none", false, true},
+        {"real/to_none", "none.csv", false, false},
         // What is not an ordinary file is one file by the same rule.
         {"real/pipe", "link/pipe", true, true},
         {"real/pipe", "pipe_link", true, true},

@@ -20,6 +20,7 @@
 #include "karv_display.h"
 #include "karv_main_window.h"
 #include "settings_metafile.h"
+#include "text_error.h"
 #include "text_test_support.h"
 #include "tree_builder.h"
 
@@ -53,6 +54,22 @@ TEST(ExampleFiles, TheToolMakesTheCommittedFiles)
         ASSERT_FALSE(made.empty());
         EXPECT_EQ(made, readText(kCommitted + name));
     }
+}
+
+// An output that is a link to an input is refused as the program refuses
+// it, but with no box: the refusal's line on standard error, and the step
+// fails. (The window tests' guard fails a test on any box it did not ask for.)
+TEST(ExampleFiles, AnOutputLeadingToAnInputIsRefusedWithoutABox)
+{
+    copyExampleData();
+    const std::string folder = std::string(examples::kFolder) + "/";
+    fs::create_symlink(examples::kMatrix, folder + examples::kMcmc);
+    testsupport::ConsoleCapture console;
+    EXPECT_THROW(examples::writeExampleFiles(), TextError);
+    EXPECT_NE(console.errText().find("The file " + folder + examples::kMcmc + " holds the copy-count data"),
+              std::string::npos)
+        << console.errText();
+    EXPECT_EQ(readText(folder + examples::kMatrix), readText(kCommitted + examples::kMatrix));
 }
 
 TEST(ExampleFiles, TheSessionOpensEverythingItNames)
@@ -127,6 +144,38 @@ TEST(MakeExamplesTool, WritesNothingOnHelpOrAnUnknownOption)
             SCOPED_TRACE(name);
             EXPECT_EQ(readText(folder + name), c.writes ? readText(kCommitted + name) : "made before\n");
         }
+    }
+}
+
+// Each output that is a link to an input is refused by the tool run as a
+// program: a line on standard error and a failure status, no box to wait
+// on, and the inputs as they were.
+TEST(MakeExamplesTool, RefusesAnOutputLeadingToAnInputAndEnds)
+{
+    const struct {
+        const char* output;
+        const char* input;
+    } cases[] = {
+        {examples::kMcmc, examples::kMatrix},
+        {examples::kTree, examples::kSuper},
+        {examples::kSession, examples::kMatrix},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const std::string root = "link-" + std::to_string(row++);
+        copyExampleData(root);
+        const std::string folder = root + "/" + examples::kFolder + "/";
+        fs::create_symlink(c.input, folder + c.output);
+        EXPECT_EQ(runTool(root, ""), 1);
+        const std::string err = readText(root + "/err.txt");
+        EXPECT_NE(err.find(std::string("The file examples/") + c.output + " holds the"), std::string::npos)
+            << err;
+        for (const char* name : {examples::kMatrix, examples::kSuper}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(readText(folder + name), readText(kCommitted + name));
+        }
+        EXPECT_TRUE(fs::is_symlink(folder + c.output));
     }
 }
 
