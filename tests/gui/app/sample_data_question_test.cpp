@@ -162,6 +162,8 @@ TEST_F(SampleDataQuestion, NamesThatAreNotUtf8AskNothingAndReadBackFromTheHeader
          "runs/new_mcmc.xml", true},
         {"a data file and a sample whose names are not UTF-8, side by side", "plain", "M\xfcller.csv",
          "M\xfcller_mcmc.xml", false},
+        {"a folder whose name holds the bytes of a surrogate, which the toolkit takes as a character",
+         "sur\xed\xa0\x80", "example_matrix.csv", "runs/new_mcmc.xml", true},
     };
     // A path as the windows hold it (typed, its bytes that are not UTF-8 as
     // the toolkit's file names keep them).
