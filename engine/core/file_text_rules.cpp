@@ -111,6 +111,10 @@ void appendUtf8(std::string& out, char32_t code)
     }
 }
 
+// The first of the 256 private-use characters that stand for the bytes of a
+// file name that are not UTF-8.
+constexpr char32_t kByteCharacters = 0x100000;
+
 int digitValue(char c, bool hex)
 {
     if (c >= '0' && c <= '9') {
@@ -164,6 +168,24 @@ constexpr NamedEntity kNamedEntities[] = {
 };
 
 } // namespace
+
+std::string fileNameText(std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    char32_t code = 0;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t length = utf8SequenceAt(bytes, at, code);
+        if (length > 0 && (code < kByteCharacters || code >= kByteCharacters + 0x100)) {
+            text.append(bytes.substr(at, length));
+        } else {
+            appendUtf8(text, kByteCharacters + static_cast<unsigned char>(bytes[at]));
+            length = 1;
+        }
+        at += length;
+    }
+    return text;
+}
 
 std::string escapeXmlText(std::string_view text)
 {

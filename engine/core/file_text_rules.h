@@ -38,6 +38,16 @@ std::string decodeFileText(std::string_view bytes);
 // copied).
 void decodeFileTextInPlace(std::string& text);
 
+// A file name, in the system's bytes, as the files the program writes name
+// it: UTF-8 text in which every well-formed UTF-8 character stands as it is
+// and every other byte b as the private-use character U+100000 + b, so that
+// the text is valid UTF-8 and gives back the same bytes. A character that is
+// itself one of those 256 is taken byte by byte, so that no two names share
+// a text. This is how the program's windows hold a name as text (the
+// toolkit's UTF-8 file names), so that a header and a session name one file
+// alike.
+std::string fileNameText(std::string_view bytes);
+
 // `text` as it is written inside an XML file: each '&' as "&amp;", every
 // other character as it is, so a text without '&' keeps its bytes. ('<' is
 // kept out of names, labels and typed texts where they are entered.)

@@ -16,10 +16,11 @@
 //     <Iteration> ... </Iteration>      (one record per kept sample)
 //     </outputFile>
 //
-// The data file is named as the writer's caller gives it: the engine's runs
-// write the name the data were read by, the program's own runs the name as
-// a session stores it, from the sample file's folder ("./" and its path for
-// data in or below that folder, the absolute path elsewhere).
+// The data file is named as the writer's caller gives it, as UTF-8 text
+// (fileNameText): the engine's runs write the name the data were read by,
+// the program's own runs the name as a session stores it, from the sample
+// file's folder ("./" and its path for data in or below that folder, the
+// absolute path elsewhere).
 //
 // Every line ends with '\n' and a flush. Floating values use the stream's
 // general format: the header sets the precision to 12 and leaves it; a record

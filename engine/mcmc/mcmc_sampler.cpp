@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "data.h"
+#include "file_text_rules.h"
 #include "mcmc_file.h"
 #include "rng.h"
 #include "run_model.h"
@@ -772,7 +773,7 @@ double McmcSampler::hyperStep()
 
 void McmcSampler::writeHeader(std::ostream& out, double inflation, int burnin, int mcmclength, int skip)
 {
-    writeHeader(out, inflation, burnin, mcmclength, skip, data->fileName);
+    writeHeader(out, inflation, burnin, mcmclength, skip, fileNameText(data->fileName));
 }
 
 void McmcSampler::writeHeader(std::ostream& out, double inflation, int burnin, int mcmclength, int skip,

@@ -102,9 +102,10 @@ class McmcSampler {
 
     // ----- MCMC file ---------------------------------------------------------------
     // Header lines up to "</header>" (see mcmc_file.h), with the data's file
-    // name and the state's copymodel.
+    // name as UTF-8 text (fileNameText) and the state's copymodel.
     void writeHeader(std::ostream& out, double inflation, int burnin, int mcmclength, int skip);
-    // The same, naming the data file `dataFileName` as the caller stores it.
+    // The same, naming the data file `dataFileName` (UTF-8 text) as the
+    // caller stores it.
     void writeHeader(std::ostream& out, double inflation, int burnin, int mcmclength, int skip,
                      const std::string& dataFileName);
     // One iteration record of the current state, logPosterior and the

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "data.h"
+#include "file_text_rules.h"
 #include "pop_tree_node.h"
 #include "state.h"
 #include "text_error.h"
@@ -299,7 +300,8 @@ void TreeBuilder::printProgress(std::ostream& out, int i, int n)
 void TreeBuilder::writeHeader(std::ostream& out, const std::optional<std::string>& mcmcFileName,
                               const std::string& runtype, double inflation, int burnin) const
 {
-    writeTreeFileHeader(out, runtype, inflation, burnin, data->fileName, mcmcFileName, state->copymodel());
+    writeTreeFileHeader(out, runtype, inflation, burnin, fileNameText(data->fileName), mcmcFileName,
+                        state->copymodel());
 }
 
 std::string TreeBuilder::newick() const

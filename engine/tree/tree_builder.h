@@ -111,8 +111,8 @@ class TreeBuilder {
     // Header lines: the XML line, "<outputFile>", "<header>", the run type,
     // the c factor (only when >= 0; 12 significant digits, the precision is
     // left at 12), the step count as "<burnin>" (only when >= 0), the data's
-    // file name, the MCMC file name (only when there is one), the state's
-    // copymodel and "</header>".
+    // file name as UTF-8 text (fileNameText), the MCMC file name (UTF-8 text,
+    // only when there is one), the state's copymodel and "</header>".
     void writeHeader(std::ostream& out, const std::optional<std::string>& mcmcFileName,
                      const std::string& runtype, double inflation, int burnin) const;
     // "<Tree>" newick ";" "</Tree>" (withTags) or newick ";" alone, one line.

@@ -315,21 +315,4 @@ bool orderFitsTree(const std::vector<int>& order, int populations, const std::ve
     return orderFitsPopulations(order, populations, continents);
 }
 
-std::string unstorableNamesMessage(const std::vector<std::string>& names)
-{
-    if (names.empty()) {
-        return std::string();
-    }
-    if (names.size() == 1) {
-        return "The name of the file " + names[0] +
-               " holds a line break, which a session file cannot store. Nothing was written: rename the "
-               "file, or choose another.";
-    }
-    std::string text = "The names of these files hold a line break, which a session file cannot store:\n";
-    for (const std::string& name : names) {
-        text += name + "\n";
-    }
-    return text + "Nothing was written: rename the files, or choose others.";
-}
-
 } // namespace sessionrules

@@ -176,9 +176,4 @@ RowPairing pairRows(const std::optional<std::vector<std::string>>& savedOwn,
 // 0..populations-1 whose first entries are exactly the continents.
 bool orderFitsTree(const std::vector<int>& order, int populations, const std::vector<int>& continents);
 
-// The text that refuses a save whose file names (`names`, UTF-8) hold a line
-// break: each stands on one line of the file, and would be read back as
-// another name. Empty when `names` is.
-std::string unstorableNamesMessage(const std::vector<std::string>& names);
-
 } // namespace sessionrules

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data.h"
+#include "data_window_rules.h"
 #include "document_util.h"
 #include "file_lookup.h"
 #include "input_data.h"
@@ -38,29 +39,20 @@ std::vector<wxString> filesToStore(const InputData& d, const CopySource& copy)
     return {fileOf(copy.matrix), fileOf(copy.fixed), fileOf(d.mcmcFileToSave()), fileOf(d.treeFileToSave())};
 }
 
-bool holdsLineBreak(const wxString& text)
-{
-    return text.find_first_of("\r\n") != wxString::npos;
-}
-
 } // namespace
 
 std::string SettingsMetafile::unstorableNames() const
 {
     std::vector<std::string> names;
-    const wxString folder = sessionFolder();
     for (const InputData* d : {primary, secondary}) {
         if (d == nullptr) {
             continue;
         }
-        for (const wxString& file : filesToStore(*d, d->copyFilesToSave())) {
-            const FileSource stored = storedNameOf(file, folder);
-            if (holdsLineBreak(file) || holdsLineBreak(stored.dir) || holdsLineBreak(stored.file)) {
-                names.push_back(file.utf8_string());
-            }
-        }
+        const std::vector<std::string> refused =
+            ::unstorableNames(filesToStore(*d, d->copyFilesToSave()), sessionFolder());
+        names.insert(names.end(), refused.begin(), refused.end());
     }
-    return sessionrules::unstorableNamesMessage(names);
+    return filemanager::unstorableNamesMessage(names, "a session file");
 }
 
 std::string SettingsMetafile::intToString(int n)

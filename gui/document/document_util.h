@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include "engine_drivers.h"
+#include "file_text_rules.h"
 #include "run_model.h"
 
 // A path in the form the engine's file streams open (the platform's file-name
@@ -22,6 +23,14 @@ inline std::string toFileName(const wxString& path)
 inline wxString fromFileName(const std::string& name)
 {
     return wxString(name.c_str(), *wxConvFileName);
+}
+
+// A path as the header of a sample or tree file names it: its file name's
+// bytes as UTF-8 text, each byte that is not UTF-8 kept as the session keeps
+// it (fileNameText), so that it reads back to the same bytes.
+inline std::string headerName(const wxString& path)
+{
+    return fileNameText(toFileName(path));
 }
 
 // The path of file `name` in folder `dir`, as the document keeps its files.

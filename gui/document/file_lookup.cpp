@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -189,6 +190,23 @@ wxString folderOf(const wxString& path)
 bool sameFile(const wxString& a, const wxString& b)
 {
     return sameExistingFile(toFileName(a), toFileName(b));
+}
+
+bool holdsLineBreak(const wxString& name)
+{
+    return name.find_first_of("\r\n") != wxString::npos;
+}
+
+std::vector<std::string> unstorableNames(const std::vector<wxString>& files, const wxString& folder)
+{
+    std::vector<std::string> names;
+    for (const wxString& file : files) {
+        const FileSource stored = storedNameOf(file, folder);
+        if (holdsLineBreak(file) || holdsLineBreak(stored.dir) || holdsLineBreak(stored.file)) {
+            names.push_back(file.utf8_string());
+        }
+    }
+    return names;
 }
 
 std::vector<SettledName> settleStoredNames(const std::vector<FileSource>& given,

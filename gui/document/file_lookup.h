@@ -15,6 +15,7 @@
 // its own name; an absolute name as it stands, then beside the session
 // under its own name. Paths are resolved as the file system resolves them:
 // a ".." after a linked folder leads where the link leads.
+#include <string>
 #include <vector>
 
 #include <wx/string.h>
@@ -56,6 +57,16 @@ wxString folderOf(const wxString& path);
 // Whether `a` and `b` name the same existing file (through links, another
 // spelling of the folders, a relative or an absolute path alike).
 bool sameFile(const wxString& a, const wxString& b);
+
+// Whether `name` holds a carriage return or a line feed: a name that no line
+// of a file can hold, so that neither a session nor the header of a sample
+// or tree file can store it.
+bool holdsLineBreak(const wxString& name);
+
+// The files among `files` whose names a file written into `folder` cannot
+// store: those whose name, as given or as stored from that folder
+// (storedNameOf), holds a line break. Their names as given, in UTF-8.
+std::vector<std::string> unstorableNames(const std::vector<wxString>& files, const wxString& folder);
 
 // Where the look-up found a stored name.
 enum class FoundBy {

@@ -376,6 +376,35 @@ bool InputData::mayReplaceFile(Piece writing) const
     return fileguard::mayReplace(filePath(writing), fileguard::Write{this, writing});
 }
 
+wxString InputData::dataFileOnShow() const
+{
+    if (copySource) {
+        return fileOf(copySource->matrix);
+    }
+    return copyData ? fromFileName(copyData->fileName) : wxString();
+}
+
+std::vector<std::string> InputData::unstorableHeaderNames(Header header) const
+{
+    if (!copyData || (header == Header::treeOnShow && !tree)) {
+        return {};
+    }
+    // A sample names its data from its own folder; a tree names its data
+    // and its sample as they are.
+    if (header == Header::newSample) {
+        return unstorableNames({dataFileOnShow()}, folderOf(filePath(Piece::sample)));
+    }
+    const wxString sample =
+        header == Header::newTree ? mcmcfile : fromFileText(treeOrigin_.mcmcFile.value_or(""));
+    std::vector<std::string> names;
+    for (const wxString& name : {fromFileName(copyData->fileName), sample}) {
+        if (holdsLineBreak(name)) {
+            names.push_back(name.utf8_string());
+        }
+    }
+    return names;
+}
+
 void InputData::takeNamesOf(const InputData& other)
 {
     for (Piece box : kBoxes) {

@@ -142,6 +142,15 @@ class InputData : public FileHolder {
     // that piece's box: the guard of every write (file_guard.h), which says
     // why not.
     bool mayReplaceFile(Piece writing) const;
+    // The headers that name files: of a sample run now (Generate sample), of
+    // a tree built now (Generate tree), of the tree on show written (Write
+    // Tree).
+    enum class Header { newSample, newTree, treeOnShow };
+    // The file names that header would hold on a line of its own but that a
+    // line break keeps off one (holdsLineBreak), in UTF-8: the data file
+    // (for a sample, as given or as named from the sample's folder, see
+    // unstorableNames) and a tree's MCMC file. Empty when it can be written.
+    std::vector<std::string> unstorableHeaderNames(Header header) const;
     // The names, ticks and settlements of the four boxes of `other`.
     void takeNamesOf(const InputData& other);
 
@@ -420,6 +429,8 @@ class InputData : public FileHolder {
     void clearTree();
 
   private:
+    // The file the data on show were read from.
+    wxString dataFileOnShow() const;
     // The five traces of a sample, one value per record.
     struct Traces {
         std::vector<double> K, alpha, beta, delta, F;

@@ -83,9 +83,8 @@ bool InputData::generateMcmc(Progress& progress)
         // The data are named as a session names a file, from the sample's
         // own folder, so that the sample leads to them from any working
         // folder, and a copied folder's sample to the copy's data.
-        const FileSource data = storedNameOf(
-            copySource ? fileOf(copySource->matrix) : fromFileName(copyData->fileName), folderOf(path));
-        sampler.writeHeader(file, inflation, mcmcburnin, mcmcrunlength, mcmcskip, fileOf(data).utf8_string());
+        const FileSource data = storedNameOf(dataFileOnShow(), folderOf(path));
+        sampler.writeHeader(file, inflation, mcmcburnin, mcmcrunlength, mcmcskip, headerName(fileOf(data)));
         writeMcmcComment(file, "");
 
         // A cancel ends the run after the current step; the writer then

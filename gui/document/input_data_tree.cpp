@@ -139,7 +139,7 @@ bool InputData::readTree(const wxString& path)
 {
     // A file without a header (a session's stored tree) was made from what
     // is in force, which the session has just set.
-    return readTree(path, TreeOrigin{mcmcfile.utf8_string(), inflation, treehillclimbsteps});
+    return readTree(path, TreeOrigin{headerName(mcmcfile), inflation, treehillclimbsteps});
 }
 
 bool InputData::readTree(const wxString& path, const TreeOrigin& unstated)
@@ -257,7 +257,7 @@ bool InputData::generateTree(Progress& progress, std::unique_ptr<State> start)
         // next, which could then not be restored.
         built->setData(copyData.get());
         installTree(std::move(built), std::move(newState),
-                    TreeOrigin{mcmcfile.utf8_string(), c, treehillclimbsteps}, [this] {
+                    TreeOrigin{headerName(mcmcfile), c, treehillclimbsteps}, [this] {
                         if (!writeTreeFile()) {
                             throw TreeNotWritten();
                         }

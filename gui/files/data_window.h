@@ -169,6 +169,10 @@ class DataWindow : public wxFrame {
     // The same for a sample whose header names `sampleDataFile`, in the
     // folder `sampleFolder`.
     bool checkMcmcDataConsistency(const wxString& sampleDataFile, const wxString& sampleFolder);
+    // Refuses a write into `file` ("a tree file") whose header would hold
+    // the file names `names` (InputData::unstorableHeaderNames), with the
+    // box Write file shows for such names; whether it refused.
+    bool refusesUnstorableNames(const std::vector<std::string>& names, const std::string& file);
 
     // The help on the data format; no control shows it.
     void onDataFormatHelp(wxCommandEvent& event);

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -14,6 +15,7 @@
 #include "data.h"
 #include "data_window.h"
 #include "data_window_rules.h"
+#include "document_util.h"
 #include "handler_guard.h"
 #include "input_data.h"
 
@@ -88,8 +90,10 @@ void DataWindow::onGenerateMcmc(wxCommandEvent&)
     const std::tuple<int, int, int, double> before = runSettings();
     bool sampled = false;
     const bool finished = runGuarded(this, [this, &d, &sampled] {
-        // Refused before anything is run when its file may not be replaced.
-        if (!d.mayReplaceFile(InputData::Piece::sample)) {
+        // Refused before anything is run when its file may not be replaced,
+        // or its header cannot name the data file.
+        if (!d.mayReplaceFile(InputData::Piece::sample) ||
+            refusesUnstorableNames(d.unstorableHeaderNames(InputData::Header::newSample), "an MCMC file")) {
             setStatus(kStatusSampleFailure);
             return;
         }
@@ -181,11 +185,21 @@ bool DataWindow::checkMcmcDataConsistency(const wxString& sampleDataFile, const 
     // files are, so that data found beside a session are those its sample
     // was run on.
     const ConsistencyQuestion question =
-        consistencyQuestion(d.locateSampleData(sampleDataFile, sampleFolder).utf8_string(), loaded);
+        consistencyQuestion(toFileName(d.locateSampleData(sampleDataFile, sampleFolder)), loaded);
     if (!question.ask) {
         return true;
     }
     return askUser(question.message, kConsistencyCaption, wxOK | wxCANCEL, this) == wxOK;
+}
+
+bool DataWindow::refusesUnstorableNames(const std::vector<std::string>& names, const std::string& file)
+{
+    if (names.empty()) {
+        return false;
+    }
+    askUser(wxString::FromUTF8(unstorableNamesMessage(names, file)), kUnstorableNameCaption,
+            wxOK | wxICON_ERROR | wxCENTRE, this);
+    return true;
 }
 
 void DataWindow::onReadTree(wxCommandEvent&)
@@ -214,7 +228,8 @@ void DataWindow::onGenerateTree(wxCommandEvent&)
         // The tree is built from the file the box names, whatever sample is
         // on show: the question is about that file's data.
         InputData& d = *inputData;
-        if (!d.mayReplaceFile(InputData::Piece::tree)) {
+        if (!d.mayReplaceFile(InputData::Piece::tree) ||
+            refusesUnstorableNames(d.unstorableHeaderNames(InputData::Header::newTree), "a tree file")) {
             setStatus(kStatusTreeGenerationFailure);
             return;
         }
@@ -250,6 +265,11 @@ void DataWindow::onGenerateTree(wxCommandEvent&)
 void DataWindow::onWriteTree(wxCommandEvent&)
 {
     const bool finished = runGuarded(this, [this] {
+        if (refusesUnstorableNames(inputData->unstorableHeaderNames(InputData::Header::treeOnShow),
+                                   "a tree file")) {
+            setStatus(kStatusTreeWriteFailure);
+            return;
+        }
         setStatus(inputData->writeTreeFile() ? kStatusTreeWriteSuccess : kStatusTreeWriteFailure);
     });
     if (!finished) {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine_drivers.h"
-#include "file_lookup.h"
+#include "file_identity.h"
 #include "text_items.h"
 
 namespace filemanager {
@@ -87,7 +87,7 @@ ConsistencyQuestion consistencyQuestion(const std::string& sampleDataFile, const
     ConsistencyQuestion question;
     // The sample may name its data file otherwise than it was read (by a
     // relative path, or from before its folder moved beside a session).
-    if (sameFile(wxString::FromUTF8(sampleDataFile), wxString::FromUTF8(loadedDataFile))) {
+    if (sameExistingFile(sampleDataFile, loadedDataFile)) {
         return question;
     }
     switch (compareDataFileNames(sampleDataFile, loadedDataFile)) {
@@ -104,6 +104,22 @@ ConsistencyQuestion consistencyQuestion(const std::string& sampleDataFile, const
         break;
     }
     return question;
+}
+
+std::string unstorableNamesMessage(const std::vector<std::string>& names, const std::string& file)
+{
+    if (names.empty()) {
+        return std::string();
+    }
+    if (names.size() == 1) {
+        return "The name of the file " + names[0] + " holds a line break, which " + file +
+               " cannot store. Nothing was written: rename the file, or choose another.";
+    }
+    std::string text = "The names of these files hold a line break, which " + file + " cannot store:\n";
+    for (const std::string& name : names) {
+        text += name + "\n";
+    }
+    return text + "Nothing was written: rename the files, or choose others.";
 }
 
 wxString cFactorWarning()

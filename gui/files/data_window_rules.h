@@ -93,9 +93,10 @@ inline const char* const kConsistencyCaption = "Possible Data File Inconsistency
 // Whether to ask before a tree is read or built, and what. `sampleDataFile`
 // is the data file the sample names as it is found (empty while no sample
 // was read); `loadedDataFile` is the path the loaded data were read from
-// (empty without data). Equal names, or names of one and the same file, go
-// on without a question; when either is empty the question says that it
-// cannot tell, otherwise that the files differ.
+// (empty without data); both in the system's file-name bytes, whatever they
+// are. Equal names, or names of one and the same file, go on without a
+// question; when either is empty the question says that it cannot tell,
+// otherwise that the files differ.
 struct ConsistencyQuestion {
     bool ask = false;
     wxString message;
@@ -119,8 +120,12 @@ wxString unrestoredSessionMessage(const wxString& session, const std::vector<std
                                   const std::vector<std::string>& unfitLists = {});
 
 inline const char* const kOverwriteSessionCaption = "Overwrite session?";
-// The box that refuses a save whose file names a session cannot store.
+// The box that refuses a write whose file names the file cannot store.
 inline const char* const kUnstorableNameCaption = "File name not stored";
+// The text that refuses a write into `file` ("a session file") whose file
+// names (`names`, UTF-8) hold a line break: each stands on one line of the
+// file, and would be read back as another name. Empty when `names` is.
+std::string unstorableNamesMessage(const std::vector<std::string>& names, const std::string& file);
 // The question before a save replaces a session file that could not be
 // restored in full.
 wxString overwriteUnrestoredQuestion(const wxString& session);

@@ -40,6 +40,86 @@ TEST(FileTextRules, DecodesUtf8AsItIsAndAnythingElseAsLatin1)
     }
 }
 
+// The bytes a file-name text stands for: each of the 256 private-use
+// characters U+100000 + b as the byte b, every other character as its UTF-8.
+std::string fileNameBytes(const std::string& text)
+{
+    std::string bytes;
+    char32_t code = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = utf8SequenceAt(text, at, code);
+        if (length == 0)
+            return "not UTF-8 at " + std::to_string(at);
+        if (code >= 0x100000 && code <= 0x1000FF)
+            bytes.push_back(static_cast<char>(code - 0x100000));
+        else
+            bytes.append(text, at, length);
+        at += length;
+    }
+    return bytes;
+}
+
+// A file name as text: UTF-8 as it is, any other byte as a private-use
+// character that gives it back, so every name is UTF-8 and reads back to its
+// own bytes.
+TEST(FileTextRules, AFileNameIsUtf8TextThatGivesBackItsBytes)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"ASCII", "run/data.csv", "run/data.csv"},
+        {"UTF-8 kept", "M\xc3\xbcller/\xe2\x82\xac\xf0\x9f\x98\x80",
+         "M\xc3\xbcller/\xe2\x82\xac\xf0\x9f\x98\x80"},
+        {"a Latin-1 byte", "M\xfcller.csv", "M\xf4\x80\x83\xbcller.csv"},
+        {"a folder's byte", "gen\xe9/x", "gen\xf4\x80\x83\xa9/x"},
+        {"a sequence cut short, byte by byte",
+         "\xe2\x82"
+         "a",
+         "\xf4\x80\x83\xa2\xf4\x80\x82\x82"
+         "a"},
+        {"overlong", "\xc0\xaf", "\xf4\x80\x83\x80\xf4\x80\x82\xaf"},
+        {"a surrogate, byte by byte", "\xed\xa0\x80", "\xf4\x80\x83\xad\xf4\x80\x82\xa0\xf4\x80\x82\x80"},
+        {"beyond U+10FFFF, byte by byte", "\xf4\x90\x80\x80",
+         "\xf4\x80\x83\xb4\xf4\x80\x82\x90\xf4\x80\x82\x80\xf4\x80\x82\x80"},
+        {"one of the byte characters itself, byte by byte", "\xf4\x80\x83\xbc",
+         "\xf4\x80\x83\xb4\xf4\x80\x82\x80\xf4\x80\x82\x83\xf4\x80\x82\xbc"},
+        {"the private-use characters next to them kept", "\xf3\xbf\xbf\xbf\xf4\x80\x84\x80",
+         "\xf3\xbf\xbf\xbf\xf4\x80\x84\x80"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fileNameText(c.bytes), c.text);
+        EXPECT_EQ(fileNameBytes(c.text), c.bytes);
+    }
+
+    // Every name of up to three bytes drawn from the bytes that begin, end
+    // or break a sequence,
+    const std::string edges("\x01"
+                            "a\x7f\x80\x82\x83\x8f\x90\x9f\xa0\xbc\xbf\xc0\xc1\xc2\xdf\xe0\xe2\xed\xee"
+                            "\xef\xf0\xf3\xf4\xf5\xf8\xfc\xfe\xff");
+    std::vector<std::string> names = {""};
+    for (std::size_t from = 0, length = 0; length < 3; ++length) {
+        const std::size_t to = names.size();
+        for (std::size_t i = from; i < to; ++i)
+            for (const char b : edges)
+                names.push_back(names[i] + b);
+        from = to;
+    }
+    // and the four-byte characters at the edges of the byte characters.
+    for (const char* name : {"\xf0\x9f\x98\x80", "\xf3\xbf\xbf\xbf", "\xf4\x80\x80\x80", "\xf4\x80\x83\xbf",
+                             "\xf4\x80\x84\x80", "\xf4\x8f\xbf\xbf", "M\xfcller.csv"})
+        names.emplace_back(name);
+    for (const std::string& name : names) {
+        const std::string text = fileNameText(name);
+        ASSERT_TRUE(isUtf8Text(text)) << testing::PrintToString(name);
+        ASSERT_EQ(fileNameBytes(text), name) << testing::PrintToString(name);
+    }
+}
+
 // Texts in the XML files: '&' written as "&amp;" and nothing else touched;
 // entities and character references read back, anything else that starts
 // with '&' (files written before) read as it stands.

@@ -120,6 +120,24 @@ TEST(McmcFile, HeaderLinesAndOmittedValues)
     EXPECT_EQ(footer.str(), "</outputFile>\n");
 }
 
+// The data file is named as UTF-8 text whatever the bytes of its name: a
+// byte that is not UTF-8 as the private-use character that gives it back
+// (fileNameText), as the program's windows and sessions name it.
+TEST(McmcFile, TheHeaderNamesTheDataFileInUtf8WhateverItsBytes)
+{
+    initRng(false);
+    Data data = makeData(kFive);
+    data.fileName = "gen\xe9/M\xfcller.csv";
+    McmcSampler sampler(&data, randomState(data, kFixedPrior), nullptr, -1, 0.0, false);
+    std::ostringstream out;
+    sampler.writeHeader(out, 1.0, 10, 20, 1);
+    EXPECT_TRUE(isUtf8Text(out.str()));
+    EXPECT_NE(
+        out.str().find("\n<datafilename>gen\xf4\x80\x83\xa9/M\xf4\x80\x83\xbcller.csv</datafilename>\n"),
+        std::string::npos)
+        << out.str();
+}
+
 // ------------------------------------------------------------------ record
 
 TEST(McmcFile, RecordLinesAndNumberFormats)

@@ -14,6 +14,7 @@
 #include "data.h"
 #include "engine_drivers.h"
 #include "error_of.h"
+#include "file_text_rules.h"
 #include "mcmc_test_files.h"
 #include "pop_tree_node.h"
 #include "rng.h"
@@ -547,6 +548,23 @@ TEST_F(TreeBuilderTest, HeaderLinesFollowTheirConditions)
     std::ostringstream footer;
     builder.writeFooter(footer);
     EXPECT_EQ(footer.str(), "</outputFile>\n");
+}
+
+// The data file is named as UTF-8 text whatever the bytes of its name, as
+// the MCMC file names it (fileNameText).
+TEST_F(TreeBuilderTest, TheHeaderNamesTheDataFileInUtf8WhateverItsBytes)
+{
+    Data data = blockData({0, 0, 1}, 30, 5);
+    data.fileName = "gen\xe9/M\xfcller.csv";
+    const TreeBuilder builder =
+        TreeBuilder::TreeBuilderFromState(&data, stateOf(data, "(a,b)(c)"), nullptr, -1, false, 10, 0);
+    std::ostringstream out;
+    builder.writeHeader(out, "run.mcmc.xml", "MergeTree", 1.0, 10);
+    EXPECT_TRUE(isUtf8Text(out.str()));
+    EXPECT_NE(
+        out.str().find("\n<datafilename>gen\xf4\x80\x83\xa9/M\xf4\x80\x83\xbcller.csv</datafilename>\n"),
+        std::string::npos)
+        << out.str();
 }
 
 TEST_F(TreeBuilderTest, TreeLineEndsWithTheRootAtLengthZero)

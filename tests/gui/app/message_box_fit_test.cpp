@@ -155,8 +155,8 @@ class MessageBoxFit : public ::testing::Test {
         boxes.push_back({"overwrite question", kOverwriteSessionCaption, overwriteUnrestoredQuestion(session),
                          wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION | wxCENTRE, asked});
         boxes.push_back({"names a session cannot store", kUnstorableNameCaption,
-                         wxString::FromUTF8(sessionrules::unstorableNamesMessage(
-                             {deep + "data/matrix\n.csv", deep + "runs/sample\r.xml"})),
+                         wxString::FromUTF8(unstorableNamesMessage(
+                             {deep + "data/matrix\n.csv", deep + "runs/sample\r.xml"}, "a session file")),
                          wxOK | wxICON_ERROR | wxCENTRE, asked});
         return boxes;
     }

@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "data.h"
 #include "data_window_rules.h"
+#include "document_util.h"
 #include "example_project_test.h"
+#include "file_text.h"
+#include "file_text_rules.h"
 
 namespace {
 
@@ -107,6 +111,121 @@ TEST_F(SampleDataQuestion, ASampleThatNamesAnotherFileAsksEvenForAnIdenticalCopy
     EXPECT_EQ(buildAndReadTree(project, session, wxCANCEL),
               std::string(fm::kConsistencyCaption) + "\n" + fm::kConsistencyCaption + "\n");
     EXPECT_EQ(statusOf(files), fm::kStatusTreeReadCancelled);
+}
+
+// Read Tree asks about the sample on show, so its "./" data-file name is
+// read back from the folder that sample was read from, whatever the MCMC
+// box names now; Generate tree asks about the file the box names.
+TEST_F(SampleDataQuestion, ReadTreeAsksFromTheFolderTheSampleOnShowWasReadFrom)
+{
+    const fs::path proj = project / "proj";
+    restoretest::copyExample(proj);
+    openExample(project, "proj/example_session.xml");
+    chooseShortRun(files);
+    pressQuietly(files->generateMcmcButton);
+    ASSERT_EQ(statusOf(files), fm::kStatusSampleSuccess);
+    // Another folder holds copies of the sample and of its data: from there,
+    // the sample's "./" name leads to other data.
+    const fs::path other = project / "other";
+    fs::create_directories(other);
+    fs::copy_file(proj / "example_matrix.csv", other / "example_matrix.csv");
+    fs::copy_file(proj / "example_mcmc.xml", other / "example_mcmc.xml");
+    windowtest::type(files->mcmcFileText, "Filename: " + (other / "example_mcmc.xml").string());
+
+    answers.asked.clear();
+    pressQuietly(files->readTreeButton);
+    EXPECT_EQ(statusOf(files), fm::kStatusTreeReadSuccess);
+    EXPECT_TRUE(answers.asked.empty()) << answers.asked[0].message;
+
+    answers.answer = wxCANCEL;
+    chooseQuickTree(files);
+    pressQuietly(files->generateTreeButton);
+    EXPECT_EQ(statusOf(files), fm::kStatusTreeGenerationCancelled);
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].caption, fm::kConsistencyCaption);
+}
+
+// A folder or a data file whose name is not UTF-8: the sample made from the
+// data on show names them so that Generate tree, Read Tree and Write Tree ask
+// nothing, and the headers of the sample and of the tree file are UTF-8 whose
+// names read back to the bytes of the files they name.
+TEST_F(SampleDataQuestion, NamesThatAreNotUtf8AskNothingAndReadBackFromTheHeaders)
+{
+    const struct {
+        const char* what;
+        std::string folder;
+        std::string data;   // the data file read, in the folder
+        std::string sample; // the sample made, in the folder
+        bool absolute;      // whether the sample names its data by their absolute path
+    } cases[] = {
+        {"a folder whose name is not UTF-8, the sample below it", "gen\xe9", "example_matrix.csv",
+         "runs/new_mcmc.xml", true},
+        {"a data file and a sample whose names are not UTF-8, side by side", "plain", "M\xfcller.csv",
+         "M\xfcller_mcmc.xml", false},
+        {"a folder whose name holds the bytes of a surrogate, which the toolkit takes as a character",
+         "sur\xed\xa0\x80", "example_matrix.csv", "runs/new_mcmc.xml", true},
+    };
+    // A path as the windows hold it (typed, its bytes that are not UTF-8 as
+    // the toolkit's file names keep them).
+    const auto typed = [](const fs::path& path) { return fromFileName(path.string()).utf8_string(); };
+    // The bytes of the file a header's name stands for, read as the program
+    // reads it.
+    const auto namedFile = [](const std::string& text, const std::string& tag) {
+        return toFileName(fromFileText(unescapeXmlText(restoretest::tagValue(text, tag))));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = fs::absolute(project / c.folder);
+        restoretest::copyExample(folder);
+        if (c.data != "example_matrix.csv") {
+            fs::copy_file(folder / "example_matrix.csv", folder / c.data);
+        }
+        fs::create_directories((folder / c.sample).parent_path());
+        workIn(folder);
+        apptest::choose(window, wxID_OPEN);
+        files = window->dataWindow;
+        ASSERT_NE(files, nullptr);
+        apptest::choose(window, mainids::kNewSession);
+        windowtest::type(files->settingsFileText, "Filename: " + typed(fs::absolute("example_session.xml")));
+        pressQuietly(files->readSettingsButton);
+        ASSERT_EQ(statusOf(files), fm::kStatusMetafileReadSuccess);
+        windowtest::type(files->dataFileText, "Filename: " + typed(folder / c.data));
+        pressQuietly(files->readDataButton);
+        ASSERT_EQ(statusOf(files), fm::kStatusDataSuccess);
+        windowtest::type(files->mcmcFileText, "Filename: " + typed(folder / c.sample));
+        chooseShortRun(files);
+        pressQuietly(files->generateMcmcButton);
+        ASSERT_EQ(statusOf(files), fm::kStatusSampleSuccess);
+        const std::string sample = readText((folder / c.sample).string());
+        EXPECT_TRUE(isUtf8Text(sample));
+        EXPECT_EQ(namedFile(sample, "datafilename"),
+                  c.absolute ? fs::canonical(folder / c.data).string() : "./" + c.data);
+
+        answers.asked.clear();
+        windowtest::type(files->treeFileText, "Filename: " + typed(folder / "new_tree.xml"));
+        chooseQuickTree(files);
+        pressQuietly(files->generateTreeButton);
+        EXPECT_EQ(statusOf(files), fm::kStatusTreeGenerationSuccess);
+        pressQuietly(files->readTreeButton);
+        EXPECT_EQ(statusOf(files), fm::kStatusTreeReadSuccess);
+        std::string asked;
+        for (const filestest::Asked& a : answers.asked) {
+            asked += a.caption + "\n";
+        }
+        EXPECT_EQ(asked, "");
+        for (const char* written : {"by Generate tree", "by Write Tree"}) {
+            SCOPED_TRACE(written);
+            if (written == std::string("by Write Tree")) {
+                fs::remove(folder / "new_tree.xml");
+                pressQuietly(files->writeTreeButton);
+                EXPECT_EQ(statusOf(files), fm::kStatusTreeWriteSuccess);
+            }
+            const std::string tree = readText((folder / "new_tree.xml").string());
+            EXPECT_TRUE(isUtf8Text(tree));
+            EXPECT_EQ(namedFile(tree, "datafilename"), first().copyData->fileName);
+            EXPECT_EQ(namedFile(tree, "mcmcfilename"), toFileName(first().mcmcfile));
+        }
+    }
 }
 
 } // namespace

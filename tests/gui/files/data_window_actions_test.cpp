@@ -1239,6 +1239,83 @@ TEST_F(FileManagerActions, ReadFileSetsUseFixedWithTheControlsUnderIt)
     EXPECT_TRUE(answers.asked.empty());
 }
 
+// A file name that holds a line break cannot stand on its line of a sample's
+// or a tree file's header: Generate sample (which names the data), Generate
+// tree (the data and the sample) and Write Tree (the data) refuse it before
+// anything is written or asked, with the box Write file shows for a session,
+// and the files and pieces on show are kept.
+TEST_F(FileManagerActions, ANameThatHoldsALineBreakIsRefusedBeforeAHeaderIsWritten)
+{
+    namespace fs = std::filesystem;
+    using namespace filemanager;
+    const std::string sample = testFile("six.xml");
+    const std::string lineFeedData = testFile("six\nnl.csv");
+    const std::string returnSample = testFile("six\r.xml");
+    // Reads the data in `data` (answering any question).
+    const auto readData = [this](const std::string& data) {
+        window->setDataFile(wxString::FromUTF8(data));
+        pressQuietly(files->readDataButton);
+        ASSERT_EQ(status(), kStatusDataSuccess);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> name;
+        wxButton* button;
+        std::string failure;
+        std::string named;  // the file the box names
+        std::string target; // the file not written
+    } cases[] = {
+        {"Generate sample, the data's name with a line feed", [&] { readData(lineFeedData); },
+         files->generateMcmcButton, kStatusSampleFailure, lineFeedData, sample},
+        {"Generate tree, the sample's name with a carriage return",
+         [&] {
+             fs::copy_file(sample, returnSample, fs::copy_options::overwrite_existing);
+             window->setMcmcFile(wxString::FromUTF8(returnSample));
+         },
+         files->generateTreeButton, kStatusTreeGenerationFailure, returnSample, testFile("six.tree")},
+        {"Write Tree, the data's name with a line feed",
+         [&] {
+             readData(lineFeedData);
+             pressQuietly(files->readTreeButton);
+             ASSERT_EQ(status(), kStatusTreeReadSuccess);
+         },
+         files->writeTreeButton, kStatusTreeWriteFailure, lineFeedData, testFile("six.tree")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        choose(window, mainids::kNewSession);
+        readSix(files);
+        generateSample(files);
+        ASSERT_EQ(status(), kStatusSampleSuccess);
+        nameSixTree(files);
+        pressQuietly(files->readTreeButton);
+        ASSERT_EQ(status(), kStatusTreeReadSuccess);
+        fs::copy_file(testFile("six.csv"), lineFeedData, fs::copy_options::overwrite_existing);
+        c.name();
+        const InputData& d = first();
+        const Data* data = d.copyData.get();
+        const TreeBuilder* tree = d.tree.get();
+        const auto reads = d.readCount;
+        const auto coincidence = d.pairwiseCoincidence;
+        const std::string target = readText(c.target);
+        answers.asked.clear();
+        pressQuietly(c.button);
+        EXPECT_EQ(status(), c.failure);
+        EXPECT_EQ(answers.asked.size(), 1u);
+        for (const filestest::Asked& box : answers.asked) {
+            EXPECT_EQ(box.caption, kUnstorableNameCaption);
+            EXPECT_NE(box.message.find(fs::path(c.named).filename().string() + " holds a line break"),
+                      std::string::npos)
+                << box.message;
+        }
+        EXPECT_EQ(readText(c.target), target);
+        EXPECT_EQ(d.copyData.get(), data);
+        EXPECT_EQ(d.tree.get(), tree);
+        EXPECT_EQ(d.readCount, reads);
+        EXPECT_EQ(d.pairwiseCoincidence, coincidence);
+    }
+}
+
 // A named pipe, a link to one, a socket or a device named in a box is
 // refused at once by every button that would read it, as a folder is: the
 // button's failure status, the file named with what it is, the session's
