@@ -394,12 +394,13 @@ TEST_F(EditedData, NamesAndClassesStayOnTheirIndividualsWhenRowsMove)
 // characters and "...": the box comes at once and fits the screen.
 TEST_F(EditedData, ALongNameInTheSessionIsQuotedInPartInTheBoxAndOnTheConsole)
 {
+    // It begins with a number, which some keys take as far as it goes.
     const std::string e = "\xc3\xa9"; // two bytes in UTF-8
-    std::string longName = "x";
-    std::string shown = "x";
+    std::string longName = "10x";
+    std::string shown = "10x";
     for (int i = 0; i < 100000; ++i) {
         longName += e;
-        if (i < 59)
+        if (i < 57)
             shown += e;
     }
     shown += "...";
@@ -427,7 +428,8 @@ TEST_F(EditedData, ALongNameInTheSessionIsQuotedInPartInTheBoxAndOnTheConsole)
         const char* what;
         std::string session;
         std::vector<std::string> dataNames;
-        bool box; // the session is told not restored in a box naming the name
+        bool box;                    // the session is told not restored in a box naming the name
+        std::string scaleMin = "-1"; // the window's, before the load
     } cases[] = {
         {"an own name the data do not hold", withValue("copynames", "A;B;" + longName + ";D;E;F"), names,
          true},
@@ -440,11 +442,14 @@ TEST_F(EditedData, ALongNameInTheSessionIsQuotedInPartInTheBoxAndOnTheConsole)
         {"a population index", withValue("poporder", longName), names, false},
         {"a view", withValue("currentview", longName), names, false},
         {"a label flag", withValue("displaylabels", longName), names, false},
+        {"a scale maximum not above the window's minimum", withValue("scaleMax", longName), names, false,
+         "45"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         writeData(c.dataNames, rows);
         writeText("session.xml", c.session);
+        windowtest::enter(window->scaleMinText, c.scaleMin);
         UserAnswers answers(wxNO);
         const std::string console = pressQuietly(files->readSettingsButton);
         EXPECT_EQ(console.find(longStart), std::string::npos) << console.substr(0, 500);
