@@ -527,7 +527,8 @@ void Data::reportNameMismatch(long long position, const std::string& rowName,
                               const std::string& columnName) const
 {
     std::cerr << "ERROR: row and column name " << position << " are incompatible!" << std::endl;
-    std::cerr << "row name=" << rowName << ", col name=" << columnName << std::endl;
+    std::cerr << "row name=" << textitems::printable(rowName)
+              << ", col name=" << textitems::printable(columnName) << std::endl;
     std::cout << writeDiagnosticDump() << std::endl;
     std::cout << "This is the symptom if you have the wrong line endings." << std::endl;
     std::cout << "Try converting them to that of your platform (or UNIX are usually handled "

@@ -18,10 +18,7 @@ namespace {
 const char* const kDelimiters = "(),";
 const std::string kFileError = "Super individual file error: ";
 
-std::string quoted(std::string_view text)
-{
-    return "\"" + textitems::printable(text) + "\"";
-}
+using textitems::quoted;
 
 // Characters the group parse drops wherever they stand.
 bool isIgnored(char c)
@@ -123,11 +120,11 @@ int Data::lookupMember(const std::string& member) const
     if (row >= 0) {
         return row;
     }
-    std::cerr << "Individual " << member << " not recognised!" << std::endl;
+    std::cerr << "Individual " << textitems::printable(member) << " not recognised!" << std::endl;
     std::cerr << "Options are: ";
     const int rows = static_cast<int>(copyMatrix.size());
     for (int r = 0; r < rows; ++r) {
-        std::cerr << getName(r) << " ";
+        std::cerr << textitems::printable(getName(r)) << " ";
     }
     std::cerr << std::endl;
     throw TextError("State creation error: name not found!");

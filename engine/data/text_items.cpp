@@ -188,10 +188,17 @@ bool isWritableName(std::string_view name)
 std::string printable(std::string_view text)
 {
     static const char kHex[] = "0123456789ABCDEF";
-    const bool cut = text.size() > kQuotedChars;
-    if (cut) {
-        text = text.substr(0, kQuotedChars);
+    std::size_t end = 0;
+    for (std::size_t chars = 0; chars < kQuotedChars && end < text.size(); ++chars) {
+        ++end;
+        for (int more = 0;
+             more < 3 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80;
+             ++more) {
+            ++end;
+        }
     }
+    const bool cut = end < text.size();
+    text = text.substr(0, end);
     std::string out;
     out.reserve(text.size() + 3);
     for (const char c : text) {
@@ -208,6 +215,11 @@ std::string printable(std::string_view text)
         out += "...";
     }
     return out;
+}
+
+std::string quoted(std::string_view text)
+{
+    return "\"" + printable(text) + "\"";
 }
 
 } // namespace textitems

@@ -259,12 +259,18 @@ bool isForbiddenNameChar(char c);
 // True when `name` holds none of the forbidden name characters.
 bool isWritableName(std::string_view name);
 
-// Longest part of an item that a message quotes.
+// Longest part of an item that a message quotes, in characters.
 inline constexpr std::size_t kQuotedChars = 60;
 
-// `text` for a message: every control character written as \xNN, and a text
-// longer than kQuotedChars cut there and followed by "...", so that a huge
-// item never becomes a huge message.
+// `text` for a message, in a box or on the console: every control character
+// written as \xNN, and a text of more than kQuotedChars characters cut there
+// and followed by "...", so that a huge name or item read from a file never
+// becomes a huge message. A character is a byte with the UTF-8 continuation
+// bytes after it (three at most), so that a cut never splits a UTF-8 sequence
+// (a box shows no text that is not UTF-8).
 std::string printable(std::string_view text);
+
+// printable(text) between '"'.
+std::string quoted(std::string_view text);
 
 } // namespace textitems

@@ -41,22 +41,23 @@ Partition Partition::fromString(const Data& data, const std::string& text)
             // raw Latin-1 names still fits its data.
             decodeFileTextInPlace(name);
             if (current < 0) {
-                std::cerr << "Individual " << name << " stands before the first population!" << std::endl;
+                std::cerr << "Individual " << textitems::printable(name)
+                          << " stands before the first population!" << std::endl;
                 throw TextError("State creation error: name outside a population!");
             }
             const int row = data.findRow(name);
             if (row < 0) {
-                std::cerr << "Individual " << name << " not recognised!" << std::endl;
+                std::cerr << "Individual " << textitems::printable(name) << " not recognised!" << std::endl;
                 std::cerr << "Options are: ";
                 for (std::size_t i = 0; i < n; ++i)
-                    std::cerr << data.getName(static_cast<int>(i)) << " ";
+                    std::cerr << textitems::printable(data.getName(static_cast<int>(i))) << " ";
                 std::cerr << std::endl;
                 throw TextError("State creation error: name not found!");
             }
             const std::size_t r = static_cast<std::size_t>(row);
             if (pops[r] != -1) {
-                std::cerr << "Individual " << name << " is listed twice in the state input string!"
-                          << std::endl;
+                std::cerr << "Individual " << textitems::printable(name)
+                          << " is listed twice in the state input string!" << std::endl;
                 throw TextError("State creation error: individual listed twice!");
             }
             pops[r] = current;
@@ -68,7 +69,8 @@ Partition Partition::fromString(const Data& data, const std::string& text)
     }
     for (std::size_t i = 0; i < n; ++i) {
         if (pops[i] == -1) {
-            std::cerr << "Error: Individual " << i << " named " << data.getName(static_cast<int>(i))
+            std::cerr << "Error: Individual " << i << " named "
+                      << textitems::printable(data.getName(static_cast<int>(i)))
                       << " not found in state input string." << std::endl;
             throw TextError("State creation error");
         }
@@ -105,7 +107,8 @@ Partition Partition::fromRecord(const Data& data, const IterationRecord& record)
             continue;
         for (const int row : members) {
             if (data.isSet(row))
-                throw TextError("Error: the record puts the continent " + data.getName(row) +
+                throw TextError("Error: the record puts the continent " +
+                                textitems::printable(data.getName(row)) +
                                 " in one population with other rows!");
         }
     }

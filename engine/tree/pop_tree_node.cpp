@@ -13,26 +13,14 @@
 #include "file_text_rules.h"
 #include "newick_index.h"
 #include "text_error.h"
+#include "text_items.h"
 
 namespace {
 
 // The longest precision the writer accepts; far beyond what a double holds.
 constexpr int kMaxPrecision = 100;
 
-// A text for a message, cut short when long.
-std::string quoted(std::string_view text)
-{
-    constexpr std::size_t kShown = 60;
-    std::string out = "\"";
-    if (text.size() > kShown) {
-        out.append(text.substr(0, kShown));
-        out += "...";
-    } else {
-        out.append(text);
-    }
-    out += "\"";
-    return out;
-}
+using textitems::quoted;
 
 bool isDigit(char c)
 {

@@ -15,6 +15,7 @@
 #include "side_panel_rules.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
+#include "text_items.h"
 
 namespace sessionrules {
 
@@ -203,7 +204,7 @@ std::optional<int> readLabelIndex(const std::string& text, std::size_t labels)
 
 void refuse(const std::string& key, const std::string& text, const std::string& why)
 {
-    std::cout << key << "=" << text << ": " << why << std::endl;
+    std::cout << key << "=" << textitems::printable(text) << ": " << why << std::endl;
     throw TextError("Invalid " + key + " read");
 }
 

@@ -20,6 +20,7 @@
 #include "side_panel_options.h"
 #include "side_panel_rules.h"
 #include "tag_file_reader.h"
+#include "text_items.h"
 
 using namespace mainids;
 
@@ -46,8 +47,8 @@ void resetScaleMinNotBelow(SessionWindow& w, const std::string& scaleMax)
     const double scaleMin = sidepanel::readScaleBound(w.sidePanelText(kScaleMin));
     if (sidepanel::scaleBoundsDrawable(scaleMin, sidepanel::readScaleBound(scaleMax)))
         return;
-    std::cout << "scaleMax=" << scaleMax << ": not above Scale min " << sidepanel::formatNumber(scaleMin)
-              << "; Scale min set back to -1" << std::endl;
+    std::cout << "scaleMax=" << textitems::printable(scaleMax) << ": not above Scale min "
+              << sidepanel::formatNumber(scaleMin) << "; Scale min set back to -1" << std::endl;
     w.showSidePanelText(kScaleMin, "-1");
 }
 

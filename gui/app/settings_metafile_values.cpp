@@ -27,6 +27,7 @@
 #include "side_panel_options.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
+#include "text_items.h"
 
 namespace {
 
@@ -87,14 +88,15 @@ std::string rowListMisfit(const InputData& d, const RowList& list, std::size_t c
     }
     switch (pairing.fit) {
     case Fit::nameMissing:
-        return "The session's individual \"" + pairing.name + "\" is not in " + data + kept;
+        return "The session's individual " + textitems::quoted(pairing.name) + " is not in " + data + kept;
     case Fit::nameRepeated:
-        return "The session's individual \"" + pairing.name + "\" is given " +
+        return "The session's individual " + textitems::quoted(pairing.name) + " is given " +
                (pairing.given == 2 ? std::string("twice") : std::to_string(pairing.given) + " times") + "; " +
                data + " has it on " + counted(pairing.held, "row") + kept;
     case Fit::rowsMoved:
-        return "Row " + std::to_string(pairing.row + 1) + " of the session is named \"" + pairing.name +
-               "\", the own name of another row of " + data + " (its rows have moved)" + kept;
+        return "Row " + std::to_string(pairing.row + 1) + " of the session is named " +
+               textitems::quoted(pairing.name) + ", the own name of another row of " + data +
+               " (its rows have moved)" + kept;
     case Fit::paired:
     case Fit::countDiffers:
         break;
@@ -361,7 +363,7 @@ template <class FromCode> ViewMode viewNamed(const std::string& text, FromCode f
 {
     const std::optional<ViewMode> view = fromCode(SettingsMetafile::toInt(text));
     if (!view) {
-        std::cout << "currentview=" << text << ": no such view" << std::endl;
+        std::cout << "currentview=" << textitems::printable(text) << ": no such view" << std::endl;
         throw TextError("Invalid currentview read");
     }
     return *view;
@@ -465,7 +467,7 @@ bool SettingsMetafile::readPopNames(long long block)
         }
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (i >= d.popnames.size()) {
-                std::cout << "name=" << items[i] << std::endl;
+                std::cout << "name=" << textitems::printable(items[i]) << std::endl;
                 throw TextError("Invalid population names read");
             }
             d.popnames[i] = fromFileText(items[i]);
@@ -488,7 +490,7 @@ bool SettingsMetafile::readPopOrder(long long block)
             // against that tree once it is shown (it may have other
             // populations than the tree file's, or be the only tree read).
             if (i >= d.popnames.size() && !storedTreeWanted_) {
-                std::cout << "Value=" << items[i] << std::endl;
+                std::cout << "Value=" << textitems::printable(items[i]) << std::endl;
                 throw TextError("Invalid population index read");
             }
             long entry = 0;
@@ -544,10 +546,10 @@ bool SettingsMetafile::readClassification(long long block)
             const std::optional<int> index = sessionrules::readLabelIndex(item, labels);
             if (!index) {
                 const std::string labelsText = counted(labels, "label");
-                unfitLists_[kClassificationList] = "The session classifies an individual by \"" + item +
-                                                   "\", which is not -1 or the index of one of its " +
-                                                   labelsText +
-                                                   ": the session's classification is not applied.";
+                unfitLists_[kClassificationList] =
+                    "The session classifies an individual by " + textitems::quoted(item) +
+                    ", which is not -1 or the index of one of its " + labelsText +
+                    ": the session's classification is not applied.";
                 sessionrules::refuse("classificationindex", item,
                                      "not -1 or the index of one of " + labelsText);
             }

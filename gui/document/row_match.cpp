@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "data.h"
+#include "text_items.h"
 
 RowMatch matchRowsByName(const Data& first, const Data& second)
 {
@@ -63,9 +64,8 @@ std::string rowMatchProblem(const RowMatch& match)
                std::to_string(match.firstRows) +
                ", so they do not hold the same individuals. The second dataset is not shown.";
     case RowMatch::Fit::otherNames:
-        return "The second dataset does not hold the same individuals as the first: no row of it is named "
-               "\"" +
-               match.missingName + "\". The second dataset is not shown.";
+        return "The second dataset does not hold the same individuals as the first: no row of it is named " +
+               textitems::quoted(match.missingName) + ". The second dataset is not shown.";
     case RowMatch::Fit::same:
         break;
     }

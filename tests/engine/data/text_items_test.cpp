@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -9,7 +10,22 @@
 
 #include <gtest/gtest.h>
 
+#include "console_capture.h"
+#include "data.h"
+#include "error_of.h"
+#include "mcmc_test_files.h"
+#include "state.h"
+#include "tag_file_reader.h"
+#include "text_test_support.h"
+#include "tree_builder.h"
+#include "tree_file.h"
+#include "zero_seeded_test.h"
+
 namespace {
+
+using testsupport::ConsoleCapture;
+using testsupport::errorOf;
+using testsupport::writeText;
 
 std::vector<std::string> split(const std::string& line)
 {
@@ -321,6 +337,137 @@ TEST(TextItemsTest, ForbiddenNameCharacters)
     EXPECT_TRUE(textitems::isWritableName("Z\xc3\xbcrich")); // UTF-8 is fine
     EXPECT_TRUE(textitems::isWritableName(""));
     EXPECT_EQ(textitems::printable("a\x01z\x7f"), "a\\x01z\\x7F");
+}
+
+TEST(TextItemsTest, PrintableCutsALongTextAfterItsFirstCharacters)
+{
+    const std::string e = "\xc3\xa9"; // two bytes in UTF-8
+    const auto repeated = [](const std::string& text, std::size_t times) {
+        std::string out;
+        for (std::size_t i = 0; i < times; ++i)
+            out += text;
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"60 characters", std::string(60, 'a'), std::string(60, 'a')},
+        {"61 characters", std::string(61, 'a'), std::string(60, 'a') + "..."},
+        {"100,000 characters", std::string(100000, 'a'), std::string(60, 'a') + "..."},
+        {"control characters count once", std::string(70, '\t'), repeated("\\x09", 60) + "..."},
+        // A cut after 60 bytes would split the 30th two-byte character.
+        {"a cut keeps whole UTF-8 characters", "x" + repeated(e, 100000), "x" + repeated(e, 59) + "..."},
+        {"60 UTF-8 characters are not cut", repeated(e, 60), repeated(e, 60)},
+        {"bytes that continue nothing", std::string(100000, '\xa0'), std::string(4 * 60, '\xa0') + "..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(textitems::printable(c.text), c.shown);
+        EXPECT_EQ(textitems::quoted(c.text), "\"" + c.shown + "\"");
+    }
+}
+
+// A name of 100,000 characters read from a file, as every reader quotes it:
+// its first 60 characters (UTF-8 ones), then "...".
+class LongNameMessages : public testsupport::ZeroSeededTest {
+  protected:
+    static std::string repeated(const std::string& text, std::size_t times)
+    {
+        std::string out;
+        for (std::size_t i = 0; i < times; ++i)
+            out += text;
+        return out;
+    }
+
+    // Checks an error's text or a console's: every long name in it is quoted
+    // in part, and the whole is short (the quoted part is 122 bytes).
+    void expectQuotedInPart(const std::string& text, bool namesIt) const
+    {
+        EXPECT_EQ(text.find(kLongStart), std::string::npos) << text.substr(0, 300);
+        if (namesIt) {
+            EXPECT_NE(text.find(kShown), std::string::npos) << text.substr(0, 300);
+        }
+        EXPECT_LT(text.size(), 1000u) << text.substr(0, 300);
+    }
+
+    const std::string kE = "\xc3\xa9"; // 'e' with an acute accent, two bytes
+    // Its first 60 characters are 119 bytes.
+    const std::string kLong = "x" + repeated(kE, 100000);
+    const std::string kShown = "x" + repeated(kE, 59) + "...";
+    const std::string kLongStart = "x" + repeated(kE, 60);
+};
+
+TEST_F(LongNameMessages, EveryReaderQuotesALongNameInPart)
+{
+    const std::vector<double> prior = {2.0, 2.0, 0.01, 0.01};
+    const std::vector<std::vector<double>> counts = {{0, 3, 1}, {3, 0, 2}, {1, 2, 0}};
+    // Data with the long name on their last row.
+    const Data withLongName(counts, {"a", "b", kLong});
+    const Data plain(counts, {"a", "b", "c"});
+    Data continent(counts, {"a", "b", "c"});
+    continent.readSuperIndividualText("*" + kLong + "(c)");
+    const auto sample = [&](const Data& data, const std::string& pops) {
+        const std::string path = writeText(
+            "long.mcmc", enginetest::headerText() + enginetest::recordText({pops}) + "</outputFile>\n");
+        TagFileReader reader(path);
+        reader.findTag("<Iteration>");
+        State::StateFromIteration(&data, &reader, prior, 1.0, 4, 1.0, true, nullptr, -1, 1);
+    };
+    const auto treeFile = [&](const Data& data, const std::string& text) {
+        loadTreeFile(writeText("long.tree.xml", text), &data, 1.0, 1.0, 4.0, prior, -1, 1, false);
+    };
+    const auto matrix = [](const std::string& text) {
+        Data data(writeText("long.csv", text), 0, false, false);
+    };
+    const auto superFile = [](const Data& data, const std::string& text) {
+        Data copy = data;
+        copy.readSuperIndividualFile(writeText("long.super.txt", text));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> read;
+        bool errorNamesIt;   // the error quotes the name
+        bool consoleNamesIt; // so does the console
+    } cases[] = {
+        {"data: a row name that is not its column's",
+         [&] { matrix("RECIPIENT,a,b\na,0,3\n" + kLong + ",4,0\n"); }, false, true},
+        {"data: a name with a forbidden character",
+         [&] { matrix("RECIPIENT,a," + kLong + ";\na,0,3\n" + kLong + ";,4,0\n"); }, true, false},
+        {"data: a name given twice",
+         [&] { matrix("RECIPIENT," + kLong + "," + kLong + "\n" + kLong + ",0,3\n" + kLong + ",4,0\n"); },
+         true, false},
+        {"super individuals: an unknown member, among data with the long name",
+         [&] { superFile(withLongName, "G(a," + kLong + "z)\n"); }, false, true},
+        {"super individuals: a group not closed", [&] { superFile(plain, kLong + "(a,b\n"); }, true, false},
+        {"super individuals: a group without members", [&] { superFile(plain, kLong + "\n"); }, true, false},
+        {"MCMC sample: an unknown individual", [&] { sample(plain, "(a,b)(" + kLong + ")"); }, false, true},
+        {"MCMC sample: an individual before the first population",
+         [&] { sample(plain, "a," + kLong + "(b,c)"); }, false, true},
+        {"MCMC sample: an individual listed twice",
+         [&] { sample(withLongName, "(a,b," + kLong + ")(" + kLong + ")"); }, false, true},
+        {"MCMC sample: an individual left out", [&] { sample(withLongName, "(a,b)"); }, false, true},
+        {"MCMC sample: a continent with other rows", [&] { sample(continent, "(a,b," + kLong + ")"); }, true,
+         false},
+        {"tree file: an unknown individual in its state",
+         [&] { treeFile(plain, "<Pop>(a,b)(" + kLong + ")</Pop>\n<Tree>((a:1,b:1):1,c:2);</Tree>\n"); },
+         false, true},
+        {"tree file: an unknown leaf",
+         [&] { treeFile(plain, "<Pop>(a,b)(c)</Pop>\n<Tree>((a:1,b:1):1," + kLong + ":2);</Tree>\n"); }, true,
+         false},
+        {"tree file: a tree it cannot read",
+         [&] { treeFile(plain, "<Pop>(a,b)(c)</Pop>\n<Tree>((a:1,b:1):1,c:2)" + kLong + ");</Tree>\n"); },
+         false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConsoleCapture console;
+        const std::string error = errorOf(c.read);
+        EXPECT_NE(error, testsupport::kNothingThrown);
+        expectQuotedInPart(error, c.errorNamesIt);
+        expectQuotedInPart(console.errText() + console.outText(), c.consoleNamesIt);
+    }
 }
 
 } // namespace

@@ -35,6 +35,7 @@
 #include "reorder_ids.h"
 #include "screen_box.h"
 #include "session_rules.h"
+#include "text_items.h"
 #include "window_input.h"
 #include "wx_message_dialog_ex.h"
 
@@ -148,6 +149,13 @@ class MessageBoxFit : public ::testing::Test {
                 "data/matrix.csv has 59 rows: the session's classification is not applied."};
         boxes.push_back({"session with lists that do not fit", kSessionUnrestoredCaption,
                          unrestoredSessionMessage(session, unread, unfit), wxOK | wxICON_ERROR | wxCENTRE,
+                         asked});
+        // A name of 100,000 characters, as a session's list quotes it.
+        const std::vector<std::string> longName = {
+            "The session's individual " + textitems::quoted(std::string(100000, 'N')) +
+            " is not in the data file " + deep + "data/matrix.csv: its own names are shown."};
+        boxes.push_back({"session with a long name", kSessionUnrestoredCaption,
+                         unrestoredSessionMessage(session, {}, longName), wxOK | wxICON_ERROR | wxCENTRE,
                          asked});
         boxes.push_back({"file that holds no session", kSessionUnrestoredCaption,
                          wxString::FromUTF8(sessionrules::notSessionFileLine(deep + "data/matrix.csv")),

@@ -389,6 +389,83 @@ TEST_F(EditedData, NamesAndClassesStayOnTheirIndividualsWhenRowsMove)
     EXPECT_EQ(readText("session.xml"), before);
 }
 
+// A name of 100,000 characters in one of the session's lists, or in its
+// data file, is quoted in the box and on the console by its first 60
+// characters and "...": the box comes at once and fits the screen.
+TEST_F(EditedData, ALongNameInTheSessionIsQuotedInPartInTheBoxAndOnTheConsole)
+{
+    // It begins with a number, which some keys take as far as it goes.
+    const std::string e = "\xc3\xa9"; // two bytes in UTF-8
+    std::string longName = "10x";
+    std::string shown = "10x";
+    for (int i = 0; i < 100000; ++i) {
+        longName += e;
+        if (i < 57)
+            shown += e;
+    }
+    shown += "...";
+    const std::string longStart = shown.substr(0, shown.size() - 3) + e;
+    // `session` with the value of `key` replaced by `value`; a key the
+    // session does not hold is added to its first block.
+    const auto withValue = [this](const std::string& key, const std::string& value) {
+        std::string text = session;
+        const std::size_t open = text.find("<" + key + ">");
+        if (open == std::string::npos)
+            return text.insert(text.find("<values>\n") + 9, "<" + key + ">" + value + "</" + key + ">\n");
+        const std::size_t close = text.find("</" + key + ">", open);
+        return text.replace(open + key.size() + 2, close - open - key.size() - 2, value);
+    };
+    const auto withoutLine = [](std::string text, const std::string& key) {
+        const std::size_t at = text.find("<" + key + ">");
+        return text.erase(at, text.find('\n', at) + 1 - at);
+    };
+    // The data with the long name in place of E's.
+    std::vector<std::string> longNames = names;
+    longNames[4] = longName;
+    const std::string longOwn = "A;B;C;D;" + longName + ";F";
+
+    const struct {
+        const char* what;
+        std::string session;
+        std::vector<std::string> dataNames;
+        bool box;                    // the session is told not restored in a box naming the name
+        std::string scaleMin = "-1"; // the window's, before the load
+    } cases[] = {
+        {"an own name the data do not hold", withValue("copynames", "A;B;" + longName + ";D;E;F"), names,
+         true},
+        {"an own name given twice", withValue("copynames", longName + ";B;C;D;" + longName + ";F"), longNames,
+         true},
+        {"the own name of another row, in a session without own names",
+         withoutLine(withValue("indnames", longName + ";B;C;D;A;F"), "copynames"), longNames, true},
+        {"a class index", withValue("classificationindex", longName + ";-1;-1;-1;-1;-1"), names, true},
+        {"a population name", withValue("popnames", longName), names, false},
+        {"a population index", withValue("poporder", longName), names, false},
+        {"a view", withValue("currentview", longName), names, false},
+        {"a label flag", withValue("displaylabels", longName), names, false},
+        {"a scale maximum not above the window's minimum", withValue("scaleMax", longName), names, false,
+         "45"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeData(c.dataNames, rows);
+        writeText("session.xml", c.session);
+        windowtest::enter(window->scaleMinText, c.scaleMin);
+        UserAnswers answers(wxNO);
+        const std::string console = pressQuietly(files->readSettingsButton);
+        EXPECT_EQ(console.find(longStart), std::string::npos) << console.substr(0, 500);
+        EXPECT_NE(console.find(shown), std::string::npos) << console.substr(0, 500);
+        EXPECT_LT(console.size(), 2000u) << console.substr(0, 500);
+        ASSERT_EQ(answers.asked.size(), c.box ? 1u : 0u);
+        if (c.box) {
+            const std::string& box = answers.asked[0].message;
+            EXPECT_EQ(answers.asked[0].caption, filemanager::kSessionUnrestoredCaption);
+            EXPECT_EQ(box.find(longStart), std::string::npos) << box.substr(0, 500);
+            EXPECT_NE(box.find(shown), std::string::npos) << box.substr(0, 500);
+            EXPECT_LT(box.size(), 600u) << box.substr(0, 500);
+        }
+    }
+}
+
 // ---- The colour scale ----------------------------------------------------------------
 
 // A colour typed into the colour-scale editor is drawn, shown by the editor

@@ -97,6 +97,12 @@ TEST(RowMatch, TheProblemSaysWhatDiffers)
     EXPECT_EQ(rowMatchProblem(m),
               "The second dataset does not hold the same individuals as the first: no row "
               "of it is named \"Bee\". The second dataset is not shown.");
+    // A name of 100,000 characters from the data file is quoted in part.
+    m.missingName = "B" + std::string(100000, 'e');
+    EXPECT_EQ(rowMatchProblem(m),
+              "The second dataset does not hold the same individuals as the first: no row "
+              "of it is named \"B" +
+                  std::string(59, 'e') + "...\". The second dataset is not shown.");
 }
 
 TEST(RowMatch, EachNamePairsWithTheRowOfTheSameNameBefore)
