@@ -33,9 +33,12 @@ inline std::string comb(const std::vector<std::string>& leaves)
 
 // Reads n simulated individuals in 20 planted populations on 4 continents
 // into `doc`, with a tree over the planted populations. The two files are
-// written at the given paths.
+// written at the given paths. With a third path, a super-individual file
+// written there makes the first four individuals of the first continent the
+// fixed group (continent) "Continent1", a population of its own outside the
+// tree.
 inline void loadSimulatedWithTree(InputData& doc, int n, const std::string& matrixPath,
-                                  const std::string& treePath)
+                                  const std::string& treePath, const std::string& superPath = "")
 {
     QuietConsole quiet;
     SimParams params;
@@ -46,14 +49,27 @@ inline void loadSimulatedWithTree(InputData& doc, int n, const std::string& matr
     const SimResult sim = simulateCopyMatrix(params);
     writeMatrixFile(sim, matrixPath);
     doc.copyfile = matrixPath;
+    SuperParams groups;
+    groups.fixedContinents = {0};
+    groups.fixedSize = 4;
+    if (!superPath.empty()) {
+        writeSuperIndividualFile(sim, superPath, groups);
+        doc.fixedfile = superPath;
+        doc.usefixed = true;
+    }
     if (!doc.readCopyData()) {
         throw std::runtime_error("cannot read the simulated data");
     }
     std::vector<std::vector<std::string>> members(20);
+    int grouped = superPath.empty() ? 0 : groups.fixedSize;
     for (std::size_t i = 0; i < sim.names.size(); ++i) {
+        if (grouped > 0 && sim.continent[i] == 0) {
+            --grouped;
+            continue;
+        }
         members[static_cast<std::size_t>(sim.population[i])].push_back(sim.names[i]);
     }
-    std::string pops;
+    std::string pops = superPath.empty() ? "" : "(Continent1)";
     std::string newick;
     for (const std::vector<std::string>& m : members) {
         std::string group = "(" + m.front();

@@ -2,9 +2,14 @@
 // on a display of 1000 x 900 pixels with every panel shown: a repaint of the
 // heat map (range pass and drawing), the combined paint of all panels, a PNG
 // export, and, for comparison, the heat map drawn one rectangle per cell
-// with its own pen and brush. Run under xvfb-run.
+// with its own pen and brush. Then the whole display repainted at the
+// largest value each size of the side panel takes, for the example session
+// (read as "-f examples/example_session.xml" reads it) and for N = 4000.
+// Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
+#include <cfloat>
+#include <climits>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -20,6 +25,11 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/pen.h>
+#include <wx/utils.h>
+
+#ifdef KARV_BENCH_X11
+#include <X11/Xlib.h>
+#endif
 
 #include "bench_support.h"
 #include "bench_window_support.h"
@@ -28,23 +38,33 @@
 #include "heatmap_cells.h"
 #include "input_data.h"
 #include "karv_display.h"
+#include "karv_main_window.h"
+#include "main_window_ids.h"
 #include "scale.h"
+#include "settings_metafile.h"
 #include "show_labels.h"
 #include "show_tree.h"
+#include "side_panel_options.h"
 #include "simulate.h"
 
 namespace {
 
 // A simulated data set of n individuals in 20 planted populations, read
 // into a document with a tree over the planted populations, and a display
-// on it with both trees shown, laid out at 1000 x 900.
+// on it with both trees shown, laid out at 1000 x 900; with `continent`, the
+// first four individuals are a continent.
 class Session {
   public:
-    explicit Session(int n)
-        : matrixPath("karv_display_bench_" + std::to_string(n) + ".csv"),
-          treePath("karv_display_bench_" + std::to_string(n) + ".tree")
+    static std::string stem(int n, bool continent)
     {
-        bench::loadSimulatedWithTree(doc, n, matrixPath, treePath);
+        return "karv_display_bench_" + std::to_string(n) + (continent ? "_continent" : "");
+    }
+
+    explicit Session(int n, bool continent = false)
+        : matrixPath(stem(n, continent) + ".csv"), treePath(stem(n, continent) + ".tree"),
+          superPath(continent ? stem(n, continent) + ".super" : "")
+    {
+        bench::loadSimulatedWithTree(doc, n, matrixPath, treePath, superPath);
         frame = new wxFrame(nullptr, wxID_ANY, "display bench");
         display = new KarvDisplay(&doc, &second, frame, wxID_ANY);
         display->leftTree->Show();
@@ -57,6 +77,9 @@ class Session {
         delete frame;
         std::remove(matrixPath.c_str());
         std::remove(treePath.c_str());
+        if (!superPath.empty()) {
+            std::remove(superPath.c_str());
+        }
     }
 
     Session(const Session&) = delete;
@@ -64,6 +87,7 @@ class Session {
 
     std::string matrixPath;
     std::string treePath;
+    std::string superPath;
     InputData doc;
     InputData second;
     wxFrame* frame = nullptr;
@@ -71,17 +95,17 @@ class Session {
 };
 
 // The sessions close their windows before the toolkit shuts down.
-std::map<int, std::unique_ptr<Session>>& sessions()
+std::map<std::pair<int, bool>, std::unique_ptr<Session>>& sessions()
 {
-    static std::map<int, std::unique_ptr<Session>> open;
+    static std::map<std::pair<int, bool>, std::unique_ptr<Session>> open;
     return open;
 }
 
-Session& session(int n)
+Session& session(int n, bool continent = false)
 {
-    std::unique_ptr<Session>& s = sessions()[n];
+    std::unique_ptr<Session>& s = sessions()[{n, continent}];
     if (!s) {
-        s = std::make_unique<Session>(n);
+        s = std::make_unique<Session>(n, continent);
     }
     return *s;
 }
@@ -202,9 +226,193 @@ void BM_SavePng(benchmark::State& state)
 }
 BENCHMARK(BM_SavePng)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
+// The example session as the program reads it when started with "-f": a
+// shown main window, display on, the session loaded from the examples
+// folder with the display on throughout.
+class ExampleSession {
+  public:
+    ExampleSession()
+    {
+        bench::QuietConsole quiet;
+        window = new KarvMainWindow("Karvex GUI");
+        window->settingsMetafile = new SettingsMetafile(window);
+        window->switchDisplay(true);
+        window->Show(true);
+        window->setSessionFile(KARV_SOURCE_DIR "/examples/example_session.xml");
+        if (window->loadSession(nullptr, {}, false, true).result != SessionLoadResult::loaded) {
+            throw std::runtime_error("cannot read the example session");
+        }
+        window->Update();
+    }
+
+    ~ExampleSession() { delete window; }
+
+    ExampleSession(const ExampleSession&) = delete;
+    ExampleSession& operator=(const ExampleSession&) = delete;
+
+    KarvMainWindow* window = nullptr;
+};
+
+std::unique_ptr<ExampleSession>& exampleSession()
+{
+    static std::unique_ptr<ExampleSession> open;
+    if (!open) {
+        open = std::make_unique<ExampleSession>();
+    }
+    return open;
+}
+
+// The sizes of the side panel measured here, and what makes each take
+// effect: a tree pen width draws the trees; a label box size, the
+// classification boxes; a continent size, rescaled continents; a population
+// scale, the view "Aggregated (alternative)".
+enum class Size { treePenWidth, classificationSize, contsize, popsizescale };
+
+int sizeId(Size size)
+{
+    switch (size) {
+    case Size::treePenWidth:
+        return mainids::kTreePenWidth;
+    case Size::classificationSize:
+        return mainids::kClassificationSize;
+    case Size::contsize:
+        return mainids::kContSize;
+    case Size::popsizescale:
+        return mainids::kPopSizeScale;
+    }
+    return 0;
+}
+
+// The largest value a box takes, from a session or where typed: its highest,
+// or for a box without one the largest whole number or number it reads.
+double largestValue(Size size)
+{
+    const sidepanel::Option& option = *sidepanel::optionById(sizeId(size));
+    if (sidepanel::isRanged(option)) {
+        return option.highest;
+    }
+    return option.kind == sidepanel::Kind::intBox ? static_cast<double>(INT_MAX) : DBL_MAX;
+}
+
+// Puts a size in force on a display of `doc`, with what makes it take
+// effect, and puts everything back when it goes.
+class SizeInForce {
+  public:
+    SizeInForce(KarvDisplay& display, InputData& doc, Size size, double value)
+        : display_(display), doc_(doc), settings_(*display.settings), doc0_{doc.contsize, doc.sepcontscale}
+    {
+        DisplaySettings& s = *display.settings;
+        switch (size) {
+        case Size::treePenWidth:
+            s.treePenWidth = static_cast<int>(value);
+            break;
+        case Size::classificationSize:
+            s.showClassification = true;
+            s.classificationSize = static_cast<int>(value);
+            break;
+        case Size::contsize:
+            doc.sepcontscale = true;
+            doc.contsize = static_cast<int>(value);
+            doc.updateTreeLayout();
+            break;
+        case Size::popsizescale:
+            s.mainView = ViewMode::Populations;
+            s.usePopLabels = true;
+            s.popsizescale = value;
+            break;
+        }
+        display.layout(false);
+    }
+
+    ~SizeInForce()
+    {
+        *display_.settings = settings_;
+        doc_.contsize = doc0_.contsize;
+        doc_.sepcontscale = doc0_.sepcontscale;
+        doc_.updateTreeLayout();
+        display_.layout(false);
+    }
+
+    SizeInForce(const SizeInForce&) = delete;
+    SizeInForce& operator=(const SizeInForce&) = delete;
+
+  private:
+    KarvDisplay& display_;
+    InputData& doc_;
+    DisplaySettings settings_;
+    struct {
+        double contsize;
+        bool sepcontscale;
+    } doc0_;
+};
+
+// The display a repaint at a size is measured on: the example session's
+// (n = 0) or N = n's, shown in a window of its size. A continent size
+// takes effect only on a display with continents.
+struct Target {
+    KarvDisplay* display;
+    InputData* doc;
+};
+
+Target target(int n, Size size)
+{
+    if (n == 0) {
+        KarvMainWindow* window = exampleSession()->window;
+        return {window->display, window->primaryData};
+    }
+    Session& s = session(n, size == Size::contsize);
+    if (!s.frame->IsShown()) {
+        s.frame->SetClientSize(s.display->wholeWidth, s.display->wholeHeight);
+        s.frame->Show();
+        wxTheApp->Yield(true);
+    }
+    return {s.display, &s.doc};
+}
+
+// The whole display repainted on screen at a size, as after Return in its
+// box: laid out again (where a continent size and a population scale take
+// effect), refreshed and painted at once, every panel by its own paint
+// handler, until the X server has drawn it. Argument 0 picks the display: 0
+// the example session, otherwise N; argument 1 the value, 0 for the largest
+// the box takes.
+void BM_RepaintAtSize(benchmark::State& state, Size size)
+{
+    const int n = static_cast<int>(state.range(0));
+    const Target t = target(n, size);
+    const double value = state.range(1) == 0 ? largestValue(size) : static_cast<double>(state.range(1));
+    const SizeInForce inForce(*t.display, *t.doc, size, value);
+    for (auto _ : state) {
+        t.display->layout(false);
+        t.display->Refresh();
+        t.display->Update();
+        wxTheApp->Yield(true);
+#ifdef KARV_BENCH_X11
+        XSync(wxGetX11Display(), False);
+#endif
+    }
+    state.counters["N"] = static_cast<double>(t.doc->naturalOrder.size());
+    state.counters["value"] = value;
+    state.counters["cells"] = static_cast<double>(t.display->settings->xBounds.size()) - 1;
+}
+BENCHMARK_CAPTURE(BM_RepaintAtSize, treePenWidth, Size::treePenWidth)
+    ->ArgsProduct({{0, 4000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RepaintAtSize, classificationSize, Size::classificationSize)
+    ->ArgsProduct({{0, 4000}, {0}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RepaintAtSize, contsize, Size::contsize)
+    ->ArgsProduct({{0, 4000}, {0}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RepaintAtSize, popsizescale, Size::popsizescale)
+    ->ArgsProduct({{0, 4000}, {0}})
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return bench::runWindowBenchmarks(argc, argv, [] { sessions().clear(); });
+    return bench::runWindowBenchmarks(argc, argv, [] {
+        exampleSession().reset();
+        sessions().clear();
+    });
 }

@@ -273,8 +273,11 @@ TEST_F(KarvMainWindowTest, TextBoxesKeepAcceptedTextAndPutRefusedValuesBack)
          [](W& w) { return str(w.display->topLabels->thickness); }, "50", true},
         {"label Y 30", &W::labelYsizeText, "30", "30",
          [](W& w) { return str(w.display->topLabels->thickness); }, "30"},
-        {"pen 0", &W::treePenWidthText, "0", "1", [&](W& w) { return str(s(w).treePenWidth); }, "1"},
-        {"pen 3", &W::treePenWidthText, "3", "3", [&](W& w) { return str(s(w).treePenWidth); }, "3"},
+        {"pen 0", &W::treePenWidthText, "0", "1", [&](W& w) { return str(s(w).treePenWidth); }, "1", true},
+        {"pen 2", &W::treePenWidthText, "2", "2", [&](W& w) { return str(s(w).treePenWidth); }, "2"},
+        {"pen 3", &W::treePenWidthText, "3", "1", [&](W& w) { return str(s(w).treePenWidth); }, "1", true},
+        {"pen 100000", &W::treePenWidthText, "100000", "1", [&](W& w) { return str(s(w).treePenWidth); }, "1",
+         true},
         // A text without a number is refused, not read as 0 (which lies in
         // the range).
         {"font abc", &W::fontSizeText, "abc", "-0.9", [&](W& w) { return num(s(w).fontSize); }, "-0.9", true},
@@ -355,19 +358,19 @@ TEST_F(KarvMainWindowTest, NumberBoxesRefuseTextsThatHoldNoNumber)
         std::function<std::string(W&)> stored;
         const char* inForce; // shown and stored after a refusal
         bool told;
-        const char* fiveShown; // shown after "5x"
+        const char* twoShown; // shown after "2x"
     } boxes[] = {
-        {"label size", &W::fontSizeText, [&](W& w) { return num(s(w).fontSize); }, "-0.9", true, "5x"},
+        {"label size", &W::fontSizeText, [&](W& w) { return num(s(w).fontSize); }, "-0.9", true, "2x"},
         {"population scale", &W::popsizescaleText, [&](W& w) { return num(s(w).popsizescale); }, "1", false,
-         "5"},
+         "2"},
         {"label box size", &W::classificationSizeText, [&](W& w) { return str(s(w).classificationSize); },
-         "10", false, "5x"},
-        {"tree width", &W::treePenWidthText, [&](W& w) { return str(s(w).treePenWidth); }, "1", false, "5x"},
-        {"width", &W::wholeXsizeText, [](W& w) { return str(w.display->wholeWidth); }, "1000", true, "5x"},
-        {"scale min", &W::scaleMinText, [&](W& w) { return num(s(w).scaleMin); }, "-1", false, "5x"},
-        {"scale max", &W::scaleMaxText, [&](W& w) { return num(s(w).scaleMax); }, "-1", false, "5x"},
+         "10", false, "2x"},
+        {"tree width", &W::treePenWidthText, [&](W& w) { return str(s(w).treePenWidth); }, "1", true, "2x"},
+        {"width", &W::wholeXsizeText, [](W& w) { return str(w.display->wholeWidth); }, "1000", true, "2x"},
+        {"scale min", &W::scaleMinText, [&](W& w) { return num(s(w).scaleMin); }, "-1", false, "2x"},
+        {"scale max", &W::scaleMaxText, [&](W& w) { return num(s(w).scaleMax); }, "-1", false, "2x"},
         {"continent size", &W::contsizeText, [](W& w) { return num(w.primaryData->contsize); }, "1", false,
-         "5x"},
+         "2x"},
     };
     for (const auto& b : boxes) {
         wxTextCtrl* box = window->*b.box;
@@ -385,10 +388,10 @@ TEST_F(KarvMainWindowTest, NumberBoxesRefuseTextsThatHoldNoNumber)
                 EXPECT_EQ(seen.message, "") << "a box was shown";
             }
         }
-        SCOPED_TRACE(std::string(b.name) + " \"5x\"");
-        enter(box, "5x");
-        EXPECT_EQ(textOf(box), b.fiveShown);
-        EXPECT_EQ(b.stored(*window), "5");
+        SCOPED_TRACE(std::string(b.name) + " \"2x\"");
+        enter(box, "2x");
+        EXPECT_EQ(textOf(box), b.twoShown);
+        EXPECT_EQ(b.stored(*window), "2");
         // Back to the value at start, so that the scale ends never cross.
         enter(box, b.inForce);
     }
@@ -529,6 +532,26 @@ TEST_F(KarvMainWindowTest, ADimensionTheDisplayCannotDrawIsRefusedAndTheDisplayS
     press(window->refreshButton);
     EXPECT_EQ(wholeSize(*window), "1000x900 1000/900");
     EXPECT_EQ(drawnCell(*window, 1, 0), before);
+}
+
+// A tree pen wider than the display draws in time is refused with the box's
+// range, and the width in force (not the one at start) is put back.
+TEST_F(KarvMainWindowTest, ATreeWidthAboveItsCeilingIsRefusedWithItsRange)
+{
+    enter(window->treePenWidthText, "2");
+    ASSERT_EQ(settings().treePenWidth, 2);
+    for (const char* typed : {"3", "100000"}) {
+        SCOPED_TRACE(typed);
+        std::string caption;
+        std::string message;
+        wxTEST_DIALOG(enter(window->treePenWidthText, typed),
+                      windowtest::MessageBoxAnswer(&caption, &message));
+        EXPECT_EQ(caption, "Value refused");
+        EXPECT_EQ(message,
+                  "Tree pen width (integer): a whole number from 1 to 2. The value in force is kept.");
+        EXPECT_EQ(textOf(window->treePenWidthText), "2");
+        EXPECT_EQ(settings().treePenWidth, 2);
+    }
 }
 
 TEST_F(KarvMainWindowTest, AScaleMinimumNotBelowTheMaximumIsRefused)

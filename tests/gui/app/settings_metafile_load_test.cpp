@@ -182,7 +182,7 @@ TEST_F(RichSession, LoadingOverAnotherSessionReplacesIt)
 {
     // The same window, changed after the save, loads the file back.
     window->primaryData->popnames[2] = "Changed";
-    enter(window->treePenWidthText, "7");
+    enter(window->treePenWidthText, "1");
     choose(window, mainids::kViewRaw);
     const std::string before = saved;
     const Loaded result = loadSession(*window);
@@ -190,6 +190,26 @@ TEST_F(RichSession, LoadingOverAnotherSessionReplacesIt)
     EXPECT_EQ(saveSession(*window), before);
     EXPECT_EQ(window->primaryData->popnames[2].utf8_string(), "Alphas");
     EXPECT_EQ(window->display->settings->treePenWidth, 2);
+}
+
+// A tree pen width wider than the display draws in time is an unreadable
+// key: the window keeps the width in force, and the rest of the session
+// loads.
+TEST_F(RichSession, ATreeWidthAboveItsCeilingIsUnreadableAndTheWidthInForceStays)
+{
+    for (const char* width : {"3", "100000"}) {
+        SCOPED_TRACE(width);
+        ASSERT_EQ(window->display->settings->treePenWidth, 2);
+        window->primaryData->popnames[2] = "Changed";
+        writeText(path(), withLine(saved, "treePenWidth", tagged("treePenWidth", width)));
+        const Loaded result = loadSession(*window);
+        EXPECT_EQ(result.outcome.result, SessionLoadResult::loaded);
+        EXPECT_EQ(messageLines(result.out), std::string("treePenWidth=") + width +
+                                                ": not a value from 1 to 2\nInvalid treePenWidth read\n");
+        EXPECT_EQ(window->display->settings->treePenWidth, 2);
+        EXPECT_EQ(textOf(window->treePenWidthText), "2");
+        EXPECT_EQ(window->primaryData->popnames[2].utf8_string(), "Alphas");
+    }
 }
 
 TEST_F(RichSession, FailuresLeaveASoundWindow)
@@ -915,7 +935,7 @@ TEST_F(RichSession, AFailurePartWayStopsTheLoadAndTheWindowStillWorks)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         KarvMainWindow* w = newWindow(path());
-        enter(w->treePenWidthText, "5");
+        enter(w->treePenWidthText, "1");
         const Loaded result = loadSession(*w, nullptr, c.hook);
         EXPECT_EQ(result.outcome.result, SessionLoadResult::failed);
         EXPECT_EQ(result.outcome.error, c.error);
@@ -923,7 +943,7 @@ TEST_F(RichSession, AFailurePartWayStopsTheLoadAndTheWindowStillWorks)
         EXPECT_EQ(result.out.find(c.error), std::string::npos);
         EXPECT_EQ(w->primaryData->copyData != nullptr, c.firstRead);
         // The display options were never read.
-        EXPECT_EQ(w->display->settings->treePenWidth, 5);
+        EXPECT_EQ(w->display->settings->treePenWidth, 1);
         expectSound(*w);
         // Loading again works.
         EXPECT_EQ(loadSession(*w).outcome.result, SessionLoadResult::loaded);

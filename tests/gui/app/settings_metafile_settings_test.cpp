@@ -82,10 +82,11 @@ TEST(SessionSettings, EachOptionIsWrittenFromItsControlInTheTablesOrder)
     EXPECT_LT(text.find("<popsizescale>1.5</popsizescale>"), text.find("</values>"));
 }
 
-// A value every option takes: 1 for a tick, the control id for a box.
+// A value every option takes: 1 for a tick, the control id for a box, or
+// the box's highest value when the id lies above it.
 std::string valueTaken(const sidepanel::Option& option)
 {
-    return sidepanel::isTick(option) ? "1" : std::to_string(option.id);
+    return sidepanel::isTick(option) ? "1" : std::to_string(std::min(option.id, option.highest));
 }
 
 TEST(SessionSettings, EachOptionIsReadByItsRule)
@@ -181,6 +182,10 @@ TEST(SessionSettings, ValuesTheDisplayCannotDrawAreUnreadableKeys)
         {"wholeYsize", "0", "1;1;0", "wholeYsize=0: not a value from 1 to 16000\nInvalid wholeYsize read\n"},
         {"treeXsize", "2001", "1;1;0",
          "treeXsize=2001: not a value from 1 to 2000\nInvalid treeXsize read\n"},
+        {"treePenWidth", "3", "1;1;0",
+         "treePenWidth=3: not a value from 1 to 2\nInvalid treePenWidth read\n"},
+        {"treePenWidth", "100000", "1;1;0",
+         "treePenWidth=100000: not a value from 1 to 2\nInvalid treePenWidth read\n"},
         {"labelYsize", "-4", "1;1;0", "labelYsize=-4: not a value from 1 to 2000\nInvalid labelYsize read\n"},
         {"fontSize", "-2", "1;1;0", "fontSize=-2: not a value from -1 to 500\nInvalid fontSize read\n"},
         {"scaleWidth", "5000", "1;1;0",
@@ -207,7 +212,7 @@ TEST(SessionSettings, ValuesTheDisplayCannotDrawAreUnreadableKeys)
         {"fontSize", "abc", "1;1;0", "fontSize=abc: not a value from -1 to 500\nInvalid fontSize read\n"},
         {"fontSize", "nan", "1;1;0", "fontSize=nan: not a value from -1 to 500\nInvalid fontSize read\n"},
         {"treePenWidth", "0", "1;1;0",
-         "treePenWidth=0: not a value of at least 1\nInvalid treePenWidth read\n"},
+         "treePenWidth=0: not a value from 1 to 2\nInvalid treePenWidth read\n"},
         {"classificationSize", "-3", "1;1;0",
          "classificationSize=-3: not a value of at least 0\nInvalid classificationSize read\n"},
         {"contsize", "abc", "1;1;0", "contsize=abc: not a value of at least 1\nInvalid contsize read\n"},
@@ -218,6 +223,7 @@ TEST(SessionSettings, ValuesTheDisplayCannotDrawAreUnreadableKeys)
         {"scaleMax", "abc", "1;1;0", "scaleMax=abc: not a number\nInvalid scaleMax read\n"},
         // In range: read as before.
         {"wholeXsize", "16000", "1;1;0", ""},
+        {"treePenWidth", "2", "1;1;0", ""},
         {"fontSize", "-1", "0;1;0", ""},
         {"scaleMax", "45.5", "1;1;0", ""},
         {"scaleMax", "-1", "1;1;0", ""},
@@ -231,7 +237,8 @@ TEST(SessionSettings, ValuesTheDisplayCannotDrawAreUnreadableKeys)
         SCOPED_TRACE(c.key + (" " + c.value + " " + c.times));
         const std::string path = writeText(testFile("ranges.xml"), blockWith(c.key, c.value, c.times));
         FakeWindow window;
-        // Every other option's value is its id: the maximum's 46 lies above.
+        // Every other option's value is its id (or its highest): the
+        // maximum's 46 lies above.
         window.shown[mainids::kScaleMin] = "45";
         SettingsMetafile session(&window);
         session.fileName = wxFileName(wxString::FromUTF8(path));
@@ -305,7 +312,8 @@ TEST(SessionSettings, WhatIsWrittenReadsBackIntoTheSameControls)
 {
     FakeWindow writer;
     for (const sidepanel::Option& option : sidepanel::options())
-        writer.shown[option.id] = sidepanel::isTick(option) ? "1" : std::to_string(option.id + 100);
+        writer.shown[option.id] =
+            sidepanel::isTick(option) ? "1" : std::to_string(std::min(option.id + 100, option.highest));
     writer.first.contsize = 5;
     writer.first.sepcontscale = true;
     SettingsMetafile written(&writer);
