@@ -8,6 +8,7 @@
 #include "file_identity.h"
 #include "file_text_rules.h"
 #include "text_error.h"
+#include "text_items.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TagFileReader::TagFileReader(const std::string& fileName) : fileName(fileName)
     // which treats it as part of the line end.
     stream.open(fileName, std::ios::in | std::ios::binary);
     if (!stream.is_open()) {
-        std::cerr << "Can't open input file " << fileName << std::endl;
+        std::cerr << "Can't open input file " << textitems::pathText(fileName) << std::endl;
         throw TextError("Unable to open file");
     }
     // Blocks of 64 KiB, or one block of the file's own size for a smaller
@@ -168,7 +169,7 @@ std::string TagFileReader::getTagLine(const std::string& name, long long from)
 
     const long long found = findTag(open, false);
     if (found == -1) {
-        std::cout << "Tag " << open << " not found in " << fileName << std::endl;
+        std::cout << "Tag " << open << " not found in " << textitems::pathText(fileName) << std::endl;
         clearState();
         moveTo(from);
         throw TextError("Tag not found in file!");

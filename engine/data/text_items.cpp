@@ -1,5 +1,6 @@
 #include "text_items.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -220,6 +221,27 @@ std::string printable(std::string_view text)
 std::string quoted(std::string_view text)
 {
     return "\"" + printable(text) + "\"";
+}
+
+bool namesNoFile(std::string_view path)
+{
+    if (path.size() > kLongestPath) {
+        return true;
+    }
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        if (end - start > kLongestPathPart) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string pathText(std::string_view path)
+{
+    return namesNoFile(path) ? printable(path) : std::string(path);
 }
 
 } // namespace textitems

@@ -273,4 +273,21 @@ std::string printable(std::string_view text);
 // printable(text) between '"'.
 std::string quoted(std::string_view text);
 
+// The longest path the system opens, in bytes, and the longest folder or file
+// name within a path (PATH_MAX and NAME_MAX of the systems the program runs
+// on).
+inline constexpr std::size_t kLongestPath = 4096;
+inline constexpr std::size_t kLongestPathPart = 255;
+
+// Whether `path` is longer than kLongestPath bytes, or holds a folder or file
+// name (a part between '/') longer than kLongestPathPart bytes: a name that
+// no file can have, however a file that stores names gives it.
+bool namesNoFile(std::string_view path);
+
+// `path` for a message, in a box or on the console: whole, as it stands, when
+// a file may have that name, so that a message names the path it read however
+// deep it lies; printable(path) when it names no file (namesNoFile), since
+// such a name, read from a file, is an offending item like any other.
+std::string pathText(std::string_view path);
+
 } // namespace textitems

@@ -18,6 +18,7 @@
 #include "rng.h"
 #include "state.h"
 #include "text_error.h"
+#include "text_items.h"
 #include "tree_builder.h"
 
 namespace {
@@ -354,8 +355,8 @@ wxString InputData::pathToRead(Piece box) const
         const char* where = wxFileName(given).IsAbsolute() ? "not found: "
                             : isSessionRelative(given)     ? "not found in the session's folder: "
                                                            : "not found in the working folder: ";
-        std::cout << where << given.utf8_string() << "; reading " << path.utf8_string()
-                  << " beside the session file" << std::endl;
+        std::cout << where << textitems::pathText(given.utf8_string()) << "; reading "
+                  << textitems::pathText(path.utf8_string()) << " beside the session file" << std::endl;
     }
     return path;
 }
@@ -497,12 +498,12 @@ bool InputData::readCopyData()
     wxString reading = path;
     wxString superPath;
     try {
-        std::cout << "reading copy data: " << path.utf8_string() << std::endl;
+        std::cout << "reading copy data: " << textitems::pathText(path.utf8_string()) << std::endl;
         auto data = std::make_unique<Data>(toFileName(path), copyskip, copyyhead, copyxhead);
         if (usefixed) {
             superPath = pathToRead(Piece::superIndividuals);
             reading = superPath;
-            std::cout << "reading fixed file: " << superPath.utf8_string() << std::endl;
+            std::cout << "reading fixed file: " << textitems::pathText(superPath.utf8_string()) << std::endl;
             data->readSuperIndividualFile(toFileName(superPath));
             reading = path;
         }
@@ -577,7 +578,7 @@ bool InputData::readCopyData()
     } catch (const std::bad_alloc&) {
         // What the read had built is released by now, so there is room
         // for the message.
-        std::cerr << "not enough memory to read " << reading.utf8_string() << std::endl;
+        std::cerr << "not enough memory to read " << textitems::pathText(reading.utf8_string()) << std::endl;
         return false;
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;

@@ -24,6 +24,7 @@
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
+#include "text_items.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ bool InputData::generateMcmc(Progress& progress)
         return false;
     }
     const wxString path = filePath(Piece::sample);
-    std::cout << "generating mcmc: " << path.utf8_string() << std::endl;
+    std::cout << "generating mcmc: " << textitems::pathText(path.utf8_string()) << std::endl;
     if (mcmcskip < 1) {
         std::cerr << "Invalid skip " << mcmcskip << ": one record is kept every skip steps, so it "
                   << "must be at least 1" << std::endl;
@@ -204,7 +205,7 @@ bool InputData::readMcmcFile()
         return false;
     }
     const wxString path = pathToRead(Piece::sample);
-    std::cout << "reading MCMC data: " << path.utf8_string() << std::endl;
+    std::cout << "reading MCMC data: " << textitems::pathText(path.utf8_string()) << std::endl;
     try {
         LoadedSample sample = loadSample(toFileName(path));
         showSample(std::move(sample), boxSource(Piece::sample, absolutePath(path)));

@@ -24,6 +24,7 @@
 #include "state.h"
 #include "tag_file_reader.h"
 #include "text_error.h"
+#include "text_items.h"
 #include "tree_builder.h"
 #include "tree_file.h"
 
@@ -147,7 +148,7 @@ bool InputData::readTree(const wxString& path, const TreeOrigin& unstated)
     if (!copyData) {
         return false;
     }
-    std::cout << "Reading tree: " << path.utf8_string() << std::endl;
+    std::cout << "Reading tree: " << textitems::pathText(path.utf8_string()) << std::endl;
     try {
         // What the file's header states the tree was made from, and only
         // that, goes into a tree file written of it.
@@ -201,7 +202,7 @@ bool InputData::generateTree(Progress& progress, std::unique_ptr<State> start)
         return false;
     }
     const wxString path = pathToRead(Piece::sample);
-    std::cout << "generating tree from " << path.utf8_string() << std::endl;
+    std::cout << "generating tree from " << textitems::pathText(path.utf8_string()) << std::endl;
     // Every failure leaves the tree on show and says so.
     const auto failed = [] {
         std::cout << "Tree generation failed: the tree on show is kept." << std::endl;

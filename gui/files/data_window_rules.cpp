@@ -160,7 +160,7 @@ wxString unrestoredSessionMessage(const wxString& session, const std::vector<std
         text += " These files could not be read:";
     }
     for (const std::string& file : files) {
-        text += "\n" + wxString::FromUTF8(file);
+        text += "\n" + wxString::FromUTF8(textitems::pathText(file));
     }
     for (const std::string& line : unfitLists) {
         text += "\n" + wxString::FromUTF8(line);

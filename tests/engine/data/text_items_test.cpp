@@ -369,6 +369,44 @@ TEST(TextItemsTest, PrintableCutsALongTextAfterItsFirstCharacters)
     }
 }
 
+// A path is quoted whole while a file may have it; longer than any path the
+// system opens, or with a folder or file name longer than any it has, it
+// names no file and is quoted in part as any other item.
+TEST(TextItemsTest, PathTextCutsOnlyANameNoFileCanHave)
+{
+    // `parts` folder names of `size` bytes, then a file name, from "/".
+    const auto path = [](std::size_t parts, std::size_t size, std::size_t fileSize) {
+        std::string out;
+        for (std::size_t i = 0; i < parts; ++i)
+            out += "/" + std::string(size, 'd');
+        return out + "/" + std::string(fileSize, 'f');
+    };
+    const std::string deep = path(15, 255, 255);   // 15 x 256 + 256 = 4096 bytes
+    const std::string deeper = path(15, 255, 256); // one byte more
+    const struct {
+        const char* what;
+        std::string path;
+        bool namesNoFile;
+    } cases[] = {
+        {"an ordinary path", "/home/someone/data/matrix.csv", false},
+        {"a relative name", "matrix.csv", false},
+        {"no name", "", false},
+        {"4096 bytes, every name of 255", deep, false},
+        {"4097 bytes", deeper, true},
+        {"a folder name of 256 bytes", "/home/" + std::string(256, 'd') + "/matrix.csv", true},
+        {"a file name of 256 bytes", "./" + std::string(256, 'f'), true},
+        {"100,000 bytes", std::string(100000, 'n'), true},
+        {"100,000 bytes of folders", path(50000, 1, 1), true},
+        {"a control character in a path kept whole", "/home/some\tone/matrix.csv", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(textitems::namesNoFile(c.path), c.namesNoFile);
+        EXPECT_EQ(textitems::pathText(c.path), c.namesNoFile ? textitems::printable(c.path) : c.path);
+    }
+    EXPECT_EQ(textitems::pathText(std::string(100000, 'n')), std::string(60, 'n') + "...");
+}
+
 // A name of 100,000 characters read from a file, as every reader quotes it:
 // its first 60 characters (UTF-8 ones), then "...".
 class LongNameMessages : public testsupport::ZeroSeededTest {

@@ -113,6 +113,56 @@ TEST_F(SampleDataQuestion, ASampleThatNamesAnotherFileAsksEvenForAnIdenticalCopy
     EXPECT_EQ(statusOf(files), fm::kStatusTreeReadCancelled);
 }
 
+// A sample's <datafilename> and a tree's <mcmcfilename> of 100,000
+// characters name no file: neither the data-file question nor the console
+// quotes more than about their first 60 characters.
+TEST_F(SampleDataQuestion, ALongNameInASampleOrTreeHeaderIsNeverQuotedWhole)
+{
+    const fs::path examples = project / "examples";
+    const std::string longName(100000, 'n');
+    const std::string longStart(61, 'n');
+    const auto withLongName = [&](const fs::path& file, const std::string& tag) {
+        std::string text = readText(file.string());
+        const std::string open = "<" + tag + ">";
+        const std::size_t from = text.find(open);
+        ASSERT_NE(from, std::string::npos);
+        text.replace(from + open.size(), text.find("</" + tag + ">", from) - from - open.size(), longName);
+        writeText(file.string(), text);
+    };
+    openExample(project, "examples/example_session.xml");
+    withLongName(examples / "example_mcmc.xml", "datafilename");
+    withLongName(examples / "example_tree.xml", "mcmcfilename");
+    chooseQuickTree(files);
+    const struct {
+        const char* what;
+        wxButton* DataWindow::*button;
+        int answer;
+        bool asks; // the data-file question
+        const char* status;
+    } cases[] = {
+        {"the sample read", &DataWindow::readMcmcButton, wxOK, false, fm::kStatusMcmcSuccess},
+        {"Read Tree, over that sample", &DataWindow::readTreeButton, wxOK, true, fm::kStatusTreeReadSuccess},
+        {"Write Tree, of that tree", &DataWindow::writeTreeButton, wxOK, false, fm::kStatusTreeWriteSuccess},
+        {"Generate tree, from the sample named", &DataWindow::generateTreeButton, wxCANCEL, true,
+         fm::kStatusTreeGenerationCancelled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        answers.asked.clear();
+        answers.answer = c.answer;
+        const std::string console = pressQuietly(files->*(c.button));
+        EXPECT_EQ(statusOf(files), c.status);
+        EXPECT_EQ(console.find(longStart), std::string::npos) << console.substr(0, 500);
+        EXPECT_LT(console.size(), 3000u) << console.substr(0, 500);
+        ASSERT_EQ(answers.asked.size(), c.asks ? 1u : 0u);
+        for (const filestest::Asked& asked : answers.asked) {
+            EXPECT_EQ(asked.caption, fm::kConsistencyCaption);
+            EXPECT_EQ(asked.message.find(longStart), std::string::npos) << asked.message.substr(0, 500);
+            EXPECT_LT(asked.message.size(), 600u) << asked.message.substr(0, 500);
+        }
+    }
+}
+
 // Read Tree asks about the sample on show, so its "./" data-file name is
 // read back from the folder that sample was read from, whatever the MCMC
 // box names now; Generate tree asks about the file the box names.

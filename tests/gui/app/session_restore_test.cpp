@@ -466,6 +466,76 @@ TEST_F(EditedData, ALongNameInTheSessionIsQuotedInPartInTheBoxAndOnTheConsole)
     }
 }
 
+// A file name of 100,000 characters in a session names no file the system
+// can open: the box and the console quote its first 60 characters and
+// "...", for every file key of both data sets. A name of a legal length is
+// named whole, however deep in folders it lies.
+TEST_F(EditedData, AFileNameLongerThanAnyPathIsQuotedInPartInTheBoxAndOnTheConsole)
+{
+    const std::string longName(100000, 'n');
+    // The name's start, as its path is quoted ("./" or a folder before it),
+    // and "...".
+    const std::string shown = std::string(50, 'n') + "...";
+    const std::string longStart(61, 'n');
+    // `session` with the value of `key` in the block that `block` opens set
+    // to `value`.
+    const auto withValue = [](std::string text, const std::string& block, const std::string& key,
+                              const std::string& value) {
+        const std::size_t open = text.find("<" + key + ">", text.find(block));
+        const std::size_t close = text.find("</" + key + ">", open);
+        return text.replace(open + key.size() + 2, close - open - key.size() - 2, value);
+    };
+    const auto inFirst = [&](const std::string& key, const std::string& value) {
+        return withValue(session, "<values>", key, value);
+    };
+    // A path of a legal length that leads nowhere, deep in folders.
+    const std::string deep =
+        "/nowhere/" + std::string(200, 'p') + "/" + std::string(200, 'q') + "/" + std::string(200, 'r');
+
+    const struct {
+        const char* what;
+        std::string session;
+        std::string named; // what the box and the console name
+        bool box;          // the session is told not restored in a box
+    } cases[] = {
+        {"the data file", inFirst("copyfile", longName), shown, true},
+        // The data are found beside the session under their own name.
+        {"the data file's folder", inFirst("copydir", longName), shown, false},
+        {"the super-individual file", withValue(inFirst("fixedfile", longName), "<values>", "usefixed", "1"),
+         shown, true},
+        {"the sample", withValue(inFirst("mcmcfile", longName), "<values>", "usingpcm", "1"), shown, true},
+        {"the tree", withValue(inFirst("treefile", longName), "<values>", "usingtree", "1"), shown, true},
+        {"the second data set's data file",
+         withValue(withValue(session, "<values2>", "copyfile", longName), "<values2>", "usingcopymat", "1"),
+         shown, true},
+        {"the second data set's folder",
+         withValue(withValue(withValue(session, "<values2>", "copydir", longName), "<values2>", "copyfile",
+                             "missing.csv"),
+                   "<values2>", "usingcopymat", "1"),
+         shown, true},
+        {"a data file deep in folders",
+         withValue(inFirst("copydir", deep), "<values>", "copyfile", "missing.csv"), deep + "/missing.csv",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeText("session.xml", c.session);
+        UserAnswers answers(wxNO);
+        const std::string console = pressQuietly(files->readSettingsButton);
+        EXPECT_EQ(console.find(longStart), std::string::npos) << console.substr(0, 500);
+        EXPECT_NE(console.find(c.named), std::string::npos) << console.substr(0, 2500);
+        EXPECT_LT(console.size(), 3000u) << console.substr(0, 500);
+        ASSERT_EQ(answers.asked.size(), c.box ? 1u : 0u);
+        if (c.box) {
+            const std::string& box = answers.asked[0].message;
+            EXPECT_EQ(answers.asked[0].caption, filemanager::kSessionUnrestoredCaption);
+            EXPECT_EQ(box.find(longStart), std::string::npos) << box.substr(0, 500);
+            EXPECT_NE(box.find(c.named), std::string::npos) << box.substr(0, 1000);
+            EXPECT_LT(box.size(), 1000u) << box.substr(0, 500);
+        }
+    }
+}
+
 // ---- The colour scale ----------------------------------------------------------------
 
 // A colour typed into the colour-scale editor is drawn, shown by the editor
