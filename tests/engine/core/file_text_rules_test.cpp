@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "file_name_edges.h"
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -96,23 +98,8 @@ TEST(FileTextRules, AFileNameIsUtf8TextThatGivesBackItsBytes)
         EXPECT_EQ(fileNameBytes(c.text), c.bytes);
     }
 
-    // Every name of up to three bytes drawn from the bytes that begin, end
-    // or break a sequence,
-    const std::string edges("\x01"
-                            "a\x7f\x80\x82\x83\x8f\x90\x9f\xa0\xbc\xbf\xc0\xc1\xc2\xdf\xe0\xe2\xed\xee"
-                            "\xef\xf0\xf3\xf4\xf5\xf8\xfc\xfe\xff");
-    std::vector<std::string> names = {""};
-    for (std::size_t from = 0, length = 0; length < 3; ++length) {
-        const std::size_t to = names.size();
-        for (std::size_t i = from; i < to; ++i)
-            for (const char b : edges)
-                names.push_back(names[i] + b);
-        from = to;
-    }
-    // and the four-byte characters at the edges of the byte characters.
-    for (const char* name : {"\xf0\x9f\x98\x80", "\xf3\xbf\xbf\xbf", "\xf4\x80\x80\x80", "\xf4\x80\x83\xbf",
-                             "\xf4\x80\x84\x80", "\xf4\x8f\xbf\xbf", "M\xfcller.csv"})
-        names.emplace_back(name);
+    // Names built from the bytes at the edges of UTF-8 sequences.
+    const std::vector<std::string> names = testnames::edgeFileNames();
     for (const std::string& name : names) {
         const std::string text = fileNameText(name);
         ASSERT_TRUE(isUtf8Text(text)) << testing::PrintToString(name);
