@@ -197,15 +197,15 @@ void checkOrder(const std::string& text)
 // What the session does with a value of a side-panel option, written out by
 // hand from what each control is meant to take (side_panel_options.h,
 // leading_number.h, the README's side panel): Dimensions 1 to 16000; the
-// tree, label and scale sizes 1 to 2000; the scale bar 1 to 1000; the scale
-// text 1 to 500; the label size -1 to 500; a box without an upper end only
-// its lowest value. An int box reads the leading integer ("12.7" is 12,
-// "1e3" is 1, a long run of digits saturates at the int range), a number box
-// the leading number ("5x" is 5, "0x10" is 0, ".5" holds none); "abc", "",
-// "inf", "nan", "-inf" and a number beyond double hold none. A tick takes 0
-// or 1 by the leading integer, a scale bound any number, the scale format
-// any text. Every row is checked as the target starts, so that a fault in
-// the rule fails every run at once.
+// tree, label and scale sizes 1 to 2000; the tree pen 1 to 2; the scale bar
+// 1 to 1000; the scale text 1 to 500; the label size -1 to 500; a box
+// without an upper end only its lowest value. An int box reads the leading
+// integer ("12.7" is 12, "1e3" is 1, a long run of digits saturates at the
+// int range), a number box the leading number ("5x" is 5, "0x10" is 0, ".5"
+// holds none); "abc", "", "inf", "nan", "-inf" and a number beyond double
+// hold none. A tick takes 0 or 1 by the leading integer, a scale bound any
+// number, the scale format any text. Every row is checked as the target
+// starts, so that a fault in the rule fails every run at once.
 struct ValueRow {
     int id;           // the option, by its control id
     const char* text; // the value as the session file holds it
@@ -316,13 +316,18 @@ const ValueRow kValueTable[] = {
     {kFontSize, "inf", false, 0},
     {kFontSize, "nan", false, 0},
     {kFontSize, "-inf", false, 0},
-    // Int boxes without an upper end: only their lowest value.
+    // The tree pen, 1 to 2.
     {kTreePenWidth, "1", true, 1},
     {kTreePenWidth, "0", false, 0},
-    {kTreePenWidth, "3.9", true, 3},
-    {kTreePenWidth, "2147483647", true, 2147483647.0},
-    {kTreePenWidth, "99999999999", true, 2147483647.0},
+    {kTreePenWidth, "2.9", true, 2},
+    {kTreePenWidth, "3", false, 0},
+    {kTreePenWidth, "3.9", false, 0},
+    {kTreePenWidth, "99999999999", false, 0},
     {kTreePenWidth, "-99999999999", false, 0},
+    // Int boxes without an upper end: only their lowest value.
+    {kContSize, "2147483647", true, 2147483647.0},
+    {kContSize, "99999999999", true, 2147483647.0},
+    {kContSize, "-99999999999", false, 0},
     {kContSize, "1", true, 1},
     {kContSize, "0", false, 0},
     {kContSize, "1000000", true, 1000000},
