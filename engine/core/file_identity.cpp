@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -103,6 +105,15 @@ std::optional<std::string> whyNotOrdinaryFile(const std::string& name)
         return std::string("it is a socket");
     }
     return std::string("it is not an ordinary file");
+}
+
+std::string systemReason(int error)
+{
+    std::string why = std::strerror(error);
+    if (!why.empty()) {
+        why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+    }
+    return why;
 }
 
 void requireOrdinaryFile(const std::string& name)

@@ -25,6 +25,11 @@ bool sameWriteTarget(const std::string& a, const std::string& b);
 // opened and waited on.
 std::optional<std::string> whyNotOrdinaryFile(const std::string& name);
 
+// What the system says of the failure `error` (an errno value), its first
+// letter lower-cased to end a sentence of the program's own: "The file NAME
+// could not be written: permission denied."
+std::string systemReason(int error);
+
 // The check each reader of a user's file makes before it opens the file:
 // throws TextError "The file NAME could not be read: it is a named pipe."
 // (whyNotOrdinaryFile's reason) for a name that is not an ordinary file, and

@@ -2,11 +2,9 @@
 // values keys with the reloads they ask for, the views and menus, and the
 // first data set's lists.
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -135,10 +133,7 @@ std::optional<std::string> whyUnreadable(const std::string& name)
     }
     // A file that reads at its start failed further on, for no reason the
     // system names here.
-    std::string why = failure != 0 ? std::strerror(failure) : "it cannot be read";
-    // The system's text ends a sentence of the load's own.
-    why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
-    return why;
+    return failure != 0 ? systemReason(failure) : std::string("it cannot be read");
 }
 
 } // namespace
