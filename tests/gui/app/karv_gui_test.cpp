@@ -46,6 +46,7 @@
 #include "main_window_test.h"
 #include "modal_answers.h"
 #include "non_ordinary_files.h"
+#include "not_root.h"
 #include "text_error.h"
 #include "text_test_support.h"
 
@@ -779,35 +780,36 @@ TEST(KarvGuiStartUp, ASessionGivenAsRedirectedStandardInputLoads)
 }
 
 // The reporter's case, as a user who may not read the session file: it is
-// told, and the session is not replaced by an empty one unasked.
+// told, and the session is not replaced by an empty one unasked. A suite run
+// as root, who reads every file, starts the program as another user.
 TEST(KarvGuiStartUp, ASessionTheUserMayNotReadIsToldAndNotReplacedUnasked)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser reads a file whatever its permissions";
     std::filesystem::create_directories("startup-locked");
     const std::string file = "startup-locked/locked.xml";
     std::filesystem::remove(file);
     std::filesystem::copy_file(KARV_SOURCE_DIR "/examples/example_session.xml", file);
     const auto size = std::filesystem::file_size(file);
     std::filesystem::permissions(file, std::filesystem::perms::none);
-    filestest::UserAnswers answers(wxNO);
-    StartUp s({file});
-    ASSERT_TRUE(s.started);
-    ASSERT_EQ(answers.asked.size(), 1u);
-    EXPECT_EQ(answers.asked[0].caption, "Session not restored");
-    std::string why = std::strerror(EACCES);
-    why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
-    EXPECT_EQ(answers.asked[0].message,
-              "The file " + file + " could not be read: " + why + ". Nothing was loaded from it.");
-    KarvMainWindow* w = s.app.mainWindow();
-    apptest::choose(w, wxID_OPEN);
-    DataWindow* files = w->dataWindow;
-    ASSERT_NE(files, nullptr);
-    EXPECT_EQ(filestest::statusOf(files), "Status: Metafile read failure");
-    filestest::pressQuietly(files->writeSettingsButton);
-    ASSERT_EQ(answers.asked.size(), 2u);
-    EXPECT_EQ(answers.asked[1].caption, "Overwrite session?");
-    EXPECT_TRUE(answers.asked[1].style & wxNO_DEFAULT);
+    {
+        const testsupport::NotRoot user;
+        ASSERT_TRUE(user.ok());
+        filestest::UserAnswers answers(wxNO);
+        StartUp s({file});
+        ASSERT_TRUE(s.started);
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_EQ(answers.asked[0].caption, "Session not restored");
+        EXPECT_EQ(answers.asked[0].message, "The file " + file + " could not be read: " +
+                                                systemReason(EACCES) + ". Nothing was loaded from it.");
+        KarvMainWindow* w = s.app.mainWindow();
+        apptest::choose(w, wxID_OPEN);
+        DataWindow* files = w->dataWindow;
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(filestest::statusOf(files), "Status: Metafile read failure");
+        filestest::pressQuietly(files->writeSettingsButton);
+        ASSERT_EQ(answers.asked.size(), 2u);
+        EXPECT_EQ(answers.asked[1].caption, "Overwrite session?");
+        EXPECT_TRUE(answers.asked[1].style & wxNO_DEFAULT);
+    }
     EXPECT_EQ(std::filesystem::file_size(file), size);
     std::filesystem::permissions(file,
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);

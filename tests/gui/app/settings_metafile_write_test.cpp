@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "not_root.h"
 #include "session_test.h"
 
 namespace {
@@ -193,23 +194,6 @@ TEST_F(SessionWrite, ASaveIsRefusedUnlessIdle)
     metafile().mode = 0;
 }
 
-// Runs as `nobody` when the test runs as root, who may write anywhere.
-class NotRoot {
-  public:
-    NotRoot() : wasRoot_(::geteuid() == 0) { ok_ = !wasRoot_ || ::seteuid(65534) == 0; }
-    ~NotRoot()
-    {
-        if (wasRoot_ && ok_) {
-            EXPECT_EQ(::seteuid(0), 0);
-        }
-    }
-    bool ok() const { return ok_; }
-
-  private:
-    bool wasRoot_;
-    bool ok_ = false;
-};
-
 TEST_F(SessionWrite, AFailedSaveLeavesTheOldFileWhole)
 {
     loadFirstDataSet(*window);
@@ -222,12 +206,14 @@ TEST_F(SessionWrite, AFailedSaveLeavesTheOldFileWhole)
     metafile().fileName = wxFileName(target);
 
     {
-        // A folder where no file can be created.
+        // A folder where no file can be created; the file itself the user
+        // may write, so that the folder alone refuses.
+        ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
         ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
         testsupport::ConsoleCapture console;
         bool saved = true;
         {
-            NotRoot user;
+            testsupport::NotRoot user;
             ASSERT_TRUE(user.ok());
             saved = metafile().save();
         }
