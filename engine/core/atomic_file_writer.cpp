@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,6 +49,22 @@ std::string createTemporary(const std::string& target)
         }
     }
     return std::string();
+}
+
+// Why the user may not write the existing file `path`, as the system's own
+// open for writing finds it: by the effective ids, with the file's mode
+// bits, its access list, a read-only file system and an immutable file taken
+// into account, and root let through as by any open. The open truncates
+// nothing and is closed at once, so the file keeps its bytes and its times.
+// Nothing when the user may write it.
+std::optional<std::string> whyNotWritable(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return systemReason(errno);
+    }
+    ::close(fd);
+    return std::nullopt;
 }
 
 } // namespace
@@ -109,6 +127,13 @@ bool AtomicFileWriter::open(const std::string& target)
             std::free(resolved);
         }
         if (S_ISREG(info.st_mode)) {
+            // The rename needs only the folder's permission: a file the user
+            // may not write is refused here, before anything is written, or
+            // the rename would replace it all the same.
+            if (std::optional<std::string> why = whyNotWritable(target_)) {
+                whyRefused_ = std::move(*why);
+                return false;
+            }
             keepMode_ = true;
             mode_ = static_cast<unsigned int>(info.st_mode & 07777);
         } else {

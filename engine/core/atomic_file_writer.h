@@ -10,7 +10,9 @@
 // reports its failure. A named pipe or a socket is refused: a write would
 // wait for a reader that may never come. A symbolic link is followed, so the
 // file it names is replaced and the link stays. A replaced file keeps its
-// permissions.
+// permissions. An existing file that the user may not write (as an open for
+// writing finds it) is refused, although its folder would let the rename
+// replace it: root writes every file, as with any open.
 #include <fstream>
 #include <string>
 
@@ -24,12 +26,14 @@ class AtomicFileWriter {
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     // Opens the temporary file for `target` (a path in the platform's
-    // file-name encoding). False when it cannot be created, and at once,
-    // opening nothing, when the target is a named pipe or a socket.
+    // file-name encoding). False when it cannot be created; at once,
+    // opening nothing, when the target is a named pipe or a socket; and
+    // before anything is written when it is a file the user may not write.
     bool open(const std::string& target);
 
-    // What the target of the last open() is when open() refused it for
-    // that ("it is a named pipe", "it is a socket", as whyNotOrdinaryFile
+    // Why open() refused the target of the last open(): what it is ("it is
+    // a named pipe", "it is a socket", as whyNotOrdinaryFile says it), or
+    // why the user may not write it ("permission denied", as systemReason
     // says it); empty otherwise.
     const std::string& whyRefused() const { return whyRefused_; }
 

@@ -3,6 +3,7 @@
 // a write cut short) leaves the old file byte for byte and no stray file.
 #include "atomic_file_writer.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "file_identity.h"
 #include "non_ordinary_files.h"
+#include "not_root.h"
 #include "text_test_support.h"
 
 namespace {
@@ -49,28 +52,7 @@ bool writeWhole(AtomicFileWriter& writer, const std::string& target, const std::
     return writer.commit();
 }
 
-// Runs with the effective user of `nobody` while it lives, when the test
-// runs as root: root may write into any folder, so a folder without write
-// permission would not refuse anything.
-class NotRoot {
-  public:
-    NotRoot() : wasRoot_(::geteuid() == 0)
-    {
-        if (wasRoot_)
-            ok_ = ::seteuid(65534) == 0;
-    }
-    ~NotRoot()
-    {
-        if (wasRoot_ && ok_) {
-            EXPECT_EQ(::seteuid(0), 0);
-        }
-    }
-    bool ok() const { return !wasRoot_ || ok_; }
-
-  private:
-    bool wasRoot_;
-    bool ok_ = false;
-};
+using testsupport::NotRoot;
 
 TEST(AtomicFileWriter, ReplacesTheFileOnlyOnCommit)
 {
@@ -138,17 +120,114 @@ TEST(AtomicFileWriter, AFolderWithoutWritePermissionKeepsTheOldFile)
     const std::string dir = freshFolder();
     const std::string target = dir + "/s.xml";
     writeText(target, "old text\n");
+    // The file itself the user may write: the folder alone refuses.
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
     ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
     bool opened = true;
+    std::string why;
     {
         NotRoot user;
         ASSERT_TRUE(user.ok());
         AtomicFileWriter writer;
         opened = writer.open(target);
+        why = writer.whyRefused();
     }
     ::chmod(dir.c_str(), 0755);
     EXPECT_FALSE(opened);
+    EXPECT_EQ(why, "");
     EXPECT_EQ(readText(target), "old text\n");
+    EXPECT_EQ(filesIn(dir), 1);
+}
+
+// A file the user may not write is refused before anything is written,
+// although its folder would let the rename replace it: the user's own file of
+// mode 0444, root's file of mode 0644, and either through a link. The file
+// keeps its bytes, owner and mode, and nothing is left beside it. The user's
+// own writable file in the same folder is replaced, as ever.
+TEST(AtomicFileWriter, AFileTheUserMayNotWriteIsRefusedAndKeptAsItWas)
+{
+    const std::string dir = testsupport::testFile("anyone");
+    testsupport::makeFolderForAnyone(dir);
+    const std::string denied = systemReason(EACCES);
+    for (const testsupport::LockedFile& kind : testsupport::kLockedFiles) {
+        for (const bool throughLink : {false, true}) {
+            SCOPED_TRACE(std::string(kind.label) + (throughLink ? ", through a link" : ""));
+            const std::string target = dir + "/s.xml";
+            const std::string link = dir + "/link.xml";
+            fs::remove(target);
+            fs::remove(link);
+            if (!testsupport::canMake(kind)) {
+                continue; // root's file needs a suite run as root
+            }
+            testsupport::makeLockedFile(kind, target, "old text\n");
+            if (throughLink) {
+                fs::create_symlink("s.xml", link);
+            }
+            const std::string before = testsupport::ownerAndMode(target);
+            const int entries = filesIn(dir);
+            bool opened = true;
+            bool committed = true;
+            std::string why;
+            {
+                NotRoot user;
+                ASSERT_TRUE(user.ok());
+                AtomicFileWriter writer;
+                opened = writer.open(throughLink ? link : target);
+                if (opened) {
+                    writer.stream() << "new text\n";
+                }
+                committed = writer.commit();
+                why = writer.whyRefused();
+            }
+            EXPECT_FALSE(opened);
+            EXPECT_FALSE(committed);
+            EXPECT_EQ(why, denied);
+            EXPECT_EQ(readText(target), "old text\n");
+            EXPECT_EQ(testsupport::ownerAndMode(target), before);
+            EXPECT_EQ(before.rfind("owner " + std::to_string(kind.owner()) + ",", 0), 0u) << before;
+            EXPECT_EQ(filesIn(dir), entries);
+            EXPECT_EQ(fs::is_symlink(link), throughLink);
+        }
+    }
+
+    // The user's own file that the user may write is replaced and keeps
+    // its owner and mode.
+    const std::string own = dir + "/own.xml";
+    bool written = false;
+    {
+        NotRoot user;
+        ASSERT_TRUE(user.ok());
+        writeText(own, "old text\n");
+        ASSERT_EQ(::chmod(own.c_str(), 0640), 0);
+        AtomicFileWriter writer;
+        written = writeWhole(writer, own, "new text\n");
+        EXPECT_EQ(writer.whyRefused(), "");
+    }
+    EXPECT_TRUE(written);
+    EXPECT_EQ(readText(own), "new text\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(own.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, testsupport::notRootUser());
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// Root writes every file, as an open for writing lets it: its own file of
+// mode 0444 is replaced and keeps that mode.
+TEST(AtomicFileWriter, RootWritesAFileOfMode0444)
+{
+    if (!testsupport::runsAsRoot())
+        GTEST_SKIP() << "only root may write a file of mode 0444";
+    const std::string dir = freshFolder();
+    const std::string target = dir + "/s.xml";
+    writeText(target, "old text\n");
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    AtomicFileWriter writer;
+    EXPECT_TRUE(writeWhole(writer, target, "new text\n"));
+    EXPECT_EQ(writer.whyRefused(), "");
+    EXPECT_EQ(readText(target), "new text\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
     EXPECT_EQ(filesIn(dir), 1);
 }
 

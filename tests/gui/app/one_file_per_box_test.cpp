@@ -2,15 +2,20 @@
 // both file managers and the plots on the example session, laid out in a
 // project folder under examples/: no save, run, build or export replaces a
 // file that holds something on show or the session in use (but the piece the
-// write replaces); a name a session stores is settled where the session's
-// files are, whether or not its piece is read; a name typed into the session
-// box keeps the folder of the session read.
+// write replaces), nor a file the user may not write; a name a session
+// stores is settled where the session's files are, whether or not its piece
+// is read; a name typed into the session box keeps the folder of the session
+// read.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
@@ -23,13 +28,17 @@
 #include "fake_progress.h"
 #include "file_chooser_driver.h"
 #include "file_guard.h"
+#include "file_identity.h"
 #include "folder_files.h"
 #include "input_data.h"
 #include "karv_main_window.h"
 #include "main_window_ids.h"
 #include "main_window_test.h"
+#include "modal_answers.h"
 #include "multi_plot.h"
+#include "not_root.h"
 #include "pca_plot.h"
+#include "stderr_capture.h"
 #include "test_workdir.h"
 #include "text_test_support.h"
 #include "window_input.h"
@@ -204,6 +213,146 @@ TEST_F(OneFilePerBox, NoExportReplacesAFileOnShow)
     EXPECT_TRUE(changed(before, filesIn(examples)).empty());
     ASSERT_EQ(answers.asked.size(), 1u);
     EXPECT_EQ(answers.asked[0].parent, window);
+    traces->Destroy();
+    pca->Destroy();
+    wxTheApp->ProcessIdle();
+}
+
+// ---- Files the user may not write ------------------------------------------------------
+
+// No writer replaces a file that the user may not write in a folder that the
+// user may: the user's own file of mode 0444, and root's file of mode 0644
+// (when the suite runs as root, which then writes as another user). Each
+// write is refused before anything is written: a line names the file and
+// why, the file manager's status or the export's error box says the file
+// could not be written, and the file keeps its bytes, owner and mode, with
+// nothing beside it. Root itself still writes its own file of mode 0444.
+TEST_F(OneFilePerBox, NoWriterReplacesAFileTheUserMayNotWrite)
+{
+    openExample(project, "examples/example_session.xml");
+    chooseShortRun(files);
+    chooseQuickTree(files);
+    choose(window, mainids::kMcmcTraces);
+    auto* traces = openWindow<MultiPlot>();
+    ASSERT_NE(traces, nullptr);
+    choose(window, mainids::kPca);
+    auto* pca = openWindow<PcaPlot>();
+    ASSERT_NE(pca, nullptr);
+    // On the screen, as a user has them: a box goes over a shown window only.
+    window->Show();
+    const windowtest::OtherTopWindow other;
+    const fs::path folder = project / "anyone";
+    testsupport::makeFolderForAnyone(folder.string());
+
+    const struct {
+        const char* what;
+        const char* name;            // of the file written, in the folder
+        wxTextCtrl* box;             // the file manager's box that names it; null for an export
+        std::function<void()> write; // the button pressed or the menu item chosen
+        wxWindow* exporter;          // the window of an export, which shows its error box
+        std::string refused;         // the status, or the error box's text before the name
+        std::string after;           // the error box's text after the name
+        std::string written;         // the status after a write
+    } writers[] = {
+        {"Write file", "session.xml", files->settingsFileText, [this] { press(files->writeSettingsButton); },
+         nullptr, fm::kStatusMetafileWriteFailure, "", fm::kStatusMetafileWriteSuccess},
+        {"Generate sample", "sample.xml", files->mcmcFileText, [this] { press(files->generateMcmcButton); },
+         nullptr, fm::kStatusSampleFailure, "", fm::kStatusSampleSuccess},
+        {"Generate tree", "built_tree.xml", files->treeFileText, [this] { press(files->generateTreeButton); },
+         nullptr, fm::kStatusTreeGenerationFailure, "", fm::kStatusTreeGenerationSuccess},
+        {"Write Tree", "written_tree.xml", files->treeFileText, [this] { press(files->writeTreeButton); },
+         nullptr, fm::kStatusTreeWriteFailure, "", fm::kStatusTreeWriteSuccess},
+        {"Export to image", "display.png", nullptr, [this] { choose(window, mainids::kExportImage); }, window,
+         "Could not write the image file ", "", ""},
+        {"the traces' Export CSV Data", "traces.csv", nullptr, [traces] { press(traces->exportCsvButton); },
+         traces, "Could not open the CSV file ", " for writing", ""},
+        {"the traces' picture", "traces.png", nullptr, [traces] { press(traces->exportImageButton); }, traces,
+         "Could not write the image file ", "", ""},
+        {"the PCA's Export CSV Data", "pca.csv", nullptr, [pca] { press(pca->exportCsvButton); }, pca,
+         "Could not open the CSV file ", " for writing", ""},
+        {"the PCA's picture", "pca.png", nullptr, [pca] { press(pca->exportImageButton); }, pca,
+         "Could not write the image file ", "", ""},
+    };
+    // Writes `path` with `w` as a user does: named in the file manager's box,
+    // or chosen in the export's file dialog. The error box shown, when one is
+    // expected.
+    const auto writeWith = [](const auto& w, const std::string& path, bool boxExpected) {
+        windowtest::SeenBox box;
+        if (w.box != nullptr) {
+            type(w.box, "Filename: " + path);
+            w.write();
+            return box;
+        }
+        windowtest::FileChooserAnswer answer(wxString::FromUTF8(path));
+        if (boxExpected) {
+            wxTEST_DIALOG(w.write(), windowtest::MessageBoxAnswer(&box));
+        } else {
+            w.write();
+        }
+        return box;
+    };
+
+    const std::string old = "old bytes\n";
+    for (const auto& w : writers) {
+        const std::string path = (folder / w.name).string();
+        for (const testsupport::LockedFile& kind : testsupport::kLockedFiles) {
+            SCOPED_TRACE(std::string(w.what) + ", " + kind.label);
+            fs::remove(path);
+            if (!testsupport::canMake(kind)) {
+                continue; // root's file needs a suite run as root
+            }
+            testsupport::makeLockedFile(kind, path, old);
+            const std::string before = testsupport::ownerAndMode(path);
+            const std::map<std::string, std::string> inFolder = filesIn(folder);
+            answers.asked.clear();
+            windowtest::SeenBox box;
+            testsupport::ConsoleCapture console;
+            testsupport::StderrCapture toolkit;
+            {
+                const testsupport::NotRoot user;
+                ASSERT_TRUE(user.ok());
+                box = writeWith(w, path, true);
+            }
+            // The file dialog, shown to another user than the owner of the
+            // toolkit's own files (its settings, the files used recently),
+            // may not read or write them and says so; it says nothing else.
+            for (const std::string& line : testsupport::linesOf(toolkit.text())) {
+                EXPECT_TRUE(line.empty() || line.find(std::strerror(EACCES)) != std::string::npos ||
+                            line.find(std::strerror(EPERM)) != std::string::npos)
+                    << line;
+            }
+            const std::string told = "The file " + path + " could not be written: " + systemReason(EACCES) +
+                                     ". Nothing was written.\n";
+            EXPECT_NE(console.errText().find(told), std::string::npos) << console.errText();
+            if (w.box != nullptr) {
+                EXPECT_EQ(statusOf(files), w.refused);
+            } else {
+                windowtest::expectErrorBox(box, w.exporter, w.refused + path + w.after);
+            }
+            EXPECT_TRUE(answers.asked.empty()) << answers.asked[0].message;
+            EXPECT_TRUE(readText(path) == old) << "the file was replaced";
+            EXPECT_EQ(testsupport::ownerAndMode(path), before);
+            EXPECT_EQ(before.rfind("owner " + std::to_string(kind.owner()) + ",", 0), 0u) << before;
+            EXPECT_TRUE(changed(inFolder, filesIn(folder)).empty());
+        }
+        if (!testsupport::runsAsRoot()) {
+            continue;
+        }
+        // Root writes its own file of mode 0444, which keeps that mode.
+        SCOPED_TRACE(std::string(w.what) + ", root's own file of mode 0444");
+        fs::remove(path);
+        writeText(path, old);
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        {
+            testsupport::ConsoleCapture quiet;
+            writeWith(w, path, false);
+        }
+        if (w.box != nullptr) {
+            EXPECT_EQ(statusOf(files), w.written);
+        }
+        EXPECT_NE(readText(path), old);
+        EXPECT_EQ(testsupport::ownerAndMode(path), "owner 0, mode 444");
+    }
     traces->Destroy();
     pca->Destroy();
     wxTheApp->ProcessIdle();
