@@ -22,9 +22,17 @@
 
 namespace {
 
+// Every line of the tree is horizontal or vertical. Square ends that reach
+// half the width past each end, with mitred joins, make each line one
+// rectangle, which the drawing library fills at the same cost at any width
+// (round ends are drawn as polygons whose cost grows with the width); they
+// also fill the outer corner where a bar meets its stems.
 void usePen(wxDC& dc, const wxColour& colour, int width)
 {
-    dc.SetPen(wxPen(colour, width, wxPENSTYLE_SOLID));
+    wxPen pen(colour, width, wxPENSTYLE_SOLID);
+    pen.SetCap(wxCAP_PROJECTING);
+    pen.SetJoin(wxJOIN_MITER);
+    dc.SetPen(pen);
     dc.SetBrush(wxBrush(colour, wxBRUSHSTYLE_SOLID));
 }
 
