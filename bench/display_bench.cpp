@@ -3,9 +3,11 @@
 // heat map (range pass and drawing), the combined paint of all panels, a PNG
 // export, and, for comparison, the heat map drawn one rectangle per cell
 // with its own pen and brush. Then the whole display repainted at the
-// largest value each size of the side panel takes, for the example session
-// (read as "-f examples/example_session.xml" reads it) and for N = 4000.
-// Run under xvfb-run.
+// largest value each size of the side panel takes, and the tree pen at
+// widths 1, 50 and 2000, for the example session (read as
+// "-f examples/example_session.xml" reads it) and for N = 4000; and the
+// display exported with the tree pen at widths 1 and 2000. Run under
+// xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <cfloat>
@@ -369,6 +371,13 @@ Target target(int n, Size size)
     return {s.display, &s.doc};
 }
 
+// The value a benchmark at a size measures: argument 1, or for 0 the
+// largest the box takes.
+double valueOf(const benchmark::State& state, Size size)
+{
+    return state.range(1) == 0 ? largestValue(size) : static_cast<double>(state.range(1));
+}
+
 // The whole display repainted on screen at a size, as after Return in its
 // box: laid out again (where a continent size and a population scale take
 // effect), refreshed and painted at once, every panel by its own paint
@@ -379,7 +388,7 @@ void BM_RepaintAtSize(benchmark::State& state, Size size)
 {
     const int n = static_cast<int>(state.range(0));
     const Target t = target(n, size);
-    const double value = state.range(1) == 0 ? largestValue(size) : static_cast<double>(state.range(1));
+    const double value = valueOf(state, size);
     const SizeInForce inForce(*t.display, *t.doc, size, value);
     for (auto _ : state) {
         t.display->layout(false);
@@ -395,7 +404,7 @@ void BM_RepaintAtSize(benchmark::State& state, Size size)
     state.counters["cells"] = static_cast<double>(t.display->settings->xBounds.size()) - 1;
 }
 BENCHMARK_CAPTURE(BM_RepaintAtSize, treePenWidth, Size::treePenWidth)
-    ->ArgsProduct({{0, 4000}, {1, 0}})
+    ->ArgsProduct({{0, 4000}, {1, 50, 2000}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RepaintAtSize, classificationSize, Size::classificationSize)
     ->ArgsProduct({{0, 4000}, {0}})
@@ -405,6 +414,30 @@ BENCHMARK_CAPTURE(BM_RepaintAtSize, contsize, Size::contsize)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RepaintAtSize, popsizescale, Size::popsizescale)
     ->ArgsProduct({{0, 4000}, {0}})
+    ->Unit(benchmark::kMillisecond);
+
+// The whole display exported as a PNG file at a size, as *Export to image*
+// writes it: every panel drawn into a bitmap of its own, copied into one
+// picture, and the picture written. Arguments as BM_RepaintAtSize's.
+void BM_ExportAtSize(benchmark::State& state, Size size)
+{
+    const int n = static_cast<int>(state.range(0));
+    const Target t = target(n, size);
+    const double value = valueOf(state, size);
+    const SizeInForce inForce(*t.display, *t.doc, size, value);
+    const std::string path = "karv_display_bench_at_size.png";
+    for (auto _ : state) {
+        bench::QuietConsole quiet;
+        if (!t.display->saveImage(path)) {
+            state.SkipWithError("export failed");
+        }
+    }
+    std::remove(path.c_str());
+    state.counters["N"] = static_cast<double>(t.doc->naturalOrder.size());
+    state.counters["value"] = value;
+}
+BENCHMARK_CAPTURE(BM_ExportAtSize, treePenWidth, Size::treePenWidth)
+    ->ArgsProduct({{0, 4000}, {1, 2000}})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

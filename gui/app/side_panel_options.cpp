@@ -27,7 +27,7 @@ const std::vector<Option>& options()
          Stored::settings},
         {"treeYsize", kTreeYSize, "Y:", "Height of the top tree area", Kind::intBox, 1, 2000,
          Stored::settings},
-        {"treePenWidth", kTreePenWidth, "Tree Width:", "Tree pen width (integer)", Kind::intBox, 1, 2,
+        {"treePenWidth", kTreePenWidth, "Tree Width:", "Tree pen width (integer)", Kind::intBox, 1, 2000,
          Stored::settings},
         {"labelXsize", kLabelXSize, "X:", "Width of the left label area", Kind::intBox, 1, 2000,
          Stored::settings},

@@ -11,11 +11,11 @@
 // that the display with every strip stays well within what the toolkit can
 // draw, 32767 pixels, and its picture within sane memory), the scale bar up
 // to 1000, the scale text up to 500 points and the label size from -1 (a
-// whole cell's length) to 500 pixels. The tree pen is 1 or 2 pixels wide:
-// a wider pen takes the trees of 4000 individuals past the time a repaint
-// may take (bench/display_bench.cpp measures it). The label box, continent
-// and population-scale sizes draw in time at any value and have only a
-// lowest value.
+// whole cell's length) to 500 pixels. The tree pen is 1 to 2000 pixels
+// wide, as wide as a tree strip can be: the trees are drawn so that a wide
+// pen costs about what a thin one does (bench/display_bench.cpp measures
+// it). The label box, continent and population-scale sizes draw in time at
+// any value and have only a lowest value.
 //
 // The rows of the session file's "<settings>" block come first, in the
 // block's order; then the options kept elsewhere or not at all.

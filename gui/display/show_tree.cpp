@@ -7,6 +7,7 @@
 
 #include <wx/brush.h>
 #include <wx/dcclient.h>
+#include <wx/graphics.h>
 #include <wx/msgdlg.h>
 #include <wx/pen.h>
 
@@ -22,16 +23,72 @@
 
 namespace {
 
+// Every line of the tree is horizontal or vertical. Square ends that reach
+// half the width past each end, with mitred joins, make each line one
+// rectangle, which the drawing library fills at the same cost at any width
+// (round ends are drawn as polygons whose cost grows with the width); they
+// also fill the outer corner where a bar meets its stems.
 void usePen(wxDC& dc, const wxColour& colour, int width)
 {
-    dc.SetPen(wxPen(colour, width, wxPENSTYLE_SOLID));
+    wxPen pen(colour, width, wxPENSTYLE_SOLID);
+    pen.SetCap(wxCAP_PROJECTING);
+    pen.SetJoin(wxJOIN_MITER);
+    dc.SetPen(pen);
     dc.SetBrush(wxBrush(colour, wxBRUSHSTYLE_SOLID));
 }
 
-void line(wxDC& dc, TreePoint a, TreePoint b)
-{
-    dc.DrawLine(a.x, a.y, b.x, b.y);
-}
+// The tree's lines in one colour at a time: the lines drawn while a pen is
+// in use are stroked as one path, so that where wide lines overlap each
+// pixel is filled once rather than once per line. A device context that
+// draws through no graphics context draws each line at once.
+class TreeLines {
+  public:
+    TreeLines(wxDC& dc, int width) : dc_(dc), width_(width), gc_(dc.GetGraphicsContext()) {}
+    ~TreeLines() { flush(); }
+    TreeLines(const TreeLines&) = delete;
+    TreeLines& operator=(const TreeLines&) = delete;
+
+    // Draws the lines that follow in `colour` (a colour that lives as long
+    // as this object).
+    void use(const wxColour& colour)
+    {
+        if (inUse_ != &colour) {
+            flush();
+            usePen(dc_, colour, width_);
+            inUse_ = &colour;
+        }
+    }
+
+    void line(TreePoint a, TreePoint b)
+    {
+        if (!gc_) {
+            dc_.DrawLine(a.x, a.y, b.x, b.y);
+            return;
+        }
+        if (!pending_) {
+            path_ = gc_->CreatePath();
+            pending_ = true;
+        }
+        path_.MoveToPoint(a.x, a.y);
+        path_.AddLineToPoint(b.x, b.y);
+    }
+
+    void flush()
+    {
+        if (pending_) {
+            gc_->StrokePath(path_);
+            pending_ = false;
+        }
+    }
+
+  private:
+    wxDC& dc_;
+    int width_;
+    wxGraphicsContext* gc_;
+    const wxColour* inUse_ = nullptr;
+    wxGraphicsPath path_;
+    bool pending_ = false;
+};
 
 } // namespace
 
@@ -80,19 +137,13 @@ void ShowTree::draw(wxDC& dc)
     // anew only when the colour changes.
     const wxColour grey(155, 155, 155);
     const wxColour black(0, 0, 0);
-    const wxColour* inUse = nullptr;
-    const auto select = [&](const wxColour& colour) {
-        if (inUse != &colour) {
-            usePen(dc, colour, pw);
-            inUse = &colour;
-        }
-    };
+    TreeLines lines(dc, pw);
     const auto pointOf = [&](const PopTreeNode* n) { return g.point(nodePosition(n), n->height); };
     const auto stub = [&](const PopTreeNode* n) {
-        line(dc, pointOf(n), g.pointAtDepth(nodePosition(n), g.innerEdge()));
+        lines.line(pointOf(n), g.pointAtDepth(nodePosition(n), g.innerEdge()));
     };
 
-    select(grey);
+    lines.use(grey);
     if (!populations) {
         for (const PopTreeNode* n : nodes) {
             if (n && !n->left && !n->right && n->parent) {
@@ -107,23 +158,23 @@ void ShowTree::draw(wxDC& dc)
         const bool popNode = n->popNodeId == n->id;
         if (n->left && n->right) {
             if (n->popNodeId < 1 || !populations) {
-                select(black);
+                lines.use(black);
                 const double at = n->height;
-                line(dc, pointOf(n->left), g.point(nodePosition(n->left), at));
-                line(dc, pointOf(n->right), g.point(nodePosition(n->right), at));
-                line(dc, g.point(nodePosition(n->left), at), g.point(nodePosition(n->right), at));
+                lines.line(pointOf(n->left), g.point(nodePosition(n->left), at));
+                lines.line(pointOf(n->right), g.point(nodePosition(n->right), at));
+                lines.line(g.point(nodePosition(n->left), at), g.point(nodePosition(n->right), at));
             } else if (popNode) {
-                select(grey);
+                lines.use(grey);
                 stub(n);
             }
         } else if (populations && popNode && n->parent) {
-            select(grey);
+            lines.use(grey);
             stub(n);
         }
     }
     // The root's stem runs to the outer edge, in the pen the node pass chose
     // for the root.
-    line(dc, pointOf(root), g.pointAtDepth(nodePosition(root), 0));
+    lines.line(pointOf(root), g.pointAtDepth(nodePosition(root), 0));
 }
 
 bool ShowTree::clickAt(int x, int y)

@@ -197,11 +197,11 @@ void checkOrder(const std::string& text)
 // What the session does with a value of a side-panel option, written out by
 // hand from what each control is meant to take (side_panel_options.h,
 // leading_number.h, the README's side panel): Dimensions 1 to 16000; the
-// tree, label and scale sizes 1 to 2000; the tree pen 1 to 2; the scale bar
-// 1 to 1000; the scale text 1 to 500; the label size -1 to 500; a box
-// without an upper end only its lowest value. An int box reads the leading
-// integer ("12.7" is 12, "1e3" is 1, a long run of digits saturates at the
-// int range), a number box the leading number ("5x" is 5, "0x10" is 0, ".5"
+// tree, label and scale sizes and the tree pen 1 to 2000; the scale bar 1
+// to 1000; the scale text 1 to 500; the label size -1 to 500; a box without
+// an upper end only its lowest value. An int box reads the leading integer
+// ("12.7" is 12, "1e3" is 1, a long run of digits saturates at the int
+// range), a number box the leading number ("5x" is 5, "0x10" is 0, ".5"
 // holds none); "abc", "", "inf", "nan", "-inf" and a number beyond double
 // hold none. A tick takes 0 or 1 by the leading integer, a scale bound any
 // number, the scale format any text. Every row is checked as the target
@@ -316,12 +316,13 @@ const ValueRow kValueTable[] = {
     {kFontSize, "inf", false, 0},
     {kFontSize, "nan", false, 0},
     {kFontSize, "-inf", false, 0},
-    // The tree pen, 1 to 2.
+    // The tree pen, 1 to 2000.
     {kTreePenWidth, "1", true, 1},
     {kTreePenWidth, "0", false, 0},
-    {kTreePenWidth, "2.9", true, 2},
-    {kTreePenWidth, "3", false, 0},
-    {kTreePenWidth, "3.9", false, 0},
+    {kTreePenWidth, "3.9", true, 3},
+    {kTreePenWidth, "2000", true, 2000},
+    {kTreePenWidth, "2000.9", true, 2000},
+    {kTreePenWidth, "2001", false, 0},
     {kTreePenWidth, "99999999999", false, 0},
     {kTreePenWidth, "-99999999999", false, 0},
     // Int boxes without an upper end: only their lowest value.

@@ -275,7 +275,7 @@ TEST_F(KarvMainWindowTest, TextBoxesKeepAcceptedTextAndPutRefusedValuesBack)
          [](W& w) { return str(w.display->topLabels->thickness); }, "30"},
         {"pen 0", &W::treePenWidthText, "0", "1", [&](W& w) { return str(s(w).treePenWidth); }, "1", true},
         {"pen 2", &W::treePenWidthText, "2", "2", [&](W& w) { return str(s(w).treePenWidth); }, "2"},
-        {"pen 3", &W::treePenWidthText, "3", "1", [&](W& w) { return str(s(w).treePenWidth); }, "1", true},
+        {"pen 3", &W::treePenWidthText, "3", "3", [&](W& w) { return str(s(w).treePenWidth); }, "3"},
         {"pen 100000", &W::treePenWidthText, "100000", "1", [&](W& w) { return str(s(w).treePenWidth); }, "1",
          true},
         // A text without a number is refused, not read as 0 (which lies in
@@ -358,19 +358,19 @@ TEST_F(KarvMainWindowTest, NumberBoxesRefuseTextsThatHoldNoNumber)
         std::function<std::string(W&)> stored;
         const char* inForce; // shown and stored after a refusal
         bool told;
-        const char* twoShown; // shown after "2x"
+        const char* fiveShown; // shown after "5x"
     } boxes[] = {
-        {"label size", &W::fontSizeText, [&](W& w) { return num(s(w).fontSize); }, "-0.9", true, "2x"},
+        {"label size", &W::fontSizeText, [&](W& w) { return num(s(w).fontSize); }, "-0.9", true, "5x"},
         {"population scale", &W::popsizescaleText, [&](W& w) { return num(s(w).popsizescale); }, "1", false,
-         "2"},
+         "5"},
         {"label box size", &W::classificationSizeText, [&](W& w) { return str(s(w).classificationSize); },
-         "10", false, "2x"},
-        {"tree width", &W::treePenWidthText, [&](W& w) { return str(s(w).treePenWidth); }, "1", true, "2x"},
-        {"width", &W::wholeXsizeText, [](W& w) { return str(w.display->wholeWidth); }, "1000", true, "2x"},
-        {"scale min", &W::scaleMinText, [&](W& w) { return num(s(w).scaleMin); }, "-1", false, "2x"},
-        {"scale max", &W::scaleMaxText, [&](W& w) { return num(s(w).scaleMax); }, "-1", false, "2x"},
+         "10", false, "5x"},
+        {"tree width", &W::treePenWidthText, [&](W& w) { return str(s(w).treePenWidth); }, "1", true, "5x"},
+        {"width", &W::wholeXsizeText, [](W& w) { return str(w.display->wholeWidth); }, "1000", true, "5x"},
+        {"scale min", &W::scaleMinText, [&](W& w) { return num(s(w).scaleMin); }, "-1", false, "5x"},
+        {"scale max", &W::scaleMaxText, [&](W& w) { return num(s(w).scaleMax); }, "-1", false, "5x"},
         {"continent size", &W::contsizeText, [](W& w) { return num(w.primaryData->contsize); }, "1", false,
-         "2x"},
+         "5x"},
     };
     for (const auto& b : boxes) {
         wxTextCtrl* box = window->*b.box;
@@ -388,10 +388,10 @@ TEST_F(KarvMainWindowTest, NumberBoxesRefuseTextsThatHoldNoNumber)
                 EXPECT_EQ(seen.message, "") << "a box was shown";
             }
         }
-        SCOPED_TRACE(std::string(b.name) + " \"2x\"");
-        enter(box, "2x");
-        EXPECT_EQ(textOf(box), b.twoShown);
-        EXPECT_EQ(b.stored(*window), "2");
+        SCOPED_TRACE(std::string(b.name) + " \"5x\"");
+        enter(box, "5x");
+        EXPECT_EQ(textOf(box), b.fiveShown);
+        EXPECT_EQ(b.stored(*window), "5");
         // Back to the value at start, so that the scale ends never cross.
         enter(box, b.inForce);
     }
@@ -534,23 +534,36 @@ TEST_F(KarvMainWindowTest, ADimensionTheDisplayCannotDrawIsRefusedAndTheDisplayS
     EXPECT_EQ(drawnCell(*window, 1, 0), before);
 }
 
-// A tree pen wider than the display draws in time is refused with the box's
-// range, and the width in force (not the one at start) is put back.
-TEST_F(KarvMainWindowTest, ATreeWidthAboveItsCeilingIsRefusedWithItsRange)
+// Tree Width takes every width a tree strip can hold, 1 to 2000. A width
+// outside that is refused with the box's range, and the width in force (not
+// the one at start) is put back.
+TEST_F(KarvMainWindowTest, ATreeWidthFromOneTo2000IsTakenAndAnyOtherIsRefusedWithItsRange)
 {
-    enter(window->treePenWidthText, "2");
-    ASSERT_EQ(settings().treePenWidth, 2);
-    for (const char* typed : {"3", "100000"}) {
-        SCOPED_TRACE(typed);
+    const struct {
+        const char* typed;
+        int taken; // 0: refused
+    } cases[] = {
+        {"1", 1}, {"2", 2}, {"3", 3}, {"50", 50}, {"2000", 2000}, {"0", 0}, {"2001", 0}, {"100000", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        enter(window->treePenWidthText, "7");
+        ASSERT_EQ(settings().treePenWidth, 7);
+        if (c.taken > 0) {
+            enter(window->treePenWidthText, c.typed);
+            EXPECT_EQ(textOf(window->treePenWidthText), c.typed);
+            EXPECT_EQ(settings().treePenWidth, c.taken);
+            continue;
+        }
         std::string caption;
         std::string message;
-        wxTEST_DIALOG(enter(window->treePenWidthText, typed),
+        wxTEST_DIALOG(enter(window->treePenWidthText, c.typed),
                       windowtest::MessageBoxAnswer(&caption, &message));
         EXPECT_EQ(caption, "Value refused");
         EXPECT_EQ(message,
-                  "Tree pen width (integer): a whole number from 1 to 2. The value in force is kept.");
-        EXPECT_EQ(textOf(window->treePenWidthText), "2");
-        EXPECT_EQ(settings().treePenWidth, 2);
+                  "Tree pen width (integer): a whole number from 1 to 2000. The value in force is kept.");
+        EXPECT_EQ(textOf(window->treePenWidthText), "7");
+        EXPECT_EQ(settings().treePenWidth, 7);
     }
 }
 

@@ -99,11 +99,11 @@ TEST_F(MainWindowSession, SwitchingTheDisplayOnAppliesTheBoxesAndShowsIt)
     EXPECT_FALSE(window->display->IsShown());
 
     // "Refresh" switches it back on and ticks the box.
-    window->treePenWidthText->ChangeValue("2");
+    window->treePenWidthText->ChangeValue("4");
     press(window->refreshButton);
     EXPECT_TRUE(window->displayCheck->GetValue());
     EXPECT_TRUE(window->display->IsShown());
-    EXPECT_EQ(settings().treePenWidth, 2);
+    EXPECT_EQ(settings().treePenWidth, 4);
 }
 
 TEST_F(MainWindowSession, ApplyingSettingsReadsEveryBoxButTheTwoOwnOnes)

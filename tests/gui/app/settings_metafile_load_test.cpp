@@ -182,7 +182,7 @@ TEST_F(RichSession, LoadingOverAnotherSessionReplacesIt)
 {
     // The same window, changed after the save, loads the file back.
     window->primaryData->popnames[2] = "Changed";
-    enter(window->treePenWidthText, "1");
+    enter(window->treePenWidthText, "7");
     choose(window, mainids::kViewRaw);
     const std::string before = saved;
     const Loaded result = loadSession(*window);
@@ -192,12 +192,11 @@ TEST_F(RichSession, LoadingOverAnotherSessionReplacesIt)
     EXPECT_EQ(window->display->settings->treePenWidth, 2);
 }
 
-// A tree pen width wider than the display draws in time is an unreadable
-// key: the window keeps the width in force, and the rest of the session
-// loads.
+// A tree pen width wider than a tree strip can be is an unreadable key: the
+// window keeps the width in force, and the rest of the session loads.
 TEST_F(RichSession, ATreeWidthAboveItsCeilingIsUnreadableAndTheWidthInForceStays)
 {
-    for (const char* width : {"3", "100000"}) {
+    for (const char* width : {"2001", "100000"}) {
         SCOPED_TRACE(width);
         ASSERT_EQ(window->display->settings->treePenWidth, 2);
         window->primaryData->popnames[2] = "Changed";
@@ -205,10 +204,39 @@ TEST_F(RichSession, ATreeWidthAboveItsCeilingIsUnreadableAndTheWidthInForceStays
         const Loaded result = loadSession(*window);
         EXPECT_EQ(result.outcome.result, SessionLoadResult::loaded);
         EXPECT_EQ(messageLines(result.out), std::string("treePenWidth=") + width +
-                                                ": not a value from 1 to 2\nInvalid treePenWidth read\n");
+                                                ": not a value from 1 to 2000\nInvalid treePenWidth read\n");
         EXPECT_EQ(window->display->settings->treePenWidth, 2);
         EXPECT_EQ(textOf(window->treePenWidthText), "2");
         EXPECT_EQ(window->primaryData->popnames[2].utf8_string(), "Alphas");
+    }
+}
+
+// A session holding a wide tree pen opens with it, and writes it back: the
+// width survives *Write file* and reopening in another window.
+TEST_F(RichSession, AWideTreeWidthSurvivesWritingAndReopening)
+{
+    for (const int width : {3, 2000}) {
+        SCOPED_TRACE(width);
+        const std::string text = std::to_string(width);
+        const std::string holding = withLine(saved, "treePenWidth", tagged("treePenWidth", text));
+        ASSERT_NE(holding, saved);
+        writeText(path(), holding);
+        KarvMainWindow* opened = newWindow(path());
+        const Loaded result = loadSession(*opened);
+        EXPECT_EQ(result.outcome.result, SessionLoadResult::loaded) << result.outcome.error;
+        EXPECT_EQ(messageLines(result.out), "");
+        EXPECT_EQ(opened->display->settings->treePenWidth, width);
+        EXPECT_EQ(textOf(opened->treePenWidthText), text);
+        EXPECT_EQ(saveSession(*opened), holding);
+
+        KarvMainWindow* reopened = newWindow(path());
+        EXPECT_EQ(loadSession(*reopened).outcome.result, SessionLoadResult::loaded);
+        EXPECT_EQ(reopened->display->settings->treePenWidth, width);
+        EXPECT_EQ(textOf(reopened->treePenWidthText), text);
+        expectSound(*reopened);
+        testsupport::ConsoleCapture quiet;
+        delete opened;
+        delete reopened;
     }
 }
 
@@ -935,7 +963,7 @@ TEST_F(RichSession, AFailurePartWayStopsTheLoadAndTheWindowStillWorks)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         KarvMainWindow* w = newWindow(path());
-        enter(w->treePenWidthText, "1");
+        enter(w->treePenWidthText, "5");
         const Loaded result = loadSession(*w, nullptr, c.hook);
         EXPECT_EQ(result.outcome.result, SessionLoadResult::failed);
         EXPECT_EQ(result.outcome.error, c.error);
@@ -943,7 +971,7 @@ TEST_F(RichSession, AFailurePartWayStopsTheLoadAndTheWindowStillWorks)
         EXPECT_EQ(result.out.find(c.error), std::string::npos);
         EXPECT_EQ(w->primaryData->copyData != nullptr, c.firstRead);
         // The display options were never read.
-        EXPECT_EQ(w->display->settings->treePenWidth, 1);
+        EXPECT_EQ(w->display->settings->treePenWidth, 5);
         expectSound(*w);
         // Loading again works.
         EXPECT_EQ(loadSession(*w).outcome.result, SessionLoadResult::loaded);

@@ -535,7 +535,7 @@ TEST_F(SessionRead, DisplayOptionsAreAppliedAsTheirHandlersApplyThem)
         {"showScale", "0"},
         {"wholeXsize", "1200"},
         {"treeXsize", "70"},
-        {"treePenWidth", "2"},
+        {"treePenWidth", "3"},
         {"labelYsize", "44"},
         {"fontSize", "12.5"},
         {"usePopLabels", "1"},
@@ -565,7 +565,7 @@ TEST_F(SessionRead, DisplayOptionsAreAppliedAsTheirHandlersApplyThem)
     EXPECT_EQ(display.leftTree->thickness, 70);
     EXPECT_EQ(display.topLabels->thickness, 44);
     EXPECT_EQ(display.scale->thickness, 80);
-    EXPECT_EQ(settings().treePenWidth, 2);
+    EXPECT_EQ(settings().treePenWidth, 3);
     EXPECT_EQ(settings().fontSize, 12.5);
     EXPECT_TRUE(settings().usePopLabels);
     EXPECT_TRUE(settings().perpPopLabels);
@@ -896,13 +896,13 @@ TEST_F(SessionRead, DisplayOptionsInAnyOrderAndWithoutTheBlockLine)
 {
     std::string block = freshSettingsBlock();
     block = withLine(block, "treePenWidth", "");
-    block = tagged("treePenWidth", "2") + block;
+    block = tagged("treePenWidth", "4") + block;
     block = withLine(block, "labelXsize", tagged("labelXsize", "61"));
     for (const std::string& text :
          {sessionText("", "", block), "<kvgui_settings>\n" + block + "</kvgui_settings>\n"}) {
         settings().treePenWidth = 1;
         EXPECT_EQ(readSettingsBlock(metafile(), text), "");
-        EXPECT_EQ(settings().treePenWidth, 2);
+        EXPECT_EQ(settings().treePenWidth, 4);
         EXPECT_EQ(window->display->leftLabels->thickness, 61);
     }
 }

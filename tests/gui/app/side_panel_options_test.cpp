@@ -70,9 +70,10 @@ TEST(SidePanelOptions, SizesHaveRangesTheDisplayCanDraw)
         int lowest;
         int highest;
     } cases[] = {
-        {"wholeXsize", 1, 16000},  {"wholeYsize", 1, 16000},  {"treeXsize", 1, 2000}, {"treeYsize", 1, 2000},
-        {"labelXsize", 1, 2000},   {"labelYsize", 1, 2000},   {"fontSize", -1, 500},  {"scaleWidth", 1, 2000},
-        {"scaleBarSize", 1, 1000}, {"scaleTextSize", 1, 500}, {"treePenWidth", 1, 2},
+        {"wholeXsize", 1, 16000},  {"wholeYsize", 1, 16000},  {"treeXsize", 1, 2000},
+        {"treeYsize", 1, 2000},    {"labelXsize", 1, 2000},   {"labelYsize", 1, 2000},
+        {"fontSize", -1, 500},     {"scaleWidth", 1, 2000},   {"scaleBarSize", 1, 1000},
+        {"scaleTextSize", 1, 500}, {"treePenWidth", 1, 2000},
     };
     std::size_t ranged = 0;
     for (const Option& option : options()) {

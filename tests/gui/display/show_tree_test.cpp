@@ -7,9 +7,19 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/eventfilter.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/utils.h>
 
+#include "console_capture.h"
 #include "display_settings.h"
 #include "display_window_test.h"
+#include "document_test_util.h"
 #include "heatmap.h"
 #include "pop_tree_node.h"
 #include "strip_geometry.h"
@@ -198,6 +208,150 @@ TEST_F(ContinentStrip, AClickBeforeTheLastContinentAsksForTheOrderOfContinents)
     // Past the continents the click goes to the tree.
     EXPECT_TRUE(display->topTree->clickAt(display->heatmap->width - 1, 10));
     EXPECT_EQ(requests.size(), 1u);
+}
+
+// Where a strip's picture is taken from: the strip drawn into a memory
+// bitmap, the strip's window on the screen after a repaint, or the display's
+// exported picture.
+enum class Drawn { memory, screen, exported };
+
+const char* nameOf(Drawn drawn)
+{
+    switch (drawn) {
+    case Drawn::memory:
+        return "memory bitmap";
+    case Drawn::screen:
+        return "screen";
+    case Drawn::exported:
+        return "export";
+    }
+    return "";
+}
+
+// Counts the paint events one window receives.
+class PaintCount : public wxEventFilter {
+  public:
+    explicit PaintCount(const wxWindow* window) : window_(window) { wxEvtHandler::AddFilter(this); }
+    ~PaintCount() override { wxEvtHandler::RemoveFilter(this); }
+    PaintCount(const PaintCount&) = delete;
+    PaintCount& operator=(const PaintCount&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_PAINT && event.GetEventObject() == window_) {
+            ++count;
+        }
+        return Event_Skip;
+    }
+
+    int count = 0;
+
+  private:
+    const wxWindow* window_;
+};
+
+class TreePen : public TreeStrip {
+  protected:
+    void SetUp() override
+    {
+        TreeStrip::SetUp();
+        // Deep enough for the widest pen checked halfway up a stem.
+        strip->thickness = 150;
+        display->layout(false);
+    }
+
+    // Shows the display and repaints the strip on the screen, waiting until
+    // its paint handler has run.
+    void repaintOnScreen()
+    {
+        if (!frame->IsShown()) {
+            frame->SetClientSize(display->wholeWidth, display->wholeHeight);
+            frame->Show();
+        }
+        const PaintCount paints(strip);
+        strip->Refresh();
+        for (int tries = 0; paints.count == 0 && tries < 400; ++tries) {
+            strip->Update();
+            wxTheApp->Yield(true);
+            if (paints.count == 0) {
+                wxMilliSleep(5);
+            }
+        }
+        ASSERT_GT(paints.count, 0) << "the strip was not repainted";
+    }
+
+    wxImage picture(Drawn drawn)
+    {
+        switch (drawn) {
+        case Drawn::memory:
+            return displaytest::drawPanel(strip);
+        case Drawn::screen: {
+            repaintOnScreen();
+            const wxSize size = strip->GetSize();
+            wxBitmap shot(size.x, size.y);
+            {
+                // What the strip's window holds on the X server.
+                wxClientDC screen(strip);
+                wxMemoryDC dc(shot);
+                dc.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+            }
+            return shot.ConvertToImage();
+        }
+        case Drawn::exported: {
+            const std::string path = documenttest::testFile("tree_pen.png");
+            {
+                testsupport::ConsoleCapture quiet;
+                EXPECT_TRUE(display->saveImage(path).written);
+            }
+            wxImage whole;
+            EXPECT_TRUE(whole.LoadFile(path, wxBITMAP_TYPE_PNG));
+            return whole.GetSubImage(wxRect(strip->GetPosition(), strip->GetSize()));
+        }
+        }
+        return wxImage();
+    }
+};
+
+// Node (A,B), whose stem rises to the bar of ((C,D),(A,B)) and meets it at
+// the bar's right end.
+constexpr int kPairAB = 8;
+
+// At every width, a stem covers as many pixels across as the pen is wide,
+// about the stem's own position, and the outer corner where the stem meets
+// its bar is filled: the square of the pen's width about the corner point is
+// black. Ends drawn round would leave that square's outer pixels white.
+TEST_F(TreePen, AStemIsAsWideAsThePenAndMeetsItsBarInASquareCorner)
+{
+    for (const Drawn drawn : {Drawn::memory, Drawn::screen, Drawn::exported}) {
+        for (const int w : {1, 2, 3, 7, 10, 12}) {
+            SCOPED_TRACE(std::string(nameOf(drawn)) + ", width " + std::to_string(w));
+            display->settings->treePenWidth = w;
+            const wxImage image = picture(drawn);
+            ASSERT_EQ(image.GetSize(), strip->GetSize());
+            // The stem runs up from (A,B) at x to the bar at y; the bar's
+            // middle lies left of the stem, so the corner's outer side is
+            // above and right.
+            const TreePoint stemFoot = pointOf(kPairAB);
+            const TreePoint bar = pointOf(kInner);
+            const int x = stemFoot.x;
+            const int y = bar.y;
+            ASSERT_LT(bar.x, x);
+            // Halfway up the stem, clear of the lines at its two ends.
+            const int mid = (stemFoot.y + y) / 2;
+            ASSERT_GT(mid - y, w / 2 + 1);
+            ASSERT_GT(stemFoot.y - mid, w / 2 + 1);
+            const int from = x - w / 2; // the stem's first column
+            for (int c = from - 3; c < from + w + 3; ++c) {
+                const bool inStem = c >= from && c < from + w;
+                EXPECT_EQ(rgbAt(image, c, mid), inStem ? "0,0,0" : "255,255,255") << "column " << c;
+            }
+            for (int r = y - w / 2; r < y - w / 2 + w; ++r) {
+                for (int c = from; c < from + w; ++c) {
+                    EXPECT_EQ(rgbAt(image, c, r), "0,0,0") << "corner pixel " << c << "," << r;
+                }
+            }
+        }
+    }
 }
 
 } // namespace
