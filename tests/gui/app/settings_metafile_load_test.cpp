@@ -1031,8 +1031,9 @@ TEST_F(SessionLoad, TextsTypedInTheWindowsKeepTheirBytesThroughSaveLoadSave)
     }
     EXPECT_EQ(messageLines(out), "WARNING: item 2 of indnames (\"A;1\") holds ';', saved as \"A,1\"\n");
     const std::string saved = readText(path());
-    EXPECT_NE(saved.find("<scaleFormat>a;b>%0.3f%%</scaleFormat>\n"), std::string::npos);
-    EXPECT_NE(saved.find("<classificationlabels>even;odd>1;</classificationlabels>\n"), std::string::npos);
+    // '>' is written as XML text, as '&' is.
+    EXPECT_NE(saved.find("<scaleFormat>a;b&gt;%0.3f%%</scaleFormat>\n"), std::string::npos);
+    EXPECT_NE(saved.find("<classificationlabels>even;odd&gt;1;</classificationlabels>\n"), std::string::npos);
 
     KarvMainWindow* loaded = newWindow(path());
     const Loaded result = loadSession(*loaded);
