@@ -159,8 +159,7 @@ bool parseNumber(std::string_view item, double& value)
 
 bool isForbiddenNameChar(char c)
 {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) {
+    if (isControlChar(c)) {
         return true;
     }
     switch (c) {
@@ -204,7 +203,7 @@ std::string printable(std::string_view text)
     out.reserve(text.size() + 3);
     for (const char c : text) {
         const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) {
+        if (isControlChar(c)) {
             out += "\\x";
             out += kHex[u >> 4];
             out += kHex[u & 0x0f];

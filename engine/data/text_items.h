@@ -251,9 +251,17 @@ KARV_ALWAYS_INLINE bool parsePlainNumber(const char* item, std::size_t length, d
     return true;
 }
 
+// Whether `c` is a control character (below 0x20, and DEL): no name holds
+// one, and a message shows it as \xNN.
+inline bool isControlChar(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7f;
+}
+
 // Characters that would break the files the program writes when they appear
 // in an individual or group name: '(' ')' ',' ';' '<' '>' and the control
-// characters (below 0x20, and DEL).
+// characters (isControlChar).
 bool isForbiddenNameChar(char c);
 
 // True when `name` holds none of the forbidden name characters.

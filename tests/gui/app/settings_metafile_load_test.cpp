@@ -513,6 +513,36 @@ TEST_F(RichSession, ListsThatDoNotFitAreNotApplied)
          true,
          true,
          false},
+        // A name no editor takes and no data file gives, through the
+        // references a hand-edited file may hold.
+        {"a name holding '<'",
+         withLine(saved, "indnames", tagged("indnames", "a;b;c;d;Po&lt;p3")),
+         {"The session names an individual \"Po<p3\", and a name cannot hold '<' or a control character: its "
+          "own names are shown."},
+         false,
+         true,
+         true},
+        {"a population name holding a control character",
+         withLine(saved, "popnames", tagged("popnames", "P;Q;C&#1;ont;D")),
+         {"The session names a population \"C\\x01ont\", and a name cannot hold '<' or a control character: "
+          "its own names are shown."},
+         true,
+         false,
+         true},
+        {"a population name holding a tab",
+         withLine(saved, "popnames", tagged("popnames", "P;Q;Pop2&#9;x;D")),
+         {"The session names a population \"Pop2\\x09x\", and a name cannot hold '<' or a control character: "
+          "its own names are shown."},
+         true,
+         false,
+         true},
+        {"a class label holding '<'",
+         withLine(saved, "classificationlabels", tagged("classificationlabels", "North;S&lt;outh;")),
+         {"The session names a class \"S<outh\", and a name cannot hold '<' or a control character: the "
+          "session's classification is not applied."},
+         true,
+         true,
+         false},
         {"both per-row lists",
          withLine(withLine(saved, "indnames", tagged("indnames", "a;b;c;d;Bee;f")), "classificationindex",
                   tagged("classificationindex", "0;1;2;0")),
