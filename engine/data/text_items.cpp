@@ -222,6 +222,22 @@ std::string quoted(std::string_view text)
     return "\"" + printable(text) + "\"";
 }
 
+std::string listedItems(const std::vector<std::string>& listed, std::size_t total, std::string_view separator)
+{
+    std::string text;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        if (i > 0) {
+            text += separator;
+        }
+        text += listed[i];
+    }
+    if (total > listed.size()) {
+        text += separator;
+        text += "and " + std::to_string(total - listed.size()) + " more";
+    }
+    return text;
+}
+
 bool namesNoFile(std::string_view path)
 {
     if (path.size() > kLongestPath) {

@@ -281,6 +281,17 @@ std::string printable(std::string_view text);
 // printable(text) between '"'.
 std::string quoted(std::string_view text);
 
+// The most items a message lists (the names a name could be, the problems
+// of a read); the rest are counted, so that a list as long as the data
+// never becomes a huge message.
+inline constexpr std::size_t kListedItems = 20;
+
+// The items a message lists: `listed`, the first of `total` items (at most
+// kListedItems of them, each already as the message shows it), joined by
+// `separator`, then, when there are more, `separator` and "and N more".
+std::string listedItems(const std::vector<std::string>& listed, std::size_t total,
+                        std::string_view separator);
+
 // The longest path the system opens, in bytes, and the longest folder or file
 // name within a path (PATH_MAX and NAME_MAX of the systems the program runs
 // on).

@@ -369,6 +369,28 @@ TEST(TextItemsTest, PrintableCutsALongTextAfterItsFirstCharacters)
     }
 }
 
+// A list in a message names its first items and counts the rest, after the
+// separator the items are joined by.
+TEST(TextItemsTest, ListedItemsNameTheFirstAndCountTheRest)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> listed;
+        std::size_t total;
+        const char* separator;
+        std::string text;
+    } cases[] = {
+        {"none", {}, 0, " ", ""},
+        {"all listed", {"a", "b", "c"}, 3, " ", "a b c"},
+        {"one more", {"a", "b"}, 3, " ", "a b and 1 more"},
+        {"the rest of a large list", {"a", "b"}, 4000, "; ", "a; b; and 3998 more"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(textitems::listedItems(c.listed, c.total, c.separator), c.text);
+    }
+}
+
 // A path is quoted whole while a file may have it; longer than any path the
 // system opens, or with a folder or file name longer than any it has, it
 // names no file and is quoted in part as any other item.
