@@ -328,6 +328,12 @@ PopTreeNode* PopTreeNode::readNewick(NewickReader& reader, PopTreeNode* parent)
         if (e < k - 1)
             node->support = 1.0 - parseNumber(text, e, k, reader.numbers);
         node->branchLength = parseNumber(text, k, length, reader.numbers);
+        // A length after ':' below 0 would stand a node below its children:
+        // refused as a length beyond range is, before anything is drawn.
+        if (node->branchLength < 0.0 && static_cast<std::size_t>(k) < text.size() &&
+            text[static_cast<std::size_t>(k)] == ':')
+            throw TextError("Newick error: negative branch length " +
+                            quoted(text.substr(static_cast<std::size_t>(k) + 1)) + " in " + quoted(text));
         if (k == 0)
             k = length;
 
