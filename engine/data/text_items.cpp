@@ -240,7 +240,7 @@ std::string listedItems(const std::vector<std::string>& listed, std::size_t tota
 
 bool namesNoFile(std::string_view path)
 {
-    if (path.size() > kLongestPath) {
+    if (path.size() >= kPathRoom) {
         return true;
     }
     std::size_t start = 0;

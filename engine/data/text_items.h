@@ -292,15 +292,17 @@ inline constexpr std::size_t kListedItems = 20;
 std::string listedItems(const std::vector<std::string>& listed, std::size_t total,
                         std::string_view separator);
 
-// The longest path the system opens, in bytes, and the longest folder or file
-// name within a path (PATH_MAX and NAME_MAX of the systems the program runs
-// on).
-inline constexpr std::size_t kLongestPath = 4096;
+// The room the system gives a path, in bytes, its terminating NUL included,
+// and the longest folder or file name within a path (PATH_MAX and NAME_MAX of
+// the systems the program runs on): the longest path the system opens is one
+// byte shorter than kPathRoom.
+inline constexpr std::size_t kPathRoom = 4096;
 inline constexpr std::size_t kLongestPathPart = 255;
 
-// Whether `path` is longer than kLongestPath bytes, or holds a folder or file
-// name (a part between '/') longer than kLongestPathPart bytes: a name that
-// no file can have, however a file that stores names gives it.
+// Whether `path` fills kPathRoom bytes or more (4096 bytes and up), or holds
+// a folder or file name (a part between '/') longer than kLongestPathPart
+// bytes: a name that no file can have, however a file that stores names
+// gives it.
 bool namesNoFile(std::string_view path);
 
 // `path` for a message, in a box or on the console: whole, as it stands, when

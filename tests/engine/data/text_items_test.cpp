@@ -392,8 +392,9 @@ TEST(TextItemsTest, ListedItemsNameTheFirstAndCountTheRest)
 }
 
 // A path is quoted whole while a file may have it; longer than any path the
-// system opens, or with a folder or file name longer than any it has, it
-// names no file and is quoted in part as any other item.
+// system opens (4095 bytes: PATH_MAX counts the terminating NUL), or with a
+// folder or file name longer than any it has, it names no file and is quoted
+// in part as any other item.
 TEST(TextItemsTest, PathTextCutsOnlyANameNoFileCanHave)
 {
     // `parts` folder names of `size` bytes, then a file name, from "/".
@@ -403,8 +404,8 @@ TEST(TextItemsTest, PathTextCutsOnlyANameNoFileCanHave)
             out += "/" + std::string(size, 'd');
         return out + "/" + std::string(fileSize, 'f');
     };
-    const std::string deep = path(15, 255, 255);   // 15 x 256 + 256 = 4096 bytes
-    const std::string deeper = path(15, 255, 256); // one byte more
+    const std::string deepest = path(15, 255, 254); // 15 x 256 + 255 = 4095 bytes
+    const std::string deeper = path(15, 255, 255);  // one byte more
     const struct {
         const char* what;
         std::string path;
@@ -413,8 +414,9 @@ TEST(TextItemsTest, PathTextCutsOnlyANameNoFileCanHave)
         {"an ordinary path", "/home/someone/data/matrix.csv", false},
         {"a relative name", "matrix.csv", false},
         {"no name", "", false},
-        {"4096 bytes, every name of 255", deep, false},
-        {"4097 bytes", deeper, true},
+        {"4095 bytes, every name of 255 or less", deepest, false},
+        {"4096 bytes, every name of 255", deeper, true},
+        {"4097 bytes", path(15, 255, 256), true},
         {"a folder name of 256 bytes", "/home/" + std::string(256, 'd') + "/matrix.csv", true},
         {"a file name of 256 bytes", "./" + std::string(256, 'f'), true},
         {"100,000 bytes", std::string(100000, 'n'), true},
