@@ -341,7 +341,9 @@ TEST(TextItemsTest, ForbiddenNameCharacters)
 
 TEST(TextItemsTest, PrintableCutsALongTextAfterItsFirstCharacters)
 {
-    const std::string e = "\xc3\xa9"; // two bytes in UTF-8
+    const std::string e = "\xc3\xa9";            // two bytes in UTF-8
+    const std::string euro = "\xe2\x82\xac";     // three
+    const std::string face = "\xf0\x9f\x98\x80"; // four
     const auto repeated = [](const std::string& text, std::size_t times) {
         std::string out;
         for (std::size_t i = 0; i < times; ++i)
@@ -360,6 +362,21 @@ TEST(TextItemsTest, PrintableCutsALongTextAfterItsFirstCharacters)
         // A cut after 60 bytes would split the 30th two-byte character.
         {"a cut keeps whole UTF-8 characters", "x" + repeated(e, 100000), "x" + repeated(e, 59) + "..."},
         {"60 UTF-8 characters are not cut", repeated(e, 60), repeated(e, 60)},
+        // A three- or four-byte character as the 60th character, or as the
+        // 61st (the first one cut off), and across the 60th byte.
+        {"a three-byte 60th character kept whole", std::string(59, 'x') + euro + euro,
+         std::string(59, 'x') + euro + "..."},
+        {"a four-byte 60th character kept whole", std::string(59, 'x') + face + face,
+         std::string(59, 'x') + face + "..."},
+        {"a three-byte 61st character cut whole", std::string(60, 'x') + euro, std::string(60, 'x') + "..."},
+        {"a four-byte 61st character cut whole", std::string(60, 'x') + face, std::string(60, 'x') + "..."},
+        {"a three-byte character across the 60th byte", std::string(58, 'x') + euro + std::string(5, 'y'),
+         std::string(58, 'x') + euro + "y" + "..."},
+        {"a four-byte character across the 60th byte", std::string(57, 'x') + face + std::string(5, 'y'),
+         std::string(57, 'x') + face + "yy" + "..."},
+        {"three-byte characters only", repeated(euro, 1000), repeated(euro, 60) + "..."},
+        {"four-byte characters only", repeated(face, 1000), repeated(face, 60) + "..."},
+        {"60 four-byte characters are not cut", repeated(face, 60), repeated(face, 60)},
         {"bytes that continue nothing", std::string(100000, '\xa0'), std::string(4 * 60, '\xa0') + "..."},
     };
     for (const auto& c : cases) {
