@@ -194,11 +194,27 @@ std::string escapeXmlText(std::string_view text)
     for (const char c : text) {
         if (c == '&') {
             out += kNamedEntities[0].text;
+        } else if (c == '<') {
+            out += kNamedEntities[1].text;
+        } else if (c == '>') {
+            out += kNamedEntities[2].text;
         } else {
             out.push_back(c);
         }
     }
     return out;
+}
+
+std::string escapeXmlElement(std::string_view line)
+{
+    const std::size_t start = line.find('>');
+    const std::size_t end = line.rfind("</");
+    if (line.empty() || line[0] != '<' || start == std::string_view::npos || end == std::string_view::npos ||
+        end <= start) {
+        return escapeXmlText(line);
+    }
+    return std::string(line.substr(0, start + 1)) + escapeXmlText(line.substr(start + 1, end - start - 1)) +
+           std::string(line.substr(end));
 }
 
 std::string unescapeXmlText(std::string_view text)

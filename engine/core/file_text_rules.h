@@ -14,7 +14,8 @@
 //
 // Texts inside the XML files (the MCMC, tree and session files): a name,
 // label, format or path may hold '&', which an XML parser takes as the start
-// of a reference; the writers write it as "&amp;", and the readers turn
+// of a reference, and '<' or '>', which it takes as a tag's bounds; the
+// writers write them as "&amp;", "&lt;" and "&gt;", and the readers turn
 // references back into their characters. A reader unescapes a value first
 // and decodes the names in it after, as above.
 #include <cstddef>
@@ -48,10 +49,18 @@ void decodeFileTextInPlace(std::string& text);
 // alike.
 std::string fileNameText(std::string_view bytes);
 
-// `text` as it is written inside an XML file: each '&' as "&amp;", every
-// other character as it is, so a text without '&' keeps its bytes. ('<' is
-// kept out of names, labels and typed texts where they are entered.)
+// `text` as it is written inside an XML file: each '&' as "&amp;", each '<'
+// as "&lt;" and each '>' as "&gt;", every other character as it is, so a
+// text without them keeps its bytes. A folder of a path may hold them
+// whatever the program's own names hold, and a value holding a closing tag
+// must not end early.
 std::string escapeXmlText(std::string_view text);
+
+// A line of one element, "<tag>text</tag>" and what follows its closing tag
+// (the population line of a state, with or without its line end), as it is
+// written inside an XML file: its text by escapeXmlText, its tags as they
+// are. A line of no such form is escaped whole.
+std::string escapeXmlElement(std::string_view line);
 
 // The text of a value read from an XML file: the entities "&amp;", "&lt;",
 // "&gt;", "&quot;" and "&apos;" and the character references "&#38;"

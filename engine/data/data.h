@@ -119,6 +119,12 @@ class Data {
     int findRow(const std::string& name) const;
     void rebuildNameIndex();
 
+    // The rows' names as a message lists the names an unknown name could be
+    // ("Options are: ..."): the first textitems::kListedItems names, each
+    // as a message shows it and followed by a blank, then "and N more" and
+    // a blank when there are more rows.
+    std::string optionsText() const;
+
     int numRows = 0;                             // individuals; the sum of indCounts
     std::vector<std::vector<double>> copyMatrix; // (recipient, donor) copies; square
     std::vector<std::string> names;              // column names from the header row(s)

@@ -114,6 +114,16 @@ void Data::fillUpNames()
     }
 }
 
+std::string Data::optionsText() const
+{
+    const std::size_t rows = copyMatrix.size();
+    std::vector<std::string> listed;
+    for (std::size_t r = 0; r < rows && r < textitems::kListedItems; ++r) {
+        listed.push_back(textitems::printable(getName(static_cast<int>(r))));
+    }
+    return rows == 0 ? std::string() : textitems::listedItems(listed, rows, " ") + " ";
+}
+
 int Data::lookupMember(const std::string& member) const
 {
     const int row = findRow(member);
@@ -121,12 +131,7 @@ int Data::lookupMember(const std::string& member) const
         return row;
     }
     std::cerr << "Individual " << textitems::printable(member) << " not recognised!" << std::endl;
-    std::cerr << "Options are: ";
-    const int rows = static_cast<int>(copyMatrix.size());
-    for (int r = 0; r < rows; ++r) {
-        std::cerr << textitems::printable(getName(r)) << " ";
-    }
-    std::cerr << std::endl;
+    std::cerr << "Options are: " << optionsText() << std::endl;
     throw TextError("State creation error: name not found!");
 }
 

@@ -159,8 +159,7 @@ bool parseNumber(std::string_view item, double& value)
 
 bool isForbiddenNameChar(char c)
 {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) {
+    if (isControlChar(c)) {
         return true;
     }
     switch (c) {
@@ -204,7 +203,7 @@ std::string printable(std::string_view text)
     out.reserve(text.size() + 3);
     for (const char c : text) {
         const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) {
+        if (isControlChar(c)) {
             out += "\\x";
             out += kHex[u >> 4];
             out += kHex[u & 0x0f];
@@ -223,9 +222,25 @@ std::string quoted(std::string_view text)
     return "\"" + printable(text) + "\"";
 }
 
+std::string listedItems(const std::vector<std::string>& listed, std::size_t total, std::string_view separator)
+{
+    std::string text;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        if (i > 0) {
+            text += separator;
+        }
+        text += listed[i];
+    }
+    if (total > listed.size()) {
+        text += separator;
+        text += "and " + std::to_string(total - listed.size()) + " more";
+    }
+    return text;
+}
+
 bool namesNoFile(std::string_view path)
 {
-    if (path.size() > kLongestPath) {
+    if (path.size() >= kPathRoom) {
         return true;
     }
     std::size_t start = 0;

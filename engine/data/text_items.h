@@ -251,9 +251,17 @@ KARV_ALWAYS_INLINE bool parsePlainNumber(const char* item, std::size_t length, d
     return true;
 }
 
+// Whether `c` is a control character (below 0x20, and DEL): no name holds
+// one, and a message shows it as \xNN.
+inline bool isControlChar(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7f;
+}
+
 // Characters that would break the files the program writes when they appear
 // in an individual or group name: '(' ')' ',' ';' '<' '>' and the control
-// characters (below 0x20, and DEL).
+// characters (isControlChar).
 bool isForbiddenNameChar(char c);
 
 // True when `name` holds none of the forbidden name characters.
@@ -273,15 +281,28 @@ std::string printable(std::string_view text);
 // printable(text) between '"'.
 std::string quoted(std::string_view text);
 
-// The longest path the system opens, in bytes, and the longest folder or file
-// name within a path (PATH_MAX and NAME_MAX of the systems the program runs
-// on).
-inline constexpr std::size_t kLongestPath = 4096;
+// The most items a message lists (the names a name could be, the problems
+// of a read); the rest are counted, so that a list as long as the data
+// never becomes a huge message.
+inline constexpr std::size_t kListedItems = 20;
+
+// The items a message lists: `listed`, the first of `total` items (at most
+// kListedItems of them, each already as the message shows it), joined by
+// `separator`, then, when there are more, `separator` and "and N more".
+std::string listedItems(const std::vector<std::string>& listed, std::size_t total,
+                        std::string_view separator);
+
+// The room the system gives a path, in bytes, its terminating NUL included,
+// and the longest folder or file name within a path (PATH_MAX and NAME_MAX of
+// the systems the program runs on): the longest path the system opens is one
+// byte shorter than kPathRoom.
+inline constexpr std::size_t kPathRoom = 4096;
 inline constexpr std::size_t kLongestPathPart = 255;
 
-// Whether `path` is longer than kLongestPath bytes, or holds a folder or file
-// name (a part between '/') longer than kLongestPathPart bytes: a name that
-// no file can have, however a file that stores names gives it.
+// Whether `path` fills kPathRoom bytes or more (4096 bytes and up), or holds
+// a folder or file name (a part between '/') longer than kLongestPathPart
+// bytes: a name that no file can have, however a file that stores names
+// gives it.
 bool namesNoFile(std::string_view path);
 
 // `path` for a message, in a box or on the console: whole, as it stands, when

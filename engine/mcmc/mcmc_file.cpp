@@ -137,7 +137,7 @@ void writeMcmcRecord(std::ostream& out, const McmcRecord& record)
 
     useGeneralFormat(out, 6);
     out << "<Iteration>" << std::endl;
-    out << escapeXmlText(record.popString) << std::endl;
+    out << escapeXmlElement(record.popString) << std::endl;
     out << "<Posterior>";
     out.precision(32);
     out << record.posterior;

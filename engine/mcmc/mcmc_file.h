@@ -28,8 +28,8 @@
 // and leaves the precision at 6.
 //
 // Texts (the data file name, the comment, the names on the "<Pop>" line)
-// are written as XML text, each '&' as "&amp;" (escapeXmlText); the readers
-// give them back unescaped.
+// are written as XML text, each '&', '<' and '>' as "&amp;", "&lt;" and
+// "&gt;" (escapeXmlText); the readers give them back unescaped.
 //
 // The writers throw TextError when the stream has failed after writing, so a
 // full disk or a closed stream never passes for a written file. The record is

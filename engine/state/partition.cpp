@@ -48,10 +48,7 @@ Partition Partition::fromString(const Data& data, const std::string& text)
             const int row = data.findRow(name);
             if (row < 0) {
                 std::cerr << "Individual " << textitems::printable(name) << " not recognised!" << std::endl;
-                std::cerr << "Options are: ";
-                for (std::size_t i = 0; i < n; ++i)
-                    std::cerr << textitems::printable(data.getName(static_cast<int>(i))) << " ";
-                std::cerr << std::endl;
+                std::cerr << "Options are: " << data.optionsText() << std::endl;
                 throw TextError("State creation error: name not found!");
             }
             const std::size_t r = static_cast<std::size_t>(row);

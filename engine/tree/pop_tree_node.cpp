@@ -118,9 +118,6 @@ double parseNumber(std::string_view text, int from, int to, DecimalReader& reade
     return value;
 }
 
-// The longest list of problems a refusal spells out; the rest are counted.
-constexpr std::size_t kListedProblems = 20;
-
 // Walks the subtree below `top` depth first, left before right, with a stack
 // of its own rather than the call stack, so that a tree of any depth can be
 // walked: `enter` meets a node before its children, `between` after its left
@@ -177,28 +174,20 @@ struct PopTreeNode::NewickReader {
     DecimalReader numbers;
     std::vector<std::size_t> filledSlots;
     std::vector<std::unique_ptr<PopTreeNode>> orphans;
-    std::vector<std::string> problems; // the first kListedProblems met
+    std::vector<std::string> problems; // the first textitems::kListedItems met
     std::size_t problemCount = 0;
 
     void addProblem(std::string problem)
     {
-        if (problems.size() < kListedProblems)
+        if (problems.size() < textitems::kListedItems)
             problems.push_back(std::move(problem));
         ++problemCount;
     }
 
-    // The refusal: the first kListedProblems problems met, then how many more.
+    // The refusal: the first problems met, then how many more.
     std::string problemMessage() const
     {
-        std::string message = "Newick error: ";
-        for (std::size_t i = 0; i < problems.size(); ++i) {
-            if (i > 0)
-                message += "; ";
-            message += problems[i];
-        }
-        if (problemCount > problems.size())
-            message += "; and " + std::to_string(problemCount - problems.size()) + " more";
-        return message;
+        return "Newick error: " + textitems::listedItems(problems, problemCount, "; ");
     }
 
     // Puts a leaf named `nameText` into the slot of its row, or notes why it
@@ -339,6 +328,12 @@ PopTreeNode* PopTreeNode::readNewick(NewickReader& reader, PopTreeNode* parent)
         if (e < k - 1)
             node->support = 1.0 - parseNumber(text, e, k, reader.numbers);
         node->branchLength = parseNumber(text, k, length, reader.numbers);
+        // A length after ':' below 0 would stand a node below its children:
+        // refused as a length beyond range is, before anything is drawn.
+        if (node->branchLength < 0.0 && static_cast<std::size_t>(k) < text.size() &&
+            text[static_cast<std::size_t>(k)] == ':')
+            throw TextError("Newick error: negative branch length " +
+                            quoted(text.substr(static_cast<std::size_t>(k) + 1)) + " in " + quoted(text));
         if (k == 0)
             k = length;
 

@@ -39,7 +39,7 @@ std::string popLine(const State& state)
 void writeRecord(std::ostream& out, const std::string& pop)
 {
     out << "<Iteration>" << std::endl;
-    out << escapeXmlText(pop);
+    out << escapeXmlElement(pop);
     out << "</Iteration>" << std::endl;
 }
 

@@ -27,8 +27,9 @@
 // file.
 //
 // Texts (the run type, the file names, the names on the "<Pop>" and
-// "<Tree>" lines) are written as XML text, each '&' as "&amp;"
-// (escapeXmlText); the readers give them back unescaped.
+// "<Tree>" lines) are written as XML text, each '&', '<' and '>' as
+// "&amp;", "&lt;" and "&gt;" (escapeXmlText); the readers give them back
+// unescaped.
 //
 // The writers throw TextError "Error writing the tree file!" when the stream
 // has failed after writing, so a full disk never passes for a written file.

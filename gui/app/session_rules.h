@@ -5,7 +5,8 @@
 // may be applied to the tree in force.
 //
 // A value stands on one line, "<key>value</key>", written as it is but for
-// its '&', written "&amp;" (escapeXmlText) so that XML tools read the file;
+// its '&', '<' and '>', written "&amp;", "&lt;" and "&gt;" (escapeXmlText)
+// so that XML tools read the file and no value ends before its own end;
 // the reader gives the value back unescaped, before a list is split. A
 // value can hold no line end, and a list item no ";". The writer therefore
 // replaces what would break the file and says so with a "WARNING: " line on
@@ -24,9 +25,9 @@ struct Option;
 
 namespace sessionrules {
 
-// "<key>value</key>" and a line end, the value as XML text (each '&' as
-// "&amp;"). Line ends inside the value become blanks, with a warning naming
-// the key.
+// "<key>value</key>" and a line end, the value as XML text (each '&', '<'
+// and '>' as "&amp;", "&lt;" and "&gt;"). Line ends inside the value become
+// blanks, with a warning naming the key.
 std::string tagLine(const std::string& key, const std::string& value);
 
 // How the line of a value, from its "<key>" on, is formed: `whole` when

@@ -18,6 +18,7 @@
 #include "file_text.h"
 #include "input_data.h"
 #include "main_window_ids.h"
+#include "name_rules.h"
 #include "progress.h"
 #include "session_rules.h"
 #include "session_window.h"
@@ -50,6 +51,25 @@ std::string counted(std::size_t n, const char* noun)
 bool namesFit(const std::vector<std::string>& items, std::size_t count)
 {
     return items.size() == count || (items.empty() && count == 1);
+}
+
+// Why a list of names read with splitNameList does not fit because of a
+// name no editor would take and the data reader would not read as a row's
+// name (isStorableName: one holding '<' or a control character, which a
+// hand-edited file may give as a reference); empty when every name may
+// stand. `what` is how the load's line speaks of a name of the list ("an
+// individual"), `kept` what is shown instead.
+std::string unstorableNameMisfit(const std::vector<std::string>& items, const std::string& what,
+                                 const std::string& kept)
+{
+    for (const std::string& item : items) {
+        const wxString name = fromFileText(item);
+        if (!isStorableName(name)) {
+            return "The session names " + what + " " + textitems::quoted(name.utf8_string()) +
+                   ", and a name cannot hold '<' or a control character: " + kept;
+        }
+    }
+    return std::string();
 }
 
 // How the load's lines speak of a per-row list that does not fit.
@@ -423,7 +443,10 @@ bool SettingsMetafile::readIndNames(long long block)
         }
         // Names of other rows would be put on the wrong individuals.
         const sessionrules::RowPairing pairing = pairSavedRows(block);
-        const std::string misfit = rowListMisfit(d, kNamesList, items.size(), pairing);
+        std::string misfit = unstorableNameMisfit(items, "an individual", kNamesList.kept);
+        if (misfit.empty()) {
+            misfit = rowListMisfit(d, kNamesList, items.size(), pairing);
+        }
         if (!misfit.empty()) {
             unfitLists_[kIndNamesList] = misfit;
             return false;
@@ -446,6 +469,11 @@ bool SettingsMetafile::readPopNames(long long block)
     try {
         InputData& d = *primary;
         const std::vector<std::string> items = sessionrules::splitNameList(value("popnames", block));
+        const std::string unstorable = unstorableNameMisfit(items, "a population", kNamesList.kept);
+        if (!unstorable.empty()) {
+            unfitLists_[kPopNamesList] = unstorable;
+            return false;
+        }
         // Checked against the tree installed last: the tree file's, then the
         // tree saved in the session.
         if (d.tree) {
@@ -534,6 +562,11 @@ bool SettingsMetafile::readClassification(long long block)
             sessionrules::splitNameList(value("classificationlabels", block));
         const std::vector<std::string> indexItems =
             sessionrules::splitList(value("classificationindex", block));
+        const std::string unstorable = unstorableNameMisfit(labelItems, "a class", kClassesList.kept);
+        if (!unstorable.empty()) {
+            unfitLists_[kClassificationList] = unstorable;
+            return false;
+        }
         // A single empty label is written as an empty text.
         const std::size_t labels = std::max<std::size_t>(labelItems.size(), 1);
         std::vector<int> indexes;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text_items.h"
+
 namespace {
 
 const wxString kNumberChars = "0123456789.-";
@@ -27,7 +29,10 @@ bool isStorableText(const wxString& text)
 
 bool isStorableName(const wxString& name)
 {
-    return isStorableText(name) && name.Find(';') == wxNOT_FOUND;
+    return isStorableText(name) && name.Find(';') == wxNOT_FOUND &&
+           std::none_of(name.begin(), name.end(), [](const wxUniChar c) {
+               return c.IsAscii() && textitems::isControlChar(static_cast<char>(c.GetValue()));
+           });
 }
 
 std::vector<int> unstorableNames(const std::vector<wxString>& names)
@@ -53,8 +58,10 @@ wxString unstorableNamesMessage(const std::vector<int>& rows, const wxString& wh
     if (rows.size() > kListed) {
         list += wxString::Format(" and %d more", static_cast<int>(rows.size() - kListed));
     }
-    return what + " cannot hold ';', '<' or line breaks. Nothing was changed; please edit row(s) " + list +
-           ".";
+    return what +
+           " cannot hold ';', '<', line breaks or other control characters. Nothing was changed; please edit "
+           "row(s) " +
+           list + ".";
 }
 
 wxString unstorableTextMessage(const wxString& what)

@@ -20,7 +20,9 @@ wxString storablePart(const wxString& text);
 
 // Whether `name` can be stored as an item of the session file's name lists
 // (of individuals, populations, classification labels): a storable text
-// that holds no ';' (the item separator) either.
+// that holds no ';' (the item separator) and, as no name the data reader
+// takes does, no control character (textitems::isControlChar). The editors
+// take a name by it, and the session's reader each name of its lists.
 bool isStorableName(const wxString& name);
 
 // The positions (0-based) of the names that cannot be stored, in order.

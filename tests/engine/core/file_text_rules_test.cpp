@@ -107,10 +107,11 @@ TEST(FileTextRules, AFileNameIsUtf8TextThatGivesBackItsBytes)
     }
 }
 
-// Texts in the XML files: '&' written as "&amp;" and nothing else touched;
-// entities and character references read back, anything else that starts
-// with '&' (files written before) read as it stands.
-TEST(FileTextRules, XmlTextEscapesOnlyTheAmpersand)
+// Texts in the XML files: '&', '<' and '>' written as "&amp;", "&lt;" and
+// "&gt;" and nothing else touched; entities and character references read
+// back, anything else that starts with '&' (files written before) read as it
+// stands.
+TEST(FileTextRules, XmlTextEscapesTheAmpersandAndTheTagBounds)
 {
     struct Case {
         const char* what;
@@ -121,7 +122,12 @@ TEST(FileTextRules, XmlTextEscapesOnlyTheAmpersand)
         {"a name with '&'", "A&B", "A&amp;B"},
         {"'&' at both ends, twice", "&x&&", "&amp;x&amp;&amp;"},
         {"a text like an entity", "&amp;", "&amp;amp;"},
-        {"other XML characters kept", "%0.1f <x> \"q\" 'a'", "%0.1f <x> \"q\" 'a'"},
+        {"a tag's bounds", "%0.1f <x>", "%0.1f &lt;x&gt;"},
+        {"a folder named a<b", "/home/a<b/m.csv", "/home/a&lt;b/m.csv"},
+        {"a path holding a closing tag", "/t/a</copydir>/m.csv", "/t/a&lt;/copydir&gt;/m.csv"},
+        {"'>' alone", "a>b>", "a&gt;b&gt;"},
+        {"all three", "<&>", "&lt;&amp;&gt;"},
+        {"quotes kept", "\"q\" 'a'", "\"q\" 'a'"},
         {"UTF-8 and Latin-1 bytes kept", "M\xc3\xbcller & M\xfcller", "M\xc3\xbcller &amp; M\xfcller"},
         {"empty", "", ""},
     };
@@ -171,12 +177,37 @@ TEST(FileTextRules, XmlTextReadsEntitiesAndReferencesAndKeepsAnyOtherAmpersand)
     }
 }
 
+// A line of one element keeps its tags and escapes its text; a line of no
+// such form is escaped whole.
+TEST(FileTextRules, XmlElementEscapesOnlyItsText)
+{
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {"a population line", "<Pop>(A&B,c)(d)</Pop>", "<Pop>(A&amp;B,c)(d)</Pop>"},
+        {"with its line end", "<Pop>(a<b)(c>d)</Pop>\n", "<Pop>(a&lt;b)(c&gt;d)</Pop>\n"},
+        {"nothing to escape", "<Pop>(a)(b)</Pop>", "<Pop>(a)(b)</Pop>"},
+        {"an empty element", "<Pop></Pop>", "<Pop></Pop>"},
+        {"no closing tag", "<Pop>(a&b)", "&lt;Pop&gt;(a&amp;b)"},
+        {"no tag", "(a&b)", "(a&amp;b)"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(escapeXmlElement(c.line), c.written);
+        EXPECT_EQ(unescapeXmlText(c.written), c.line);
+    }
+}
+
 // Writing then reading gives every text back, whatever its bytes, also a
 // text that holds what reads as a reference.
 TEST(FileTextRules, XmlTextWrittenThenReadIsTheText)
 {
-    const std::vector<std::string> pieces = {"&", "amp;", "#38;", "#x26;",    "lt;",
-                                             "a", ";",    "<",    "\xc3\xa9", "\xff"};
+    const std::vector<std::string> pieces = {"&", "amp;", "#38;",     "#x26;", "lt;", "a",
+                                             ";", "<",    "\xc3\xa9", "\xff",  ">",   "gt;"};
     std::uint32_t seed = 12345;
     const auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;

@@ -174,6 +174,35 @@ TEST(SuperIndividualTest, MembersAreLookedUpAmongTheRowsOnly)
     EXPECT_EQ(data.copyMatrix, (Matrix{{1 + 3 + 7 + 9, 2 + 8}, {4 + 6, 5}}));
 }
 
+// A member that names no row lists the first twenty rows' names and counts
+// the rest, so that the line stays short whatever the size of the data.
+TEST(SuperIndividualTest, AnUnknownMemberListsTwentyNamesAndCountsTheRest)
+{
+    std::string twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty += "i" + std::to_string(i) + " ";
+    const struct {
+        std::size_t rows;
+        std::string options;
+    } cases[] = {
+        {3, "i0 i1 i2 "},
+        {20, twenty},
+        {21, twenty + "and 1 more "},
+        {300, twenty + "and 280 more "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        Names names;
+        for (std::size_t i = 0; i < c.rows; ++i)
+            names.push_back("i" + std::to_string(i));
+        Data data(Matrix(c.rows, std::vector<double>(c.rows, 1.0)), names);
+        ConsoleCapture console;
+        EXPECT_EQ(errorOf([&] { data.readSuperIndividualText("G(i0,zz)"); }),
+                  "State creation error: name not found!");
+        EXPECT_EQ(console.errText(), "Individual zz not recognised!\nOptions are: " + c.options + "\n");
+    }
+}
+
 TEST(SuperIndividualTest, LaterGroupsSeeEarlierMerges)
 {
     // After G(a,b) the rows are G, c, d: c is row 1 now.

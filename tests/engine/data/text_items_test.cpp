@@ -341,7 +341,9 @@ TEST(TextItemsTest, ForbiddenNameCharacters)
 
 TEST(TextItemsTest, PrintableCutsALongTextAfterItsFirstCharacters)
 {
-    const std::string e = "\xc3\xa9"; // two bytes in UTF-8
+    const std::string e = "\xc3\xa9";            // two bytes in UTF-8
+    const std::string euro = "\xe2\x82\xac";     // three
+    const std::string face = "\xf0\x9f\x98\x80"; // four
     const auto repeated = [](const std::string& text, std::size_t times) {
         std::string out;
         for (std::size_t i = 0; i < times; ++i)
@@ -360,6 +362,21 @@ TEST(TextItemsTest, PrintableCutsALongTextAfterItsFirstCharacters)
         // A cut after 60 bytes would split the 30th two-byte character.
         {"a cut keeps whole UTF-8 characters", "x" + repeated(e, 100000), "x" + repeated(e, 59) + "..."},
         {"60 UTF-8 characters are not cut", repeated(e, 60), repeated(e, 60)},
+        // A three- or four-byte character as the 60th character, or as the
+        // 61st (the first one cut off), and across the 60th byte.
+        {"a three-byte 60th character kept whole", std::string(59, 'x') + euro + euro,
+         std::string(59, 'x') + euro + "..."},
+        {"a four-byte 60th character kept whole", std::string(59, 'x') + face + face,
+         std::string(59, 'x') + face + "..."},
+        {"a three-byte 61st character cut whole", std::string(60, 'x') + euro, std::string(60, 'x') + "..."},
+        {"a four-byte 61st character cut whole", std::string(60, 'x') + face, std::string(60, 'x') + "..."},
+        {"a three-byte character across the 60th byte", std::string(58, 'x') + euro + std::string(5, 'y'),
+         std::string(58, 'x') + euro + "y" + "..."},
+        {"a four-byte character across the 60th byte", std::string(57, 'x') + face + std::string(5, 'y'),
+         std::string(57, 'x') + face + "yy" + "..."},
+        {"three-byte characters only", repeated(euro, 1000), repeated(euro, 60) + "..."},
+        {"four-byte characters only", repeated(face, 1000), repeated(face, 60) + "..."},
+        {"60 four-byte characters are not cut", repeated(face, 60), repeated(face, 60)},
         {"bytes that continue nothing", std::string(100000, '\xa0'), std::string(4 * 60, '\xa0') + "..."},
     };
     for (const auto& c : cases) {
@@ -369,9 +386,32 @@ TEST(TextItemsTest, PrintableCutsALongTextAfterItsFirstCharacters)
     }
 }
 
+// A list in a message names its first items and counts the rest, after the
+// separator the items are joined by.
+TEST(TextItemsTest, ListedItemsNameTheFirstAndCountTheRest)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> listed;
+        std::size_t total;
+        const char* separator;
+        std::string text;
+    } cases[] = {
+        {"none", {}, 0, " ", ""},
+        {"all listed", {"a", "b", "c"}, 3, " ", "a b c"},
+        {"one more", {"a", "b"}, 3, " ", "a b and 1 more"},
+        {"the rest of a large list", {"a", "b"}, 4000, "; ", "a; b; and 3998 more"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(textitems::listedItems(c.listed, c.total, c.separator), c.text);
+    }
+}
+
 // A path is quoted whole while a file may have it; longer than any path the
-// system opens, or with a folder or file name longer than any it has, it
-// names no file and is quoted in part as any other item.
+// system opens (4095 bytes: PATH_MAX counts the terminating NUL), or with a
+// folder or file name longer than any it has, it names no file and is quoted
+// in part as any other item.
 TEST(TextItemsTest, PathTextCutsOnlyANameNoFileCanHave)
 {
     // `parts` folder names of `size` bytes, then a file name, from "/".
@@ -381,8 +421,8 @@ TEST(TextItemsTest, PathTextCutsOnlyANameNoFileCanHave)
             out += "/" + std::string(size, 'd');
         return out + "/" + std::string(fileSize, 'f');
     };
-    const std::string deep = path(15, 255, 255);   // 15 x 256 + 256 = 4096 bytes
-    const std::string deeper = path(15, 255, 256); // one byte more
+    const std::string deepest = path(15, 255, 254); // 15 x 256 + 255 = 4095 bytes
+    const std::string deeper = path(15, 255, 255);  // one byte more
     const struct {
         const char* what;
         std::string path;
@@ -391,8 +431,9 @@ TEST(TextItemsTest, PathTextCutsOnlyANameNoFileCanHave)
         {"an ordinary path", "/home/someone/data/matrix.csv", false},
         {"a relative name", "matrix.csv", false},
         {"no name", "", false},
-        {"4096 bytes, every name of 255", deep, false},
-        {"4097 bytes", deeper, true},
+        {"4095 bytes, every name of 255 or less", deepest, false},
+        {"4096 bytes, every name of 255", deeper, true},
+        {"4097 bytes", path(15, 255, 256), true},
         {"a folder name of 256 bytes", "/home/" + std::string(256, 'd') + "/matrix.csv", true},
         {"a file name of 256 bytes", "./" + std::string(256, 'f'), true},
         {"100,000 bytes", std::string(100000, 'n'), true},

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -444,10 +445,11 @@ TEST(McmcFile, LatinNamesGiveAUtf8SampleAndOldSamplesStillFit)
     }
 }
 
-// Names and the data file's name may hold '&': the sample is XML that other
-// tools read, and its readers give every text back; a sample written
-// before, with each '&' raw, still reads into the same states.
-TEST(McmcFile, AmpersandsAreWrittenAsXmlAndReadBack)
+// Names and the data file's name may hold '&', and the data file's name '<'
+// and '>' too: the sample is XML that other tools read, and its readers give
+// every text back; a sample written before, with each '&' raw, still reads
+// into the same states.
+TEST(McmcFile, AmpersandsAndTagBoundsAreWrittenAsXmlAndReadBack)
 {
     // "D&amp" looks like an entity but for its ';'.
     const std::vector<std::string> names = {"A&B", "B&", "&C", "D&amp", "E"};
@@ -462,14 +464,19 @@ TEST(McmcFile, AmpersandsAreWrittenAsXmlAndReadBack)
             matrix << ',' << v;
         matrix << '\n';
     }
-    const Data data(writeText("r&d.csv", matrix.str()), 0, false, false);
+    // A data file's name holding the closing tag of its own key: the file
+    // "datafilename>.csv" in the folder "r&d<".
+    const std::string dataFile = "r&d</datafilename>.csv";
+    std::filesystem::create_directories("r&d<");
+    const Data data(writeText(dataFile, matrix.str()), 0, false, false);
     ASSERT_EQ(data.getName(0), "A&B");
 
     initRng(false);
     documentRun(data, "amp.mcmc.xml", 100, 200, 20);
     const std::string sample = readText("amp.mcmc.xml");
     EXPECT_TRUE(testsupport::xmlParserReads({"amp.mcmc.xml"}));
-    EXPECT_NE(sample.find("<datafilename>r&amp;d.csv</datafilename>"), std::string::npos) << sample;
+    EXPECT_NE(sample.find("<datafilename>r&amp;d&lt;/datafilename&gt;.csv</datafilename>"), std::string::npos)
+        << sample;
     EXPECT_NE(sample.find("D&amp;amp"), std::string::npos) << sample;
 
     std::string old = sample;
@@ -500,7 +507,7 @@ TEST(McmcFile, AmpersandsAreWrittenAsXmlAndReadBack)
         SCOPED_TRACE(path);
         try {
             const Read read = readSample(path);
-            EXPECT_EQ(read.dataFileName, "r&d.csv");
+            EXPECT_EQ(read.dataFileName, dataFile);
             EXPECT_EQ(read.pops.size(), 10u);
         } catch (const std::exception& e) {
             ADD_FAILURE() << e.what() << "\n" << console.errText();
@@ -513,8 +520,8 @@ TEST(McmcFile, AmpersandsAreWrittenAsXmlAndReadBack)
     }
 
     std::ostringstream comment;
-    writeMcmcComment(comment, "R&D run");
-    EXPECT_EQ(comment.str(), "<comment>R&amp;D run</comment>\n");
+    writeMcmcComment(comment, "R&D <run>");
+    EXPECT_EQ(comment.str(), "<comment>R&amp;D &lt;run&gt;</comment>\n");
 }
 
 // ---------------------------------------------------------- header reader

@@ -76,6 +76,20 @@ TEST_F(PopulationString, TheReaderSkipsTextOutsideTheGroups)
     }
 }
 
+// A name that names no row lists the first twenty rows' names and counts
+// the rest, as the super-individual reader does.
+TEST(PopulationStringOfManyRows, AnUnknownNameListsTwentyNamesAndCountsTheRest)
+{
+    const Data data(randomMatrix(300, 1), names(300, "ind"));
+    std::string twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty += data.getName(i) + " ";
+    ConsoleCapture err;
+    EXPECT_EQ(errorOf([&] { stateFromText(data, "(" + data.getName(0) + ",zz)", kFixedPrior); }),
+              "State creation error: name not found!");
+    EXPECT_EQ(err.errText(), "Individual zz not recognised!\nOptions are: " + twenty + "and 280 more \n");
+}
+
 // Every refused string with the message thrown and, where checked, the
 // line on standard error.
 TEST_F(PopulationString, RefusesStringsThatDoNotPlaceEveryIndividualOnce)

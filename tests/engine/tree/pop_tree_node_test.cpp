@@ -405,6 +405,11 @@ TEST(PopTreeNodeReader, RefusesMalformedTextAndLeavesTheListAsItWas)
         "(A,B,C):0",
         "(A:1e999,B:1):0",
         "((A:1e308,B:1):1e308,C:1):0",
+        // A negative length, refused as one beyond range is.
+        "(A:-5,B:1):0",
+        "(A:1,B:-5):0",
+        "((A:1,B:1):-0.5,C:1):0",
+        "((A:1,B:1):1,C:1):-1e-300",
         "A:1,B:1",
         ")(",
         ":",
@@ -418,6 +423,18 @@ TEST(PopTreeNodeReader, RefusesMalformedTextAndLeavesTheListAsItWas)
         EXPECT_THROW(PopTreeNode::PopTreeNodeFromNewick(&data, text, nullptr, nodes), TextError);
         EXPECT_EQ(nodes, (std::vector<PopTreeNode*>{nullptr, nullptr, nullptr, &sentinel}));
     }
+}
+
+// A negative length is named with the node it stands after, as the example
+// tree with "P1_10:-5" would be.
+TEST(PopTreeNodeReader, RefusesANegativeLengthNamingIt)
+{
+    const Data data = makeData({"P1_10", "B", "C"});
+    std::vector<PopTreeNode*> nodes(3, nullptr);
+    const std::string message = errorOf(
+        [&] { PopTreeNode::PopTreeNodeFromNewick(&data, "((P1_10:-5,B:1):1,C:2):0;", nullptr, nodes); });
+    EXPECT_EQ(message, "Newick error: negative branch length \"-5\" in \"P1_10:-5\"");
+    EXPECT_EQ(nodes, std::vector<PopTreeNode*>(3, nullptr));
 }
 
 TEST(PopTreeNodeReader, RefusesALeafWithoutASlot)

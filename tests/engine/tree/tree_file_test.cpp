@@ -382,10 +382,10 @@ TEST_F(TreeFileTest, LatinNamesGiveAUtf8TreeFileAndOldTreesStillFit)
     EXPECT_NE(written.find("<Tree>((M\xc3\xbcller:"), std::string::npos) << written;
 }
 
-// Names and file names may hold '&': the tree file is XML that other tools
-// read, and its readers give every text back; a tree file written before,
-// with each '&' raw, still fits the data.
-TEST_F(TreeFileTest, AmpersandsAreWrittenAsXmlAndReadBack)
+// Names and file names may hold '&', and file names '<' and '>' too: the
+// tree file is XML that other tools read, and its readers give every text
+// back; a tree file written before, with each '&' raw, still fits the data.
+TEST_F(TreeFileTest, AmpersandsAndTagBoundsAreWrittenAsXmlAndReadBack)
 {
     const Data block = blockData({0, 0, 1}, 40, 2);
     const std::vector<std::string> names = {"A&B", "&b", "c&amp"};
@@ -397,19 +397,25 @@ TEST_F(TreeFileTest, AmpersandsAreWrittenAsXmlAndReadBack)
             matrix << ',' << v;
         matrix << '\n';
     }
-    const Data data(writeText("r&d.csv", matrix.str()), 0, false, false);
+    const Data data(writeText("r&d<1>.csv", matrix.str()), 0, false, false);
     ASSERT_EQ(data.getName(0), "A&B");
     const TreeBuilder tree = treeOf(data, "(A&B,&b)(c&amp)", "((A&B:1,&b:1):1,c&amp:2);");
+    // A sample's name holding the closing tag of its own key.
+    const std::string sample = "run&1</mcmcfilename>.mcmc.xml";
     {
         std::ofstream out("amp.tree.xml");
-        tree.writeHeader(out, "run&1.mcmc.xml", "MergeTree", 1.0, 10000);
+        tree.writeHeader(out, sample, "MergeTree", 1.0, 10000);
         writeStateAndTree(out, *tree.getState(), tree);
         tree.writeFooter(out);
     }
     const std::string written = testsupport::readText("amp.tree.xml");
     EXPECT_TRUE(testsupport::xmlParserReads({"amp.tree.xml"}));
     EXPECT_NE(written.find("<Pop>(A&amp;B,&amp;b)(c&amp;amp)</Pop>"), std::string::npos) << written;
-    EXPECT_NE(written.find("<mcmcfilename>run&amp;1.mcmc.xml</mcmcfilename>"), std::string::npos) << written;
+    EXPECT_NE(written.find("<mcmcfilename>run&amp;1&lt;/mcmcfilename&gt;.mcmc.xml</mcmcfilename>"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("<datafilename>r&amp;d&lt;1&gt;.csv</datafilename>"), std::string::npos)
+        << written;
 
     std::string old = written;
     for (std::size_t at = old.find("&amp;"); at != std::string::npos; at = old.find("&amp;", at + 1))
@@ -428,8 +434,8 @@ TEST_F(TreeFileTest, AmpersandsAreWrittenAsXmlAndReadBack)
         TagFileReader reader(path);
         McmcHeader header;
         readMcmcHeaderValues(reader, header);
-        EXPECT_EQ(header.dataFileName, "r&d.csv");
-        EXPECT_EQ(reader.getTagValue("mcmcfilename"), "run&1.mcmc.xml");
+        EXPECT_EQ(header.dataFileName, "r&d<1>.csv");
+        EXPECT_EQ(reader.getTagValue("mcmcfilename"), sample);
     }
 }
 

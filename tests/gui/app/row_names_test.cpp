@@ -2,9 +2,10 @@
 // (a Latin-1 letter, a stray byte, a code point beyond Unicode) are read
 // byte by byte as Latin-1, each kept apart from the others, shown by the
 // label strips and the names editor, and saved in a session that reads them
-// back; a session file's own texts are read the same way. A '&' in a name
-// or any other text is written so that XML tools read every file. The
-// window tests' entry fails the test on any toolkit assert.
+// back; a session file's own texts are read the same way. A '&', '<' or '>'
+// in a name, a path or any other text is written so that XML tools read
+// every file. The window tests' entry fails the test on any toolkit assert.
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -165,19 +166,22 @@ void writeRawAmpersands(const std::string& path)
 }
 
 // '&' in the names, a population name, a label, the scale format and the
-// file names: the sample, the tree file and the session are XML that other
-// tools read, and the session gives every text back; the same files written
-// before, each '&' raw, still load and fit.
-TEST_F(RowNames, AmpersandsGiveXmlFilesThatReadBack)
+// file names, '>' in the population name, the label and the scale format,
+// and a folder named "a<b>" that holds the files: the sample, the tree file
+// and the session are XML that other tools read, and the session gives every
+// text back; the same files written before, each '&' raw, still load and fit.
+TEST_F(RowNames, AmpersandsAndTagBoundsGiveXmlFilesThatReadBack)
 {
     const std::vector<std::string> names = {"A&B", "B&", "&C", "R&D", "Plain"};
     std::vector<std::vector<double>> rows(names.size(), std::vector<double>(names.size(), 1.0));
     for (std::size_t i = 0; i < names.size(); ++i)
         rows[i][i] = 0.0;
     InputData& d = first();
-    d.copyfile = writeText(testFile("r&d.csv"), documenttest::matrixText(names, rows));
-    d.mcmcfile = testFile("r&d.mcmc.xml");
-    d.treefile = testFile("r&d.tree.xml");
+    const std::string folder = testFile("a<b>");
+    std::filesystem::create_directories(folder);
+    d.copyfile = writeText(folder + "/r&d.csv", documenttest::matrixText(names, rows));
+    d.mcmcfile = folder + "/r&d.mcmc.xml";
+    d.treefile = folder + "/r&d.tree.xml";
     d.mcmcburnin = 100;
     d.mcmcrunlength = 200;
     d.mcmcskip = 20;
@@ -193,10 +197,10 @@ TEST_F(RowNames, AmpersandsGiveXmlFilesThatReadBack)
         window->viewLoaded(ViewMode::Aggregated);
     }
     ASSERT_FALSE(d.popnames.empty());
-    d.popnames[0] = "North & South";
-    d.classificationlabels = {"X&Y", ""};
+    d.popnames[0] = "North & South > East";
+    d.classificationlabels = {"X&Y>Z", ""};
     d.classificationindex = {0, 1, 0, 1, 0};
-    enter(window->scaleFormatText, "%0.1f R&D");
+    enter(window->scaleFormatText, "%0.1f R&D >");
 
     const std::string saved = saveSession(*window);
     ASSERT_FALSE(saved.empty());
@@ -204,16 +208,20 @@ TEST_F(RowNames, AmpersandsGiveXmlFilesThatReadBack)
     EXPECT_TRUE(testsupport::xmlParserReads(files));
     EXPECT_NE(saved.find("<indnames>A&amp;B;B&amp;;&amp;C;R&amp;D;Plain</indnames>\n"), std::string::npos)
         << saved;
+    EXPECT_NE(saved.find("North &amp; South &gt; East;"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<classificationlabels>X&amp;Y&gt;Z;</classificationlabels>\n"), std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("a&lt;b&gt;</copydir>\n"), std::string::npos) << saved;
 
     KarvMainWindow* loaded = newWindow(path());
     const Loaded result = loadSession(*loaded);
     EXPECT_EQ(result.outcome.result, SessionLoadResult::loaded) << result.outcome.error;
     EXPECT_EQ(shownNames(*loaded->primaryData), names);
     ASSERT_FALSE(loaded->primaryData->popnames.empty());
-    EXPECT_EQ(loaded->primaryData->popnames[0].utf8_string(), "North & South");
-    EXPECT_EQ(namesText(loaded->primaryData->classificationlabels), "X&Y;;");
-    EXPECT_EQ(loaded->display->settings->scaleFormat.utf8_string(), "%0.1f R&D");
-    EXPECT_EQ(d.copyfile, loaded->primaryData->copyfile);
+    EXPECT_EQ(loaded->primaryData->popnames[0].utf8_string(), "North & South > East");
+    EXPECT_EQ(namesText(loaded->primaryData->classificationlabels), "X&Y>Z;;");
+    EXPECT_EQ(loaded->display->settings->scaleFormat.utf8_string(), "%0.1f R&D >");
+    EXPECT_EQ(d.copyPath(), loaded->primaryData->copyPath());
     EXPECT_EQ(saveSession(*loaded), saved);
 
     for (const std::string& file : files)

@@ -234,6 +234,50 @@ TEST(SessionRestore, ASessionWrittenIntoASiblingFolderReopensThere)
     deleteQuietly(again.window);
 }
 
+// Folders whose names hold '<' or '>': a folder named "a<b", and the folders
+// "a<" and "copydir>" in it, whose path holds "</copydir>". The session
+// written into another folder names its files by their absolute paths: it
+// is XML that other tools read, and it reopens with the files it was
+// written with, not with the decoy in a/ that the data file's folder cut at
+// its first "</copydir>" would lead to.
+TEST(SessionRestore, FoldersHoldingTagBoundsGiveSessionsThatReopenWithTheirOwnFiles)
+{
+    const fs::path root = freshFolder("tag-bounds");
+    fs::create_directories(root / "a");
+    writeText((root / "a" / "example_matrix.csv").string(), recountedMatrix());
+    fs::create_directories(root / "work");
+    const struct {
+        const char* what;
+        fs::path files;
+    } cases[] = {
+        {"a folder named a<b", root / "a<b"},
+        {"a path holding a closing tag", root / "a<" / "copydir>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        copyExample(c.files);
+        InFolder here(root / "work");
+        ReadWithFileManager first = readWithFileManager((c.files / "example_session.xml").string());
+        ASSERT_NE(first.files, nullptr);
+        ASSERT_EQ(first.status, "Status: Metafile read success");
+        ASSERT_TRUE(first.boxes.empty()) << first.boxes[0].message;
+        const Shown shown = shownOf(*first.window);
+        ASSERT_FALSE(shown.stateAndTree.empty());
+        type(first.files->settingsFileText, "Filename: " + (root / "work" / "mine.xml").string());
+        pressQuietly(first.files->writeSettingsButton);
+        ASSERT_EQ(statusOf(first.files), "Status: Metafile write success");
+        deleteQuietly(first.window);
+        EXPECT_TRUE(testsupport::xmlParserReads({"mine.xml"})) << readText("mine.xml");
+
+        ReadWithFileManager again = readWithFileManager("mine.xml");
+        ASSERT_NE(again.files, nullptr);
+        EXPECT_EQ(again.status, "Status: Metafile read success");
+        EXPECT_TRUE(again.boxes.empty()) << again.boxes[0].message;
+        EXPECT_TRUE(shownOf(*again.window) == shown);
+        deleteQuietly(again.window);
+    }
+}
+
 // The ordinary case: the program started in a project folder that holds
 // examples/, on examples/example_session.xml. Written into a sibling, a
 // parent, a child and an absolute folder (of blanks and a letter beyond

@@ -194,10 +194,12 @@ TEST(SessionRules, TagLines)
 {
     testsupport::ConsoleCapture console;
     EXPECT_EQ(tagLine("copyfile", ""), "<copyfile></copyfile>\n");
-    EXPECT_EQ(tagLine("scaleFormat", "%0.1f <x>"), "<scaleFormat>%0.1f <x></scaleFormat>\n");
-    // '&' is written as XML text, after the list was joined: the ';' of
-    // "&amp;" is read back before the list is split.
+    EXPECT_EQ(tagLine("scaleFormat", "%0.1f <x>"), "<scaleFormat>%0.1f &lt;x&gt;</scaleFormat>\n");
+    // '&', '<' and '>' are written as XML text, after the list was joined:
+    // the ';' of "&amp;" is read back before the list is split, and a
+    // closing tag in a folder's name does not end the value.
     EXPECT_EQ(tagLine("indnames", "A&B;&C&"), "<indnames>A&amp;B;&amp;C&amp;</indnames>\n");
+    EXPECT_EQ(tagLine("copydir", "/t/a</copydir>/x>"), "<copydir>/t/a&lt;/copydir&gt;/x&gt;</copydir>\n");
     EXPECT_EQ(console.outText(), "");
     EXPECT_EQ(tagLine("copydir", "a\nb\r"), "<copydir>a b </copydir>\n");
     EXPECT_EQ(console.outText(), "WARNING: line ends in the value of copydir are saved as blanks\n");

@@ -541,6 +541,36 @@ TEST_F(RichSession, ListsThatDoNotFitAreNotApplied)
          true,
          true,
          false},
+        // A name no editor takes and no data file gives, through the
+        // references a hand-edited file may hold.
+        {"a name holding '<'",
+         withLine(saved, "indnames", tagged("indnames", "a;b;c;d;Po&lt;p3")),
+         {"The session names an individual \"Po<p3\", and a name cannot hold '<' or a control character: its "
+          "own names are shown."},
+         false,
+         true,
+         true},
+        {"a population name holding a control character",
+         withLine(saved, "popnames", tagged("popnames", "P;Q;C&#1;ont;D")),
+         {"The session names a population \"C\\x01ont\", and a name cannot hold '<' or a control character: "
+          "its own names are shown."},
+         true,
+         false,
+         true},
+        {"a population name holding a tab",
+         withLine(saved, "popnames", tagged("popnames", "P;Q;Pop2&#9;x;D")),
+         {"The session names a population \"Pop2\\x09x\", and a name cannot hold '<' or a control character: "
+          "its own names are shown."},
+         true,
+         false,
+         true},
+        {"a class label holding '<'",
+         withLine(saved, "classificationlabels", tagged("classificationlabels", "North;S&lt;outh;")),
+         {"The session names a class \"S<outh\", and a name cannot hold '<' or a control character: the "
+          "session's classification is not applied."},
+         true,
+         true,
+         false},
         {"both per-row lists",
          withLine(withLine(saved, "indnames", tagged("indnames", "a;b;c;d;Bee;f")), "classificationindex",
                   tagged("classificationindex", "0;1;2;0")),
@@ -1059,8 +1089,9 @@ TEST_F(SessionLoad, TextsTypedInTheWindowsKeepTheirBytesThroughSaveLoadSave)
     }
     EXPECT_EQ(messageLines(out), "WARNING: item 2 of indnames (\"A;1\") holds ';', saved as \"A,1\"\n");
     const std::string saved = readText(path());
-    EXPECT_NE(saved.find("<scaleFormat>a;b>%0.3f%%</scaleFormat>\n"), std::string::npos);
-    EXPECT_NE(saved.find("<classificationlabels>even;odd>1;</classificationlabels>\n"), std::string::npos);
+    // '>' is written as XML text, as '&' is.
+    EXPECT_NE(saved.find("<scaleFormat>a;b&gt;%0.3f%%</scaleFormat>\n"), std::string::npos);
+    EXPECT_NE(saved.find("<classificationlabels>even;odd&gt;1;</classificationlabels>\n"), std::string::npos);
 
     KarvMainWindow* loaded = newWindow(path());
     const Loaded result = loadSession(*loaded);

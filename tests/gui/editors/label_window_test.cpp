@@ -325,14 +325,14 @@ TEST_F(LabelWindowTest, AcceptRefusesLabelsTheSessionCannotKeep)
     first().classificationlabels = {"old"};
     first().classificationindex = {0, 0, 0, 0, 0, 0, 0};
     open();
-    for (const std::string bad : {"x</classificationlabels>y", "<b>", "p;q"}) {
+    for (const std::string bad : {"x</classificationlabels>y", "<b>", "p;q", "p\tq"}) {
         SCOPED_TRACE(bad);
         setLabels({"a", "b", "c", "d", "e", "f", "g"});
         editCell(grid, 3, kLabel, bad);
         wxTEST_DIALOG(pressButton(editor, kAccept),
                       MessageBoxAnswer("Invalid labels",
-                                       "Labels cannot hold ';', '<' or line breaks. Nothing "
-                                       "was changed; please edit row(s) 4."));
+                                       "Labels cannot hold ';', '<', line breaks or other control "
+                                       "characters. Nothing was changed; please edit row(s) 4."));
         EXPECT_FALSE(isClosed(editor));
         EXPECT_EQ(first().classificationlabels, std::vector<wxString>{"old"});
         EXPECT_EQ(first().classificationindex, (std::vector<int>{0, 0, 0, 0, 0, 0, 0}));

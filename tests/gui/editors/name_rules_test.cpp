@@ -10,15 +10,31 @@
 
 namespace {
 
-TEST(StorableNames, SemicolonsTagsAndLineEndsAreRefused)
+TEST(StorableNames, SemicolonsTagsAndControlCharactersAreRefused)
 {
     struct Case {
         const char* name;
         bool storable;
     };
     const Case cases[] = {
-        {"Pop1", true},   {"", true},      {"a b,c(d)>e", true}, {"a;b", false}, {";", false},
-        {"<tag>", false}, {"a\nb", false}, {"a\r", false},       {"ä ö", true},
+        {"Pop1", true},
+        {"", true},
+        {"a b,c(d)>e", true},
+        {"a;b", false},
+        {";", false},
+        {"<tag>", false},
+        {"a\nb", false},
+        {"a\r", false},
+        {"ä ö", true},
+        // Control characters, refused as the data reader refuses them in a
+        // row's name; a character beyond ASCII is none.
+        {"Pop2\tx", false},
+        {"C\x01ont", false},
+        {"x\x1f", false},
+        {"\x7f", false},
+        {"a\xc2\x85"
+         "b",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -28,7 +44,8 @@ TEST(StorableNames, SemicolonsTagsAndLineEndsAreRefused)
     EXPECT_TRUE(unstorableNames({"a", ""}).empty());
     const std::string message = unstorableNamesMessage({1, 3, 4}).utf8_string();
     EXPECT_NE(message.find("row(s) 2, 4, 5."), std::string::npos) << message;
-    EXPECT_NE(message.find("';', '<' or line breaks"), std::string::npos) << message;
+    EXPECT_NE(message.find("';', '<', line breaks or other control characters"), std::string::npos)
+        << message;
 }
 
 TEST(StorableTexts, TagsAndLineEndsAreRefusedAndSemicolonsKept)
@@ -56,7 +73,8 @@ TEST(StorableTexts, TagsAndLineEndsAreRefusedAndSemicolonsKept)
     }
     const std::string labels = unstorableNamesMessage({0}, "Labels").utf8_string();
     EXPECT_EQ(labels,
-              "Labels cannot hold ';', '<' or line breaks. Nothing was changed; please edit row(s) 1.");
+              "Labels cannot hold ';', '<', line breaks or other control characters. Nothing was changed; "
+              "please edit row(s) 1.");
     EXPECT_EQ(unstorableTextMessage("The scale format").utf8_string(),
               "The scale format cannot hold '<' or line breaks. Nothing was changed; please edit it.");
 }

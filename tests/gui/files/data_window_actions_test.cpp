@@ -991,10 +991,11 @@ TEST_F(ContinentSampleTree, ASampleWithAContinentInASharedPopulationIsRefused)
     EXPECT_EQ(session(), session0);
 }
 
-// Read Tree of a tree file whose state the data cannot have, or whose state
-// and tree disagree on the rows, fails: the state is refused as a sample's
-// record is, the tree on show stays in the picture and in the session saved
-// afterwards, and the console says so, never "success!".
+// Read Tree of a tree file whose state the data cannot have, whose state
+// and tree disagree on the rows, or whose tree holds a negative or infinite
+// branch length, fails: the state is refused as a sample's record is, the
+// tree on show stays in the picture and in the session saved afterwards, and
+// the console says so, never "success!".
 TEST_F(ContinentSampleTree, AFailedTreeReadLeavesTheTreeOnShow)
 {
     const OnShow before = onShow();
@@ -1008,9 +1009,12 @@ TEST_F(ContinentSampleTree, AFailedTreeReadLeavesTheTreeOnShow)
         {"(C1,A)(C2)(B,D)", "((B:1e-05,D:1e-05):1,A:1);", true},
         {"(C1,C2,A,B,D)", "(A:1,(B:1e-05,D:1e-05):1);", true},
         {"(C1)(C2)(A,B)(D)", "((A:1e-05,D:1e-05):1,B:1);", false},
+        {"(C1)(C2)(A,B)(D)", "((A:-5,B:1e-05):1,D:1);", false},
+        {"(C1)(C2)(A,B)(D)", "((A:1e-05,B:1e-05):-1,D:1);", false},
+        {"(C1)(C2)(A,B)(D)", "((A:1e999,B:1e-05):1,D:1);", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.pops);
+        SCOPED_TRACE(std::string(c.pops) + " " + c.newick);
         const std::string bad = testFile("cont-bad.tree");
         documenttest::writeText(bad, displaytest::treeFileText(c.pops, c.newick));
         type(files->treeFileText, "Filename: " + bad);
