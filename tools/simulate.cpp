@@ -207,9 +207,9 @@ struct TextFile {
     std::function<void(std::ostream&)> body;
 };
 
-// Writes every file through the checked writer, all or none: each is opened
-// and written whole beside its target before the first is put in place, so
-// a file that cannot be opened or written leaves every target as it was.
+// Writes every file through the checked writer: each is opened and written
+// whole beside its target before the first is put in place, so a file that
+// cannot be opened or written leaves every target as it was.
 void writeTextFiles(const std::vector<TextFile>& files)
 {
     std::vector<AtomicFileWriter> writers(files.size());
