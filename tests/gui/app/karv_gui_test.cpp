@@ -1060,8 +1060,8 @@ TEST(KarvGuiProgram, ASessionThatIsNotAnOrdinaryFileIsToldAndTheProgramEndsWithS
     int row = 0;
     for (const testsupport::NonOrdinaryFile& file : files) {
         SCOPED_TRACE(file.label);
-        const Probe p =
-            runProgram("other-" + std::to_string(row++), "-f " + file.name, "START_PROBE_CLOSE=yes");
+        const Probe p = runProgram("other-" + std::to_string(row++), "-f " + shellQuoted(file.name),
+                                   "START_PROBE_CLOSE=yes");
         EXPECT_EQ(p.status, "0\n");
         EXPECT_EQ(countOf(p.windows, "Karvex GUI"), 1);
         EXPECT_EQ(countOf(p.windows, "Session not restored"), 1);
