@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-#   - the style check of every C++ file;
+#   - the style check of every C++ file (tools/check-style.sh);
 #   - the sanitizer tree (build/sanitize, KARV_SANITIZE): the program, the
 #     tools, the benchmarks (built, not run) and the whole test suite, run
 #     under AddressSanitizer, its leak check and UndefinedBehaviorSanitizer
@@ -25,8 +25,9 @@ fi
 
 karv_install_packages
 
-# Every C++ file keeps the committed .clang-format style.
-git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+# Every C++ file keeps the committed .clang-format style, in a git checkout
+# or in a copy without git.
+tools/check-style.sh
 
 # -noreset: by default the virtual display resets itself whenever its last
 # client disconnects and drops any connection that arrives meanwhile, so a

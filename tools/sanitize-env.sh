@@ -9,5 +9,7 @@
 karv_sanitize_dir="$(CDPATH="" cd -- "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:check_initialization_order=1:detect_stack_use_after_return=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=${karv_sanitize_dir}/lsan.supp:print_suppressions=0"
+# The sanitizers split their options at blanks and colons: the path is quoted
+# so that a folder holding either still names the suppressions.
+export LSAN_OPTIONS="suppressions='${karv_sanitize_dir}/lsan.supp':print_suppressions=0"
 unset karv_sanitize_dir

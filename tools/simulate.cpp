@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <random>
 #include <sstream>
 
+#include "atomic_file_writer.h"
 #include "text_error.h"
 #include "text_items.h"
 
@@ -199,21 +199,37 @@ void writeMatrix(const SimResult& r, std::ostream& out)
     }
 }
 
-void writeText(const std::string& path, const std::string& what,
-               const std::function<void(std::ostream&)>& body)
+// A file to write: its path, what it is (for messages) and what writes
+// its text.
+struct TextFile {
+    const std::string& path;
+    const char* what;
+    std::function<void(std::ostream&)> body;
+};
+
+// Writes every file through the checked writer: each is opened and written
+// whole beside its target before the first is put in place, so a file that
+// cannot be opened or written leaves every target as it was.
+void writeTextFiles(const std::vector<TextFile>& files)
 {
-    std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!out) {
-        throw TextError("Cannot open " + what + " for writing: " + path);
+    std::vector<AtomicFileWriter> writers(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!writers[i].open(files[i].path)) {
+            const std::string& why = writers[i].whyRefused();
+            throw TextError(std::string("Cannot open ") + files[i].what + " for writing: " + files[i].path +
+                            (why.empty() ? "" : ": " + why));
+        }
     }
-    body(out);
-    out.flush();
-    if (!out) {
-        throw TextError("Failed to write " + what + ": " + path);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        files[i].body(writers[i].stream());
+        if (!writers[i].finish()) {
+            throw TextError(std::string("Failed to write ") + files[i].what + ": " + files[i].path);
+        }
     }
-    out.close();
-    if (!out) {
-        throw TextError("Failed to close " + what + ": " + path);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!writers[i].commit()) {
+            throw TextError(std::string("Failed to write ") + files[i].what + ": " + files[i].path);
+        }
     }
 }
 
@@ -330,7 +346,7 @@ std::string matrixFileText(const SimResult& result)
 void writeMatrixFile(const SimResult& result, const std::string& path)
 {
     checkResult(result);
-    writeText(path, "matrix file", [&](std::ostream& out) { writeMatrix(result, out); });
+    writeTextFiles({{path, "matrix file", [&](std::ostream& out) { writeMatrix(result, out); }}});
 }
 
 std::string superIndividualText(const SimResult& result, const SuperParams& params)
@@ -407,5 +423,19 @@ std::string superIndividualText(const SimResult& result, const SuperParams& para
 void writeSuperIndividualFile(const SimResult& result, const std::string& path, const SuperParams& params)
 {
     const std::string text = superIndividualText(result, params);
-    writeText(path, "super-individual file", [&](std::ostream& out) { out << text; });
+    writeTextFiles({{path, "super-individual file", [&](std::ostream& out) { out << text; }}});
+}
+
+void writeSimulatedFiles(const SimResult& result, const std::string& matrixPath, const std::string& superPath,
+                         const SuperParams& params)
+{
+    checkResult(result);
+    std::vector<TextFile> files = {
+        {matrixPath, "matrix file", [&](std::ostream& out) { writeMatrix(result, out); }}};
+    std::string superText;
+    if (!superPath.empty()) {
+        superText = superIndividualText(result, params);
+        files.push_back({superPath, "super-individual file", [&](std::ostream& out) { out << superText; }});
+    }
+    writeTextFiles(files);
 }

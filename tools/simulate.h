@@ -89,15 +89,23 @@ SimResult simulateCopyMatrix(const SimParams& params);
 // Writes the matrix as a comma-separated copy-count matrix file: an optional
 // "#Cfactor" line, the header row "RECIPIENT,<names>" and one row per
 // individual beginning with its name. Values are written in fixed point with
-// at most `decimals` decimals (trailing zeros dropped). Throws TextError when
-// the result is malformed (ragged, negative or non-finite values) or the file
-// cannot be written.
+// at most `decimals` decimals (trailing zeros dropped). Each writer here
+// writes through AtomicFileWriter: a file is replaced whole or left as it
+// was. Throws TextError when the result is malformed (ragged, negative or
+// non-finite values) or the file cannot be written.
 void writeMatrixFile(const SimResult& result, const std::string& path);
 
 // Writes a super-individual file for the simulated data as SuperParams
 // describes. Throws TextError for an index out of range, an index chosen
 // twice, or a file that cannot be written.
 void writeSuperIndividualFile(const SimResult& result, const std::string& path, const SuperParams& params);
+
+// Writes the matrix file and, when `superPath` is not empty, the
+// super-individual file. Each is written whole beside its target before
+// either replaces anything, so a file that cannot be opened or written
+// leaves both targets as they were. Throws TextError as the writers above.
+void writeSimulatedFiles(const SimResult& result, const std::string& matrixPath, const std::string& superPath,
+                         const SuperParams& params);
 
 // The text of the two files, as the writers above write them.
 std::string matrixFileText(const SimResult& result);

@@ -2,6 +2,7 @@
 // matching super-individual file. See simulate.h for the model.
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -145,6 +146,10 @@ std::vector<int> parseList(const std::string& option, const std::string& text)
 int main(int argc, char** argv)
 {
     std::setlocale(LC_NUMERIC, "C");
+    // A file grown past the size limit fails its write, which is reported
+    // and leaves the old file, instead of ending the tool midway and
+    // leaving its temporary file behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     SimParams params;
     SuperParams superParams;
     std::string outPath;
@@ -252,21 +257,19 @@ int main(int argc, char** argv)
 
     try {
         const SimResult result = simulateCopyMatrix(params);
-        if (!superPath.empty()) {
-            if (!fixedGiven) {
-                for (int c = 0; c < params.continents; ++c) {
-                    superParams.fixedContinents.push_back(c);
-                }
+        if (!fixedGiven) {
+            for (int c = 0; c < params.continents; ++c) {
+                superParams.fixedContinents.push_back(c);
             }
-            // The groups are checked before the first write: a continent or
-            // a population the data do not have leaves both files as they were.
-            superIndividualText(result, superParams);
         }
-        writeMatrixFile(result, outPath);
+        // The groups are checked before the first write, with --super or
+        // without: a continent or a population the data do not have is
+        // refused and leaves both files as they were.
+        superIndividualText(result, superParams);
+        writeSimulatedFiles(result, outPath, superPath, superParams);
         std::cout << "Wrote " << outPath << ": " << params.individuals << " individuals, "
                   << params.populations << " populations, " << params.continents << " continents\n";
         if (!superPath.empty()) {
-            writeSuperIndividualFile(result, superPath, superParams);
             std::cout << "Wrote " << superPath << '\n';
         }
     } catch (const std::exception& e) {

@@ -38,6 +38,21 @@ inline std::string readText(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// `word` as one word of a shell command, whatever it holds (a space, a
+// quote, a `$`): in single quotes, each single quote of it closed, escaped
+// and reopened. Every path a test hands to a shell goes through this.
+inline std::string shellQuoted(const std::string& word)
+{
+    std::string quoted = "'";
+    for (char c : word) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
 // The lines of `text` without their line ends; a last line without one
 // counts too.
 inline std::vector<std::string> linesOf(const std::string& text)

@@ -22,6 +22,7 @@
 namespace {
 
 using testsupport::readText;
+using testsupport::shellQuoted;
 
 double scaleOf(int decimals)
 {
@@ -543,12 +544,15 @@ TEST(Simulate, ExampleDataSetIsReproducible)
 
 namespace {
 
-// The tool run as a program in `folder` with `args`: its exit status (-1
-// when it did not end by itself) and its standard error.
-int runSimulate(const std::filesystem::path& folder, const std::string& args, std::string& err)
+// The tool run as a program in `folder` with `args`, after the shell
+// commands `before` (a limit, say): its exit status (-1 when it did not end
+// by itself) and its standard error.
+int runSimulate(const std::filesystem::path& folder, const std::string& args, std::string& err,
+                const std::string& before = "")
 {
-    const std::string command = "cd '" + folder.string() + "' && " KARV_BINARY_DIR "/tools/karv_simulate " +
-                                args + " >out.txt 2>err.txt";
+    const std::string command = "cd " + shellQuoted(folder.string()) + " && " + before +
+                                shellQuoted(KARV_BINARY_DIR "/tools/karv_simulate") + " " + args +
+                                " >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     err = readText((folder / "err.txt").string());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -652,7 +656,8 @@ TEST(SimulateTool, RefusesTwoOutputsThatAreOneFileAndWritesNothing)
 
 // A choice the simulated data cannot meet (a continent or a population they
 // do not have, one chosen twice, counts above what the program reads) is
-// refused before the first write: both outputs stay as they were.
+// refused before the first write, with --super or without: both outputs stay
+// as they were.
 TEST(SimulateTool, RefusesAChoiceTheDataCannotMeetAndWritesNothing)
 {
     namespace fs = std::filesystem;
@@ -669,17 +674,63 @@ TEST(SimulateTool, RefusesAChoiceTheDataCannotMeetAndWritesNothing)
     };
     const fs::path home = fs::current_path();
     int row = 0;
+    for (const std::string outputs : {"--out m.csv --super s.txt", "--out m.csv"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name + (", " + outputs));
+            const fs::path folder = home / ("choice-" + std::to_string(row++));
+            fs::remove_all(folder);
+            fs::create_directory(folder);
+            for (const char* name : {"m.csv", "s.txt"}) {
+                std::ofstream((folder / name).string()) << kept;
+            }
+            std::string err;
+            EXPECT_EQ(runSimulate(folder, outputs + " " + c.args, err), 1) << err;
+            EXPECT_NE(err.find(c.why), std::string::npos) << err;
+            EXPECT_EQ(filesKeptIn(folder, kept), (std::vector<std::string>{"m.csv", "s.txt"}));
+        }
+    }
+}
+
+// An output that cannot be written (its folder missing, a folder of its
+// name, a write cut off by the file size limit) is found before either
+// output replaces anything: the tool ends with status 1 and a line naming
+// it, and both files are there as they were, byte for byte, with no
+// temporary file left beside them.
+TEST(SimulateTool, AnOutputThatCannotBeWrittenLeavesBothAsTheyWere)
+{
+    namespace fs = std::filesystem;
+    const std::string kept = "made before\n";
+    const struct {
+        const char* name;
+        const char* before; // shell commands run before the tool
+        const char* args;
+        const char* why; // in the refusal
+    } cases[] = {
+        {"the second output in a missing folder", "", "--out m.csv --super nofolder/s.txt",
+         "Cannot open super-individual file for writing: nofolder/s.txt"},
+        {"the second output a folder", "mkdir folder && ", "--out m.csv --super folder",
+         "Cannot open super-individual file for writing: folder"},
+        {"the first output in a missing folder", "", "--out nofolder/m.csv --super s.txt",
+         "Cannot open matrix file for writing: nofolder/m.csv"},
+        // 8 blocks of 512 bytes: the default matrix takes about 30 kB.
+        {"a matrix cut off by the size limit", "ulimit -f 8 && ", "--out m.csv --super s.txt",
+         "Failed to write matrix file: m.csv"},
+        {"a matrix cut off by the size limit, no second output", "ulimit -f 8 && ", "--out m.csv",
+         "Failed to write matrix file: m.csv"},
+    };
+    const fs::path home = fs::current_path();
+    int row = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path folder = home / ("choice-" + std::to_string(row++));
+        const fs::path folder = home / ("unwritable-" + std::to_string(row++));
         fs::remove_all(folder);
         fs::create_directory(folder);
         for (const char* name : {"m.csv", "s.txt"}) {
             std::ofstream((folder / name).string()) << kept;
         }
         std::string err;
-        EXPECT_EQ(runSimulate(folder, "--out m.csv --super s.txt " + std::string(c.args), err), 1) << err;
-        EXPECT_NE(err.find(c.why), std::string::npos) << err;
+        EXPECT_EQ(runSimulate(folder, c.args, err, c.before), 1) << err;
+        EXPECT_EQ(err, "karv_simulate: " + std::string(c.why) + "\n");
         EXPECT_EQ(filesKeptIn(folder, kept), (std::vector<std::string>{"m.csv", "s.txt"}));
     }
 }

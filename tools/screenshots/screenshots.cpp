@@ -56,6 +56,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "data.h"
 #include "data_window.h"
 #include "heatmap.h"
 #include "input_data.h"
@@ -344,13 +345,35 @@ bool grabFileManager(KarvMainWindow& window, PaintWatch& watch, const fs::path& 
     return ok;
 }
 
+// The example data set's matrix file in `examples`.
+fs::path exampleMatrix(const fs::path& examples)
+{
+    return examples / "example_matrix.csv";
+}
+
+// Whether the example data read as the document `doc` reads them; says why
+// not on standard error. Asked before anything is written, so that a folder
+// without them writes nothing.
+bool exampleDataReads(const InputData& doc, const fs::path& examples)
+{
+    const fs::path matrix = exampleMatrix(examples);
+    try {
+        const Data data(matrix.string(), doc.copyskip, doc.copyyhead, doc.copyxhead);
+        return true;
+    } catch (const std::exception& e) {
+        std::cerr << "karv_screenshots: cannot read the example data " << matrix.string() << ": " << e.what()
+                  << std::endl;
+        return false;
+    }
+}
+
 // Reads the example data as "Read data file" does after the files were
 // chosen, and updates the main window as the file manager does after a load
 // into the first data set.
 bool loadData(KarvMainWindow& window, const fs::path& examples)
 {
     InputData& doc = *window.primaryData;
-    window.setDataFile(wxString::FromUTF8((examples / "example_matrix.csv").string()));
+    window.setDataFile(wxString::FromUTF8(exampleMatrix(examples).string()));
     if (!doc.readCopyData())
         return false;
     window.viewLoaded(ViewMode::Raw);
@@ -407,6 +430,13 @@ fs::path makeWorkFolder()
 
 int run(const fs::path& outDir, const fs::path& examples)
 {
+    PaintWatch watch;
+    auto* window = new KarvMainWindow("Karvex GUI");
+    if (!exampleDataReads(*window->primaryData, examples)) {
+        window->Destroy();
+        return 1;
+    }
+
     fs::create_directories(outDir);
     const fs::path work = makeWorkFolder();
     struct RemoveWork {
@@ -418,8 +448,6 @@ int run(const fs::path& outDir, const fs::path& examples)
         }
     } removeWork{work};
 
-    PaintWatch watch;
-    auto* window = new KarvMainWindow("Karvex GUI");
     wxTheApp->SetTopWindow(window);
     window->switchDisplay(true);
     window->SetSize(kFrameWidth, kFrameHeight);
@@ -515,6 +543,14 @@ int main(int argc, char** argv)
                       << "  tools/make-screenshots.sh runs it under xvfb-run.\n"
                       << "  -h, --help  print this text\n";
             return 0;
+        }
+    }
+    // Any other option is refused before anything is made: taken for a
+    // folder's name, it would become the folder the pictures go to.
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-') {
+            std::cerr << "karv_screenshots: unknown option '" << argv[i] << "'" << std::endl;
+            return 1;
         }
     }
     if (argc < 2 || argc > 3) {

@@ -53,6 +53,7 @@
 namespace {
 
 using testsupport::readText;
+using testsupport::shellQuoted;
 
 // Runs the start-up step on `args` (the program name is added), handed to
 // the application as the program's entry hands them on.
@@ -880,13 +881,22 @@ struct Probe {
     std::vector<std::string> windows;
 };
 
-Probe runProgram(const std::string& name, const std::string& args, const std::string& environment = "")
+// Where the probe script and the program are found: the build's own by
+// default, or the same files by other paths (one holding a space, say).
+struct ProgramPlace {
+    std::string probe = KARV_SOURCE_DIR "/tests/gui/app/start_probe.sh";
+    std::string program = KARV_BINARY_DIR "/gui/app/karvgui";
+};
+
+// The program started through the probe script with `args` (shell words, as
+// a user types them) after `environment`; what it showed is kept in
+// probe-`name`.
+Probe runProgram(const std::string& name, const std::string& args, const std::string& environment = "",
+                 const ProgramPlace& place = ProgramPlace())
 {
     const std::string dir = std::string("probe-") + name;
-    const std::string command = environment +
-                                " " KARV_SOURCE_DIR "/tests/gui/app/start_probe.sh " KARV_BINARY_DIR
-                                "/gui/app/karvgui " +
-                                dir + " " + args;
+    const std::string command = environment + " " + shellQuoted(place.probe) + " " +
+                                shellQuoted(place.program) + " " + shellQuoted(dir) + " " + args;
     const int rc = std::system(command.c_str());
     EXPECT_EQ(rc, 0) << command;
     Probe p;
@@ -948,8 +958,8 @@ TEST(KarvGuiProgram, HelpIsPrintedWithOrWithoutADisplayAndEndsWithStatusZero)
         const std::string dir = "help-" + std::to_string(row++);
         std::filesystem::create_directories(dir);
         // A program that went on to open its window would never end.
-        const std::string command = std::string(c.environment) +
-                                    " timeout 60 " KARV_BINARY_DIR "/gui/app/karvgui " + c.args + " >'" +
+        const std::string command = std::string(c.environment) + " timeout 60 " +
+                                    shellQuoted(KARV_BINARY_DIR "/gui/app/karvgui") + " " + c.args + " >'" +
                                     dir + "/stdout' 2>'" + dir + "/stderr'";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << command;
@@ -972,7 +982,8 @@ TEST(KarvGuiProgram, AMalformedLineBeforeHelpStartsTheProgram)
 TEST(KarvGuiProgram, StartsWithTheMainWindowAndNoPopupWithoutAnIcon)
 {
     // A data folder without any of the program's files.
-    const Probe p = runProgram("noicon", "-d -f dir/s.xml", "KARVGUI_DATA_DIR=" KARV_BINARY_DIR);
+    const Probe p =
+        runProgram("noicon", "-d -f dir/s.xml", "KARVGUI_DATA_DIR=" + shellQuoted(KARV_BINARY_DIR));
     EXPECT_EQ(p.status, "running\n");
     EXPECT_EQ(countOf(p.windows, "Karvex GUI"), 1);
     // The toolkit names its own helper windows after the program; any other
@@ -1010,6 +1021,35 @@ TEST(KarvGuiProgram, AFolderGivenAsTheSessionIsToldAndTheProgramEndsWithStatusZe
     }
 }
 
+// The probe script and the program reached through folders whose paths
+// hold a space (links to the source and build folders), with the program's
+// console and the session in such folders too: help ends with status 0, and
+// a folder given as the session is told in a box that the script closes.
+TEST(KarvGuiProgram, StartsFromFoldersWhosePathsHoldASpace)
+{
+    namespace fs = std::filesystem;
+    const fs::path links = fs::current_path() / "sp ace";
+    fs::remove_all(links);
+    fs::create_directories(links);
+    fs::create_directory_symlink(KARV_SOURCE_DIR, links / "karv source");
+    fs::create_directory_symlink(KARV_BINARY_DIR, links / "karv build");
+    fs::create_directories("startup sp ace");
+    ProgramPlace place;
+    place.probe = (links / "karv source/tests/gui/app/start_probe.sh").string();
+    place.program = (links / "karv build/gui/app/karvgui").string();
+
+    const Probe help = runProgram("help sp ace", "-h", "", place);
+    EXPECT_EQ(help.status, "0\n");
+    EXPECT_EQ(help.err, kUsage);
+
+    const Probe folder = runProgram("folder sp ace", "-f 'startup sp ace'", "START_PROBE_CLOSE=yes", place);
+    EXPECT_EQ(folder.status, "0\n");
+    EXPECT_EQ(countOf(folder.windows, "Karvex GUI"), 1);
+    EXPECT_EQ(countOf(folder.windows, "Session not restored"), 1);
+    EXPECT_EQ(folder.err,
+              "The file startup sp ace could not be read: it is a folder. Nothing was loaded from it.\n");
+}
+
 // A named pipe, a link to one, a socket or an endless device given as the
 // session: the program comes up at once with its main window and the box
 // that names the file and what it is, and once the user has closed them it
@@ -1022,8 +1062,8 @@ TEST(KarvGuiProgram, ASessionThatIsNotAnOrdinaryFileIsToldAndTheProgramEndsWithS
     int row = 0;
     for (const testsupport::NonOrdinaryFile& file : files) {
         SCOPED_TRACE(file.label);
-        const Probe p =
-            runProgram("other-" + std::to_string(row++), "-f " + file.name, "START_PROBE_CLOSE=yes");
+        const Probe p = runProgram("other-" + std::to_string(row++), "-f " + shellQuoted(file.name),
+                                   "START_PROBE_CLOSE=yes");
         EXPECT_EQ(p.status, "0\n");
         EXPECT_EQ(countOf(p.windows, "Karvex GUI"), 1);
         EXPECT_EQ(countOf(p.windows, "Session not restored"), 1);

@@ -107,9 +107,10 @@ TEST(ExampleFiles, TheSessionOpensEverythingItNames)
 // `root`; its exit status, -1 when it did not end by itself.
 int runTool(const std::string& root, const std::string& args)
 {
-    const std::string command = "cd '" + root +
-                                "' && " KARV_BINARY_DIR "/tools/examples/karv_make_examples " + args +
-                                " >out.txt 2>err.txt";
+    const std::string command =
+        "cd " + testsupport::shellQuoted(root) + " && " +
+        testsupport::shellQuoted(KARV_BINARY_DIR "/tools/examples/karv_make_examples") + " " + args +
+        " >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
