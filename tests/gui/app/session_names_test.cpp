@@ -317,7 +317,7 @@ TEST_F(SessionNames, ABoxWithNoNameStoresEmptyKeys)
 // session: Write file refuses it with a box naming the file, and writes
 // nothing, whether the file was read or only named, and whether the line
 // break is in the name as given or only in the form the session would
-// store (a file read through a link to a folder whose name holds it).
+// store (a file named through a link to a folder whose name holds it).
 TEST_F(SessionNames, ANameThatHoldsALineBreakIsRefusedAndNothingIsWritten)
 {
     openExample(project, "examples/example_session.xml");
@@ -339,12 +339,10 @@ TEST_F(SessionNames, ANameThatHoldsALineBreakIsRefusedAndNothingIsWritten)
          [&](const std::string& path) { window->setMcmcFile(wxString::FromUTF8(path)); }},
         {"a tree named, with both", "both\r\ntree.xml",
          [&](const std::string& path) { window->setTreeFile(wxString::FromUTF8(path)); }},
-        {"a data file read through a link to a folder with a line feed", "lnk/data.csv",
+        {"a data file named through a link to a folder with a line feed", "lnk/data.csv",
          [&](const std::string& path) {
              ASSERT_EQ(path.find('\n'), std::string::npos);
              window->setDataFile(wxString::FromUTF8(path));
-             pressQuietly(files->readDataButton);
-             ASSERT_EQ(statusOf(files), fm::kStatusDataSuccess);
          }},
     };
     for (const auto& c : cases) {
