@@ -329,6 +329,12 @@ TEST_F(SessionNames, ANameThatHoldsALineBreakIsRefusedAndNothingIsWritten)
         std::string name;
         std::function<void(const std::string& path)> enter;
     } cases[] = {
+        // First, while no other box names a file that holds a line break.
+        {"a data file named through a link to a folder with a line feed", "lnk/data.csv",
+         [&](const std::string& path) {
+             ASSERT_EQ(path.find('\n'), std::string::npos);
+             window->setDataFile(wxString::FromUTF8(path));
+         }},
         {"a data file read, its name with a line feed", "nl\nname.csv",
          [&](const std::string& path) {
              window->setDataFile(wxString::FromUTF8(path));
@@ -339,11 +345,6 @@ TEST_F(SessionNames, ANameThatHoldsALineBreakIsRefusedAndNothingIsWritten)
          [&](const std::string& path) { window->setMcmcFile(wxString::FromUTF8(path)); }},
         {"a tree named, with both", "both\r\ntree.xml",
          [&](const std::string& path) { window->setTreeFile(wxString::FromUTF8(path)); }},
-        {"a data file named through a link to a folder with a line feed", "lnk/data.csv",
-         [&](const std::string& path) {
-             ASSERT_EQ(path.find('\n'), std::string::npos);
-             window->setDataFile(wxString::FromUTF8(path));
-         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
