@@ -4,11 +4,11 @@
 // the engine's fileNameText (every well-formed UTF-8 character as it is,
 // every other byte b as the private-use character U+100000 + b), text back
 // to bytes by fileNameBytes. Every byte run gives valid Unicode text that
-// gives back the same bytes: a surrogate's bytes, a run beyond U+10FFFF and
-// an overlong form included, which the toolkit's own file-name conversion
-// turns into characters that no UTF-8 holds (its strict UTF-8 conversion
-// then stops the program). Whatever the locale and the file-name encoding
-// the system names, names are read by this rule alone.
+// gives back the same bytes, a surrogate's bytes and a run beyond U+10FFFF
+// included, which the toolkit's own file-name conversion turns into
+// characters that no UTF-8 holds (its strict UTF-8 conversion then stops
+// the program). Whatever the locale and the file-name encoding the system
+// names, names are read by this rule alone.
 #include <cstddef>
 
 #include <wx/strconv.h>
