@@ -187,6 +187,24 @@ std::string fileNameText(std::string_view bytes)
     return text;
 }
 
+std::string fileNameBytes(std::string_view text)
+{
+    std::string bytes;
+    bytes.reserve(text.size());
+    char32_t code = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t length = utf8SequenceAt(text, at, code);
+        if (length > 0 && code >= kByteCharacters && code < kByteCharacters + 0x100) {
+            bytes.push_back(static_cast<char>(code - kByteCharacters));
+        } else {
+            length = std::max<std::size_t>(length, 1);
+            bytes.append(text.substr(at, length));
+        }
+        at += length;
+    }
+    return bytes;
+}
+
 std::string escapeXmlText(std::string_view text)
 {
     std::string out;

@@ -49,6 +49,13 @@ void decodeFileTextInPlace(std::string& text);
 // alike.
 std::string fileNameText(std::string_view bytes);
 
+// The way back from fileNameText: the bytes of the file name that `text`
+// names, each private-use character U+100000 + b as the byte b and every
+// other character as its UTF-8, so that fileNameBytes(fileNameText(b)) is b
+// for any bytes b. A byte of `text` outside valid UTF-8 (a file written by
+// another tool) stands for itself.
+std::string fileNameBytes(std::string_view text);
+
 // `text` as it is written inside an XML file: each '&' as "&amp;", each '<'
 // as "&lt;" and each '>' as "&gt;", every other character as it is, so a
 // text without them keeps its bytes. A folder of a path may hold them

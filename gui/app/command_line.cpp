@@ -1,35 +1,15 @@
 #include "command_line.h"
 
 #include <iostream>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <wx/cmdline.h>
 #include <wx/msgout.h>
-#include <wx/strconv.h>
 
 #include "document_util.h"
 
 namespace {
-
-// The conversion that carries the arguments' bytes through the toolkit's
-// start-up: UTF-8, each byte outside valid UTF-8 as a private-use
-// character, and back to the same bytes.
-const wxMBConvUTF8 kArgumentCarrier(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
-
-// The file named by `argument` (as argumentsAsGiven made it), as the file
-// boxes hold it; nothing when the system's file-name encoding cannot read
-// its bytes.
-std::optional<wxString> fileNameOf(const wxString& argument)
-{
-    const wxCharBuffer bytes = argument.mb_str(kArgumentCarrier);
-    const std::string given = bytes.data() ? bytes.data() : "";
-    const wxString name = fromFileName(given);
-    if (toFileName(name) != given)
-        return std::nullopt;
-    return name;
-}
 
 const wxCmdLineEntryDesc kEntries[] = {
     {wxCMD_LINE_SWITCH, "h", "help", "displays help on the command line parameters", wxCMD_LINE_VAL_NONE,
@@ -108,7 +88,7 @@ std::vector<wxString> argumentsAsGiven(int argc, char** argv)
     std::vector<wxString> arguments;
     arguments.reserve(static_cast<std::size_t>(argc));
     for (int i = 0; i < argc; ++i)
-        arguments.emplace_back(argv[i], kArgumentCarrier);
+        arguments.push_back(fromFileName(argv[i]));
     return arguments;
 }
 
@@ -131,21 +111,6 @@ CommandLine parseCommandLine(const wxArrayString& args)
     parser.Found("t", &line.treeFile);
     if (parser.GetParamCount() > 0)
         line.settingsFile = parser.GetParam(0);
-    for (wxString* name :
-         {&line.settingsFile, &line.dataFile, &line.fixedFile, &line.mcmcFile, &line.treeFile}) {
-        const std::optional<wxString> file = fileNameOf(*name);
-        if (!file) {
-            // A line that cannot be read as it was written opens nothing.
-            std::cerr << "The file name " << name->utf8_string()
-                      << " on the command line cannot be used: this system's file names cannot hold it. "
-                         "Nothing was taken from the command line."
-                      << std::endl;
-            CommandLine refused;
-            refused.proceed = line.proceed;
-            return refused;
-        }
-        *name = *file;
-    }
     if (parser.Found("d")) {
         std::cout << "Initially disabling graphical output" << std::endl;
         line.disableOutput = true;

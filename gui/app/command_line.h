@@ -25,11 +25,12 @@ struct CommandLine {
 bool printHelpIfAsked(int argc, char** argv);
 
 // The arguments main() receives, as the text the toolkit's start-up takes
-// (wxEntry) and hands on to parseCommandLine: each read as UTF-8, every byte
-// outside valid UTF-8 kept as a character of its own, so that every byte
-// arrives whatever the locale. Given the bytes, the toolkit would convert
-// them by the locale: under "C" it misreads a UTF-8 name, and in a UTF-8
-// locale it drops a name that is not UTF-8 and shifts the rest.
+// (wxEntry) and hands on to parseCommandLine: each read by the file-name
+// rule (fromFileName), UTF-8 as it is and every byte outside valid UTF-8 as
+// a character of its own, so that every byte arrives whatever the locale.
+// Given the bytes, the toolkit would convert them by the locale: under "C"
+// it misreads a UTF-8 name, and in a UTF-8 locale it drops a name that is
+// not UTF-8 and shifts the rest.
 std::vector<wxString> argumentsAsGiven(int argc, char** argv);
 
 // Parses `args` (the program name first, each as argumentsAsGiven made it)
@@ -39,7 +40,5 @@ std::vector<wxString> argumentsAsGiven(int argc, char** argv);
 // standard output.
 // A file name is taken as the system gave it: the bytes given become the
 // name the file boxes hold for the file they name (fromFileName), whatever
-// the locale. A line holding a name that the system's file-name encoding
-// cannot read is refused whole: standard error tells which name, and
-// nothing is taken from the line.
+// the locale and whatever the bytes.
 CommandLine parseCommandLine(const wxArrayString& args);

@@ -9,6 +9,7 @@
 #include <wx/msgdlg.h>
 
 #include "data_window.h"
+#include "file_name_conversion.h"
 #include "handler_guard.h"
 #include "karv_main_window.h"
 #include "settings_metafile.h"
@@ -16,6 +17,11 @@
 bool KarvGui::OnInit()
 {
     std::setlocale(LC_NUMERIC, "C");
+    // Every file name the toolkit reads or passes on crosses by the
+    // program's one rule, as the command line's and the boxes' names do:
+    // the toolkit's own conversion turns some byte runs into characters no
+    // UTF-8 holds.
+    useFileNameConversion();
     wxInitAllImageHandlers();
 
     commandLine_ = parseCommandLine(argv.GetArguments());

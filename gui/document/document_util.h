@@ -8,29 +8,39 @@
 #include <wx/string.h>
 
 #include "engine_drivers.h"
+#include "file_name_conversion.h"
 #include "file_text_rules.h"
 #include "run_model.h"
 
-// A path in the form the engine's file streams open (the platform's file-name
-// encoding).
+// A path in the form the engine's file streams open: the bytes of the file
+// name the text names (FileNameConversion).
 inline std::string toFileName(const wxString& path)
 {
-    const wxCharBuffer buffer = path.fn_str();
+    const wxCharBuffer buffer = path.mb_str(fileNameConversion());
     return buffer.data() ? std::string(buffer.data()) : std::string();
 }
 
-// A path in the platform's file-name encoding, as text.
+// A file name's bytes as text, by the same rule (FileNameConversion).
 inline wxString fromFileName(const std::string& name)
 {
-    return wxString(name.c_str(), *wxConvFileName);
+    return wxString(name.data(), fileNameConversion(), name.size());
 }
 
-// A path as the header of a sample or tree file names it: its file name's
-// bytes as UTF-8 text, each byte that is not UTF-8 kept as the session keeps
-// it (fileNameText), so that it reads back to the same bytes.
+// A path as the files the program writes name it (the header of a sample or
+// tree file, a session's file keys): its file name's bytes as UTF-8 text,
+// each byte that is not UTF-8 as its private-use character (fileNameText),
+// so that it reads back to the same bytes.
 inline std::string headerName(const wxString& path)
 {
     return fileNameText(toFileName(path));
+}
+
+// The way back from headerName: the path a name in such a file names. A
+// byte that is not UTF-8 there (a file another tool or an older run wrote
+// with the name's bytes as they are) stands for itself.
+inline wxString pathOfHeaderName(const std::string& text)
+{
+    return fromFileName(fileNameBytes(text));
 }
 
 // The path of file `name` in folder `dir`, as the document keeps its files.

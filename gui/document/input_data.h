@@ -467,9 +467,9 @@ class InputData : public FileHolder {
     FileSource boxToSave(Piece box) const;
 
     // What the installed tree was built or read with, as its tree file
-    // states it: the MCMC file it came from (the name as the file gives
-    // it), its c factor and its hill-climbing steps; none of a value that
-    // the file a tree was read from does not state.
+    // states it: the MCMC file it came from (the name the file gives, as
+    // text by the file-name rule), its c factor and its hill-climbing
+    // steps; none of a value that the file a tree was read from does not state.
     struct TreeOrigin {
         std::optional<std::string> mcmcFile;
         std::optional<double> inflation;

@@ -15,7 +15,6 @@
 #include "document_util.h"
 #include "engine_drivers.h"
 #include "file_lookup.h"
-#include "file_text.h"
 #include "mcmc_file.h"
 #include "mcmc_sampler.h"
 #include "mcmc_trace.h"
@@ -189,7 +188,7 @@ void InputData::showSample(LoadedSample&& sample, const FileSource& source)
     mcmcburnin = header.burnin;
     mcmcrunlength = header.mcmclength;
     mcmcskip = header.skip;
-    mcmcDataFileName = fromFileText(header.dataFileName);
+    mcmcDataFileName = pathOfHeaderName(header.dataFileName);
     traceK = std::move(sample.traces.K);
     traceAlpha = std::move(sample.traces.alpha);
     traceBeta = std::move(sample.traces.beta);
@@ -244,7 +243,7 @@ wxString InputData::mcmcFileDataFileName() const
         TagFileReader reader(toFileName(path));
         McmcHeader header;
         readMcmcHeaderValues(reader, header);
-        return fromFileText(header.dataFileName);
+        return pathOfHeaderName(header.dataFileName);
     } catch (const std::exception&) {
         return wxString();
     }

@@ -153,8 +153,14 @@ bool InputData::readTree(const wxString& path, const TreeOrigin& unstated)
         // What the file's header states the tree was made from, and only
         // that, goes into a tree file written of it.
         const std::optional<TreeFileHeader> header = readTreeFileHeader(toFileName(path));
-        const TreeOrigin origin =
+        TreeOrigin origin =
             header ? TreeOrigin{header->mcmcFileName, header->inflation, header->burnin} : unstated;
+        // A file an older run or another tool wrote may name the sample by
+        // its bytes as they are: the name is kept as the text of those
+        // bytes, as every file the program writes names a file.
+        if (origin.mcmcFile) {
+            origin.mcmcFile = fileNameText(fileNameBytes(*origin.mcmcFile));
+        }
         // Scored with the c its file states, as a tree built is with its
         // sample's; the c in force where it states none.
         const double c = origin.inflation.value_or(inflation);

@@ -42,25 +42,6 @@ TEST(FileTextRules, DecodesUtf8AsItIsAndAnythingElseAsLatin1)
     }
 }
 
-// The bytes a file-name text stands for: each of the 256 private-use
-// characters U+100000 + b as the byte b, every other character as its UTF-8.
-std::string fileNameBytes(const std::string& text)
-{
-    std::string bytes;
-    char32_t code = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = utf8SequenceAt(text, at, code);
-        if (length == 0)
-            return "not UTF-8 at " + std::to_string(at);
-        if (code >= 0x100000 && code <= 0x1000FF)
-            bytes.push_back(static_cast<char>(code - 0x100000));
-        else
-            bytes.append(text, at, length);
-        at += length;
-    }
-    return bytes;
-}
-
 // A file name as text: UTF-8 as it is, any other byte as a private-use
 // character that gives it back, so every name is UTF-8 and reads back to its
 // own bytes.
@@ -104,6 +85,31 @@ TEST(FileTextRules, AFileNameIsUtf8TextThatGivesBackItsBytes)
         const std::string text = fileNameText(name);
         ASSERT_TRUE(isUtf8Text(text)) << testing::PrintToString(name);
         ASSERT_EQ(fileNameBytes(text), name) << testing::PrintToString(name);
+    }
+}
+
+// A text that is not UTF-8 (a file name another tool wrote as its bytes)
+// names the file of those bytes: each byte outside UTF-8 stands for itself,
+// beside the characters around it.
+TEST(FileTextRules, AFileNameTextThatIsNotUtf8NamesItsOwnBytes)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"a Latin-1 byte", "M\xfcller.csv", "M\xfcller.csv"},
+        {"a surrogate's bytes", "s\xed\xa0\x80x", "s\xed\xa0\x80x"},
+        {"beyond U+10FFFF", "h\xf6\x93\x94\x85", "h\xf6\x93\x94\x85"},
+        {"a lone continuation byte", "a\x80", "a\x80"},
+        {"beside UTF-8 and a byte character", "\xc3\xbc\xfc\xf4\x80\x83\xbc", "\xc3\xbc\xfc\xfc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fileNameBytes(c.text), c.bytes);
+        // Through text and back, the same bytes again.
+        EXPECT_EQ(fileNameBytes(fileNameText(fileNameBytes(c.text))), c.bytes);
     }
 }
 

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/filefn.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
 
@@ -47,6 +48,7 @@
 #include "modal_answers.h"
 #include "non_ordinary_files.h"
 #include "not_root.h"
+#include "test_workdir.h"
 #include "text_error.h"
 #include "text_test_support.h"
 
@@ -280,25 +282,16 @@ class CharacterLocale {
     std::string before_;
 };
 
-// Names as a user gives them, in bytes, and the locales a user may start
-// the program in.
-struct GivenName {
-    const char* label;
-    std::string bytes;
-};
-const GivenName kGivenNames[] = {
-    {"ASCII", "plain"},
-    {"UTF-8 accents", "Donn\u00e9es"},
-    {"a Latin-1 byte, not UTF-8", "M\xfcller"},
-};
+// The locales a user may start the program in.
 const char* const kLocales[] = {"C", "C.UTF-8"};
 
-// Runs `row` for every locale and name above, with that locale in force; a
-// row that fails ends only itself.
+// Runs `row` for every locale above and every name a user may give
+// (testnames::awkwardFileNames), with that locale in force; a row that fails
+// ends only itself.
 void forEachLocaleAndName(const std::function<void(const std::string& locale, const std::string& name)>& row)
 {
     for (const char* locale : kLocales) {
-        for (const GivenName& given : kGivenNames) {
+        for (const testnames::AwkwardName& given : testnames::awkwardFileNames()) {
             SCOPED_TRACE(std::string(locale) + ", " + given.label);
             const CharacterLocale inForce(locale);
             ASSERT_TRUE(inForce.set);
@@ -311,7 +304,9 @@ const std::string kThreeRows = "RECIPIENT,a,b,c\na,0,1,2\nb,1,0,2\nc,2,1,0\n";
 
 // Every option gets the name given after it, whatever the locale and
 // whatever the bytes of the name, and each box leads to the file on disk
-// that the name names: the data are read through the boxes.
+// that the name names: the data are read through the boxes. Each box holds
+// the name as text by the file-name rule (fileNameText): Unicode, which
+// the toolkit converts without a complaint.
 TEST(KarvGuiStartUp, EachOptionTakesTheFileItsNameGives)
 {
     forEachLocaleAndName([](const std::string& locale, const std::string& name) {
@@ -341,6 +336,7 @@ TEST(KarvGuiStartUp, EachOptionTakesTheFileItsNameGives)
             SCOPED_TRACE(box.option);
             EXPECT_EQ(toFileName(d.filePath(box.piece)), box.file);
             EXPECT_EQ(readText(toFileName(d.filePath(box.piece))), box.text);
+            EXPECT_EQ(d.filePath(box.piece).utf8_string(), fileNameText(box.file));
         }
         testsupport::ConsoleCapture quiet;
         ASSERT_TRUE(d.readCopyData());
@@ -396,58 +392,59 @@ TEST(KarvGuiStartUp, DataWhoseNameIsNotUtf8ReadBackFromTheirSession)
 }
 
 // The headers of the files a run writes name a file as the program's
-// windows and sessions hold its name, by the file-name conversion the
-// toolkit's start-up sets: every name that conversion makes UTF-8 text of
-// gets the same text from the engine (fileNameText), and every name's text
-// reads back through it to the same bytes. (The toolkit takes a surrogate or
-// a code point beyond U+10FFFF as a character, which is no UTF-8; the
-// engine takes its bytes one by one.)
+// windows and sessions hold its name: the windows' text of every name is
+// the engine's text of it (fileNameText), Unicode that the toolkit converts
+// without a complaint, and it reads back to the same bytes, through the
+// windows' text and through a header's.
 TEST(KarvGuiStartUp, HeadersNameAFileAsTheWindowsHoldIt)
 {
     // Names built from the bytes at the edges of UTF-8 sequences.
-    const std::vector<std::string> names = testnames::edgeFileNames();
-    for (const std::string& name : names) {
+    for (const std::string& name : testnames::edgeFileNames()) {
         const std::string text = fileNameText(name);
         const wxString held = fromFileName(name);
-        bool unicode = true;
-        for (const wxUniChar c : held)
-            unicode = unicode && c.GetValue() <= 0x10FFFF && (c.GetValue() < 0xD800 || c.GetValue() > 0xDFFF);
-        if (unicode) {
-            ASSERT_EQ(held.utf8_string(), text) << testing::PrintToString(name);
-        }
-        ASSERT_EQ(toFileName(fromFileText(text)), name) << testing::PrintToString(name);
+        ASSERT_EQ(held.utf8_string(), text) << testing::PrintToString(name);
+        ASSERT_EQ(toFileName(held), name) << testing::PrintToString(name);
+        ASSERT_EQ(headerName(held), text) << testing::PrintToString(name);
+        ASSERT_EQ(toFileName(pathOfHeaderName(text)), name) << testing::PrintToString(name);
     }
 }
 
-// Where the system's file names cannot hold a name given (their encoding
-// cannot read its bytes), the whole line is refused: it is told, and
-// nothing named on it is set or loaded, not even the names that could be
-// read.
-TEST(KarvGuiStartUp, ALineWithANameNoFileCanHaveOpensNothing)
+// Once the program has started, the toolkit reads and passes on file names
+// by the program's rule, whatever the system set its own conversion to
+// (here strict UTF-8, which no byte outside UTF-8 fits, so that it could
+// not read some names at all): a line naming files in any bytes is taken
+// whole, and the names the toolkit reads itself, such as the working
+// folder, are the windows' text of the same bytes.
+TEST(KarvGuiStartUp, TheToolkitTakesFileNamesByTheProgramsRule)
 {
     std::ofstream("startup-data.csv") << kThreeRows;
-    writeStartUpSession();
-    // File names in strict UTF-8, which no byte outside UTF-8 fits.
-    struct StrictFileNames {
+    struct ToolkitFileNames {
         wxMBConv* saved = wxConvFileName;
-        StrictFileNames() { wxConvFileName = &wxConvUTF8; }
-        ~StrictFileNames() { wxConvFileName = saved; }
-        StrictFileNames(const StrictFileNames&) = delete;
-        StrictFileNames& operator=(const StrictFileNames&) = delete;
+        ToolkitFileNames() { wxConvFileName = &wxConvUTF8; }
+        ~ToolkitFileNames() { wxConvFileName = saved; }
+        ToolkitFileNames(const ToolkitFileNames&) = delete;
+        ToolkitFileNames& operator=(const ToolkitFileNames&) = delete;
     } strict;
-    StartUp s({"-d", "-m", "sample.xml", "-c", "M\xfcller.csv", "elsewhere/s.xml"});
+    StartUp s({"-d", "-m", "sample.xml", "-c", "M\xfcller.csv"});
     ASSERT_TRUE(s.started);
-    // The name as text: its byte 0xfc as the private-use character U+1000FC.
-    EXPECT_EQ(s.err,
-              "The file name M\U001000FCller.csv on the command line cannot be used: this system's file "
-              "names cannot hold it. Nothing was taken from the command line.\n");
+    EXPECT_EQ(s.err, "");
     KarvMainWindow* w = s.app.mainWindow();
     const InputData& d = *w->primaryData;
-    EXPECT_EQ(d.copyfile.utf8_string(), "");
-    EXPECT_EQ(d.mcmcfile.utf8_string(), "");
-    EXPECT_EQ(w->sessionFile().utf8_string(), "");
-    EXPECT_EQ(d.copyData, nullptr);
-    EXPECT_TRUE(w->displayEnabled);
+    EXPECT_EQ(toFileName(d.filePath(FilePiece::data)), "M\xfcller.csv");
+    EXPECT_EQ(toFileName(d.filePath(FilePiece::sample)), "sample.xml");
+    EXPECT_FALSE(w->displayEnabled);
+
+    for (const testnames::AwkwardName& name : testnames::awkwardFileNames()) {
+        SCOPED_TRACE(name.label);
+        const std::string text = fileNameText(name.bytes);
+        EXPECT_EQ(wxString(name.bytes.c_str(), *wxConvFileName).utf8_string(), text);
+        const wxCharBuffer bytes = fromFileName(name.bytes).fn_str();
+        EXPECT_EQ(std::string(bytes.data()), name.bytes);
+        const std::filesystem::path folder = std::filesystem::absolute("toolkit-" + name.bytes);
+        std::filesystem::create_directories(folder);
+        const testsupport::InFolder here(folder);
+        EXPECT_EQ(wxGetCwd().utf8_string(), fileNameText(folder.string()));
+    }
 }
 
 TEST(KarvGuiStartUp, LoadsTheNamedSessionFromItsOwnFolder)
@@ -1137,6 +1134,34 @@ TEST(KarvGuiProgram, FileNamesReachTheProgramAsGivenInEveryLocale)
         if (!c.session.empty()) {
             EXPECT_EQ(lines.rfind("Will try to load file " + c.session + "\n", 0), 0u) << lines;
         }
+        EXPECT_NE(lines.find("reading copy data: startup-data.csv\nsuccess...\n"), std::string::npos)
+            << lines;
+    }
+}
+
+// The program itself, given files and folders whose names hold any byte
+// run: it comes up without a complaint, names the session on the console
+// as the windows hold its name, and reads the session and the data it
+// leads to.
+TEST(KarvGuiProgram, NamesOfEveryByteRunReachTheProgram)
+{
+    writeStartUpSession();
+    int row = 0;
+    for (const testnames::AwkwardName& name : testnames::awkwardFileNames()) {
+        SCOPED_TRACE(name.label);
+        const std::string folder = "bytes-" + name.bytes;
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file("elsewhere/s.xml", folder + "/s.xml",
+                                   std::filesystem::copy_options::overwrite_existing);
+        testsupport::writeText(folder + "/" + name.bytes + ".csv", kThreeRows);
+        const Probe p = runProgram("bytes-" + std::to_string(row++),
+                                   "-c " + shellQuoted(folder + "/" + name.bytes + ".csv") + " " +
+                                       shellQuoted(folder + "/s.xml"));
+        EXPECT_EQ(p.status, "running\n");
+        EXPECT_EQ(countOf(p.windows, "Karvex GUI"), 1);
+        EXPECT_EQ(p.err, "");
+        const std::string lines = startUpLines(p.out);
+        EXPECT_EQ(lines.rfind("Will try to load file " + fileNameText(folder) + "/s.xml\n", 0), 0u) << lines;
         EXPECT_NE(lines.find("reading copy data: startup-data.csv\nsuccess...\n"), std::string::npos)
             << lines;
     }

@@ -4,8 +4,9 @@
 // were stored from the session's folder finds them beside it; a session
 // written into another folder names its files from its own folder ("./"
 // below it, absolute elsewhere), so that it reopens there whatever folder it
-// was written from; after it, Read Tree asks only about a sample of another
-// data file.
+// was written from; a session read in a folder whose name is not UTF-8 and
+// written elsewhere names it so that it reopens; after it, Read Tree asks
+// only about a sample of another data file.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,7 +17,11 @@
 #include "data_window.h"
 #include "data_window_rules.h"
 #include "data_window_test.h"
+#include "document_util.h"
 #include "file_chooser_driver.h"
+#include "file_lookup.h"
+#include "file_name_edges.h"
+#include "file_text_rules.h"
 #include "input_data.h"
 #include "karv_main_window.h"
 #include "main_window_test.h"
@@ -352,6 +357,76 @@ TEST(SessionRestore, SessionsWrittenFromTheProjectFolderReopenFromTheirOwnFolder
         deleteQuietly(again.window);
     }
     EXPECT_EQ(readText((examples / "example_session.xml").string()), example);
+}
+
+// The example session read inside a folder whose name holds a byte run of
+// any kind, and written into another folder: the session is UTF-8, names
+// that folder as the files the program writes name a file (each byte that
+// is not UTF-8 as its private-use character), and reopens from its own
+// folder with the same files and what they show, without a box; so does a
+// session that names the folder by its bytes as they are.
+TEST(SessionRestore, ASessionReadInAFolderOfAnyNameIsWrittenOutsideItAndReopens)
+{
+    int row = 0;
+    for (const testnames::AwkwardName& name : testnames::awkwardFileNames()) {
+        SCOPED_TRACE(name.label);
+        const fs::path root = freshFolder("any-name-" + std::to_string(row++));
+        const fs::path folder = root / name.bytes;
+        copyExample(folder);
+        const fs::path out = root / "out";
+        fs::create_directories(out);
+        Shown shown;
+        {
+            InFolder here(folder);
+            ReadWithFileManager first = readWithFileManager("example_session.xml");
+            ASSERT_NE(first.files, nullptr);
+            ASSERT_EQ(first.status, "Status: Metafile read success");
+            ASSERT_TRUE(first.boxes.empty()) << first.boxes[0].message;
+            shown = shownOf(*first.window);
+            ASSERT_FALSE(shown.stateAndTree.empty());
+            type(first.files->settingsFileText, "Filename: " + (out / "mine.xml").string());
+            pressQuietly(first.files->writeSettingsButton);
+            EXPECT_EQ(statusOf(first.files), "Status: Metafile write success");
+            deleteQuietly(first.window);
+        }
+        const std::string session = readText((out / "mine.xml").string());
+        EXPECT_TRUE(isUtf8Text(session));
+        const std::string folderText = fileNameText(fs::weakly_canonical(folder).string());
+        for (const std::string key : {"copydir", "fixeddir", "mcmcdir", "treedir"})
+            EXPECT_NE(session.find("<" + key + ">" + folderText + "</" + key + ">"), std::string::npos)
+                << key << "\n"
+                << session;
+
+        // Reopened from its own folder; and so is the same session written
+        // with the folder's bytes as they are (an older writer's, or another
+        // tool's), where they are not UTF-8.
+        std::vector<std::string> sessions = {"mine.xml"};
+        const std::string folderBytes = fs::weakly_canonical(folder).string();
+        if (!isUtf8Text(folderBytes)) {
+            std::string raw = session;
+            for (std::size_t at = raw.find(folderText); at != std::string::npos;
+                 at = raw.find(folderText, at + folderBytes.size()))
+                raw.replace(at, folderText.size(), folderBytes);
+            writeText((out / "raw.xml").string(), raw);
+            sessions.push_back("raw.xml");
+        }
+        InFolder here(out);
+        for (const std::string& file : sessions) {
+            SCOPED_TRACE(file);
+            ReadWithFileManager again = readWithFileManager(file);
+            ASSERT_NE(again.files, nullptr);
+            EXPECT_EQ(again.status, "Status: Metafile read success");
+            EXPECT_TRUE(again.boxes.empty()) << again.boxes[0].message;
+            EXPECT_TRUE(shownOf(*again.window) == shown);
+            const InputData::Piece pieces[] = {InputData::Piece::data, InputData::Piece::superIndividuals,
+                                               InputData::Piece::sample, InputData::Piece::tree};
+            for (std::size_t i = 0; i < 4; ++i)
+                EXPECT_TRUE(sameFile(again.window->primaryData->filePath(pieces[i]),
+                                     fromFileName((folder / kExampleFiles[i]).string())))
+                    << kExampleFiles[i];
+            deleteQuietly(again.window);
+        }
+    }
 }
 
 // A data file read from a child folder that holds it under the relative

@@ -315,16 +315,26 @@ TEST_F(SessionNames, ABoxWithNoNameStoresEmptyKeys)
 
 // A name that holds a line break cannot be stored on its line of the
 // session: Write file refuses it with a box naming the file, and writes
-// nothing, whether the file was read or only named.
+// nothing, whether the file was read or only named, and whether the line
+// break is in the name as given or only in the form the session would
+// store (a file named through a link to a folder whose name holds it).
 TEST_F(SessionNames, ANameThatHoldsALineBreakIsRefusedAndNothingIsWritten)
 {
     openExample(project, "examples/example_session.xml");
     const fs::path session = examples() / "s.xml";
+    fs::create_directories(examples() / "a\nb");
+    fs::create_directory_symlink("a\nb", examples() / "lnk");
     const struct {
         const char* what;
         std::string name;
         std::function<void(const std::string& path)> enter;
     } cases[] = {
+        // First, while no other box names a file that holds a line break.
+        {"a data file named through a link to a folder with a line feed", "lnk/data.csv",
+         [&](const std::string& path) {
+             ASSERT_EQ(path.find('\n'), std::string::npos);
+             window->setDataFile(wxString::FromUTF8(path));
+         }},
         {"a data file read, its name with a line feed", "nl\nname.csv",
          [&](const std::string& path) {
              window->setDataFile(wxString::FromUTF8(path));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,46 @@ TEST(FileLookup, SameFileComparesFilesNotNames)
         EXPECT_EQ(sameFile(c.b, c.a), c.same);
     }
     fs::remove(here);
+}
+
+// A name that a file written into a folder cannot store: one with a line
+// break as given, or one whose stored form holds one though the name as
+// given does not (a file named through a link to a folder whose name holds
+// a line break), whether the stored form is "./" and a path or absolute.
+TEST(FileLookup, ANameIsUnstorableWhenItOrItsStoredFormHoldsALineBreak)
+{
+    const fs::path root = fs::absolute(testFile("unstorable"));
+    fs::remove_all(root);
+    fs::create_directories(root / "a\nb");
+    fs::create_directories(root / "plain");
+    fs::create_directories(root / "elsewhere");
+    fs::create_directory_symlink("a\nb", root / "lnk");
+    fs::create_directory_symlink("plain", root / "tidy");
+    for (const char* file : {"a\nb/m.csv", "plain/m.csv", "nl\nm.csv"})
+        writeText((root / file).string(), "x");
+
+    const struct {
+        const char* what;
+        fs::path file;
+        fs::path folder; // where the file is written
+        bool refused;
+    } cases[] = {
+        {"a plain name", root / "plain" / "m.csv", root, false},
+        {"through a link to a plain folder", root / "tidy" / "m.csv", root, false},
+        {"a line break as given", root / "nl\nm.csv", root, true},
+        {"through a link, stored as ./ and a path", root / "lnk" / "m.csv", root, true},
+        {"through a link, stored by its absolute path", root / "lnk" / "m.csv", root / "elsewhere", true},
+        {"through a link, given relative to the working folder", "lnk/m.csv", root / "elsewhere", true},
+    };
+    const InFolder here(root);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const wxString file = fromFileName(c.file.string());
+        ASSERT_EQ(holdsLineBreak(file), c.file.string().find('\n') != std::string::npos);
+        const std::vector<std::string> refused = unstorableNames({file}, fromFileName(c.folder.string()));
+        EXPECT_EQ(refused,
+                  c.refused ? std::vector<std::string>{c.file.string()} : std::vector<std::string>{});
+    }
 }
 
 // The two directions of a stored name, run as a pair from several working

@@ -19,9 +19,12 @@
 #include "console_capture.h"
 #include "data.h"
 #include "document_test_util.h"
+#include "document_util.h"
 #include "engine_drivers.h"
 #include "fake_progress.h"
+#include "file_name_edges.h"
 #include "file_size_limit.h"
+#include "file_text_rules.h"
 #include "mcmc_trace.h"
 #include "replacing_progress.h"
 #include "run_model.h"
@@ -591,20 +594,38 @@ TEST_F(SimulatedRound, MissingHeaderValuesKeepTheDocumentsValues)
     EXPECT_EQ(doc.pairwiseCoincidence.size(), static_cast<std::size_t>(kIndividuals));
 }
 
-// The header names the data file as the file's bytes have it; a name that is
-// not UTF-8 is read as Latin-1 rather than lost.
+// The header names the data file as the files the program writes name a
+// file (UTF-8, each byte that is not UTF-8 as its private-use character),
+// and a header written with the name's bytes as they are (an older run, or
+// another tool) names the file of those bytes: whatever its bytes, the name
+// read leads to that file and is Unicode text.
 TEST_F(SimulatedRound, TheHeadersDataFileNameIsKeptWhateverItsBytes)
 {
     FakeProgress progress;
     ASSERT_TRUE(generateSample(progress));
-    std::string sample = readText(testFile("sim.mcmc.xml"));
-    const std::size_t from = sample.find("<datafilename>");
+    const std::string generated = readText(testFile("sim.mcmc.xml"));
+    const std::size_t from = generated.find("<datafilename>");
     ASSERT_NE(from, std::string::npos);
-    sample.replace(from, sample.find('\n', from) - from, "<datafilename>M\xfcller.csv</datafilename>");
-    writeText(testFile("latin1.mcmc.xml"), sample);
-    doc.mcmcfile = testFile("latin1.mcmc.xml");
-    ASSERT_TRUE(quietly([&] { return doc.readMcmcFile(); })) << lastErr;
-    EXPECT_EQ(doc.mcmcDataFileName.utf8_string(), "M\xc3\xbcller.csv");
+    for (const testnames::AwkwardName& name : testnames::awkwardFileNames()) {
+        const std::string file = name.bytes + ".csv";
+        // A header holds text: bytes that are valid UTF-8 are read as their
+        // text (for plain UTF-8, the name itself), so a name's bytes stand
+        // as they are only where they are not UTF-8.
+        std::vector<std::string> forms = {fileNameText(file)};
+        if (!isUtf8Text(file))
+            forms.push_back(file);
+        for (const std::string& stated : forms) {
+            SCOPED_TRACE(std::string(name.label) + (stated == file ? ", as its bytes" : ", as text"));
+            std::string sample = generated;
+            sample.replace(from, sample.find('\n', from) - from,
+                           "<datafilename>" + stated + "</datafilename>");
+            writeText(testFile("named.mcmc.xml"), sample);
+            doc.mcmcfile = testFile("named.mcmc.xml");
+            ASSERT_TRUE(quietly([&] { return doc.readMcmcFile(); })) << lastErr;
+            EXPECT_EQ(toFileName(doc.mcmcDataFileName), file);
+            EXPECT_EQ(doc.mcmcDataFileName.utf8_string(), fileNameText(file));
+        }
+    }
 }
 
 TEST_F(SimulatedRound, UnreadableSampleIsReported)
@@ -893,9 +914,10 @@ TEST(InputDataRuns, NothingRunsWithoutData)
 }
 
 // A tree file written of a tree read states the sample name, c and
-// hill-climbing steps the file read states, as written, and leaves out each
-// it does not state, whatever the boxes hold: the program's own tree file is
-// written again byte for byte.
+// hill-climbing steps the file read states, as written (a sample name given
+// by bytes that are not UTF-8 as their text), and leaves out each it does not
+// state, whatever the boxes hold: the program's own tree file is written
+// again byte for byte.
 TEST_F(SimulatedRound, ATreeFileWrittenAgainStatesWhatItsHeaderStates)
 {
     const std::string built = treeOfC03Sample();
@@ -941,6 +963,25 @@ TEST_F(SimulatedRound, ATreeFileWrittenAgainStatesWhatItsHeaderStates)
         doc.treefile = testFile("written.tree");
         ASSERT_TRUE(quietly([&] { return doc.writeTreeFile(); })) << lastErr;
         EXPECT_EQ(readText(testFile("written.tree")), text);
+    }
+
+    // A sample name given by bytes that are not UTF-8 (a file an older run
+    // or another tool wrote): written again as the text of those bytes, so
+    // that the file written is UTF-8 and names the same sample.
+    for (const testnames::AwkwardName& name : testnames::awkwardFileNames()) {
+        const std::string sample = "runs/" + name.bytes + ".mcmc.xml";
+        if (isUtf8Text(sample)) {
+            continue;
+        }
+        SCOPED_TRACE(name.label);
+        writeText(testFile("read.tree"), withTagLine(built, "mcmcfilename", sample));
+        doc.treefile = testFile("read.tree");
+        ASSERT_TRUE(quietly([&] { return doc.readTreeFile(); })) << lastErr;
+        doc.treefile = testFile("written.tree");
+        ASSERT_TRUE(quietly([&] { return doc.writeTreeFile(); })) << lastErr;
+        const std::string written = readText(testFile("written.tree"));
+        EXPECT_TRUE(isUtf8Text(written));
+        EXPECT_EQ(written, withTagLine(built, "mcmcfilename", fileNameText(sample)));
     }
 
     // A file without a header states nothing it was made from: written
