@@ -1,5 +1,6 @@
 #include "pop_tree_node.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -397,7 +398,13 @@ std::string PopTreeNode::toNewick(const Data* data, int precision) const
         }
         if (static_cast<std::size_t>(node->id) < data->copyMatrix.size() || node->id < 0)
             out += data->getName(node->id);
-        const double length = node->parent != nullptr ? node->parent->height - node->height : 0.0;
+        // A right child's own length is not read back (its parent's height
+        // comes from the left), so a tree read with lengths that disagree
+        // can stand a right child above its parent: its length is written
+        // as 0, which the reader takes, rather than as a negative length,
+        // which it refuses. Every other length is the heights' difference.
+        const double length =
+            node->parent != nullptr ? std::max(0.0, node->parent->height - node->height) : 0.0;
         out += ':';
         out += formatNumber(length, std::chars_format::scientific, precision);
     };

@@ -437,6 +437,24 @@ TEST(PopTreeNodeReader, RefusesANegativeLengthNamingIt)
     EXPECT_EQ(nodes, std::vector<PopTreeNode*>(3, nullptr));
 }
 
+// Lengths that disagree (here the left side of the inner node "(c,...)" is
+// shorter than its right subtree) stand a right child above its parent:
+// the writer gives no negative length, which the reader would refuse, so
+// the written tree reads back and writes the same text again.
+TEST(PopTreeNodeReader, ATreeWhoseLengthsDisagreeIsWrittenSoThatItReadsBack)
+{
+    const Data data = makeData({"a", "b", "c", "f"});
+    for (const std::string text : {"(f:3,(c,(b:1,a:1)0.5:1):2):0;", "(f:1,(c:0.5,(b:2,a:2):4):1):0;"}) {
+        SCOPED_TRACE(text);
+        ReadTree first(data, text);
+        const std::string written = first.root->toNewick(&data, 6);
+        EXPECT_EQ(written.find(":-"), std::string::npos) << written;
+        ReadTree back(data, written + ";");
+        EXPECT_EQ(back.root->toNewick(&data, 6), written);
+        expectSameShape(first.root, back.root, 1e-12);
+    }
+}
+
 TEST(PopTreeNodeReader, RefusesALeafWithoutASlot)
 {
     const Data data = makeData({"A", "B"});
