@@ -316,40 +316,62 @@ class TreePen : public TreeStrip {
 // the bar's right end.
 constexpr int kPairAB = 8;
 
-// At every width, a stem covers as many pixels across as the pen is wide,
-// about the stem's own position, and the outer corner where the stem meets
-// its bar is filled: the square of the pen's width about the corner point is
+// What a picture of the strip at pen width `w` gets wrong, one line each:
+// a stem must cover as many pixels across as the pen is wide, about the
+// stem's own position, and the outer corner where the stem meets its bar
+// must be filled: the square of the pen's width about the corner point is
 // black. Ends drawn round would leave that square's outer pixels white.
+std::string penFaults(const wxImage& image, TreePoint stemFoot, TreePoint bar, int w)
+{
+    std::string faults;
+    // The stem runs up from (A,B) at x to the bar at y; the bar's middle
+    // lies left of the stem, so the corner's outer side is above and right.
+    const int x = stemFoot.x;
+    const int y = bar.y;
+    // Halfway up the stem, clear of the lines at its two ends.
+    const int mid = (stemFoot.y + y) / 2;
+    const int from = x - w / 2; // the stem's first column
+    for (int c = from - 3; c < from + w + 3; ++c) {
+        const bool inStem = c >= from && c < from + w;
+        const std::string want = inStem ? "0,0,0" : "255,255,255";
+        if (rgbAt(image, c, mid) != want) {
+            faults += "column " + std::to_string(c) + ": " + rgbAt(image, c, mid) + ", not " + want + "\n";
+        }
+    }
+    for (int r = y - w / 2; r < y - w / 2 + w; ++r) {
+        for (int c = from; c < from + w; ++c) {
+            if (rgbAt(image, c, r) != "0,0,0") {
+                faults += "corner pixel " + std::to_string(c) + "," + std::to_string(r) + ": " +
+                          rgbAt(image, c, r) + "\n";
+            }
+        }
+    }
+    return faults;
+}
+
 TEST_F(TreePen, AStemIsAsWideAsThePenAndMeetsItsBarInASquareCorner)
 {
     for (const Drawn drawn : {Drawn::memory, Drawn::screen, Drawn::exported}) {
         for (const int w : {1, 2, 3, 7, 10, 12}) {
             SCOPED_TRACE(std::string(nameOf(drawn)) + ", width " + std::to_string(w));
             display->settings->treePenWidth = w;
-            const wxImage image = picture(drawn);
+            wxImage image = picture(drawn);
             ASSERT_EQ(image.GetSize(), strip->GetSize());
-            // The stem runs up from (A,B) at x to the bar at y; the bar's
-            // middle lies left of the stem, so the corner's outer side is
-            // above and right.
             const TreePoint stemFoot = pointOf(kPairAB);
             const TreePoint bar = pointOf(kInner);
-            const int x = stemFoot.x;
-            const int y = bar.y;
-            ASSERT_LT(bar.x, x);
-            // Halfway up the stem, clear of the lines at its two ends.
-            const int mid = (stemFoot.y + y) / 2;
-            ASSERT_GT(mid - y, w / 2 + 1);
-            ASSERT_GT(stemFoot.y - mid, w / 2 + 1);
-            const int from = x - w / 2; // the stem's first column
-            for (int c = from - 3; c < from + w + 3; ++c) {
-                const bool inStem = c >= from && c < from + w;
-                EXPECT_EQ(rgbAt(image, c, mid), inStem ? "0,0,0" : "255,255,255") << "column " << c;
+            ASSERT_LT(bar.x, stemFoot.x);
+            ASSERT_GT((stemFoot.y - bar.y) / 2, w / 2 + 1);
+            std::string faults = penFaults(image, stemFoot, bar, w);
+            // The test windows share one display: a window of another test
+            // may lie over the strip while it is read back. It is raised and
+            // read again; a drawing that is wrong stays wrong every time.
+            for (int tries = 0; drawn == Drawn::screen && !faults.empty() && tries < 20; ++tries) {
+                frame->Raise();
+                wxMilliSleep(50);
+                image = picture(drawn);
+                faults = penFaults(image, stemFoot, bar, w);
             }
-            for (int r = y - w / 2; r < y - w / 2 + w; ++r) {
-                for (int c = from; c < from + w; ++c) {
-                    EXPECT_EQ(rgbAt(image, c, r), "0,0,0") << "corner pixel " << c << "," << r;
-                }
-            }
+            EXPECT_EQ(faults, "");
         }
     }
 }
